@@ -1,0 +1,178 @@
+#include "sys_files.h"
+
+#include <dirent.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+bool PathExists(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0;
+}
+
+// Finds an entry of `folder` whose name equals `name` without regard to case.
+bool FindEntryIgnoringCase(const std::string& folder, const std::string& name, std::string& found) {
+    DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
+    if (!dir)
+        return false;
+    bool matched = false;
+    while (dirent* entry = readdir(dir)) {
+        if (strcasecmp(entry->d_name, name.c_str()) == 0) {
+            found = entry->d_name;
+            matched = true;
+            break;
+        }
+    }
+    closedir(dir);
+    return matched;
+}
+
+std::vector<std::string> SplitComponents(const std::string& path) {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t slash = path.find('/', start);
+        if (slash == std::string::npos)
+            slash = path.size();
+        parts.push_back(path.substr(start, slash - start));
+        start = slash + 1;
+    }
+    return parts;
+}
+
+std::string ResolveIgnoringCase(const std::string& path) {
+    const bool absolute = !path.empty() && path[0] == '/';
+    std::string resolved = absolute ? "/" : "";
+    bool matching = true;  // stop looking once a component is missing
+    bool first = true;
+    for (const std::string& part : SplitComponents(absolute ? path.substr(1) : path)) {
+        if (!first && resolved != "/")
+            resolved += '/';
+        first = false;
+        std::string candidate = resolved + part;
+        if (matching && !part.empty() && part != "." && part != ".." && !PathExists(candidate)) {
+            std::string found;
+            if (FindEntryIgnoringCase(resolved, part, found))
+                candidate = resolved + found;
+            else
+                matching = false;
+        }
+        resolved = candidate;
+    }
+    return resolved;
+}
+
+// ---- text mode over a raw binary stream -------------------------------------
+
+ssize_t TextRead(void* cookie, char* buffer, size_t size) {
+    FILE* raw = static_cast<FILE*>(cookie);
+    size_t produced = 0;
+    while (produced < size) {
+        int c = getc(raw);
+        if (c == EOF)
+            break;
+        if (c == '\r') {
+            const int next = getc(raw);
+            if (next == '\n')
+                c = '\n';
+            else if (next != EOF)
+                ungetc(next, raw);
+        }
+        buffer[produced++] = static_cast<char>(c);
+    }
+    if (produced == 0 && ferror(raw))
+        return -1;
+    return static_cast<ssize_t>(produced);
+}
+
+ssize_t TextWrite(void* cookie, const char* buffer, size_t size) {
+    FILE* raw = static_cast<FILE*>(cookie);
+    for (size_t i = 0; i < size; ++i) {
+        if (buffer[i] == '\n' && putc('\r', raw) == EOF)
+            return i > 0 ? static_cast<ssize_t>(i) : -1;
+        if (putc(buffer[i], raw) == EOF)
+            return i > 0 ? static_cast<ssize_t>(i) : -1;
+    }
+    return static_cast<ssize_t>(size);
+}
+
+int TextSeek(void* cookie, off64_t* offset, int whence) {
+    FILE* raw = static_cast<FILE*>(cookie);
+    if (fseeko(raw, *offset, whence) != 0)
+        return -1;
+    *offset = ftello(raw);
+    return 0;
+}
+
+int TextClose(void* cookie) { return fclose(static_cast<FILE*>(cookie)); }
+
+FILE* OpenTextStream(const std::string& path, const char* mode) {
+    std::string rawMode;
+    for (const char* m = mode; *m; ++m)
+        if (*m != 't')
+            rawMode += *m;
+    rawMode += 'b';
+    FILE* raw = fopen(path.c_str(), rawMode.c_str());
+    if (!raw)
+        return nullptr;
+    cookie_io_functions_t functions = {TextRead, TextWrite, TextSeek, TextClose};
+    FILE* text = fopencookie(raw, rawMode.c_str(), functions);
+    if (!text)
+        fclose(raw);
+    return text;
+}
+
+}  // namespace
+
+std::string Sys_ResolvePath(const char* path) {
+    if (!path)
+        return std::string();
+    std::string normal(path);
+    for (char& c : normal)
+        if (c == '\\')
+            c = '/';
+    if (normal.empty() || PathExists(normal))
+        return normal;
+    return ResolveIgnoringCase(normal);
+}
+
+FILE* Sys_OpenFile(const char* path, const char* mode) {
+    if (!path || !mode)
+        return nullptr;
+    const std::string resolved = Sys_ResolvePath(path);
+    if (strchr(mode, 'b'))
+        return fopen(resolved.c_str(), mode);
+    return OpenTextStream(resolved, mode);
+}
+
+Sys_PathInfo Sys_StatPath(const char* path) {
+    Sys_PathInfo info;
+    if (!path)
+        return info;
+    struct stat st;
+    if (stat(Sys_ResolvePath(path).c_str(), &st) != 0)
+        return info;
+    info.exists = true;
+    info.isDirectory = S_ISDIR(st.st_mode);
+    info.size = st.st_size;
+    return info;
+}
+
+bool Sys_MakeDirectory(const char* path) {
+    return path && mkdir(Sys_ResolvePath(path).c_str(), 0755) == 0;
+}
+
+bool Sys_RemoveFile(const char* path) {
+    return path && unlink(Sys_ResolvePath(path).c_str()) == 0;
+}
+
+bool Sys_RenamePath(const char* from, const char* to) {
+    return from && to && rename(Sys_ResolvePath(from).c_str(), Sys_ResolvePath(to).c_str()) == 0;
+}
