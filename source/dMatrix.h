@@ -62,8 +62,9 @@ public:
     // folded into the pitch and comes back as 0.
     dVector GetXYZ_EulerAngles() const;
 
-    // True for a right-handed orthonormal frame with axis rows of w 0 and an
-    // origin of w +-1.
+    // A cheap plausibility test of a frame: the axes span a volume of at least
+    // 0.9999 (either handedness), the axis rows have w 0 and the origin w +-1.
+    // It does not prove the axes orthonormal.
     bool SanityCheck() const;
 
     dVector m_front;
