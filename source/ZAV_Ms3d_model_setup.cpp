@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "mathlib.h"
 #include "zav.h"
 #include "zav_ms3d_model.h"
 
@@ -130,9 +131,24 @@ void ZAV_Ms3d_model::CalculateTangentAndBinormal(ms3d_triangle_t* triangle, int 
 
 // ---- skeleton ---------------------------------------------------------------------------
 
+// Parents by name and the rest pose. A parent is expected before its child,
+// as MS3D files list joints; a file that breaks this gets a wrong pose, never
+// a read outside the joints.
 void ZAV_Ms3d_model::SetupJoints() {
     for (int i = 0; i < m_numJoints; ++i)
         m_joints[i].parent = FindJointByName(m_joints[i].parentName);
+    for (int i = 0; i < m_numJoints; ++i) {
+        ms3d_joint_t& joint = m_joints[i];
+        AngleMatrix(joint.rotation, joint.matrixLocalSkeleton);
+        for (int row = 0; row < 3; ++row)
+            joint.matrixLocalSkeleton[row][3] = joint.position[row];
+        float global[3][4];
+        if (joint.parent < 0)
+            memcpy(global, joint.matrixLocalSkeleton, sizeof(global));
+        else
+            R_ConcatTransforms(m_joints[joint.parent].matrixGlobalSkeleton, joint.matrixLocalSkeleton, global);
+        memcpy(joint.matrixGlobalSkeleton, global, sizeof(global));
+    }
     SetupTangents();
     RestartAnimation();
 }

@@ -2,6 +2,7 @@
 // word in a comment, positions, and numbered joint series.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -128,6 +129,18 @@ TEST_F(Ms3dQueryTest, JointPositions) {
     EXPECT_EQ(p[1], 0);
     EXPECT_EQ(model.GetJointStaticPositionByComment("front", p), 2);
     EXPECT_EQ(p[0], 1);
+
+    // After a load the joints stand in their rest pose: the root where its
+    // offset says, the hand one unit along the arm, which turns 0.5 rad about Z.
+    float root[3], hand[3];
+    ASSERT_TRUE(model.GetJointPosition(0, root));
+    ASSERT_TRUE(model.GetJointStaticPosition(0, p));
+    EXPECT_EQ(root[1], 1);
+    EXPECT_EQ(p[1], 1);
+    EXPECT_EQ(model.GetJointPositionByName("#door0", hand), 2);
+    EXPECT_NEAR(hand[0], 2 + std::cos(0.5f), 1e-6);
+    EXPECT_NEAR(hand[1], 1 + std::sin(0.5f), 1e-6);
+    EXPECT_NEAR(hand[2], 0, 1e-6);
 
     float (&global)[3][4] = model.m_joints[2].matrixGlobal;
     global[0][3] = 3;
