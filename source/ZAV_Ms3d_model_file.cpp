@@ -3,14 +3,16 @@
 // and writing.
 //
 // Every model of the game comes through here, and a damaged file must never
-// reach the draw, skinning or shadow code: the whole file is read into memory
-// and every count, index and length is checked against the bytes left and the
-// arrays it refers to before it is used. A file that breaks a rule fails the
+// reach the draw, skinning or shadow code: every count, index and length is
+// checked against the bytes left in the file and the arrays it refers to
+// before it is used. A file that breaks a rule fails the
 // load with one line on standard error and leaves the model empty.
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
@@ -75,23 +77,50 @@ struct Fields {
     }
 };
 
-// The file in memory with a read position. Take hands out a block only when
-// that many bytes are left; the first failure is kept as the load's reason.
+// The file read front to back through a small window, so a large model
+// passes through the cache once instead of being copied whole first. Take
+// hands out the next bytes only when the file still holds them; the first
+// failure is kept as the load's reason.
 class ByteReader {
 public:
-    ByteReader(const unsigned char* data, size_t size) : data_(data), size_(size) {}
+    // Records and blocks handed out by Take fit the window.
+    static constexpr size_t kWindow = 64 * 1024;
+
+    ByteReader(FILE* file, size_t size) : file_(file), size_(size), window_(new unsigned char[kWindow]) {}
 
     void Section(const char* name) { section_ = name; }
-    size_t Remaining() const { return size_ - position_; }
-    bool AtEnd() const { return position_ >= size_; }
+    size_t Remaining() const { return size_ - consumed_; }
+    bool AtEnd() const { return consumed_ >= size_; }
     // count records of `bytes` each are still in the file.
     bool Holds(size_t count, size_t bytes) const { return count <= Remaining() / bytes; }
 
+    // The next `bytes` bytes (at most kWindow), valid until the next call.
     bool Take(size_t bytes, Fields& out) {
         if (bytes > Remaining())
             return Fail("the file ends inside the " + section_);
-        out.p = data_ + position_;
-        position_ += bytes;
+        if (end_ - begin_ < bytes && !Refill(bytes))
+            return false;
+        out.p = window_.get() + begin_;
+        begin_ += bytes;
+        consumed_ += bytes;
+        return true;
+    }
+    // The next `bytes` bytes copied to `out`, or passed over when out is null.
+    bool Copy(void* out, size_t bytes) {
+        if (bytes > Remaining())
+            return Fail("the file ends inside the " + section_);
+        unsigned char* to = static_cast<unsigned char*>(out);
+        while (bytes > 0) {
+            const size_t step = bytes < kWindow ? bytes : kWindow;
+            Fields f;
+            if (!Take(step, f))
+                return false;
+            if (to) {
+                memcpy(to, f.p, step);
+                to += step;
+            }
+            bytes -= step;
+        }
         return true;
     }
     bool I32(int32_t& value) {
@@ -117,50 +146,65 @@ public:
     const std::string& Error() const { return error_; }
 
 private:
-    const unsigned char* data_;
+    // Moves what is left to the front and reads on, up to the file's end.
+    bool Refill(size_t bytes) {
+        const size_t kept = end_ - begin_;
+        memmove(window_.get(), window_.get() + begin_, kept);
+        begin_ = 0;
+        end_ = kept;
+        const size_t unread = Remaining() - kept;
+        size_t want = kWindow - kept;
+        if (want > unread)
+            want = unread;
+        end_ += fread(window_.get() + kept, 1, want, file_);
+        if (end_ < bytes)
+            return Fail("the file could not be read to its end");
+        return true;
+    }
+
+    FILE* file_;
     size_t size_;
-    size_t position_ = 0;
+    size_t consumed_ = 0;
+    std::unique_ptr<unsigned char[]> window_;
+    size_t begin_ = 0;
+    size_t end_ = 0;
     std::string section_ = "header";
     std::string error_;
 };
 
-// The whole file, or false when it is no readable file or does not fit in memory.
-bool ReadWholeFile(const char* path, std::vector<unsigned char>& bytes) {
+// Closes the file when the load is over, however it ends.
+struct FileCloser {
+    void operator()(FILE* f) const { fclose(f); }
+};
+using OpenFile = std::unique_ptr<FILE, FileCloser>;
+
+// The file opened for reading with its length, or null when it is no
+// readable file.
+OpenFile OpenModelFile(const char* path, size_t& size) {
     if (Sys_StatPath(path).isDirectory)
-        return false;
-    FILE* f = Sys_OpenFile(path, "rb");
+        return nullptr;
+    OpenFile f(Sys_OpenFile(path, "rb"));
     if (!f)
-        return false;
-    bool ok = fseek(f, 0, SEEK_END) == 0;
-    const long length = ok ? ftell(f) : -1;
-    ok = ok && length >= 0 && fseek(f, 0, SEEK_SET) == 0;
-    if (ok) {
-        try {
-            bytes.resize(static_cast<size_t>(length));
-        } catch (const std::bad_alloc&) {
-            ok = false;
-        }
-    }
-    ok = ok && fread(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    fclose(f);
-    return ok;
+        return nullptr;
+    const long length = fseek(f.get(), 0, SEEK_END) == 0 ? ftell(f.get()) : -1;
+    if (length < 0 || fseek(f.get(), 0, SEEK_SET) != 0)
+        return nullptr;
+    size = static_cast<size_t>(length);
+    return f;
 }
 
 char* NewNameBlock() { return static_cast<char*>(calloc(NAME_LEN, 1)); }
 
-// A text of `length` bytes that carries no terminator of its own.
-char* CopyCountedText(const unsigned char* text, size_t length) {
-    char* copy = static_cast<char*>(malloc(length + 1));
-    if (copy) {
-        memcpy(copy, text, length);
-        copy[length] = 0;
-    }
-    return copy;
-}
-
+// count zeroed records, null for none.
 template <typename T>
 T* NewRecords(size_t count) {
     return count ? static_cast<T*>(calloc(count, sizeof(T))) : nullptr;
+}
+
+// count records whose every field the reader sets, null for none.
+template <typename T>
+T* NewRecordsToFill(size_t count) {
+    return count ? static_cast<T*>(malloc(count * sizeof(T))) : nullptr;
 }
 
 std::string Describe(const char* format, long a, long b, long c) {
@@ -195,19 +239,27 @@ private:
     bool ReadVertices() {
         in_.Section("vertices");
         uint16_t count;
-        Fields f;
-        if (!in_.U16(count) || !in_.Take(count * kVertexBytes, f))
+        if (!in_.U16(count))
             return false;
-        if (count && !(m_.m_vertices = NewRecords<ms3d_vertex_t>(count)))
+        if (!in_.Holds(count, kVertexBytes))
+            return in_.Fail("the file ends inside the vertices");
+        if (count && !(m_.m_vertices = NewRecordsToFill<ms3d_vertex_t>(count)))
             return OutOfMemory();
-        m_.m_numVertices = count;
         for (int i = 0; i < count; ++i) {
             ms3d_vertex_t& v = m_.m_vertices[i];
+            Fields f;
+            if (!in_.Take(kVertexBytes, f))
+                return false;
             v.flags = f.U8();
             f.F32s(v.position, 3);
             v.boneId = f.I8();
             v.refCount = f.U8();
+            // Until a vertex-extra block says otherwise: no further joints.
+            v.boneIds[0] = v.boneIds[1] = v.boneIds[2] = -1;
+            v.weights[0] = v.weights[1] = v.weights[2] = 0;
+            v.extra = 0;
         }
+        m_.m_numVertices = count;
         UpdateBounds();
         return true;
     }
@@ -249,14 +301,21 @@ private:
     bool ReadTriangles() {
         in_.Section("triangles");
         uint16_t count;
-        Fields f;
-        if (!in_.U16(count) || !in_.Take(count * kTriangleBytes, f))
+        if (!in_.U16(count))
             return false;
-        if (count && !(m_.m_triangles = NewRecords<ms3d_triangle_t>(count)))
+        if (!in_.Holds(count, kTriangleBytes))
+            return in_.Fail("the file ends inside the triangles");
+        if (count && !(m_.m_triangles = NewRecordsToFill<ms3d_triangle_t>(count)))
             return OutOfMemory();
         m_.m_numTriangles = count;
         for (int i = 0; i < count; ++i) {
             ms3d_triangle_t& t = m_.m_triangles[i];
+            Fields f;
+            if (!in_.Take(kTriangleBytes, f))
+                return false;
+            // The second UV set and the shadow fields are filled by their own code.
+            constexpr size_t kUnread = offsetof(ms3d_triangle_t, s1);
+            memset(reinterpret_cast<char*>(&t) + kUnread, 0, sizeof(ms3d_triangle_t) - kUnread);
             t.flags = f.U16();
             for (int k = 0; k < 3; ++k)
                 t.vertexIndices[k] = f.U16();
@@ -322,15 +381,20 @@ private:
     bool ReadMaterials() {
         in_.Section("materials");
         uint16_t count;
-        Fields f;
-        if (!in_.U16(count) || !in_.Take(count * kMaterialBytes, f))
+        if (!in_.U16(count))
             return false;
+        if (!in_.Holds(count, kMaterialBytes))
+            return in_.Fail("the file ends inside the materials");
         if (count && !(m_.m_materials = NewRecords<ms3d_material_t>(count)))
             return OutOfMemory();
         m_.m_numMaterials = count;
-        for (int i = 0; i < count; ++i)
+        for (int i = 0; i < count; ++i) {
+            Fields f;
+            if (!in_.Take(kMaterialBytes, f))
+                return false;
             if (!ReadMaterial(f, m_.m_materials[i]))
                 return OutOfMemory();
+        }
         for (int i = 0; i < m_.m_numGroups; ++i) {
             ms3d_group_t& g = m_.m_groups[i];
             if (g.materialIndex >= 0 && g.materialIndex < m_.m_numMaterials)
@@ -418,8 +482,8 @@ private:
         f.F32s(j.position, 3);
         const uint16_t rotationKeys = f.U16();
         const uint16_t positionKeys = f.U16();
-        if (!in_.Take((rotationKeys + positionKeys) * kKeyBytes, f))
-            return false;
+        if (!in_.Holds(rotationKeys + positionKeys, kKeyBytes))
+            return in_.Fail("the file ends inside the keys of joint " + std::string(j.name));
         ms3d_JointKeyFrame_t& keys = *j.keys;
         keys.rotationKeys = NewRecords<ms3d_key_t>(rotationKeys);
         keys.positionKeys = NewRecords<ms3d_key_t>(positionKeys);
@@ -427,19 +491,23 @@ private:
             return OutOfMemory();
         keys.numRotationKeys = rotationKeys;
         keys.numPositionKeys = positionKeys;
-        ReadKeys(f, keys.rotationKeys, rotationKeys);
-        ReadKeys(f, keys.positionKeys, positionKeys);
+        if (!ReadKeys(keys.rotationKeys, rotationKeys) || !ReadKeys(keys.positionKeys, positionKeys))
+            return false;
         if (rotationKeys || positionKeys)
             m_.m_animated = true;
         return true;
     }
 
     // Key times are stored in seconds and kept in frames.
-    void ReadKeys(Fields& f, ms3d_key_t* keys, int count) {
+    bool ReadKeys(ms3d_key_t* keys, int count) {
         for (int k = 0; k < count; ++k) {
+            Fields f;
+            if (!in_.Take(kKeyBytes, f))
+                return false;
             keys[k].time = f.F32() * m_.m_animationFps;
             f.F32s(keys[k].value, 3);
         }
+        return true;
     }
 
     // ---- optional blocks: each is read only while the file goes on ----------
@@ -479,23 +547,32 @@ private:
                 return false;
             const int32_t index = f.I32();
             const int32_t length = f.I32();
-            if (!TakeCommentText(length, f))
-                return false;
-            if (length == 0 || index < 0 || index >= records)
+            if (length == 0 || index < 0 || index >= records) {
+                if (!ReadCommentText(length, nullptr))
+                    return false;
                 continue;
+            }
             char*& comment = commentOf(index);
             free(comment);
-            if (!(comment = CopyCountedText(f.p, static_cast<size_t>(length))))
-                return OutOfMemory();
+            comment = nullptr;
+            if (!ReadCommentText(length, &comment))
+                return false;
             afterSet(index);
         }
         return true;
     }
 
-    bool TakeCommentText(int32_t length, Fields& f) {
+    // A text of `length` bytes that carries no terminator of its own, into a
+    // new string at *out, or passed over when out is null.
+    bool ReadCommentText(int32_t length, char** out) {
         if (length < 0 || static_cast<size_t>(length) > in_.Remaining())
             return in_.Fail(Describe("a comment of %ld bytes is longer than the file", length, 0, 0));
-        return in_.Take(static_cast<size_t>(length), f);
+        if (!out)
+            return in_.Copy(nullptr, static_cast<size_t>(length));
+        if (!(*out = static_cast<char*>(malloc(static_cast<size_t>(length) + 1))))
+            return OutOfMemory();
+        (*out)[length] = 0;
+        return in_.Copy(*out, static_cast<size_t>(length));
     }
 
     bool ReadModelComment() {
@@ -505,12 +582,9 @@ private:
         if (hasComment != 1)
             return true;
         int32_t length;
-        Fields f;
-        if (!in_.I32(length) || !TakeCommentText(length, f))
+        if (!in_.I32(length))
             return false;
-        if (length > 0 && !(m_.m_comment = CopyCountedText(f.p, static_cast<size_t>(length))))
-            return OutOfMemory();
-        return true;
+        return ReadCommentText(length, length > 0 ? &m_.m_comment : nullptr);
     }
 
     bool ReadVertexExtra() {
@@ -522,11 +596,14 @@ private:
         const int sub = m_.m_vertexExtraSubVersion;
         if (sub != 1 && sub != 2)
             return true;
-        Fields f;
-        if (!in_.Take(m_.m_numVertices * (sub == 2 ? 10 : 6), f))
-            return false;
+        const size_t bytes = sub == 2 ? 10 : 6;
+        if (!in_.Holds(m_.m_numVertices, bytes))
+            return in_.Fail("the file ends inside the vertex extras");
         for (int i = 0; i < m_.m_numVertices; ++i) {
             ms3d_vertex_t& v = m_.m_vertices[i];
+            Fields f;
+            if (!in_.Take(bytes, f))
+                return false;
             for (int8_t& bone : v.boneIds)
                 bone = f.I8();
             for (uint8_t& weight : v.weights)
@@ -545,11 +622,14 @@ private:
             return false;
         if (m_.m_jointExtraSubVersion != 1)
             return true;
-        Fields f;
-        if (!in_.Take(m_.m_numJoints * 12, f))
-            return false;
-        for (int i = 0; i < m_.m_numJoints; ++i)
+        if (!in_.Holds(m_.m_numJoints, 12))
+            return in_.Fail("the file ends inside the joint extras");
+        for (int i = 0; i < m_.m_numJoints; ++i) {
+            Fields f;
+            if (!in_.Take(12, f))
+                return false;
             f.F32s(m_.m_joints[i].color, 3);
+        }
         return true;
     }
 
@@ -669,11 +749,12 @@ std::string LodPath(const std::string& folder, const std::string& name, int numb
 }  // namespace
 
 bool ZAV_Ms3d_model::BaseLoad(const char* path) {
-    std::vector<unsigned char> bytes;
-    if (!path || !ReadWholeFile(path, bytes))
+    size_t size = 0;
+    const OpenFile file = path ? OpenModelFile(path, size) : nullptr;
+    if (!file)
         return false;
     Clear();
-    ByteReader in(bytes.data(), bytes.size());
+    ByteReader in(file.get(), size);
     Ms3dReader reader(*this, in);
     if (!reader.ReadHeader())
         return false;

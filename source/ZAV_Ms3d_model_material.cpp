@@ -196,7 +196,8 @@ char* GetFilePath(const char* name, const char* modelPath) {
     char* path = static_cast<char*>(malloc(folder + length + 1));
     if (!path)
         return nullptr;
-    memcpy(path, modelPath, folder);
+    if (folder)
+        memcpy(path, modelPath, folder);
     memcpy(path + folder, name, length + 1);
     return path;
 }

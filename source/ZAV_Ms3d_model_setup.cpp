@@ -22,11 +22,32 @@ float Length(const float3_t& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z *
 float3_t Normalised(float3_t v) {
     const float length = Length(v);
     if (length != 0) {
-        v.x /= length;
-        v.y /= length;
-        v.z /= length;
+        const float scale = 1 / length;
+        v.x *= scale;
+        v.y *= scale;
+        v.z *= scale;
     }
     return v;
+}
+
+// The flat tangent of a triangle from its first UV set, of unit length.
+// Texture coordinates that span no area give a zero tangent.
+float3_t FaceTangent(const ms3d_triangle_t& triangle, const ms3d_vertex_t* vertices) {
+    const float* p0 = vertices[triangle.vertexIndices[0]].position;
+    const float* p1 = vertices[triangle.vertexIndices[1]].position;
+    const float* p2 = vertices[triangle.vertexIndices[2]].position;
+    const float3_t e1 = Subtract(p1, p0);
+    const float3_t e2 = Subtract(p2, p0);
+    const float ds1 = triangle.s[1] - triangle.s[0];
+    const float ds2 = triangle.s[2] - triangle.s[0];
+    const float dt1 = triangle.t[1] - triangle.t[0];
+    const float dt2 = triangle.t[2] - triangle.t[0];
+    const float denominator = dt2 * ds1 - dt1 * ds2;
+    if (denominator == 0)
+        return float3_t{0, 0, 0};
+    const float r = 1 / denominator;
+    return Normalised(float3_t{r * (dt2 * e1.x - dt1 * e2.x), r * (dt2 * e1.y - dt1 * e2.y),
+                               r * (dt2 * e1.z - dt1 * e2.z)});
 }
 
 void DeleteBuffer(GLuint& name) {
@@ -47,35 +68,42 @@ void ZAV_Ms3d_model::ArrayBuffer() {
         ms3d_group_t& group = m_groups[g];
         const int corners = 3 * group.numTriangleIndices;
         group.numVertex = static_cast<uint16_t>(corners);
-        group.vertex = static_cast<float3_t*>(calloc(corners + 1, sizeof(float3_t)));
-        group.normal = static_cast<float3_t*>(calloc(corners + 1, sizeof(float3_t)));
-        group.tangents = static_cast<float3_t*>(calloc(corners + 1, sizeof(float3_t)));
-        group.texcoord0 = static_cast<float2_t*>(calloc(corners + 1, sizeof(float2_t)));
-        group.index = static_cast<uint16_t*>(calloc(corners + 1, sizeof(uint16_t)));
+        // Every corner of every array is written below; one spare entry keeps
+        // an empty group's arrays real allocations.
+        group.vertex = static_cast<float3_t*>(malloc((corners + 1) * sizeof(float3_t)));
+        group.normal = static_cast<float3_t*>(malloc((corners + 1) * sizeof(float3_t)));
+        group.tangents = static_cast<float3_t*>(malloc((corners + 1) * sizeof(float3_t)));
+        group.texcoord0 = static_cast<float2_t*>(malloc((corners + 1) * sizeof(float2_t)));
+        group.index = static_cast<uint16_t*>(malloc((corners + 1) * sizeof(uint16_t)));
         if (!group.vertex || !group.normal || !group.tangents || !group.texcoord0 || !group.index) {
             // Without memory the group draws nothing rather than half a mesh.
             group.numVertex = 0;
             continue;
         }
+        // Locals, so the compiler need not reload them after every store.
+        const ms3d_vertex_t* vertices = m_vertices;
+        const ms3d_triangle_t* triangles = m_triangles;
+        float3_t* vertex = group.vertex;
+        float3_t* normal = group.normal;
+        float3_t* tangents = group.tangents;
+        float2_t* texcoord0 = group.texcoord0;
+        uint16_t* index = group.index;
         int c = 0;
         for (int k = 0; k < group.numTriangleIndices; ++k) {
-            ms3d_triangle_t& triangle = m_triangles[group.triangleIndices[k]];
-            CalculateTangentAndBinormal(&triangle, g, c);
+            const ms3d_triangle_t& triangle = triangles[group.triangleIndices[k]];
+            const float3_t face = FaceTangent(triangle, vertices);
             for (int j = 2; j >= 0; --j, ++c) {
-                const float* position = m_vertices[triangle.vertexIndices[j]].position;
-                const float* normal = triangle.vertexNormals[j];
-                group.vertex[c] = float3_t{position[0], position[1], position[2]};
-                group.normal[c] = float3_t{normal[0], normal[1], normal[2]};
-                group.texcoord0[c] = float2_t{triangle.s[j], triangle.t[j]};
-                group.index[c] = static_cast<uint16_t>(c);
+                const float* position = vertices[triangle.vertexIndices[j]].position;
+                const float* corner = triangle.vertexNormals[j];
+                const float3_t n{corner[0], corner[1], corner[2]};
+                vertex[c] = float3_t{position[0], position[1], position[2]};
+                normal[c] = n;
+                texcoord0[c] = float2_t{triangle.s[j], triangle.t[j]};
+                index[c] = static_cast<uint16_t>(c);
+                // The face tangent, made orthogonal to this corner's own normal.
+                const float d = n.x * face.x + n.y * face.y + n.z * face.z;
+                tangents[c] = Normalised(float3_t{face.x - n.x * d, face.y - n.y * d, face.z - n.z * d});
             }
-        }
-        // Each corner's tangent is made orthogonal to its own normal.
-        for (int i = 0; i < corners; ++i) {
-            const float3_t n = group.normal[i];
-            const float3_t t = group.tangents[i];
-            const float d = n.x * t.x + n.y * t.y + n.z * t.z;
-            group.tangents[i] = Normalised(float3_t{t.x - n.x * d, t.y - n.y * d, t.z - n.z * d});
         }
         if (m_useVBO)
             UploadGroupBuffers(group);
@@ -106,27 +134,9 @@ void ZAV_Ms3d_model::FreeArrayBuffer() {
     }
 }
 
-// The flat tangent of a triangle from its first UV set, stored on its three
-// corners. Texture coordinates that span no area give a zero tangent.
 void ZAV_Ms3d_model::CalculateTangentAndBinormal(ms3d_triangle_t* triangle, int group, int corner) {
-    const float* p0 = m_vertices[triangle->vertexIndices[0]].position;
-    const float* p1 = m_vertices[triangle->vertexIndices[1]].position;
-    const float* p2 = m_vertices[triangle->vertexIndices[2]].position;
-    const float3_t e1 = Subtract(p1, p0);
-    const float3_t e2 = Subtract(p2, p0);
-    const float ds1 = triangle->s[1] - triangle->s[0];
-    const float ds2 = triangle->s[2] - triangle->s[0];
-    const float dt1 = triangle->t[1] - triangle->t[0];
-    const float dt2 = triangle->t[2] - triangle->t[0];
-    const float denominator = dt2 * ds1 - dt1 * ds2;
-    float3_t tangent{0, 0, 0};
-    if (denominator != 0) {
-        const float r = 1 / denominator;
-        tangent = Normalised(float3_t{r * (dt2 * e1.x - dt1 * e2.x), r * (dt2 * e1.y - dt1 * e2.y),
-                                      r * (dt2 * e1.z - dt1 * e2.z)});
-    }
     float3_t* tangents = m_groups[group].tangents;
-    tangents[corner] = tangents[corner + 1] = tangents[corner + 2] = tangent;
+    tangents[corner] = tangents[corner + 1] = tangents[corner + 2] = FaceTangent(*triangle, m_vertices);
 }
 
 // ---- skeleton ---------------------------------------------------------------------------
