@@ -5,8 +5,8 @@
 // Every model of the game comes through here, and a damaged file must never
 // reach the draw, skinning or shadow code: every count, index and length is
 // checked against the bytes left in the file and the arrays it refers to
-// before it is used. A file that breaks a rule fails the
-// load with one line on standard error and leaves the model empty.
+// before it is used. A file that breaks a rule fails the load with one line
+// on standard error and leaves the model empty.
 #include <cmath>
 #include <cstddef>
 #include <cstdio>

@@ -3,6 +3,8 @@
 // and key tangents, and the hand-over points for textures and stencil-shadow
 // data. All of it works without a GL context; GL buffers, textures and shadow
 // volumes are made by the drawing code, which fills the hand-over points.
+#include <GL/glew.h>
+
 #include <cmath>
 #include <cstdlib>
 #include <cstring>

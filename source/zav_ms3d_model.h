@@ -8,10 +8,12 @@
 // objects (new[] / delete[]).
 #pragma once
 
-#include <GL/glew.h>
-
 #include <cstdint>
 #include <string>
+
+// OpenGL's name type, declared as GL declares it, so this header does not
+// depend on the order in which the GL headers are included.
+typedef unsigned int GLuint;
 
 class dMatrix;
 class ZAV_Ms3d_joint_animation;
