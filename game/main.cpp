@@ -57,9 +57,10 @@ int main(int argc, char** argv) {
         fprintf(stderr, "Error: the window could not be opened\n");
         return 1;
     }
-    printf("Window opened: %d x %d\n", ZAV_WIN_W, ZAV_WIN_H);
+    const int width = ZAV_WIN_W, height = ZAV_WIN_H;
     ShowWindowForAMoment(unattended);
     ZAV_CloseWindow();
+    printf("Window opened at %d x %d and closed.\n", width, height);
     printf("The game itself is not playable yet: this build holds the engine's window and input.\n");
     return 0;
 }

@@ -2,11 +2,16 @@
 
 #include <SDL.h>
 
+#include <cstring>
+
 #include "sys_sdl.h"
 
 namespace {
 
 const std::vector<Sys_DisplayMode>* g_testModes = nullptr;
+Sys_GammaRamp* g_testRamp = nullptr;
+
+bool IsBlank(const Sys_GammaRamp ramp) { return ramp[0][255] == 0 && ramp[1][255] == 0 && ramp[2][255] == 0; }
 
 // The refresh rate a display reports as 0 ("unknown"): Xvfb does, and the
 // game only lists modes of 60 Hz and more.
@@ -38,7 +43,6 @@ bool Sys_GetDisplayModes(std::vector<Sys_DisplayMode>& modes) {
         if (SDL_GetDisplayMode(0, i, &mode) == 0)
             modes.push_back(Describe(mode));
     }
-    Sys_VideoQuit();
     return count >= 0;
 }
 
@@ -56,18 +60,27 @@ bool Sys_GetDesktopMode(int& width, int& height, int& bits) {
         height = desktop.height;
         bits = desktop.bits;
     }
-    Sys_VideoQuit();
     return found;
 }
 
 bool Sys_GetGammaRamp(Sys_GammaRamp ramp) {
+    if (g_testRamp) {
+        memcpy(ramp, *g_testRamp, sizeof(Sys_GammaRamp));
+        return !IsBlank(ramp);
+    }
     SDL_Window* window = Sys_SdlWindow();
     if (!window || SDL_GetWindowGammaRamp(window, ramp[0], ramp[1], ramp[2]) != 0)
         return false;
-    return ramp[0][255] != 0 || ramp[1][255] != 0 || ramp[2][255] != 0;
+    return !IsBlank(ramp);
 }
 
 bool Sys_SetGammaRamp(const Sys_GammaRamp ramp) {
+    if (g_testRamp) {
+        memcpy(*g_testRamp, ramp, sizeof(Sys_GammaRamp));
+        return true;
+    }
     SDL_Window* window = Sys_SdlWindow();
     return window && SDL_SetWindowGammaRamp(window, ramp[0], ramp[1], ramp[2]) == 0;
 }
+
+void Sys_SetGammaRampForTesting(Sys_GammaRamp* ramp) { g_testRamp = ramp; }

@@ -21,9 +21,11 @@ bool Sys_GetDesktopMode(int& width, int& height, int& bits);
 
 // 3 x 256 levels, red, green, blue; entry i is the output for input level i.
 using Sys_GammaRamp = uint16_t[3][256];
-// The window's ramp. False without a window, and for a ramp of zeros, which
-// some servers hand out for "unknown" and which would blank the screen if
-// written back.
+// The window's ramp. False without a window, and for a ramp of zeros: written
+// back at close, such a ramp would blank the screen.
 bool Sys_GetGammaRamp(Sys_GammaRamp ramp);
 // False without a window or when the display refuses the ramp.
 bool Sys_SetGammaRamp(const Sys_GammaRamp ramp);
+// Tests put a ramp of their own in place of the window's: reads give it (zeros
+// read as unknown), writes replace it. Null gives the window's back.
+void Sys_SetGammaRampForTesting(Sys_GammaRamp* ramp);

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cstring>
+#include <initializer_list>
 
 namespace {
 
@@ -155,6 +156,12 @@ bool Sys_AttachVirtualPadForTesting(const char* name) {
         return false;
     }
     g_rumbleLow = g_rumbleHigh = 0;
+    // SDL takes an axis's first report as its resting value: report the rest
+    // first (sticks centred, triggers released), so later values count.
+    for (Sys_TestPadAxis axis : {Sys_TestPadAxis::LeftX, Sys_TestPadAxis::LeftY, Sys_TestPadAxis::RightX,
+                                 Sys_TestPadAxis::RightY, Sys_TestPadAxis::TriggerLeft, Sys_TestPadAxis::TriggerRight})
+        Sys_SetVirtualPadAxisForTesting(axis, 0);
+    SDL_JoystickUpdate();
     return true;
 }
 
@@ -176,7 +183,12 @@ void Sys_SetVirtualPadAxisForTesting(Sys_TestPadAxis axis, int value) {
         SDL_CONTROLLER_AXIS_LEFTX,  SDL_CONTROLLER_AXIS_LEFTY,       SDL_CONTROLLER_AXIS_RIGHTX,
         SDL_CONTROLLER_AXIS_RIGHTY, SDL_CONTROLLER_AXIS_TRIGGERLEFT, SDL_CONTROLLER_AXIS_TRIGGERRIGHT,
     };
-    const Sint16 clamped = static_cast<Sint16>(value < -32768 ? -32768 : value > 32767 ? 32767 : value);
+    const bool trigger = axis == Sys_TestPadAxis::TriggerLeft || axis == Sys_TestPadAxis::TriggerRight;
+    int raw = value;
+    // SDL spreads a trigger's 0..32767 over the device axis's whole range.
+    if (trigger)
+        raw = (value < 0 ? 0 : value > 32767 ? 32767 : value) * 65535 / 32767 - 32768;
+    const Sint16 clamped = static_cast<Sint16>(raw < -32768 ? -32768 : raw > 32767 ? 32767 : raw);
     if (g_virtualPad)
         SDL_JoystickSetVirtualAxis(g_virtualPad, kOrder[static_cast<int>(axis)], clamped);
 }

@@ -3,9 +3,9 @@
 
 struct SDL_Window;
 
-// SDL's video subsystem with the driver the engine wants; calls nest.
+// SDL's video subsystem with the driver the engine wants. Once up it stays up
+// until the program ends: the connection to the display is made once.
 bool Sys_VideoInit();
-void Sys_VideoQuit();
 
 // The engine's one window, null while none is open.
 SDL_Window* Sys_SdlWindow();

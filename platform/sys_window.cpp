@@ -11,6 +11,9 @@ namespace {
 SDL_Window* g_window = nullptr;
 SDL_GLContext g_context = nullptr;
 
+const int kConnectAttempts = 20;
+const Uint32 kConnectRetryMilliseconds = 25;
+
 // The frame buffer the engine asks for. The game draws with fixed-function
 // state, quads and client arrays, so the context is always a compatibility one.
 void SetFrameBufferAttributes(int colourBits, int samples) {
@@ -55,15 +58,23 @@ bool FindDisplayMode(int width, int height, int bits, SDL_DisplayMode& found) {
 }  // namespace
 
 bool Sys_VideoInit() {
+    if (SDL_WasInit(SDL_INIT_VIDEO))
+        return true;
     // Debian's GLEW speaks GLX, so on an X display use SDL's X11 driver even
     // where Wayland is offered. A driver named in the environment still wins.
     const char* display = getenv("DISPLAY");
     if (display && *display)
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
-    return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    // An X server resets when its last client leaves and refuses connections
+    // meanwhile (Xvfb in the tests does so between test programs): try again
+    // for a moment before giving up.
+    for (int attempt = 0; attempt < kConnectAttempts; ++attempt) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0)
+            return true;
+        SDL_Delay(kConnectRetryMilliseconds);
+    }
+    return false;
 }
-
-void Sys_VideoQuit() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
 
 SDL_Window* Sys_SdlWindow() { return g_window; }
 
@@ -76,10 +87,8 @@ bool Sys_CreateWindow(const Sys_WindowSpec& spec) {
         flags |= SDL_WINDOW_RESIZABLE;
     g_window = SDL_CreateWindow(spec.title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, spec.width, spec.height,
                                 flags);
-    if (!g_window) {
-        Sys_VideoQuit();
+    if (!g_window)
         return false;
-    }
     SDL_DisableScreenSaver();
     SDL_StartTextInput();
     return true;
@@ -93,7 +102,6 @@ void Sys_DestroyWindow() {
     SDL_DestroyWindow(g_window);
     g_window = nullptr;
     Sys_ResetInputState();
-    Sys_VideoQuit();
 }
 
 bool Sys_HasWindow() { return g_window != nullptr; }
@@ -134,7 +142,6 @@ bool Sys_ProbeMultisample(int samples, int colourBits) {
         }
         SDL_DestroyWindow(probe);
     }
-    Sys_VideoQuit();
     return found;
 }
 
