@@ -11,6 +11,8 @@ namespace {
 SDL_Window* g_window = nullptr;
 SDL_GLContext g_context = nullptr;
 
+bool g_failNextContext = false;
+
 const int kConnectAttempts = 20;
 const Uint32 kConnectRetryMilliseconds = 25;
 
@@ -78,14 +80,14 @@ bool Sys_VideoInit() {
 
 SDL_Window* Sys_SdlWindow() { return g_window; }
 
-bool Sys_CreateWindow(const Sys_WindowSpec& spec) {
+bool Sys_CreateWindow(const Sys_WindowRequest& request) {
     if (g_window || !Sys_VideoInit())
         return false;
-    SetFrameBufferAttributes(spec.colourBits, spec.samples);
+    SetFrameBufferAttributes(request.colourBits, request.samples);
     Uint32 flags = SDL_WINDOW_OPENGL;
-    if (spec.resizable)
+    if (request.resizable)
         flags |= SDL_WINDOW_RESIZABLE;
-    g_window = SDL_CreateWindow(spec.title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, spec.width, spec.height,
+    g_window = SDL_CreateWindow(request.title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, request.width, request.height,
                                 flags);
     if (!g_window)
         return false;
@@ -111,6 +113,11 @@ bool Sys_CreateGLContext(std::string& error) {
         error = "no window";
         return false;
     }
+    if (g_failNextContext) {
+        g_failNextContext = false;
+        error = "refused for the test";
+        return false;
+    }
     g_context = SDL_GL_CreateContext(g_window);
     if (!g_context || SDL_GL_MakeCurrent(g_window, g_context) != 0) {
         error = SDL_GetError();
@@ -128,6 +135,8 @@ bool Sys_DeleteGLContext() {
     g_context = nullptr;
     return released;
 }
+
+void Sys_FailNextGLContextForTesting() { g_failNextContext = true; }
 
 bool Sys_ProbeMultisample(int samples, int colourBits) {
     if (!Sys_VideoInit())

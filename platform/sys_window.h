@@ -3,7 +3,7 @@
 
 #include <string>
 
-struct Sys_WindowSpec {
+struct Sys_WindowRequest {
     const char* title = "";
     int width = 0;       // client area in pixels
     int height = 0;
@@ -14,7 +14,7 @@ struct Sys_WindowSpec {
 
 // Opens the window shown and centred on the desktop, windowed. False when the
 // video system or the window cannot be had.
-bool Sys_CreateWindow(const Sys_WindowSpec& spec);
+bool Sys_CreateWindow(const Sys_WindowRequest& request);
 // Closes the window (and its context, if any); leaving full screen first gives
 // the desktop its display mode back.
 void Sys_DestroyWindow();
@@ -26,7 +26,7 @@ bool Sys_CreateGLContext(std::string& error);
 // Makes no context current and deletes it; false when letting go of it failed.
 bool Sys_DeleteGLContext();
 
-// Whether a window of the spec's colour depth can have `samples` samples per
+// Whether a window of that colour depth can have `samples` samples per
 // pixel: tried on a hidden window that is closed again.
 bool Sys_ProbeMultisample(int samples, int colourBits);
 
@@ -42,6 +42,10 @@ void Sys_GetWindowRect(int& x, int& y, int& width, int& height);
 void Sys_SetWindowRect(int x, int y, int width, int height);
 // A borderless window kept above the others, or back to an ordinary one.
 void Sys_SetWindowPlain(bool plain);
+
+// For tests: the next context cannot be made, as on a display without the
+// OpenGL the window asks for.
+void Sys_FailNextGLContextForTesting();
 
 // Shows the window, raises it and gives it the keyboard.
 void Sys_ShowWindow();

@@ -86,14 +86,14 @@ bool ZAV_OpenWindow(const char* title, int width, int height, int bits, long fla
     ZAV_WIN_H = height;
     ZAV_WIN_D = bits;
 
-    Sys_WindowSpec spec;
-    spec.title = title ? title : "";
-    spec.width = width;
-    spec.height = height;
-    spec.colourBits = bits;
-    spec.samples = (flags & ZAV_WIN_MULTISAMPLE) && zav_anti_aliasing_mode != 0 ? ChooseAntiAliasedSamples(bits) : 0;
-    spec.resizable = (flags & ZAV_WIN_SIZEBOX) != 0;
-    if (!Sys_CreateWindow(spec))
+    Sys_WindowRequest request;
+    request.title = title ? title : "";
+    request.width = width;
+    request.height = height;
+    request.colourBits = bits;
+    request.samples = (flags & ZAV_WIN_MULTISAMPLE) && zav_anti_aliasing_mode != 0 ? ChooseAntiAliasedSamples(bits) : 0;
+    request.resizable = (flags & ZAV_WIN_SIZEBOX) != 0;
+    if (!Sys_CreateWindow(request))
         return false;
 
     if (ZAV_fullscreen && !Sys_EnterFullscreen(width, height, bits)) {

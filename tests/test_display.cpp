@@ -2,6 +2,7 @@
 // put in place of the display's.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 

@@ -117,6 +117,24 @@ TEST(Window, RefusedFullScreenShowsOneBoxAndOpensWindowedUnclamped) {
     ZAV_CloseWindow();
 }
 
+TEST(Window, NoContextMeansNoWindowAndTheReasonInABox) {
+    for (long flags : {0L, static_cast<long>(ZAV_WIN_FULLSCREEN)}) {
+        SCOPED_TRACE(flags);
+        Sys_FailNextGLContextForTesting();
+        testing::internal::CaptureStderr();
+        const bool opened = ZAV_OpenWindow("Koravel test", 1280, 720, 32, flags);
+        const std::string boxes = testing::internal::GetCapturedStderr();
+        EXPECT_FALSE(opened);
+        EXPECT_FALSE(Sys_HasWindow()) << "the window is closed again, and with it the display mode put back";
+        EXPECT_EQ(Count(boxes, "ERROR: Could Not Create The OpenGL Rendering Context."), 1) << boxes;
+        EXPECT_NE(boxes.find("refused for the test"), std::string::npos) << boxes;
+        EXPECT_FALSE(ZAV_SwapBuffers());
+    }
+    // Nothing is left behind that would stop the next window.
+    ScopedGLWindow window;
+    EXPECT_TRUE(window.ok());
+}
+
 TEST(Window, RefusedFullScreenToggleCoversTheCornerAndTogglesBack) {
     ScopedGLWindow window(640, 480);
     ASSERT_TRUE(window.ok());

@@ -13,6 +13,11 @@ int SdlAxis(int raw) { return raw - 32768; }
 
 class Joypads : public testing::Test {
 protected:
+    void SetUp() override {
+        if (ZAV_JoypadInit() > 0)
+            GTEST_SKIP() << "a real joystick is attached; these tests count on virtual ones only";
+        ZAV_JoypadFree();
+    }
     void TearDown() override {
         ZAV_JoypadFree();
         Sys_DetachVirtualJoysticksForTesting();

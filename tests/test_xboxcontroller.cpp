@@ -15,6 +15,8 @@ using Button = Sys_TestPadButton;
 class Pad : public testing::Test {
 protected:
     void SetUp() override {
+        if (pad->IsConnected())
+            GTEST_SKIP() << "a real pad is attached; these tests count on a virtual one only";
         ASSERT_TRUE(Sys_AttachVirtualPadForTesting("Virtual Pad"));
         // As at the game's start-up: the pad is found before anything is pressed.
         ASSERT_TRUE(pad->IsConnected());
@@ -32,7 +34,8 @@ protected:
 
 TEST(PadAbsent, ReadsAsAllZero) {
     ZAV_XBOXController pad(0);
-    EXPECT_FALSE(pad.IsConnected());
+    if (pad.IsConnected())
+        GTEST_SKIP() << "a real pad is attached";
     const ZAV_XBOXControllerState state = pad.GetState();
     EXPECT_EQ(state.buttons, 0);
     EXPECT_EQ(state.thumbLY, 0);
