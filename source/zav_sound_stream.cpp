@@ -111,9 +111,11 @@ void ZAV_PlayBackStreamSound(ZAV_Sound& sound) {
     // Buffers still queued from an earlier play cannot be refilled: clear the queue.
     alSourceStop(slot->source);
     ZAV_EmptyStreamSound(sound);
-    ZAV_StreamSound(sound, sound.buffers[0]);
-    ZAV_StreamSound(sound, sound.buffers[1]);
-    alSourceQueueBuffers(slot->source, 2, sound.buffers);
+    // A buffer that never got samples has no format, and OpenAL refuses a
+    // queue that holds one: a stream shorter than one buffer would stay silent.
+    for (ALuint& buffer : sound.buffers)
+        if (ZAV_StreamSound(sound, buffer))
+            alSourceQueueBuffers(slot->source, 1, &buffer);
     RouteEffectSend(slot->source, sound);
     alSourcePlay(slot->source);
 }
