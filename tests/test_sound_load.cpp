@@ -126,7 +126,7 @@ TEST_P(WavMemoryTest, ChunkRulesWithEveryReadBounded) {
 INSTANTIATE_TEST_SUITE_P(
     Images, WavMemoryTest,
     testing::Values(
-        WavCase{"smono16", RiffImage(kMono16 + WavChunk("data", kPcm)), AL_FORMAT_MONO16, kPcm, 11025, false},
+        WavCase{"mono16", RiffImage(kMono16 + WavChunk("data", kPcm)), AL_FORMAT_MONO16, kPcm, 11025, false},
         WavCase{"stereo8", RiffImage(WavChunk("fmt ", WavFormatBody(1, 2, 8000, 8)) + WavChunk("data", kPcm)),
                 AL_FORMAT_STEREO8, kPcm, 8000, false},
         WavCase{"mono8", RiffImage(WavChunk("fmt ", WavFormatBody(1, 1, 8000, 8)) + WavChunk("data", kPcm)),
