@@ -10,7 +10,6 @@
 
 #include "image_files.h"
 #include "test_support.h"
-#include "zav_endian.h"
 #include "zav_image.h"
 
 using namespace koravel_test;
@@ -210,24 +209,6 @@ TEST(Jpeg, DamagedFilesFailWithTheErrorLineAndTheProgramGoesOn) {
 }
 
 // ---- DDS ------------------------------------------------------------------------
-
-std::string DdsFile(const char* fourCC, uint32_t w, uint32_t h, uint32_t mips, uint32_t linearSize,
-                    size_t blockBytes) {
-    std::string out = "DDS ";
-    std::string header(124, '\0');
-    auto put = [&](size_t at, uint32_t v) { ZAV_PutLE32(reinterpret_cast<unsigned char*>(&header[at]), v); };
-    put(0, 124);
-    put(8, h);
-    put(12, w);
-    put(16, linearSize);
-    put(24, mips);
-    put(72, 32);
-    memcpy(&header[80], fourCC, 4);
-    out += header;
-    for (size_t i = 0; i < blockBytes; ++i)
-        out.push_back(static_cast<char>(i * 31));
-    return out;
-}
 
 struct DdsCase {
     const char* name;

@@ -2,6 +2,7 @@
 // headers built here, pixel data from the engine's own writers.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -54,6 +55,11 @@ std::string PngFile(const PngSpec& spec);
 
 // A baseline JPEG of 1 or 3 components written by libjpeg at the given quality.
 std::string JpegFile(int w, int h, int components, const std::vector<unsigned char>& pixels, int quality = 100);
+
+// A DDS file: the magic, a 124-byte header with the given fields, and
+// `blockBytes` bytes of made-up blocks.
+std::string DdsFile(const char* fourCC, uint32_t w, uint32_t h, uint32_t mips, uint32_t linearSize,
+                    size_t blockBytes);
 
 // The 512-byte SGI header.
 std::string SgiHeader(int storage, int w, int h, int channels, int bytesPerChannel = 1);
