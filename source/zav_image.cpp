@@ -600,7 +600,9 @@ void ZAV_Bitmap::Allocate(int64_t width, int64_t height, BitmapType layout) {
     w = static_cast<int>(width);
     h = static_cast<int>(height);
     type = layout;
-    pixels.reset(new unsigned char[static_cast<size_t>(w) * h * BytesPerPixel()]());
+    pixels.reset(static_cast<unsigned char*>(calloc(static_cast<size_t>(w) * h, BytesPerPixel())));
+    if (!pixels)
+        throw std::bad_alloc();
 }
 
 int ZAV_Bitmap::BytesPerPixel() const {
@@ -614,27 +616,27 @@ int ZAV_Bitmap::BytesPerPixel() const {
     }
 }
 
-ZAV_surface* ZAV_Bitmap::ToSurface() const {
+ZAV_surface* ZAV_Bitmap::ToSurface() {
     const int channels = type == BITMAP_RGBA ? 4 : 3;
+    if (type == BITMAP_RGB || type == BITMAP_RGBA) {
+        auto* s = static_cast<ZAV_surface*>(calloc(1, sizeof(ZAV_surface)));
+        if (!s)
+            throw std::bad_alloc();
+        FillSurfaceRecord(*s, w, h, channels, pixels.release());
+        return ZAV_FinishLoadedSurface(s);
+    }
     ZAV_surface* s = ZAV_AllocSurface(w, h, channels);
     if (!s)
         throw std::bad_alloc();
     const size_t count = static_cast<size_t>(w) * h;
     const unsigned char* in = pixels.get();
     unsigned char* out = s->data;
-    switch (type) {
-        case BITMAP_RGB:
-        case BITMAP_RGBA:
-            memcpy(out, in, count * channels);
-            break;
-        case BITMAP_GREY:
-            for (size_t k = 0; k < count; ++k, out += 3)
-                out[0] = out[1] = out[2] = in[k];
-            break;
-        default:
-            for (size_t k = 0; k < count; ++k, out += 3)
-                memcpy(out, palette + in[k] * 3, 3);
-            break;
+    if (type == BITMAP_GREY) {
+        for (size_t k = 0; k < count; ++k, out += 3)
+            out[0] = out[1] = out[2] = in[k];
+    } else {
+        for (size_t k = 0; k < count; ++k, out += 3)
+            memcpy(out, palette + in[k] * 3, 3);
     }
     return ZAV_FinishLoadedSurface(s);
 }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 #include "zav.h"
@@ -231,17 +232,22 @@ void ZAV_SplitRunsAndLiterals(int count, int maxMore, Same same, Run run, Litera
 // the colour table that indexed pictures go through (256 R, G, B entries, the
 // unused ones black, so every index byte finds an entry).
 struct ZAV_Bitmap {
+    struct FreeDeleter {
+        void operator()(unsigned char* p) const { free(p); }
+    };
+
     int w = 0;
     int h = 0;
     BitmapType type = BITMAP_RGB;
-    std::unique_ptr<unsigned char[]> pixels;  // zeroed: pixels a file does not supply stay 0
+    std::unique_ptr<unsigned char[], FreeDeleter> pixels;  // zeroed: pixels a file does not supply stay 0
     unsigned char palette[256 * 3] = {};
 
     // Sizes and zeroes the pixel buffer; throws BITMAP_ERROR_FORMAT for a size
-    // outside the accepted range.
+    // outside the accepted range and std::bad_alloc when memory runs out.
     void Allocate(int64_t width, int64_t height, BitmapType layout);
     int BytesPerPixel() const;
-    // The surface of this picture after the inverse-alpha switch; throws
-    // std::bad_alloc when it cannot be allocated.
-    ZAV_surface* ToSurface() const;
+    // The surface of this picture after the inverse-alpha switch. RGB and RGBA
+    // pictures hand their buffer over instead of copying it, so the bitmap is
+    // empty afterwards. Throws std::bad_alloc when memory runs out.
+    ZAV_surface* ToSurface();
 };

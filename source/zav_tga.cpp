@@ -84,10 +84,15 @@ void ReadColourMap(ZAV_BitmapFile& file, const TgaHeader& h, unsigned char* pale
     }
 }
 
-// A row of stored pixels turned into the decoded layout.
+// A row of stored pixels turned into the decoded layout. Where both have the
+// same size the row is read straight into the picture and converted in place
+// (in == out), so every converter reads a whole pixel before writing it.
 using RowConverter = void (*)(const unsigned char* in, unsigned char* out, int count);
 
-void ConvertBytes(const unsigned char* in, unsigned char* out, int count) { memcpy(out, in, count); }
+void ConvertBytes(const unsigned char* in, unsigned char* out, int count) {
+    if (in != out)
+        memcpy(out, in, count);
+}
 
 void Convert15(const unsigned char* in, unsigned char* out, int count) {
     for (int i = 0; i < count; ++i)
@@ -105,18 +110,21 @@ void Convert16(const unsigned char* in, unsigned char* out, int count) {
 
 void Convert24(const unsigned char* in, unsigned char* out, int count) {
     for (int i = 0; i < count; ++i, in += 3, out += 3) {
-        out[0] = in[2];
+        const unsigned char b = in[0];
+        const unsigned char r = in[2];
+        out[0] = r;
         out[1] = in[1];
-        out[2] = in[0];
+        out[2] = b;
     }
 }
 
+// B, G, R, A to R, G, B, A: swapping bytes 0 and 2 of each 32-bit pixel.
 void Convert32(const unsigned char* in, unsigned char* out, int count) {
-    for (int i = 0; i < count; ++i, in += 4, out += 4) {
-        out[0] = in[2];
-        out[1] = in[1];
-        out[2] = in[0];
-        out[3] = in[3];
+    for (int i = 0; i < count; ++i) {
+        uint32_t v;
+        memcpy(&v, in + i * 4, 4);
+        v = (v & 0xFF00FF00u) | ((v >> 16) & 0xFFu) | ((v & 0xFFu) << 16);
+        memcpy(out + i * 4, &v, 4);
     }
 }
 
@@ -170,18 +178,24 @@ void DecodeRows(ZAV_BitmapFile& file, ZAV_Bitmap& picture, int descriptor, bool 
         throw BITMAP_ERROR_FORMAT;  // right-to-left pictures
     const int w = picture.w;
     const int outBpp = picture.BytesPerPixel();
-    std::vector<unsigned char> stored(static_cast<size_t>(w) * storedBpp);
+    const bool inPlace = storedBpp == outBpp;
+    std::vector<unsigned char> stored(inPlace ? 0 : static_cast<size_t>(w) * storedBpp);
     RleState state;
     for (int i = 0; i < picture.h; ++i) {
         const int y = origin == kOriginTopLeft ? i : picture.h - 1 - i;
+        unsigned char* out = picture.pixels.get() + static_cast<size_t>(y) * w * outBpp;
+        unsigned char* row = inPlace ? out : stored.data();
         int filled;
         if (rle)
-            filled = ReadRleRow(file, stored.data(), w, storedBpp, state);
+            filled = ReadRleRow(file, row, w, storedBpp, state);
         else
-            filled = static_cast<int>(file.ReadSome(stored.data(), stored.size()) / storedBpp);
-        convert(stored.data(), picture.pixels.get() + static_cast<size_t>(y) * w * outBpp, filled);
-        if (filled < w)
+            filled = static_cast<int>(file.ReadSome(row, static_cast<size_t>(w) * storedBpp) / storedBpp);
+        convert(row, out, filled);
+        if (filled < w) {
+            // A pixel cut short by the end of the file is no pixel.
+            memset(out + static_cast<size_t>(filled) * outBpp, 0, static_cast<size_t>(w - filled) * outBpp);
             return;
+        }
     }
 }
 
