@@ -32,6 +32,21 @@ inline void ZAV_PutLEFloat(unsigned char* p, float value) {
     ZAV_PutLE32(p, bits);
 }
 
+// Big-endian fields, for the formats that come from big-endian machines (IFF, SGI).
+inline uint16_t ZAV_GetBE16(const unsigned char* p) { return static_cast<uint16_t>((p[0] << 8) | p[1]); }
+inline uint32_t ZAV_GetBE32(const unsigned char* p) {
+    return (static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) |
+           (static_cast<uint32_t>(p[2]) << 8) | static_cast<uint32_t>(p[3]);
+}
+inline void ZAV_PutBE16(unsigned char* p, uint16_t v) {
+    p[0] = static_cast<unsigned char>(v >> 8);
+    p[1] = static_cast<unsigned char>(v);
+}
+inline void ZAV_PutBE32(unsigned char* p, uint32_t v) {
+    for (int i = 0; i < 4; ++i)
+        p[i] = static_cast<unsigned char>(v >> (24 - 8 * i));
+}
+
 // Stream forms: false on a short read or a failed write.
 inline bool ZAV_ReadU8(FILE* f, uint8_t& v) { return fread(&v, 1, 1, f) == 1; }
 inline bool ZAV_ReadU16(FILE* f, uint16_t& v) {

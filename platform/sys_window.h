@@ -1,0 +1,52 @@
+// The engine's one window with its OpenGL context, over SDL2.
+#pragma once
+
+#include <string>
+
+struct Sys_WindowRequest {
+    const char* title = "";
+    int width = 0;       // client area in pixels
+    int height = 0;
+    int colourBits = 32;
+    int samples = 0;     // multisample samples per pixel; 0 for an ordinary frame buffer
+    bool resizable = false;
+};
+
+// Opens the window shown and centred on the desktop, windowed. False when the
+// video system or the window cannot be had.
+bool Sys_CreateWindow(const Sys_WindowRequest& request);
+// Closes the window (and its context, if any); leaving full screen first gives
+// the desktop its display mode back.
+void Sys_DestroyWindow();
+bool Sys_HasWindow();
+
+// A compatibility-profile context on the window, made current. On failure
+// `error` says why.
+bool Sys_CreateGLContext(std::string& error);
+// Makes no context current and deletes it; false when letting go of it failed.
+bool Sys_DeleteGLContext();
+
+// Whether a window of that colour depth can have `samples` samples per
+// pixel: tried on a hidden window that is closed again.
+bool Sys_ProbeMultisample(int samples, int colourBits);
+
+// Switches the display to exactly width x height x bits and the window to full
+// screen over it. False, with nothing changed, when the display has no such mode
+// or refuses it.
+bool Sys_EnterFullscreen(int width, int height, int bits);
+// Back to a window on the desktop's own display mode.
+void Sys_LeaveFullscreen();
+
+// Where the client area lies on the screen, in pixels.
+void Sys_GetWindowRect(int& x, int& y, int& width, int& height);
+void Sys_SetWindowRect(int x, int y, int width, int height);
+// A borderless window kept above the others, or back to an ordinary one.
+void Sys_SetWindowPlain(bool plain);
+
+// For tests: the next context cannot be made, as on a display without the
+// OpenGL the window asks for.
+void Sys_FailNextGLContextForTesting();
+
+// Shows the window, raises it and gives it the keyboard.
+void Sys_ShowWindow();
+void Sys_SwapWindow();

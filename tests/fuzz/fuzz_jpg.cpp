@@ -1,0 +1,7 @@
+// The JPG reader over arbitrary bytes.
+#include "image_fuzzing.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    image_fuzzing::ReadBothWays(data, size, "jpg", ZAV_LoadJPG);
+    return 0;
+}

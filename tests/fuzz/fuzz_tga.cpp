@@ -1,0 +1,7 @@
+// The TGA reader over arbitrary bytes.
+#include "image_fuzzing.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    image_fuzzing::ReadBothWays(data, size, "tga", ZAV_LoadTGA);
+    return 0;
+}

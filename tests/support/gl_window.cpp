@@ -1,0 +1,45 @@
+#include "gl_window.h"
+
+#include <GL/glew.h>
+
+#include "zav.h"
+
+namespace koravel_test {
+
+ScopedGLWindow::ScopedGLWindow(int width, int height) {
+    if (!ZAV_OpenWindow("Koravel test", width, height, 32, 0))
+        return;
+    // As the game does: extensions come from the extension string, not from
+    // whatever entry points happen to resolve.
+    glewExperimental = GL_FALSE;
+    ok_ = glewInit() == GLEW_OK;
+    glViewport(0, 0, ZAV_WIN_W, ZAV_WIN_H);
+}
+
+ScopedGLWindow::~ScopedGLWindow() { ZAV_CloseWindow(); }
+
+ScopedGLWindow* GLWindowTest::window_ = nullptr;
+
+void GLWindowTest::OpenSuiteWindow(int width, int height) {
+    delete window_;
+    window_ = new ScopedGLWindow(width, height);
+}
+
+void GLWindowTest::TearDownTestSuite() {
+    delete window_;
+    window_ = nullptr;
+}
+
+void GLWindowTest::SetUp() {
+    ASSERT_TRUE(window_ && window_->ok()) << "no window with a GL context (is this test running under Xvfb?)";
+    glViewport(0, 0, ZAV_WIN_W, ZAV_WIN_H);
+}
+
+std::array<uint8_t, 4> ReadPixel(int x, int y) {
+    std::array<uint8_t, 4> rgba{};
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    return rgba;
+}
+
+}  // namespace koravel_test

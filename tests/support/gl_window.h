@@ -1,0 +1,53 @@
+// A window with an OpenGL context for the tests that draw. Only programs named
+// tests/test_gl_*.cpp may use it: CTest runs those under Xvfb with SDL's X11
+// driver (GLEW is built for GLX) and without leak detection (Mesa's software
+// driver leaves allocations behind that no suppression can name).
+//
+//   class MyTextureTest : public koravel_test::GLWindowTest {};   // one window for the suite
+//   TEST_F(MyTextureTest, Uploads) { ...GL calls...; auto p = koravel_test::ReadPixel(0, 0); }
+//
+// or, for one test, a window of its own:
+//   koravel_test::ScopedGLWindow window(128, 96);
+//   ASSERT_TRUE(window.ok());
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+
+namespace koravel_test {
+
+// Opens a windowed ZAV_OpenWindow window with GLEW ready, and closes it again.
+class ScopedGLWindow {
+public:
+    explicit ScopedGLWindow(int width = 64, int height = 64);
+    ~ScopedGLWindow();
+    ScopedGLWindow(const ScopedGLWindow&) = delete;
+    ScopedGLWindow& operator=(const ScopedGLWindow&) = delete;
+
+    bool ok() const { return ok_; }
+
+private:
+    bool ok_ = false;
+};
+
+// One 64 x 64 window for every test of a suite; each test starts with the
+// viewport on the whole window. A suite may open a different size by defining
+// its own SetUpTestSuite that calls OpenSuiteWindow(w, h).
+class GLWindowTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() { OpenSuiteWindow(64, 64); }
+    static void TearDownTestSuite();
+    static void OpenSuiteWindow(int width, int height);
+    void SetUp() override;
+
+private:
+    static ScopedGLWindow* window_;
+};
+
+// The colour of one pixel of the buffer GL reads from (the back buffer unless
+// changed), bottom-left origin: R, G, B, A.
+std::array<uint8_t, 4> ReadPixel(int x, int y);
+
+}  // namespace koravel_test
