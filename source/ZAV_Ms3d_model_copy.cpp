@@ -32,15 +32,6 @@ bool CopyRecords(const T* from, size_t count, T*& to) {
     return to != nullptr;
 }
 
-void FreeKeyBlock(ms3d_JointKeyFrame_t* keys) {
-    if (!keys)
-        return;
-    free(keys->tangents);
-    free(keys->rotationKeys);
-    free(keys->positionKeys);
-    free(keys);
-}
-
 // A block with copies of the keys (an empty one for none); tangents are left
 // to be built. Null when memory ran out.
 ms3d_JointKeyFrame_t* CopyKeyBlock(const ms3d_JointKeyFrame_t* from) {
@@ -49,7 +40,7 @@ ms3d_JointKeyFrame_t* CopyKeyBlock(const ms3d_JointKeyFrame_t* from) {
         return block;
     if (!CopyRecords(from->rotationKeys, from->numRotationKeys, block->rotationKeys) ||
         !CopyRecords(from->positionKeys, from->numPositionKeys, block->positionKeys)) {
-        FreeKeyBlock(block);
+        ZAV_Ms3d_FreeKeyFrames(block);
         return nullptr;
     }
     block->numRotationKeys = block->rotationKeys ? from->numRotationKeys : 0;

@@ -294,6 +294,15 @@ public:
     // BaseLoad's result; LOD siblings, when the module loads them, are counted by GetNumLods.
     bool Load(const char* path);
     bool Save(const char* path);
+    // Writes this model's keyframes as a joint animation file; a joint without
+    // keyframes is stored with none.
+    bool SaveAnimation(const char* path);
+    // The engine's own model file, G3d: the model as it is in memory, gzip
+    // compressed. Import needs an empty model; it reads no material files and
+    // builds no shadow data. False when the file cannot be opened (model
+    // untouched), is no G3d file (model cleared) or is damaged (model empty).
+    bool Export_G3d(const char* path);
+    bool Import_G3d(const char* path);
     // Where the stencil-shadow data of this model is cached: beside the model file.
     std::string GetShadowCachePath() const;
 
@@ -408,6 +417,12 @@ public:
     void ArrayShadowBuffer();
     void FreeArrayShadowBuffer();
 
+    // ---- stencil shadow volumes -------------------------------------------------
+    // Unit normal of (p0 - p2) x (p1 - p2); zero when that is zero.
+    float3_t CalculateNormal(const float* p0, const float* p1, const float* p2);
+    // facesLight of every grouped triangle from its stored plane and the light (x, y, z, w).
+    void CalcVisiblePlane(float* light);
+
     // ---- fields -----------------------------------------------------------------
     // Every field starts zeroed; the constructor then runs Clear.
     bool m_hasTexCoord1 = false;
@@ -476,6 +491,48 @@ private:
 
 // Distance of the x, y and z of two points (w ignored), taken in double precision.
 float ZAV_GetDist3d(dVector u, dVector v);
+
+// ---- joint animations -------------------------------------------------------------
+
+// The keyframes of every joint of one skeleton, kept apart from any model and
+// stored as a gzip-compressed file. Models play them by borrowing the blocks
+// (SetJointAnimation), so an animation must outlive the models that play it.
+class ZAV_Ms3d_joint_animation {
+public:
+    ZAV_Ms3d_joint_animation() = default;
+    ~ZAV_Ms3d_joint_animation() { Unload(); }
+    ZAV_Ms3d_joint_animation(const ZAV_Ms3d_joint_animation&) = delete;
+    ZAV_Ms3d_joint_animation& operator=(const ZAV_Ms3d_joint_animation&) = delete;
+
+    // Replaces what the object holds with the file's animation. False when the
+    // file cannot be opened or is damaged; the object then keeps what it held.
+    bool Load(const char* path);
+    bool Save(const char* path);
+    void Unload();
+    // Position tangents for every block that has none.
+    void SetupTangents();
+
+    int GetTotalFrames() const { return m_totalFrames; }
+    float GetAnimationFps() const { return m_animationFps; }
+    bool GetLoopAnimation() const { return m_loopAnimation; }
+    void SetLoopAnimation(bool loop) { m_loopAnimation = loop; }
+    int GetNumJoints() const { return m_numJoints; }
+    // Joint i's keyframe block; null out of range.
+    ms3d_JointKeyFrame_t* GetJoint(int i) { return i >= 0 && i < m_numJoints ? m_keyFrames[i] : nullptr; }
+
+    bool m_loopAnimation = false;
+    int32_t m_totalFrames = 0;
+    float m_animationFps = 0;
+    uint16_t m_numJoints = 0;
+    ms3d_JointKeyFrame_t** m_keyFrames = nullptr;  // one block per joint, owned
+};
+
+// Builds (or rebuilds) the tangents of a block's position keys: one in/out
+// pair per key from its looped neighbours; zero with two keys or fewer. False
+// when no memory is left.
+bool ZAV_Ms3d_SetupKeyTangents(ms3d_JointKeyFrame_t* keys);
+// Releases a keyframe block with its key and tangent arrays.
+void ZAV_Ms3d_FreeKeyFrames(ms3d_JointKeyFrame_t* keys);
 
 // ---- model-relative paths and material keywords ---------------------------------
 
