@@ -180,6 +180,191 @@ void ZAV_Ms3d_model::CalcVisiblePlane(float* light) {
     }
 }
 
+// ---- silhouette volumes ------------------------------------------------------------------
+
+namespace {
+
+// One vertex of a volume: a point (w 1) or a direction away from the light (w 0).
+void Put(std::vector<float4_t>& out, const float* p, const float* light, bool atInfinity) {
+    if (atInfinity)
+        out.push_back(float4_t{p[0] - light[0], p[1] - light[1], p[2] - light[2], 0});
+    else
+        out.push_back(float4_t{p[0], p[1], p[2], 1});
+}
+
+// The vertex counts are 16-bit: a volume too big for them is cut at a whole quad or cap.
+uint16_t QuadVertices(size_t n) { return static_cast<uint16_t>(std::min<size_t>(n, 65532)); }
+uint16_t CapVertices(size_t n) { return static_cast<uint16_t>(std::min<size_t>(n, 65535)); }
+
+// Fills a volume buffer, first orphaning what it held.
+void UploadVolume(GLuint buffer, const std::vector<float4_t>& vertices, size_t count) {
+    if (!buffer)
+        return;
+    const GLsizeiptr bytes = static_cast<GLsizeiptr>(count * sizeof(float4_t));
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    glBufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_DYNAMIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, bytes, vertices.data(), GL_DYNAMIC_DRAW);
+}
+
+void DrawVolume(GLuint buffer, GLenum mode, int count) {
+    if (!buffer || count == 0)
+        return;
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    glVertexPointer(4, GL_FLOAT, 0, nullptr);
+    glDrawArrays(mode, 0, count);
+}
+
+}  // namespace
+
+bool ZAV_Ms3d_model::IsSilhouetteEdge(const ms3d_triangle_t& t, int edge) const {
+    const int32_t n = t.neighbours[edge];
+    return n < 0 || !m_triangles[n].facesLight;
+}
+
+// The quads along every silhouette edge of the light-facing triangles and the
+// caps of every triangle, over all groups, from the positions `positionOf`
+// gives each corner (rest or skinned).
+template <typename PositionOf>
+void ZAV_Ms3d_model::BuildVolumes(PositionOf positionOf) {
+    // A light-facing triangle whose three edges are all open gives twelve
+    // silhouette vertices; caps take three per triangle.
+    std::vector<float4_t> sides, caps;
+    sides.reserve(12 * static_cast<size_t>(m_numTriangles));
+    caps.reserve(3 * static_cast<size_t>(m_numTriangles));
+    const float* light = m_shadowLight;
+    for (int g = 0; g < m_numGroups; ++g) {
+        const ms3d_group_t& group = m_groups[g];
+        for (int i = 0; i < group.numTriangleIndices; ++i) {
+            const ms3d_triangle_t& t = m_triangles[group.triangleIndices[i]];
+            float corner[3][3];
+            for (int k = 0; k < 3; ++k)
+                positionOf(t, k, corner[k]);
+            if (t.facesLight)
+                for (int e = 0; e < 3; ++e) {
+                    if (!IsSilhouetteEdge(t, e))
+                        continue;
+                    const float* a = corner[e];
+                    const float* b = corner[(e + 1) % 3];
+                    Put(sides, b, light, false);
+                    Put(sides, a, light, false);
+                    Put(sides, a, light, true);
+                    Put(sides, b, light, true);
+                }
+            for (int k = 0; k < 3; ++k)
+                Put(caps, corner[k], light, !t.facesLight);
+        }
+    }
+    m_numShadowSideVertices = QuadVertices(sides.size());
+    m_numShadowCapVertices = CapVertices(caps.size());
+    if (m_useVBO) {
+        UploadVolume(m_shadowSideVBO, sides, m_numShadowSideVertices);
+        UploadVolume(m_shadowCapVBO, caps, m_numShadowCapVertices);
+    }
+}
+
+void ZAV_Ms3d_model::UpdateStencilShadowData() {
+    if (!g_ms3d_data.shadow || m_numTriangles == 0)
+        return;
+    CalcVisiblePlane(m_shadowLight);
+    if (!g_ms3d_data.shadowVBO)
+        return;
+    BuildVolumes([this](const ms3d_triangle_t& t, int k, float* out) {
+        memcpy(out, m_vertices[t.vertexIndices[k]].position, 3 * sizeof(float));
+    });
+}
+
+// Immediate-mode volume of one group from the positions `positionOf` gives.
+template <typename PositionOf>
+void ZAV_Ms3d_model::DrawGroupVolume(const ms3d_group_t& group, bool caps, PositionOf positionOf) {
+    const float* light = m_shadowLight;
+    glBegin(GL_QUADS);
+    for (int i = 0; i < group.numTriangleIndices; ++i) {
+        const ms3d_triangle_t& t = m_triangles[group.triangleIndices[i]];
+        if (!t.facesLight)
+            continue;
+        float corner[3][3];
+        for (int k = 0; k < 3; ++k)
+            positionOf(t, k, corner[k]);
+        for (int e = 0; e < 3; ++e) {
+            if (!IsSilhouetteEdge(t, e))
+                continue;
+            const float* a = corner[e];
+            const float* b = corner[(e + 1) % 3];
+            glVertex3fv(b);
+            glVertex3fv(a);
+            glVertex4f(a[0] - light[0], a[1] - light[1], a[2] - light[2], 0);
+            glVertex4f(b[0] - light[0], b[1] - light[1], b[2] - light[2], 0);
+            ++ZAV_Ms3d_PolygonsCounter;
+        }
+    }
+    glEnd();
+    if (!caps)
+        return;
+    glBegin(GL_TRIANGLES);
+    for (int i = 0; i < group.numTriangleIndices; ++i) {
+        const ms3d_triangle_t& t = m_triangles[group.triangleIndices[i]];
+        for (int k = 0; k < 3; ++k) {
+            float p[3];
+            positionOf(t, k, p);
+            if (t.facesLight)
+                glVertex3fv(p);
+            else
+                glVertex4f(p[0] - light[0], p[1] - light[1], p[2] - light[2], 0);
+        }
+    }
+    glEnd();
+    ZAV_Ms3d_PolygonsCounter += group.numTriangleIndices;
+}
+
+// The buffered volumes of the last update; without them, the volume built on the spot.
+void ZAV_Ms3d_model::RenderShadow(bool caps) {
+    if (!g_ms3d_data.shadow || m_numTriangles == 0)
+        return;
+    if (m_useVBO && g_ms3d_data.shadowVBO) {
+        glEnableClientState(GL_VERTEX_ARRAY);
+        DrawVolume(m_shadowSideVBO, GL_QUADS, m_numShadowSideVertices);
+        if (caps)
+            DrawVolume(m_shadowCapVBO, GL_TRIANGLES, m_numShadowCapVertices);
+        glDisableClientState(GL_VERTEX_ARRAY);
+        return;
+    }
+    for (int g = 0; g < m_numGroups; ++g)
+        if (CastsShadow(m_groups[g]))
+            DrawGroupVolume(m_groups[g], caps, [this](const ms3d_triangle_t& t, int k, float* out) {
+                memcpy(out, m_vertices[t.vertexIndices[k]].position, 3 * sizeof(float));
+            });
+}
+
+// The shadow mesh as it is; moving its corners away from the light is the
+// caller's vertex program's work.
+void ZAV_Ms3d_model::RenderShadowVolume() {
+    if (!g_ms3d_data.shadow || m_numTriangles == 0)
+        return;
+    if (m_useVBO && g_ms3d_data.shadowVBO) {
+        if (!m_shadowVertexVBO)
+            return;
+        glEnableClientState(GL_NORMAL_ARRAY);
+        glBindBuffer(GL_ARRAY_BUFFER, m_shadowNormalVBO);
+        glNormalPointer(GL_FLOAT, 0, nullptr);
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glBindBuffer(GL_ARRAY_BUFFER, m_shadowVertexVBO);
+        glVertexPointer(3, GL_FLOAT, 0, nullptr);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_shadowIndexVBO);
+        glDrawElements(GL_TRIANGLES, 3 * m_numShadowFaces, GL_UNSIGNED_SHORT, nullptr);
+        glDisableClientState(GL_VERTEX_ARRAY);
+        glDisableClientState(GL_NORMAL_ARRAY);
+        return;
+    }
+    glBegin(GL_TRIANGLES);
+    for (int f = 0; f < m_numShadowFaces; ++f)
+        for (int k = 0; k < 3; ++k) {
+            const float* n = m_shadowFaces[f].normals[k];
+            glNormal3f(n[0], n[1], n[2]);
+            glVertex3fv(m_vertices[m_shadowFaces[f].vertexIndices[k]].position);
+        }
+    glEnd();
+}
+
 // ---- buffers ------------------------------------------------------------------------------
 
 // The mesh expanded corner by corner for buffer-object models; the silhouette

@@ -422,6 +422,13 @@ public:
     float3_t CalculateNormal(const float* p0, const float* p1, const float* p2);
     // facesLight of every grouped triangle from its stored plane and the light (x, y, z, w).
     void CalcVisiblePlane(float* light);
+    // After m_shadowLight (model space) or the pose changed: facesLight, and
+    // with the module's shadowVBO the silhouette and cap volumes.
+    void UpdateStencilShadowData();
+    // The silhouette volume (with its caps when asked) for one stencil pass.
+    void RenderShadow(bool caps);
+    // The shadow mesh, unextruded, for a vertex program that extrudes it.
+    void RenderShadowVolume();
 
     // ---- fields -----------------------------------------------------------------
     // Every field starts zeroed; the constructor then runs Clear.
@@ -485,6 +492,11 @@ public:
 
 private:
     void UploadGroupBuffers(ms3d_group_t& group);
+    bool IsSilhouetteEdge(const ms3d_triangle_t& t, int edge) const;
+    template <typename PositionOf>
+    void BuildVolumes(PositionOf positionOf);
+    template <typename PositionOf>
+    void DrawGroupVolume(const ms3d_group_t& group, bool caps, PositionOf positionOf);
     void BuildShadowData();
     bool FailLoad(const char* path, const char* why);
 };

@@ -237,6 +237,49 @@ TEST(Ms3dShadowNormal, UnitNormalOrZero) {
     EXPECT_EQ(none.z, 0);
 }
 
+// ---- silhouette volumes without buffers ------------------------------------------------------
+
+// The volumes' vertex counts after an update from a light at (x, y, z).
+void UpdateFrom(ZAV_Ms3d_model& m, float x, float y, float z) {
+    const float light[4] = {x, y, z, 1};
+    memcpy(m.m_shadowLight, light, sizeof(light));
+    m.UpdateStencilShadowData();
+}
+
+TEST_F(Ms3dShadowTest, ClosedMeshCastsItsOutlineOnly) {
+    ZAV_Ms3d_EnableShadowVBO(true);  // volumes counted; the model keeps no buffers
+    const float lo[3] = {-0.5f, 1, -0.5f}, hi[3] = {0.5f, 2, 0.5f};
+    ZAV_Ms3d_model box;
+    Load(box, koravel_test::BoxMs3d(lo, hi));
+    ASSERT_EQ(box.m_numShadowFaces, 12 + 2 * 18);
+    // Lit from above and the left: the top and left faces (four triangles)
+    // face the light, and their outline is six edges.
+    UpdateFrom(box, -20, 20, 0);
+    int facing = 0;
+    for (int t = 0; t < 12; ++t)
+        facing += box.GetTriangle(t)->facesLight;
+    EXPECT_EQ(facing, 4);
+    EXPECT_EQ(box.m_numShadowSideVertices, 6 * 4);
+    EXPECT_EQ(box.m_numShadowCapVertices, 12 * 3);
+}
+
+TEST_F(Ms3dShadowTest, FreeStandingTrianglesCastEveryEdge) {
+    ZAV_Ms3d_EnableShadowVBO(true);
+    // Three separate triangles facing up: twelve silhouette vertices each,
+    // more than twice the triangle count in quads.
+    ZAV_Ms3d_model m;
+    Load(m, Mesh({{0, 0, 0}, {0, 0, 1}, {1, 0, 0}, {2, 0, 0}, {2, 0, 1}, {3, 0, 0}, {4, 0, 0}, {4, 0, 1}, {5, 0, 0}},
+                 {{0, 1, 2}, {3, 4, 5}, {6, 7, 8}}, {{0, 1, 2}}));
+    UpdateFrom(m, 0, 10, 0);
+    EXPECT_EQ(m.m_numShadowSideVertices, 3 * 12);
+
+    // Without shadowVBO an update only refreshes which triangles face the light.
+    ZAV_Ms3d_EnableShadowVBO(false);
+    UpdateFrom(m, 0, -10, 0);
+    EXPECT_EQ(m.GetTriangle(0)->facesLight, 0);
+    EXPECT_EQ(m.m_numShadowSideVertices, 3 * 12);
+}
+
 // ---- the cache file ---------------------------------------------------------------------
 
 class ShadowCacheTest : public Ms3dShadowTest {
