@@ -176,16 +176,18 @@ bool WriteLE32(GzFile& file, int32_t value) {
 }
 
 // Decodes `length` scrambled characters; the source ends at its first zero.
+// The text grows with what the stream really holds, so a length that promises
+// more than the file has costs no more memory than the file.
 bool ReadStageCharacters(GzFile& file, int32_t length, std::string& source) {
-    source.assign(static_cast<size_t>(length), '\0');
+    source.clear();
     std::vector<unsigned char> chunk(kReadChunk * 4);
-    for (size_t done = 0; done < source.size();) {
-        const size_t count = std::min(kReadChunk, source.size() - done);
+    for (size_t left = static_cast<size_t>(length); left > 0;) {
+        const size_t count = std::min(kReadChunk, left);
         if (!file.Read(chunk.data(), static_cast<unsigned>(count * 4)))
             return false;
         for (size_t i = 0; i < count; ++i)
-            source[done + i] = UnscrambleCharacter(ZAV_GetLE32(chunk.data() + i * 4));
-        done += count;
+            source.push_back(UnscrambleCharacter(ZAV_GetLE32(chunk.data() + i * 4)));
+        left -= count;
     }
     source.resize(strlen(source.c_str()));
     return true;
