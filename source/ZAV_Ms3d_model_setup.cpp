@@ -1,0 +1,253 @@
+// What a model builds from its file once it is read, and releases before it
+// is unloaded: the per-group draw arrays, the skeleton's parents, rest pose
+// and key tangents, and the hand-over points for textures and stencil-shadow
+// data. All of it works without a GL context; GL buffers, textures and shadow
+// volumes are made by the drawing code, which fills the hand-over points.
+#include <GL/glew.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "mathlib.h"
+#include "zav.h"
+#include "zav_ms3d_model.h"
+
+namespace {
+
+float3_t Subtract(const float* a, const float* b) { return float3_t{a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
+
+float Length(const float3_t& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
+
+// v / |v|; a zero vector stays zero.
+float3_t Normalised(float3_t v) {
+    const float length = Length(v);
+    if (length != 0) {
+        const float scale = 1 / length;
+        v.x *= scale;
+        v.y *= scale;
+        v.z *= scale;
+    }
+    return v;
+}
+
+// The flat tangent of a triangle from its first UV set, of unit length.
+// Texture coordinates that span no area give a zero tangent.
+float3_t FaceTangent(const ms3d_triangle_t& triangle, const ms3d_vertex_t* vertices) {
+    const float* p0 = vertices[triangle.vertexIndices[0]].position;
+    const float* p1 = vertices[triangle.vertexIndices[1]].position;
+    const float* p2 = vertices[triangle.vertexIndices[2]].position;
+    const float3_t e1 = Subtract(p1, p0);
+    const float3_t e2 = Subtract(p2, p0);
+    const float ds1 = triangle.s[1] - triangle.s[0];
+    const float ds2 = triangle.s[2] - triangle.s[0];
+    const float dt1 = triangle.t[1] - triangle.t[0];
+    const float dt2 = triangle.t[2] - triangle.t[0];
+    const float denominator = dt2 * ds1 - dt1 * ds2;
+    if (denominator == 0)
+        return float3_t{0, 0, 0};
+    const float r = 1 / denominator;
+    return Normalised(float3_t{r * (dt2 * e1.x - dt1 * e2.x), r * (dt2 * e1.y - dt1 * e2.y),
+                               r * (dt2 * e1.z - dt1 * e2.z)});
+}
+
+void DeleteBuffer(GLuint& name) {
+    if (name)
+        glDeleteBuffers(1, &name);
+    name = 0;
+}
+
+}  // namespace
+
+// ---- per-group draw arrays -----------------------------------------------------------
+
+// One vertex per triangle corner, the corners of each triangle in the order
+// 2, 1, 0. The loader limits a group to ZAV_MS3D_MAX_GROUP_TRIANGLES, so the
+// 16-bit corner count never wraps.
+void ZAV_Ms3d_model::ArrayBuffer() {
+    for (int g = 0; g < m_numGroups; ++g) {
+        ms3d_group_t& group = m_groups[g];
+        const int corners = 3 * group.numTriangleIndices;
+        group.numVertex = static_cast<uint16_t>(corners);
+        // Every corner of every array is written below; one spare entry keeps
+        // an empty group's arrays real allocations.
+        group.vertex = static_cast<float3_t*>(malloc((corners + 1) * sizeof(float3_t)));
+        group.normal = static_cast<float3_t*>(malloc((corners + 1) * sizeof(float3_t)));
+        group.tangents = static_cast<float3_t*>(malloc((corners + 1) * sizeof(float3_t)));
+        group.texcoord0 = static_cast<float2_t*>(malloc((corners + 1) * sizeof(float2_t)));
+        group.index = static_cast<uint16_t*>(malloc((corners + 1) * sizeof(uint16_t)));
+        if (!group.vertex || !group.normal || !group.tangents || !group.texcoord0 || !group.index) {
+            // Without memory the group draws nothing rather than half a mesh.
+            group.numVertex = 0;
+            continue;
+        }
+        // Locals, so the compiler need not reload them after every store.
+        const ms3d_vertex_t* vertices = m_vertices;
+        const ms3d_triangle_t* triangles = m_triangles;
+        float3_t* vertex = group.vertex;
+        float3_t* normal = group.normal;
+        float3_t* tangents = group.tangents;
+        float2_t* texcoord0 = group.texcoord0;
+        uint16_t* index = group.index;
+        int c = 0;
+        for (int k = 0; k < group.numTriangleIndices; ++k) {
+            const ms3d_triangle_t& triangle = triangles[group.triangleIndices[k]];
+            const float3_t face = FaceTangent(triangle, vertices);
+            for (int j = 2; j >= 0; --j, ++c) {
+                const float* position = vertices[triangle.vertexIndices[j]].position;
+                const float* corner = triangle.vertexNormals[j];
+                const float3_t n{corner[0], corner[1], corner[2]};
+                vertex[c] = float3_t{position[0], position[1], position[2]};
+                normal[c] = n;
+                texcoord0[c] = float2_t{triangle.s[j], triangle.t[j]};
+                index[c] = static_cast<uint16_t>(c);
+                // The face tangent, made orthogonal to this corner's own normal.
+                const float d = n.x * face.x + n.y * face.y + n.z * face.z;
+                tangents[c] = Normalised(float3_t{face.x - n.x * d, face.y - n.y * d, face.z - n.z * d});
+            }
+        }
+        if (m_useVBO)
+            UploadGroupBuffers(group);
+    }
+}
+
+// Moving the arrays into GL buffer objects belongs to the drawing code; until
+// it does, a buffer-object model keeps its client arrays and FreeArrayBuffer
+// releases whichever form the group holds.
+void ZAV_Ms3d_model::UploadGroupBuffers(ms3d_group_t& group) {}
+
+void ZAV_Ms3d_model::FreeArrayBuffer() {
+    for (int g = 0; g < m_numGroups; ++g) {
+        ms3d_group_t& group = m_groups[g];
+        ms3d_vbo_t& vbo = group.vbo;
+        for (GLuint* name : {&vbo.vertices, &vbo.normals, &vbo.tangents, &vbo.texcoords0, &vbo.texcoords1,
+                             &vbo.index, &vbo.boneid, &vbo.weight})
+            DeleteBuffer(*name);
+        free(group.vertex);
+        free(group.normal);
+        free(group.tangents);
+        free(group.texcoord0);
+        free(group.texcoord1);
+        free(group.index);
+        group.vertex = group.normal = group.tangents = nullptr;
+        group.texcoord0 = group.texcoord1 = nullptr;
+        group.index = nullptr;
+    }
+}
+
+void ZAV_Ms3d_model::CalculateTangentAndBinormal(ms3d_triangle_t* triangle, int group, int corner) {
+    float3_t* tangents = m_groups[group].tangents;
+    tangents[corner] = tangents[corner + 1] = tangents[corner + 2] = FaceTangent(*triangle, m_vertices);
+}
+
+// ---- skeleton ---------------------------------------------------------------------------
+
+// Parents by name and the rest pose. A parent is expected before its child,
+// as MS3D files list joints; a file that breaks this gets a wrong pose, never
+// a read outside the joints.
+void ZAV_Ms3d_model::SetupJoints() {
+    for (int i = 0; i < m_numJoints; ++i)
+        m_joints[i].parent = FindJointByName(m_joints[i].parentName);
+    for (int i = 0; i < m_numJoints; ++i) {
+        ms3d_joint_t& joint = m_joints[i];
+        AngleMatrix(joint.rotation, joint.matrixLocalSkeleton);
+        for (int row = 0; row < 3; ++row)
+            joint.matrixLocalSkeleton[row][3] = joint.position[row];
+        float global[3][4];
+        if (joint.parent < 0)
+            memcpy(global, joint.matrixLocalSkeleton, sizeof(global));
+        else
+            R_ConcatTransforms(m_joints[joint.parent].matrixGlobalSkeleton, joint.matrixLocalSkeleton, global);
+        memcpy(joint.matrixGlobalSkeleton, global, sizeof(global));
+    }
+    SetupTangents();
+    RestartAnimation();
+}
+
+// Position-key tangents for a smooth curve through the keys; the neighbours
+// of the first and last keys wrap around.
+void ZAV_Ms3d_model::SetupTangents() {
+    if (m_ownKeyFrames)
+        return;
+    for (int i = 0; i < m_numJoints; ++i) {
+        ms3d_JointKeyFrame_t* keys = m_joints[i].keys;
+        if (!keys)
+            continue;
+        const int n = keys->numPositionKeys;
+        free(keys->tangents);
+        keys->tangents = static_cast<ms3d_key_tangent_t*>(calloc(n + 1, sizeof(ms3d_key_tangent_t)));
+        if (!keys->tangents || n <= 2)
+            continue;
+        const ms3d_key_t* p = keys->positionKeys;
+        for (int k = 0; k < n; ++k) {
+            const int prev = k == 0 ? n - 1 : k - 1;
+            const int next = k == n - 1 ? 0 : k + 1;
+            const float dt1 = p[k].time - p[prev].time;
+            const float dt2 = p[next].time - p[k].time;
+            const float span = dt1 + dt2;
+            for (int axis = 0; axis < 3; ++axis) {
+                const float d = p[next].value[axis] - p[prev].value[axis];
+                keys->tangents[k].inTangent[axis] = d * dt1 / span;
+                keys->tangents[k].outTangent[axis] = d * dt2 / span;
+            }
+        }
+    }
+    if (m_joints)
+        m_ownKeyFrames = true;
+}
+
+// The rest pose, with the animation clock started now.
+void ZAV_Ms3d_model::RestartAnimation() {
+    for (int i = 0; i < m_numJoints; ++i) {
+        ms3d_joint_t& joint = m_joints[i];
+        memcpy(joint.matrixLocal, joint.matrixLocalSkeleton, sizeof(joint.matrixLocal));
+        memcpy(joint.matrixGlobal, joint.matrixGlobalSkeleton, sizeof(joint.matrixGlobal));
+    }
+    m_doneAnimation = 0;
+    m_lastTimeAnimation = ZAV_GetTime();
+}
+
+// ---- textures ---------------------------------------------------------------------------
+
+void ZAV_Ms3d_model::FreeTextures() {
+    BaseFreeTextures();
+    if (m_hasLods)
+        for (int i = 0; i < m_numLods; ++i)
+            m_lods[i].FreeTextures();
+}
+
+// Textures are taken from the texture manager by LoadTextures, which comes
+// with material binding; a model that never loaded textures holds none.
+void ZAV_Ms3d_model::BaseFreeTextures() {}
+
+// ---- stencil-shadow data ----------------------------------------------------------------
+
+void ZAV_Ms3d_model::BuildShadowData() {
+    if (!g_ms3d_data.shadow)
+        return;
+    if (g_ms3d_data.shadowCache) {
+        const std::string cache = GetShadowCachePath();
+        if (!LoadShadowDataCache(cache.c_str())) {
+            GenerateShadowVolume();
+            SaveShadowDataCache(cache.c_str());
+        }
+    } else {
+        GenerateShadowVolume();
+    }
+    ArrayShadowBuffer();
+}
+
+// Shadow volumes and their cache are built with the stencil-shadow drawing;
+// until then a model loads without shadow data and no cache is touched.
+bool ZAV_Ms3d_model::LoadShadowDataCache(const char* path) { return false; }
+bool ZAV_Ms3d_model::SaveShadowDataCache(const char* path) { return false; }
+void ZAV_Ms3d_model::GenerateShadowVolume() {}
+void ZAV_Ms3d_model::ArrayShadowBuffer() {}
+
+void ZAV_Ms3d_model::FreeArrayShadowBuffer() {
+    if (!m_useVBO)
+        return;
+    for (GLuint* name : {&m_shadowNormalVBO, &m_shadowVertexVBO, &m_shadowIndexVBO, &m_shadowSideVBO, &m_shadowCapVBO})
+        DeleteBuffer(*name);
+}
