@@ -10,6 +10,7 @@
 #include "dMatrix.h"
 #include "dVector.h"
 #include "mathlib.h"
+#include "zav_gl.h"
 #include "zav_ms3d_model.h"
 
 namespace {
@@ -72,12 +73,42 @@ bool CopyGroups(const ZAV_Ms3d_model& from, ZAV_Ms3d_model& to) {
     return true;
 }
 
-// A masked material's diffuse texture combines its colour and alpha images
-// outside the texture manager, so nothing could add a reference to it: the
-// copy uses the source's texture and leaves releasing it to the source.
-void ShareUnmanagedTextures(ms3d_material_t& copy) {
+// A texture file name with the GL name and removable flag loaded for it.
+struct TextureSlot {
+    char* ms3d_material_t::*file;
+    GLuint ms3d_material_t::*id;
+    bool ms3d_material_t::*removable;
+};
+
+const TextureSlot kTextureSlots[7] = {
+    {&ms3d_material_t::tex, &ms3d_material_t::texID, &ms3d_material_t::texRemovable},
+    {&ms3d_material_t::texAlphaMap, &ms3d_material_t::texAlphaMapID, &ms3d_material_t::texAlphaMapRemovable},
+    {&ms3d_material_t::texLightMap, &ms3d_material_t::texLightMapID, &ms3d_material_t::texLightMapRemovable},
+    {&ms3d_material_t::texGlowMap, &ms3d_material_t::texGlowMapID, &ms3d_material_t::texGlowMapRemovable},
+    {&ms3d_material_t::texSpecularMap, &ms3d_material_t::texSpecularMapID,
+     &ms3d_material_t::texSpecularMapRemovable},
+    {&ms3d_material_t::texNormalMap, &ms3d_material_t::texNormalMapID, &ms3d_material_t::texNormalMapRemovable},
+    {&ms3d_material_t::texHeightMap, &ms3d_material_t::texHeightMapID, &ms3d_material_t::texHeightMapRemovable},
+};
+
+// The copy hands back every texture it holds as its own, so it takes one more
+// texture-manager reference for each. A texture the manager does not hold
+// (a masked material's diffuse texture combines its colour and alpha images
+// outside it) cannot be shared that way: the copy uses the source's and
+// leaves releasing it to the source.
+void TakeTextureReferences(ms3d_material_t& copy, const char* modelPath) {
     if ((copy.flags & ZAV_MS3D_MAT_MASK) && copy.texAlphaMap)
         copy.texRemovable = false;
+    for (const TextureSlot& slot : kTextureSlots) {
+        if (!(copy.*slot.file) || !(copy.*slot.removable) || !(copy.*slot.id))
+            continue;
+        char* path = nullptr;
+        PrepareFilePath(path, copy.*slot.file, modelPath);
+        const bool shared = path && ZAV_CloneTexture(path);
+        free(path);
+        if (!shared)
+            copy.*slot.removable = false;
+    }
 }
 
 bool CopyMaterials(const ZAV_Ms3d_model& from, ZAV_Ms3d_model& to) {
@@ -101,7 +132,7 @@ bool CopyMaterials(const ZAV_Ms3d_model& from, ZAV_Ms3d_model& to) {
             !CopyText(a.texGlowMap, b.texGlowMap) || !CopyText(a.texSpecularMap, b.texSpecularMap) ||
             !CopyText(a.texNormalMap, b.texNormalMap) || !CopyText(a.texHeightMap, b.texHeightMap))
             return false;
-        ShareUnmanagedTextures(b);
+        TakeTextureReferences(b, to.m_fileName);
     }
     for (int i = 0; i < to.m_numGroups; ++i) {
         ms3d_group_t& g = to.m_groups[i];
