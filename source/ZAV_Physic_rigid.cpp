@@ -80,6 +80,10 @@ void ZAV_PhysicRigid::CreateBody(ZAV_Ms3d_model* model, float mass, const dMatri
     zav_physic_user_data* record = NewRigidRecord(this, model);
     m_body = ZAV_PhysicBuilidRigidBody(m_ownerWorld, m_collisionShape, record, mass, btTransform::getIdentity());
     ZAV_PhysicBodySetMatrix(m_body, matrix);
+    // The world would learn of the move only at its next step: until then a ray
+    // or the box corners would still find the new body at the origin.
+    m_body->setInterpolationWorldTransform(m_body->getWorldTransform());
+    m_ownerWorld->updateSingleAabb(m_body);
 }
 
 ZAV_PhysicRigid::ZAV_PhysicRigid(btDynamicsWorld* world, ZAV_Ms3d_model* model, float mass, int type,

@@ -1,6 +1,8 @@
 // Collision shapes from MS3D models: the whole model or one ragdoll bone as a
 // primitive, a triangle mesh, a hull or a compound of hulls per group; the
 // stand-in box for what cannot be built; and the hull point reducer.
+#include <BulletCollision/CollisionShapes/btShapeHull.h>
+
 #include <limits>
 #include <utility>
 #include <vector>
@@ -189,6 +191,24 @@ btCollisionShape* ZAV_PhysicBuilidCollisionShape(ZAV_Ms3d_model* model, int type
         return nullptr;
     btTriangleMesh* mesh = ModelMesh(model, meshes);
     return mesh ? MeshShape(type, mesh) : nullptr;
+}
+
+btCollisionShape* ZAV_PhysicBuilidCollisionShape(ZAV_Ms3d_model* model, char* jointName, char minWeight, int type,
+                                                 btVector3& centre, std::vector<btTriangleMesh*>* meshes) {
+    const int n = model ? model->GetJointVertexNum(jointName, static_cast<signed char>(minWeight)) : 0;
+    if (n <= 0)
+        return nullptr;
+    std::vector<float> buffer(static_cast<size_t>(n) * 3);
+    std::vector<float*> rows(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        rows[i] = &buffer[static_cast<size_t>(i) * 3];
+    if (model->GetJointVertex(jointName, static_cast<signed char>(minWeight), rows.data()) < 0)
+        return nullptr;
+    Points points;
+    for (const float* p : rows)
+        points.emplace_back(p[0], p[1], p[2]);
+    // A joint's mesh shapes are 0.3 times its vertex cloud; its primitives keep the full box.
+    return BoneShape(std::move(points), 0.3f, type, centre, meshes);
 }
 
 btCollisionShape* ZAV_PhysicBuilidCollisionShape(ZAV_Ms3d_model* model, char* groupName, int type,
