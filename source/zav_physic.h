@@ -214,7 +214,8 @@ btConvexHullShape* ZAV_OptimizeConvexShape(btConvexHullShape* hull, int count, f
 // header check ever reaches it.
 
 // Writes the shape beside path and renames it over path. bufferSize > 0 is the
-// largest serialisation accepted: a larger shape is not cached (false).
+// largest serialisation accepted: a larger shape is not cached (false). Nor is
+// a convex triangle mesh, which Bullet's importer cannot read back.
 bool ZAV_PhysicSaveCollisionShape(btCollisionShape* shape, const char* path, int bufferSize);
 // The first shape of a cache file, or null (missing, damaged, written by
 // another Bullet, no shape). The importer that made the shape holds it and the
