@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "sys_ffmpeg.h"
+
 extern "C" {
 #include <libavutil/imgutils.h>
 #include <libswscale/swscale.h>
@@ -20,6 +22,9 @@ struct Sys_DrawTarget {
 
 struct Sys_FrameDrawer {
     SwsContext* scaler = nullptr;  // kept between draws: every frame of a video has the same sizes
+    // Scaling goes through scratch pictures (sys_ffmpeg.h).
+    AVFrame* from = nullptr;
+    AVFrame* to = nullptr;
 };
 
 namespace {
@@ -31,42 +36,55 @@ bool IsDrawableHeader(const Sys_BitmapHeader& h) {
            av_image_check_size(static_cast<unsigned>(h.width), static_cast<unsigned>(h.height), 0, nullptr) == 0;
 }
 
-// The top-left `height` rows of a picture whose bottom row is stored first:
-// the last rows stored, in stored order. Scaling them in that order is the
-// same as scaling the picture top row first, and keeps swscale away from
-// negative strides, with which it goes wrong at the right edge.
-struct StoredArea {
+// Rows of 3-byte pixels, `stride` bytes apart.
+struct Rows {
     uint8_t* first;
-    int stride;
+    int64_t stride;
 };
 
-StoredArea TopRows(const Sys_BitmapHeader& header, const void* pixels, int height) {
+// The top-left `height` rows of a picture whose bottom row is stored first:
+// the last rows stored, in stored order. Scaling them in that order is the
+// same as scaling the picture top row first.
+Rows TopRows(const Sys_BitmapHeader& header, const void* pixels, int height) {
     const int64_t stride = Sys_BitmapStride(header.width, header.bitCount);
     uint8_t* bytes = static_cast<uint8_t*>(const_cast<void*>(pixels));
-    return {bytes + (header.height - height) * stride, static_cast<int>(stride)};
+    return {bytes + (header.height - height) * stride, stride};
 }
 
-void CopyRows(const StoredArea& from, const StoredArea& to, int width, int height) {
+Rows RowsOf(AVFrame* frame) { return {frame->data[0], frame->linesize[0]}; }
+
+void CopyRows(const Rows& from, const Rows& to, int width, int height) {
     for (int y = 0; y < height; ++y)
-        memcpy(to.first + static_cast<int64_t>(y) * to.stride, from.first + static_cast<int64_t>(y) * from.stride,
-               static_cast<size_t>(width) * 3);
+        memcpy(to.first + y * to.stride, from.first + y * from.stride, static_cast<size_t>(width) * 3);
+}
+
+// A scratch picture of this size, made anew when the size changes.
+bool FitPicture(AVFrame*& picture, int width, int height) {
+    if (picture && picture->width == width && picture->height == height)
+        return true;
+    av_frame_free(&picture);
+    picture = Sys_NewScratchPicture(width, height);
+    return picture != nullptr;
 }
 
 // swscale scales RGB through YUV; without full-resolution chroma on both
 // sides it tints the last pixel of rows scaled down.
 constexpr int kScaleFlags = SWS_BILINEAR | SWS_FULL_CHR_H_INP | SWS_FULL_CHR_H_INT | SWS_ACCURATE_RND;
 
-bool ScaleRows(Sys_FrameDrawer* drawer, const StoredArea& from, int fromWidth, int fromHeight, const StoredArea& to,
-               int toWidth, int toHeight) {
+bool ScaleRows(Sys_FrameDrawer* drawer, const Rows& from, int fromWidth, int fromHeight, const Rows& to, int toWidth,
+               int toHeight) {
+    if (!FitPicture(drawer->from, fromWidth, fromHeight) || !FitPicture(drawer->to, toWidth, toHeight))
+        return false;
     drawer->scaler = sws_getCachedContext(drawer->scaler, fromWidth, fromHeight, AV_PIX_FMT_BGR24, toWidth, toHeight,
                                           AV_PIX_FMT_BGR24, kScaleFlags, nullptr, nullptr, nullptr);
     if (!drawer->scaler)
         return false;
-    const uint8_t* const source[4] = {from.first, nullptr, nullptr, nullptr};
-    const int sourceStride[4] = {from.stride, 0, 0, 0};
-    uint8_t* const target[4] = {to.first, nullptr, nullptr, nullptr};
-    const int targetStride[4] = {to.stride, 0, 0, 0};
-    return sws_scale(drawer->scaler, source, sourceStride, 0, fromHeight, target, targetStride) == toHeight;
+    CopyRows(from, RowsOf(drawer->from), fromWidth, fromHeight);
+    if (sws_scale(drawer->scaler, drawer->from->data, drawer->from->linesize, 0, fromHeight, drawer->to->data,
+                  drawer->to->linesize) != toHeight)
+        return false;
+    CopyRows(RowsOf(drawer->to), to, toWidth, toHeight);
+    return true;
 }
 
 }  // namespace
@@ -111,6 +129,8 @@ void Sys_CloseFrameDrawer(Sys_FrameDrawer* drawer) {
     if (!drawer)
         return;
     sws_freeContext(drawer->scaler);
+    av_frame_free(&drawer->from);
+    av_frame_free(&drawer->to);
     delete drawer;
 }
 
@@ -125,8 +145,8 @@ bool Sys_DrawFrame(Sys_FrameDrawer* drawer, Sys_DrawTarget* target, int width, i
     const bool targetFits = width > 0 && height > 0 && width <= targetHeader.width && height <= targetHeader.height;
     if (!sourceFits || !targetFits)
         return false;
-    const StoredArea from = TopRows(*sourceHeader, sourcePixels, sourceHeight);
-    const StoredArea to = TopRows(targetHeader, target->selected->pixels, height);
+    const Rows from = TopRows(*sourceHeader, sourcePixels, sourceHeight);
+    const Rows to = TopRows(targetHeader, target->selected->pixels, height);
     if (sourceWidth == width && sourceHeight == height) {
         CopyRows(from, to, width, height);
         return true;

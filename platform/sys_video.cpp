@@ -1,15 +1,17 @@
 #include "sys_video.h"
 
-#include <climits>
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <vector>
 
+#include "sys_ffmpeg.h"
 #include "sys_files.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/common.h>
 #include <libavutil/imgutils.h>
 #include <libswscale/swscale.h>
 }
@@ -25,7 +27,8 @@ struct Sys_FrameDecoder {
     Sys_VideoStream* source = nullptr;
     AVCodecContext* codec = nullptr;
     AVPacket* packet = nullptr;
-    AVFrame* frame = nullptr;
+    AVFrame* frame = nullptr;      // as decoded
+    AVFrame* converted = nullptr;  // in blue, green, red, top row first
     SwsContext* converter = nullptr;
     int width = 0;   // every frame is delivered at the size the stream declares
     int height = 0;
@@ -46,7 +49,8 @@ int g_savedLogLevel = AV_LOG_INFO;
 
 bool IsValid(AVRational r) { return r.num > 0 && r.den > 0; }
 
-// Containers state the frame rate in several places; AVI's time base is its own.
+// The frame rate FFmpeg worked out, else the one the container states, else
+// one frame per tick of the time base (which for AVI is the frame time itself).
 AVRational FrameTimeOf(const AVStream* stream) {
     if (IsValid(stream->avg_frame_rate))
         return av_inv_q(stream->avg_frame_rate);
@@ -89,7 +93,9 @@ int64_t FrameIndexOf(Sys_FrameDecoder* decoder, const AVFrame* frame) {
     if (timestamp == AV_NOPTS_VALUE)
         return decoder->nextIndex >= 0 ? decoder->nextIndex : 0;
     const Sys_VideoStream* source = decoder->source;
-    return av_rescale_q(timestamp - source->firstTimestamp, source->stream->time_base, source->frameTime);
+    // Saturating: time stamps come from the file and may be anything.
+    return av_rescale_q(av_sat_sub64(timestamp, source->firstTimestamp), source->stream->time_base,
+                        source->frameTime);
 }
 
 // The next decoded picture into decoder->frame; false at the end of the file.
@@ -114,7 +120,8 @@ bool ReceiveNextFrame(Sys_FrameDecoder* decoder) {
 
 bool SeekBackTo(Sys_FrameDecoder* decoder, int64_t index) {
     Sys_VideoStream* source = decoder->source;
-    const int64_t timestamp = source->firstTimestamp + av_rescale_q(index, source->frameTime, source->stream->time_base);
+    const int64_t timestamp =
+        av_sat_add64(source->firstTimestamp, av_rescale_q(index, source->frameTime, source->stream->time_base));
     if (av_seek_frame(source->format, source->stream->index, timestamp, AVSEEK_FLAG_BACKWARD) < 0 &&
         av_seek_frame(source->format, source->stream->index, source->firstTimestamp, AVSEEK_FLAG_BACKWARD) < 0)
         return false;
@@ -124,21 +131,10 @@ bool SeekBackTo(Sys_FrameDecoder* decoder, int64_t index) {
     return true;
 }
 
-void ReverseRows(uint8_t* pixels, int64_t stride, int height) {
-    std::vector<uint8_t> spare(static_cast<size_t>(stride));
-    for (int top = 0, bottom = height - 1; top < bottom; ++top, --bottom) {
-        uint8_t* a = pixels + top * stride;
-        uint8_t* b = pixels + bottom * stride;
-        memcpy(spare.data(), a, spare.size());
-        memcpy(a, b, spare.size());
-        memcpy(b, spare.data(), spare.size());
-    }
-}
-
-// Converted top row first, then turned over: the bitmap stores the bottom row
-// first. (swscale goes wrong at the right edge when written backwards with a
-// negative stride, and its quick YUV paths leave the last pixels of rows that
-// are not a multiple of 8 wide unwritten; full chroma interpolation avoids them.)
+// Converted into a scratch picture (sys_ffmpeg.h), then copied row by row,
+// turned over: the bitmap stores the bottom row first. Full chroma
+// interpolation keeps swscale off its quick YUV paths, which leave the last
+// pixels of rows that are not a multiple of 8 wide unwritten.
 bool ConvertToPackedBitmap(Sys_FrameDecoder* decoder) {
     const AVFrame* frame = decoder->frame;
     if (frame->width <= 0 || frame->height <= 0 || frame->format < 0)
@@ -147,15 +143,14 @@ bool ConvertToPackedBitmap(Sys_FrameDecoder* decoder) {
         decoder->converter, frame->width, frame->height, static_cast<AVPixelFormat>(frame->format), decoder->width,
         decoder->height, AV_PIX_FMT_BGR24, SWS_BILINEAR | SWS_FULL_CHR_H_INT | SWS_ACCURATE_RND, nullptr, nullptr,
         nullptr);
-    if (!decoder->converter)
+    AVFrame* converted = decoder->converted;
+    if (!decoder->converter || sws_scale(decoder->converter, frame->data, frame->linesize, 0, frame->height,
+                                         converted->data, converted->linesize) != decoder->height)
         return false;
     const int64_t stride = Sys_BitmapStride(decoder->width, 24);
-    uint8_t* const target[4] = {PackedPixels(decoder), nullptr, nullptr, nullptr};
-    const int targetStride[4] = {static_cast<int>(stride), 0, 0, 0};
-    if (sws_scale(decoder->converter, frame->data, frame->linesize, 0, frame->height, target, targetStride) !=
-        decoder->height)
-        return false;
-    ReverseRows(PackedPixels(decoder), stride, decoder->height);
+    for (int y = 0; y < decoder->height; ++y)
+        memcpy(PackedPixels(decoder) + (decoder->height - 1 - y) * stride,
+               converted->data[0] + y * converted->linesize[0], static_cast<size_t>(decoder->width) * 3);
     return true;
 }
 
@@ -241,12 +236,13 @@ Sys_FrameDecoder* Sys_OpenFrameDecoder(Sys_VideoStream* stream) {
     decoder->codec = avcodec_alloc_context3(codec);
     decoder->packet = av_packet_alloc();
     decoder->frame = av_frame_alloc();
-    bool ready = decoder->codec && decoder->packet && decoder->frame &&
-                 avcodec_parameters_to_context(decoder->codec, parameters) >= 0;
+    decoder->converted = Sys_NewScratchPicture(decoder->width, decoder->height);
+    bool ready = decoder->codec && decoder->packet && decoder->frame && decoder->converted &&
+                 AllocatePackedBitmap(decoder) && avcodec_parameters_to_context(decoder->codec, parameters) >= 0;
     if (ready) {
         decoder->codec->pkt_timebase = stream->stream->time_base;
         decoder->codec->thread_count = 1;  // the engine starts no threads
-        ready = avcodec_open2(decoder->codec, codec, nullptr) >= 0 && AllocatePackedBitmap(decoder);
+        ready = avcodec_open2(decoder->codec, codec, nullptr) >= 0;
     }
     if (!ready) {
         Sys_CloseFrameDecoder(decoder);
@@ -259,6 +255,7 @@ void Sys_CloseFrameDecoder(Sys_FrameDecoder* decoder) {
     if (!decoder)
         return;
     sws_freeContext(decoder->converter);
+    av_frame_free(&decoder->converted);
     av_frame_free(&decoder->frame);
     av_packet_free(&decoder->packet);
     avcodec_free_context(&decoder->codec);
@@ -276,7 +273,7 @@ const Sys_BitmapHeader* Sys_DecodeFrame(Sys_FrameDecoder* decoder, int32_t frame
     decoder->heldFirst = decoder->heldLast = -1;
     while (ReceiveNextFrame(decoder)) {
         const int64_t index = FrameIndexOf(decoder, decoder->frame);
-        decoder->nextIndex = index + 1;
+        decoder->nextIndex = av_sat_add64(index, 1);
         if (index < frame)
             continue;
         // A frame the file lacks shows the one that follows it.

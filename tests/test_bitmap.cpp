@@ -1,7 +1,10 @@
 // Bitmaps in memory and the scaled drawing of frames into them.
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -149,6 +152,45 @@ INSTANTIATE_TEST_SUITE_P(Bitmap, DrawFrameScaled,
                          testing::Values(ScaleCase{"Up", 70, 45}, ScaleCase{"Down", 9, 10},
                                          ScaleCase{"WiderOnly", 64, 21}),
                          [](const testing::TestParamInfo<ScaleCase>& info) { return std::string(info.param.name); });
+
+// Bytes placed so that the last one ends a page and the next page cannot be
+// read: any read past the end stops the program.
+class GuardedBytes {
+public:
+    explicit GuardedBytes(const std::vector<uint8_t>& bytes) {
+        const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+        const size_t pages = (bytes.size() + page - 1) / page;
+        length_ = (pages + 1) * page;
+        void* block = mmap(nullptr, length_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (block == MAP_FAILED)
+            return;
+        block_ = static_cast<uint8_t*>(block);
+        mprotect(block_ + pages * page, page, PROT_NONE);
+        data_ = block_ + pages * page - bytes.size();
+        memcpy(data_, bytes.data(), bytes.size());
+    }
+    ~GuardedBytes() {
+        if (block_)
+            munmap(block_, length_);
+    }
+    const uint8_t* data() const { return data_; }
+
+private:
+    uint8_t* block_ = nullptr;
+    uint8_t* data_ = nullptr;
+    size_t length_ = 0;
+};
+
+// The frames handed in are exact rows, with nothing after the last one.
+TEST_F(DrawFrame, ScalingReadsNothingPastTheSourcePixels) {
+    Select(16, 9);
+    const Sys_BitmapHeader source = HeaderOf(5, 3);
+    GuardedBytes pixels(TwoBands(5, 3, kRed, kBlue));
+    ASSERT_NE(pixels.data(), nullptr);
+    ASSERT_TRUE(Sys_DrawFrame(drawer_, target_, 16, 9, &source, pixels.data(), 5, 3));
+    EXPECT_TRUE(RowIs(pixels_, 16, 0, kBlue));
+    EXPECT_TRUE(RowIs(pixels_, 16, 8, kRed));
+}
 
 TEST_F(DrawFrame, AreasOutsideTheirBitmapsDrawNothing) {
     Select(8, 8);
