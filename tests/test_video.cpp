@@ -135,10 +135,27 @@ TEST_P(FrameDecoding, FrameBeyondTheEndIsNotDeliveredAndDecodingGoesOn) {
     EXPECT_TRUE(FrameIs(Sys_DecodeFrame(video.decoder, 1), kGreen, GetParam().tolerance));
 }
 
+// Frame 1 repeats frame 0, so MPEG-4 codes it as "unchanged": decoded
+// without its key frame it would come out as whatever the decoder holds.
+TEST(FrameDecodingMpeg4, JumpBackIntoAPredictedFrameDecodesFromItsKeyFrame) {
+    TempDir dir;
+    TestVideo file;
+    file.codec = TestCodec::Mpeg4;
+    file.width = 38;
+    file.height = 22;
+    file.frames = {Flat(kRed), Flat(kRed), Flat(kBlue), Flat(kBlue)};
+    ASSERT_TRUE(WriteTestAvi(dir.file("pairs.avi"), file));
+    OpenVideo video(dir.file("pairs.avi"));
+    ASSERT_NE(video.decoder, nullptr);
+    EXPECT_TRUE(FrameIs(Sys_DecodeFrame(video.decoder, 3), kBlue, 10));
+    EXPECT_TRUE(FrameIs(Sys_DecodeFrame(video.decoder, 1), kRed, 10));
+}
+
 INSTANTIATE_TEST_SUITE_P(Video, FrameDecoding,
                          testing::Values(DecodeCase{"RawOddWidth", TestCodec::Raw, 37, 21, 0},
                                          DecodeCase{"RawWidthOf4", TestCodec::Raw, 8, 6, 0},
-                                         DecodeCase{"MjpegOddWidth", TestCodec::Mjpeg, 37, 21, 10}, DecodeCase{"MjpegEvenWidth", TestCodec::Mjpeg, 36, 20, 10}),
+                                         DecodeCase{"MjpegOddWidth", TestCodec::Mjpeg, 37, 21, 10}, DecodeCase{"MjpegEvenWidth", TestCodec::Mjpeg, 36, 20, 10},
+                                         DecodeCase{"Mpeg4Predicted", TestCodec::Mpeg4, 38, 22, 10}),
                          [](const testing::TestParamInfo<DecodeCase>& info) { return std::string(info.param.name); });
 
 // Frame times as the timer will see them: whole milliseconds, rounded down.

@@ -34,15 +34,19 @@ std::vector<uint8_t> TopDownBgr(const TestVideo& video, const TestFrame& frame, 
     return rows;
 }
 
-// Full-range BT.601, as JPEG stores colour.
+// BT.601: full range as JPEG stores colour, else the video range (Y 16..235,
+// chroma 16..240) that MPEG-4 assumes.
 struct Ycc {
     uint8_t y, cb, cr;
 };
-Ycc ToYcc(const Rgb& c) {
+Ycc ToYcc(const Rgb& c, bool fullRange) {
     auto clamp = [](double v) { return static_cast<uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v + 0.5); };
-    return {clamp(0.299 * c.r + 0.587 * c.g + 0.114 * c.b),
-            clamp(128 - 0.168736 * c.r - 0.331264 * c.g + 0.5 * c.b),
-            clamp(128 + 0.5 * c.r - 0.418688 * c.g - 0.081312 * c.b)};
+    const double y = 0.299 * c.r + 0.587 * c.g + 0.114 * c.b;
+    const double cb = -0.168736 * c.r - 0.331264 * c.g + 0.5 * c.b;
+    const double cr = 0.5 * c.r - 0.418688 * c.g - 0.081312 * c.b;
+    if (fullRange)
+        return {clamp(y), clamp(128 + cb), clamp(128 + cr)};
+    return {clamp(16 + y * 219 / 255), clamp(128 + cb * 224 / 255), clamp(128 + cr * 224 / 255)};
 }
 
 class AviWriter {
@@ -66,7 +70,7 @@ public:
         if (!stream_ || !(packet_ = av_packet_alloc()))
             return false;
         stream_->time_base = frameTime_;
-        if (!(video.codec == TestCodec::Raw ? SetUpRaw() : SetUpMjpeg()))
+        if (!(video.codec == TestCodec::Raw ? SetUpRaw() : SetUpEncoder()))
             return false;
         if (avio_open(&format_->pb, path.c_str(), AVIO_FLAG_WRITE) < 0)
             return false;
@@ -78,9 +82,9 @@ public:
         if (header < 0)
             return false;
         for (size_t i = 0; i < video.frames.size(); ++i)
-            if (!(video.codec == TestCodec::Raw ? WriteRaw(i) : EncodeMjpeg(i)))
+            if (!(video.codec == TestCodec::Raw ? WriteRaw(i) : Encode(i)))
                 return false;
-        if (video.codec == TestCodec::Mjpeg && !EncodeMjpeg(-1))
+        if (video.codec != TestCodec::Raw && !Encode(-1))
             return false;
         if (av_write_trailer(format_) != 0)
             return false;
@@ -100,14 +104,17 @@ private:
         return true;
     }
 
-    bool SetUpMjpeg() {
-        const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_MJPEG);
+    bool SetUpEncoder() {
+        const bool jpeg = video_->codec == TestCodec::Mjpeg;
+        const AVCodec* codec = avcodec_find_encoder(jpeg ? AV_CODEC_ID_MJPEG : AV_CODEC_ID_MPEG4);
         if (!codec || !(encoder_ = avcodec_alloc_context3(codec)) || !(picture_ = av_frame_alloc()))
             return false;
         encoder_->width = video_->width;
         encoder_->height = video_->height;
         encoder_->time_base = frameTime_;
-        encoder_->pix_fmt = AV_PIX_FMT_YUVJ420P;
+        encoder_->pix_fmt = jpeg ? AV_PIX_FMT_YUVJ420P : AV_PIX_FMT_YUV420P;
+        encoder_->gop_size = 2;  // MPEG-4: a key frame, then a frame predicted from it
+        encoder_->max_b_frames = 0;
         encoder_->flags |= AV_CODEC_FLAG_QSCALE;
         encoder_->global_quality = FF_QP2LAMBDA * 2;  // near lossless: the test reads colours back
         if (avcodec_open2(encoder_, codec, nullptr) < 0 ||
@@ -141,7 +148,8 @@ private:
 
     // Each band straight into the planes; a chroma row takes the band of its first luma row.
     void FillPicture(const TestFrame& frame) {
-        const Ycc top = ToYcc(frame.top), bottom = ToYcc(frame.bottom);
+        const bool fullRange = encoder_->pix_fmt == AV_PIX_FMT_YUVJ420P;
+        const Ycc top = ToYcc(frame.top, fullRange), bottom = ToYcc(frame.bottom, fullRange);
         for (int y = 0; y < video_->height; ++y)
             memset(picture_->data[0] + y * picture_->linesize[0], (y < video_->height / 2 ? top : bottom).y,
                    video_->width);
@@ -153,7 +161,7 @@ private:
     }
 
     // Sends frame `index` (or, for -1, the end of the input) and writes what comes out.
-    bool EncodeMjpeg(int64_t index) {
+    bool Encode(int64_t index) {
         if (index >= 0) {
             if (av_frame_make_writable(picture_) < 0)
                 return false;

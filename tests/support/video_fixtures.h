@@ -21,6 +21,7 @@ inline TestFrame Flat(Rgb colour) { return {colour, colour}; }
 
 enum class TestCodec {
     Mjpeg,  // JPEG frames, 4:2:0, as cameras and converters write them
+    Mpeg4,  // MPEG-4 part 2 in pairs: a key frame, then a frame predicted from it (even sizes only)
     Raw,    // uncompressed 24-bit rows, bottom row first, padded to 4 bytes
 };
 
