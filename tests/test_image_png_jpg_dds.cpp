@@ -31,24 +31,24 @@ SurfacePtr LoadCapturing(ZAV_surface* (*read)(const char*), const std::string& p
 
 struct PngCase {
     const char* name;
-    PngSpec spec;
+    PngLayout layout;
     int channels;
     std::vector<unsigned char> pixels;  // with the inverse-alpha switch off
 };
 
 void PrintTo(const PngCase& c, std::ostream* os) { *os << c.name; }
 
-PngSpec Spec(int w, int h, int depth, int type, std::vector<unsigned char> rows,
+PngLayout Spec(int w, int h, int depth, int type, std::vector<unsigned char> rows,
              std::vector<unsigned char> palette = {}, std::vector<unsigned char> trns = {}) {
-    PngSpec spec;
-    spec.w = w;
-    spec.h = h;
-    spec.bitDepth = depth;
-    spec.colourType = type;
-    spec.rows = std::move(rows);
-    spec.palette = std::move(palette);
-    spec.trns = std::move(trns);
-    return spec;
+    PngLayout layout;
+    layout.w = w;
+    layout.h = h;
+    layout.bitDepth = depth;
+    layout.colourType = type;
+    layout.rows = std::move(rows);
+    layout.palette = std::move(palette);
+    layout.trns = std::move(trns);
+    return layout;
 }
 
 class PngKinds : public testing::TestWithParam<PngCase> {};
@@ -59,7 +59,7 @@ TEST_P(PngKinds, ExpandToEightBitRgbOrRgba) {
     ScopedInverseAlpha off(false);
     TempDir dir;
     const std::string path = dir.file("p.png");
-    WriteBytes(path, PngFile(GetParam().spec));
+    WriteBytes(path, PngFile(GetParam().layout));
     SurfacePtr s(ZAV_LoadPNG(path.c_str()));
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->c, GetParam().channels);
@@ -102,10 +102,10 @@ TEST(Png, InterlacedPicturesLoadWhole) {
     std::vector<unsigned char> rows;
     for (int i = 0; i < 9 * 9; ++i)
         rows.push_back(static_cast<unsigned char>(i));
-    PngSpec spec = Spec(9, 9, 8, 0, rows);
-    spec.interlaced = true;
+    PngLayout layout = Spec(9, 9, 8, 0, rows);
+    layout.interlaced = true;
     TempDir dir;
-    WriteBytes(dir.file("i.png"), PngFile(spec));
+    WriteBytes(dir.file("i.png"), PngFile(layout));
     SurfacePtr s(ZAV_LoadPNG(dir.file("i.png").c_str()));
     ASSERT_NE(s, nullptr);
     for (int i = 0; i < 81; ++i)
