@@ -385,6 +385,69 @@ public:
     void ArrayShadowBuffer();
     void FreeArrayShadowBuffer();
 
+    // ---- animation clock ----------------------------------------------------------
+    // Every form restarts the clock and clears the done state.
+    void StartAnimation();                                // range 0 .. total frames, frame kept
+    void StartAnimation(float frame);                     // from frame to total frames
+    void StartAnimation(float beg, float end);            // from beg; beg == end holds one pose
+    void StartAnimation(float cur, float beg, float end);
+    // The pose at frame; a negative frame shows the rest pose.
+    void SetFrame(float frame);
+    // Advances by ZAV_MS3D_ANIMATION_REALTIME / fps * dt * speed frames.
+    void UpdateAnimation(float dt, float speed);
+    // Takes the frame from the millisecond clock: speed / fps frames per millisecond.
+    void UpdateAnimation(float speed);
+    // With b false: a one-shot animation rests on its last frame. With b true:
+    // a looping one is in the first whole frame after a wrap.
+    bool GetDoneAnimation(bool b);
+    float GetFrame() const { return m_currentFrame; }
+    float GetCurrentFrame() const { return m_currentFrame; }
+    float GetBegFrame() const { return m_begFrame; }
+    float GetEndFrame() const { return m_endFrame; }
+    float GetAnimationFps() const { return m_animationFps; }
+    int GetTotalFrames() const { return m_totalFrames; }
+    int GetLastTimeAnimation() const { return static_cast<int>(m_lastTimeAnimation); }
+    void SetLastTimeAnimation(int ms) { m_lastTimeAnimation = static_cast<uint32_t>(ms); }
+    void SetLoopAnimation(bool on) { m_loopAnimation = on; }
+    bool GetLoopAnimation() const { return m_loopAnimation; }
+    void SetDirectAnimation(char direction) { m_directAnimation = static_cast<int8_t>(direction); }
+    char GetDirectAnimation() const { return static_cast<char>(m_directAnimation); }
+    void SetWeightAnimation(bool on) { m_weightAnimation = on; }
+    bool GetWeightAnimation() const { return m_weightAnimation; }
+    bool IsAnimation() const { return m_animated; }
+    bool IsRagDoll() const { return m_ragDoll; }
+    // One step of a running transition, in place of UpdateAnimation's own advance.
+    void TransitionStep(float dt, float speed);
+
+    // ---- joints and skinning ----------------------------------------------------
+    // Adds angles (radians) to the joint's rest rotation in its local rest matrix.
+    void SetJointAngle(int joint, float* angles);
+    // Poses one joint at frame; its parent must be posed at that frame first.
+    void EvaluateJoint(int joint, float frame);
+    // Brings the corner arrays (or buffers), or the shader joint matrices, to the current pose.
+    void UpdateAnimationData();
+    // Skinning through the main joint only.
+    void TransformVertexNW(const ms3d_vertex_t* v, float* out) const;
+    void TransformNormalNW(const ms3d_vertex_t* v, const float* normal, float* out) const;
+    // Skinning through up to four weighted joints.
+    void TransformVertex(const ms3d_vertex_t* v, float* out) const;
+    void TransformNormal(const ms3d_vertex_t* v, const float* normal, float* out) const;
+    void FillJointIndicesAndWeights(const ms3d_vertex_t* v, int* indices, int* weights) const;
+    // One joint matrix in OpenGL layout (rotation columns, then the translation);
+    // a joint index out of range leaves out, or the joint, untouched.
+    void GetJointMatrixGlobal(int joint, float out[4][4]) const;
+    void GetJointMatrixLocal(int joint, float out[4][4]) const;
+    void GetJointMatrixGlobalSkeleton(int joint, float out[4][4]) const;
+    void GetJointMatrixLocalSkeleton(int joint, float out[4][4]) const;
+    void SetJointMatrixGlobal(int joint, float in[4][4]);
+    void SetJointMatrixLocal(int joint, float in[4][4]);
+    // Per joint, the transform from a rest-pose point to its animated position.
+    void CalculateJointsMatrix();
+    // m_numJoints matrices of 16 floats, or null.
+    float* GetJointsMatrix();
+    void SetUpdateAnimationMode(bool on) { m_updateAnimationMode = on; }
+    bool GetUpdateAnimationMode() const { return m_updateAnimationMode; }
+
     // ---- fields -----------------------------------------------------------------
     // Every field starts zeroed; the constructor then runs Clear.
     bool m_hasTexCoord1 = false;
