@@ -448,6 +448,38 @@ public:
     void SetUpdateAnimationMode(bool on) { m_updateAnimationMode = on; }
     bool GetUpdateAnimationMode() const { return m_updateAnimationMode; }
 
+    // ---- drawing ------------------------------------------------------------------
+    // The second UV set of every group, when the model has one or force is set.
+    void ArrayBufferTexCoord1(bool force);
+    // Every group whose material binds, then the linked models under their joints.
+    void Render();
+    // lod 0 (or less) is the model itself, n its n-th LOD model (clamped to the last).
+    void Render(int lod);
+    // One group under the caller's material state, with the shader hooks in shader mode.
+    void RenderGroup(int group);
+    void RenderGroup(int group, int lod);
+    // Positions, normals and first UVs only, for depth and shadow passes (buffer objects only).
+    void RenderGeometry();
+    void RenderGeometryGroup(int group);
+    // Immediate mode, skinned on the fly.
+    void RenderAnim();
+    // Debug views, drawing nothing.
+    void RenderNormals(float length) {}
+    void RenderTangents(float length) {}
+    void RenderJoints() {}
+    void RenderJointsSkeleton() {}
+
+    // ---- material binding ---------------------------------------------------------
+    // False: the group is not drawn. blendWasOn and lightingWasOn: GL_BLEND and
+    // GL_LIGHTING as the caller's draw of the whole model found them.
+    bool BindMaterial(int material, bool blendWasOn, bool lightingWasOn);
+    // The same, leaving culling, lighting and the caller's blending alone.
+    bool BindMaterial(int material);
+    void BackMaterial(ms3d_material_t* material);
+    void SetCubeMap(GLuint texture, int material, float scale);
+    void SetDiffuseAlphaColor(float alpha) { m_diffuseAlphaColor = alpha; }
+    float GetDiffuseAlphaColor() const { return m_diffuseAlphaColor; }
+
     // ---- fields -----------------------------------------------------------------
     // Every field starts zeroed; the constructor then runs Clear.
     bool m_hasTexCoord1 = false;
@@ -510,6 +542,7 @@ public:
 
 private:
     void UploadGroupBuffers(ms3d_group_t& group);
+    void RenderLinks(bool animated);
     void BuildShadowData();
     bool FailLoad(const char* path, const char* why);
 };
