@@ -109,9 +109,9 @@ void Copy3(const float* from, float* to) { memcpy(to, from, 3 * sizeof(float)); 
 // ---- skinning of the corner arrays --------------------------------------------------
 
 // Per joint, rest pose to animated pose in one transform: the joint's global
-// matrix after the inverse of its rigid global rest matrix. Skinning a corner
-// through it gives what the per-vertex transforms give, with one matrix
-// product per corner and joint instead of two.
+// matrix after the inverse of its rigid global rest matrix. Skinning through
+// it gives what the per-vertex transforms give, with one matrix product per
+// joint instead of two.
 struct SkinMatrices {
     std::vector<float> data;  // 12 floats per joint
 
@@ -131,15 +131,42 @@ struct SkinMatrices {
     const Transform& operator[](int joint) const { return *reinterpret_cast<const Transform*>(&data[12 * joint]); }
 };
 
-// Adds weight * (m p) to position and weight * (R n) to normal.
-inline void AddSkinned(const Transform& m, float weight, const float* p, const float* n, float3_t& position,
-                       float3_t& normal) {
-    position.x += weight * (m[0][0] * p[0] + m[0][1] * p[1] + m[0][2] * p[2] + m[0][3]);
-    position.y += weight * (m[1][0] * p[0] + m[1][1] * p[1] + m[1][2] * p[2] + m[1][3]);
-    position.z += weight * (m[2][0] * p[0] + m[2][1] * p[1] + m[2][2] * p[2] + m[2][3]);
-    normal.x += weight * (m[0][0] * n[0] + m[0][1] * n[1] + m[0][2] * n[2]);
-    normal.y += weight * (m[1][0] * n[0] + m[1][1] * n[1] + m[1][2] * n[2]);
-    normal.z += weight * (m[2][0] * n[0] + m[2][1] * n[1] + m[2][2] * n[2]);
+// A vertex at the current pose: its skinned position and the blended rotation
+// its corners' normals turn by.
+struct SkinnedVertex {
+    float3_t position;
+    float rotation[3][3];
+};
+
+// Blends the joints' skin matrices by the weights and applies the blend: the
+// same as the weighted sum of each joint's transform of the vertex.
+void SkinVertex(const ms3d_vertex_t& v, const SkinMatrices& skin, const int* joints, const float* weights, int count,
+                SkinnedVertex& out) {
+    if (count == 0) {
+        out.position = float3_t{v.position[0], v.position[1], v.position[2]};
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c)
+                out.rotation[r][c] = r == c ? 1.0f : 0.0f;
+        return;
+    }
+    Transform blend;
+    const Transform& first = skin[joints[0]];
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 4; ++c)
+            blend[r][c] = weights[0] * first[r][c];
+    for (int i = 1; i < count; ++i) {
+        const Transform& m = skin[joints[i]];
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 4; ++c)
+                blend[r][c] += weights[i] * m[r][c];
+    }
+    const float* p = v.position;
+    out.position = float3_t{blend[0][0] * p[0] + blend[0][1] * p[1] + blend[0][2] * p[2] + blend[0][3],
+                            blend[1][0] * p[0] + blend[1][1] * p[1] + blend[1][2] * p[2] + blend[1][3],
+                            blend[2][0] * p[0] + blend[2][1] * p[1] + blend[2][2] * p[2] + blend[2][3]};
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            out.rotation[r][c] = blend[r][c];
 }
 
 }  // namespace
@@ -288,6 +315,9 @@ void ZAV_Ms3d_model::TransformNormal(const ms3d_vertex_t* v, const float* normal
 
 // ---- the mesh at the current pose ---------------------------------------------------
 
+// Every corner of every group gets its vertex's skinned position and its own
+// normal turned with the vertex. A vertex shared by several corners is skinned
+// once per call, not once per corner.
 void ZAV_Ms3d_model::UpdateAnimationData() {
     if (m_updateAnimationMode) {
         // The shader skins; without joint matrices nothing follows the pose.
@@ -297,8 +327,26 @@ void ZAV_Ms3d_model::UpdateAnimationData() {
     }
     const SkinMatrices skin(m_joints, m_numJoints);
     const bool rest = m_currentFrame < 0;
-    // Buffer-object models skin into scratch arrays that go to the buffers.
-    std::vector<float3_t> scratchVertex, scratchNormal;
+    // Scratch reused from frame to frame: the engine animates on one thread.
+    static std::vector<SkinnedVertex> vertices;
+    static std::vector<float3_t> scratchVertex, scratchNormal;
+    vertices.resize(m_numVertices);
+    for (int i = 0; i < m_numVertices; ++i) {
+        const ms3d_vertex_t& v = m_vertices[i];
+        int joints[4];
+        float weights[4];
+        int count;
+        if (m_weightAnimation) {
+            count = WeightedJoints(*this, &v, joints, weights);
+        } else {
+            count = (rest || v.boneId < 0 || v.boneId >= m_numJoints) ? 0 : 1;
+            joints[0] = v.boneId;
+            weights[0] = 1;
+        }
+        SkinVertex(v, skin, joints, weights, count, vertices[i]);
+    }
+
+    // Buffer-object models skin into the scratch arrays, which go to the buffers.
     const int groups = GetNumGroups();
     for (int g = 0; g < groups; ++g) {
         ms3d_group_t& group = m_groups[g];
@@ -321,28 +369,13 @@ void ZAV_Ms3d_model::UpdateAnimationData() {
         for (int k = 0; k < triangles; ++k) {
             const ms3d_triangle_t& triangle = m_triangles[group.triangleIndices[k]];
             for (int corner = 2; corner >= 0; --corner, ++c) {
-                const ms3d_vertex_t& v = m_vertices[triangle.vertexIndices[corner]];
+                const SkinnedVertex& v = vertices[triangle.vertexIndices[corner]];
                 const float* n = triangle.vertexNormals[corner];
-                int indices[4];
-                float w[4];
-                int count;
-                if (m_weightAnimation) {
-                    count = WeightedJoints(*this, &v, indices, w);
-                } else {
-                    count = (rest || v.boneId < 0 || v.boneId >= m_numJoints) ? 0 : 1;
-                    indices[0] = v.boneId;
-                    w[0] = 1;
-                }
-                if (count == 0) {
-                    vertex[c] = float3_t{v.position[0], v.position[1], v.position[2]};
-                    normal[c] = float3_t{n[0], n[1], n[2]};
-                    continue;
-                }
-                float3_t p{0, 0, 0}, skinnedNormal{0, 0, 0};
-                for (int i = 0; i < count; ++i)
-                    AddSkinned(skin[indices[i]], w[i], v.position, n, p, skinnedNormal);
-                vertex[c] = p;
-                normal[c] = skinnedNormal;
+                const auto& r = v.rotation;
+                vertex[c] = v.position;
+                normal[c] = float3_t{r[0][0] * n[0] + r[0][1] * n[1] + r[0][2] * n[2],
+                                     r[1][0] * n[0] + r[1][1] * n[1] + r[1][2] * n[2],
+                                     r[2][0] * n[0] + r[2][1] * n[1] + r[2][2] * n[2]};
             }
         }
         if (m_useVBO) {
