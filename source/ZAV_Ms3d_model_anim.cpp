@@ -1,6 +1,7 @@
 // The animation clock of a model: the playing range, the two per-frame
 // advancers (by frame step and by the millisecond clock) in the three play
 // directions, and the end test.
+#include <cmath>
 #include <cstring>
 
 #include "zav.h"
@@ -8,8 +9,9 @@
 
 namespace {
 
-// A frame's whole part, as the end test compares frames.
-int WholeFrame(float frame) { return static_cast<int>(frame); }
+// A frame's whole part, as the end test compares frames. Kept as a float: a
+// frame read from a file may lie outside any integer's range.
+float WholeFrame(float frame) { return std::trunc(frame); }
 
 }  // namespace
 
@@ -149,9 +151,9 @@ void ZAV_Ms3d_model::UpdateAnimation(float speed) {
 // Frames are compared by their whole parts, so an end of 20.5 counts as
 // reached from 20.0 on.
 bool ZAV_Ms3d_model::GetDoneAnimation(bool b) {
-    const int beg = WholeFrame(m_begFrame);
-    const int end = WholeFrame(m_endFrame);
-    const int cur = WholeFrame(m_currentFrame);
+    const float beg = WholeFrame(m_begFrame);
+    const float end = WholeFrame(m_endFrame);
+    const float cur = WholeFrame(m_currentFrame);
     const bool stopped = m_doneAnimation == 2;
     if (!m_loopAnimation) {
         switch (m_directAnimation) {

@@ -115,6 +115,13 @@ TEST_F(Ms3dDrawTest, BuffersHoldTheDrawLayoutAndNothingStaysInClientMemory) {
     ZAV_Ms3d_model client;
     Load(client, koravel_test::SampleMs3d(), false);
 
+    EXPECT_TRUE(m.m_useVBO);
+    // Buffer-object models with joint or weight buffers keep one joint matrix
+    // per joint for shader skinning.
+    EXPECT_TRUE(m.m_hasJointsMatrix);
+    EXPECT_NE(m.GetJointsMatrix(), nullptr);
+    EXPECT_FALSE(client.m_hasJointsMatrix);
+
     const ms3d_group_t& body = m.m_groups[0];
     EXPECT_EQ(body.vertex, nullptr);
     EXPECT_EQ(body.normal, nullptr);
