@@ -4,6 +4,7 @@
 // taking it back after the group.
 #include <GL/glew.h>
 
+#include "zav_gl.h"
 #include "zav_ms3d_model.h"
 
 namespace {
@@ -60,9 +61,6 @@ void BindColours(const ms3d_material_t& m, float diffuseAlpha) {
     glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, m.emissive);
     glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, m.shininess);
 }
-
-// The texture-creation colour key, on while a "#ForceAlpha" material is bound.
-void SetColourKey(bool on, const char* rgb) {}
 
 void SphereMapGeneration() {
     glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
@@ -137,8 +135,12 @@ void BindTextures(const ms3d_material_t& m, bool hasTexCoord1) {
 bool BindBlending(const ms3d_material_t& m) {
     if (!m.blend)
         return m.transparency != 0;
-    if (m.flags & ZAV_MS3D_MAT_FORCE_ALPHA)
-        SetColourKey(true, m.force_alpha);
+    if (m.flags & ZAV_MS3D_MAT_FORCE_ALPHA) {
+        // The texture-creation colour key, on while the material is bound.
+        ZAV_Enable(ZAV_ALPHA);
+        ZAV_SetAlphaRGB(static_cast<uint8_t>(m.force_alpha[0]), static_cast<uint8_t>(m.force_alpha[1]),
+                        static_cast<uint8_t>(m.force_alpha[2]));
+    }
     glEnable(GL_BLEND);
     glBlendFunc(static_cast<GLenum>(m.sFactor), static_cast<GLenum>(m.dFactor));
     const float* colour = g_ms3d_data.colorValue;
@@ -226,7 +228,7 @@ void ZAV_Ms3d_model::BackMaterial(ms3d_material_t* material) {
     if (m.blend) {
         glDisable(GL_BLEND);
         if (m.flags & ZAV_MS3D_MAT_FORCE_ALPHA)
-            SetColourKey(false, m.force_alpha);
+            ZAV_Disable(ZAV_ALPHA);
     }
 }
 

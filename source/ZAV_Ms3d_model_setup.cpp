@@ -1,8 +1,7 @@
 // What a model builds from its file once it is read, and releases before it
-// is unloaded: the per-group draw arrays, the skeleton's parents, rest pose
-// and key tangents, and the hand-over points for textures and stencil-shadow
-// data. All of it works without a GL context; GL buffers, textures and shadow
-// volumes are made by the drawing code, which fills the hand-over points.
+// is unloaded: the per-group draw arrays (in GL buffer objects for models that
+// use them), the skeleton's parents, rest pose and key tangents, and the
+// hand-over points for transitions and stencil-shadow data.
 #include <GL/glew.h>
 
 #include <cmath>
@@ -268,19 +267,6 @@ void ZAV_Ms3d_model::RestartAnimation() {
 // step. Until it does, no transition is ever started, so the clock never
 // runs it.
 void ZAV_Ms3d_model::TransitionStep(float dt, float speed) {}
-
-// ---- textures ---------------------------------------------------------------------------
-
-void ZAV_Ms3d_model::FreeTextures() {
-    BaseFreeTextures();
-    if (m_hasLods)
-        for (int i = 0; i < m_numLods; ++i)
-            m_lods[i].FreeTextures();
-}
-
-// Textures are taken from the texture manager by LoadTextures, which comes
-// with material binding; a model that never loaded textures holds none.
-void ZAV_Ms3d_model::BaseFreeTextures() {}
 
 // ---- stencil-shadow data ----------------------------------------------------------------
 

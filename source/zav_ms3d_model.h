@@ -477,8 +477,23 @@ public:
     bool BindMaterial(int material);
     void BackMaterial(ms3d_material_t* material);
     void SetCubeMap(GLuint texture, int material, float scale);
+    // The base texture from the texture manager; a path that gives no texture changes nothing.
+    void ReplaceTexture(ms3d_material_t* material, const char* path);
+    // The caller's texture, which the caller keeps; texture 0 changes nothing.
+    void ReplaceTexture(ms3d_material_t* material, GLuint texture);
     void SetDiffuseAlphaColor(float alpha) { m_diffuseAlphaColor = alpha; }
     float GetDiffuseAlphaColor() const { return m_diffuseAlphaColor; }
+
+    // ---- textures -------------------------------------------------------------------
+    // Every material texture from the texture manager, for this model and its
+    // LOD models; FreeTextures hands them back.
+    void LoadTextures();
+    void BaseLoadTextures();
+    // The first UV set of every triangle and the first material's texture name,
+    // gzip-compressed; nothing when the file cannot be written.
+    void SaveLightMapData(const char* path);
+    // Reads nothing: always false.
+    bool LoadLightMapData(const char* path) { return false; }
 
     // ---- fields -----------------------------------------------------------------
     // Every field starts zeroed; the constructor then runs Clear.

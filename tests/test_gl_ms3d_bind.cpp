@@ -12,6 +12,8 @@
 #include "gl_window.h"
 #include "ms3d_arm.h"
 #include "test_support.h"
+#include "texture_state.h"
+#include "zav_gl.h"
 #include "zav_ms3d_model.h"
 
 namespace {
@@ -30,6 +32,8 @@ struct Snapshot {
     float cubeTextureMatrix[16];
     GLint envMode1, combineRgb1;
     GLint activeUnit;
+    bool colourKey;  // the texture-creation colour key
+    uint8_t key[3];
 };
 
 bool On(GLenum cap) { return glIsEnabled(cap) == GL_TRUE; }
@@ -70,6 +74,8 @@ Snapshot Capture() {
         }
     }
     glActiveTexture(static_cast<GLenum>(s.activeUnit));
+    s.colourKey = ZAV_IsEnable(ZAV_ALPHA);
+    ZAV_GetAlphaRGB(s.key[0], s.key[1], s.key[2]);
     return s;
 }
 
@@ -155,6 +161,23 @@ const BindCase kCases[] = {
          EXPECT_FALSE(d.lighting);
          EXPECT_TRUE(a.blend);
          EXPECT_TRUE(a.lighting);
+     }},
+    // A "#ForceAlpha" material keys its colour while it is bound.
+    {"ForceAlphaKeysTexturesWhileBound",
+     [](ZAV_Ms3d_model&, ms3d_material_t& m, const Textures&, Caller&) {
+         m.blend = true;
+         m.transparency = 0.5f;
+         m.flags |= ZAV_MS3D_MAT_FORCE_ALPHA;
+         m.force_alpha[0] = 10;
+         m.force_alpha[1] = 20;
+         m.force_alpha[2] = static_cast<char>(200);
+     },
+     [](const Snapshot& d, const Snapshot& a, int, const Textures&) {
+         EXPECT_TRUE(d.colourKey);
+         EXPECT_EQ(d.key[0], 10);
+         EXPECT_EQ(d.key[1], 20);
+         EXPECT_EQ(d.key[2], 200);
+         EXPECT_FALSE(a.colourKey);
      }},
     {"ModuleBlendOffDrawsBlendedMaterialsOpaque",
      [](ZAV_Ms3d_model&, ms3d_material_t& m, const Textures&, Caller&) {
@@ -415,6 +438,7 @@ protected:
         glEnable(GL_TEXTURE_2D);
     }
 
+    koravel_test::ScopedTextureState textureState;
     koravel_test::TempDir dir;
     ZAV_Ms3d_model model;
     Textures textures{};
