@@ -121,16 +121,8 @@ void ZAV_Ms3d_FieldWriter::CountedText(const char* text) {
 
 namespace {
 
-bool WritePlain(const std::string& path, const std::vector<unsigned char>& bytes) {
-    FILE* f = Sys_OpenFile(path.c_str(), "wb");
-    if (!f)
-        return false;
-    bool ok = bytes.empty() || fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    return (fclose(f) == 0) && ok;
-}
-
-bool WriteGzip(const std::string& path, const std::vector<unsigned char>& bytes) {
-    gzFile f = gzopen(Sys_ResolvePath(path.c_str()).c_str(), "wb");
+bool WriteGzip(const char* path, const std::vector<unsigned char>& bytes) {
+    gzFile f = gzopen(Sys_ResolvePath(path).c_str(), "wb");
     if (!f)
         return false;
     bool ok = true;
@@ -148,12 +140,9 @@ bool WriteGzip(const std::string& path, const std::vector<unsigned char>& bytes)
 bool ZAV_Ms3d_WriteFile(const char* path, const std::vector<unsigned char>& bytes, bool gzip) {
     if (!path)
         return false;
-    const std::string temporary = std::string(path) + ".tmp";
-    const bool ok = gzip ? WriteGzip(temporary, bytes) : WritePlain(temporary, bytes);
-    if (ok && Sys_RenamePath(temporary.c_str(), path))
-        return true;
-    Sys_RemoveFile(temporary.c_str());
-    return false;
+    if (!gzip)
+        return Sys_WriteFileReplacing(path, bytes.data(), bytes.size());
+    return Sys_WriteReplacing(path, [&bytes](const char* temporary) { return WriteGzip(temporary, bytes); });
 }
 
 ZAV_Ms3d_ReadResult ZAV_Ms3d_ReadFile(const char* path, bool gzip, std::vector<unsigned char>& out) {

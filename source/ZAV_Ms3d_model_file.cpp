@@ -879,5 +879,5 @@ bool ZAV_Ms3d_model::Save(const char* path) {
         out.I32(m_transparencyMode);
         out.F32(m_alphaRef);
     }
-    return ZAV_Ms3d_WriteFile(path, out.Data(), false);
+    return Sys_WriteFileReplacing(path, out.Data().data(), out.Data().size());
 }
