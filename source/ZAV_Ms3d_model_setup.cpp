@@ -243,11 +243,6 @@ void ZAV_Ms3d_model::RestartAnimation() {
     m_lastTimeAnimation = ZAV_GetTime();
 }
 
-// A transition blends into another animation; the blending code fills this
-// step. Until it does, no transition is ever started, so the clock never
-// runs it.
-void ZAV_Ms3d_model::TransitionStep(float dt, float speed) {}
-
 // ---- stencil-shadow data ----------------------------------------------------------------
 
 void ZAV_Ms3d_model::BuildShadowData() {

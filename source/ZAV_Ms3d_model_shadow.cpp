@@ -273,47 +273,101 @@ void ZAV_Ms3d_model::UpdateStencilShadowData() {
     });
 }
 
-// Immediate-mode volume of one group from the positions `positionOf` gives.
-template <typename PositionOf>
-void ZAV_Ms3d_model::DrawGroupVolume(const ms3d_group_t& group, bool caps, PositionOf positionOf) {
-    const float* light = m_shadowLight;
-    glBegin(GL_QUADS);
-    for (int i = 0; i < group.numTriangleIndices; ++i) {
-        const ms3d_triangle_t& t = m_triangles[group.triangleIndices[i]];
-        if (!t.facesLight)
-            continue;
-        float corner[3][3];
-        for (int k = 0; k < 3; ++k)
-            positionOf(t, k, corner[k]);
-        for (int e = 0; e < 3; ++e) {
-            if (!IsSilhouetteEdge(t, e))
-                continue;
-            const float* a = corner[e];
-            const float* b = corner[(e + 1) % 3];
-            glVertex3fv(b);
-            glVertex3fv(a);
-            glVertex4f(a[0] - light[0], a[1] - light[1], a[2] - light[2], 0);
-            glVertex4f(b[0] - light[0], b[1] - light[1], b[2] - light[2], 0);
-            ++ZAV_Ms3d_PolygonsCounter;
-        }
-    }
-    glEnd();
-    if (!caps)
+// Planes from the corners as the pose puts them, always through the weighted joints.
+void ZAV_Ms3d_model::CalcVisiblePlaneAnim(float* light) {
+    if (!g_ms3d_data.shadow || m_numTriangles == 0)
         return;
-    glBegin(GL_TRIANGLES);
-    for (int i = 0; i < group.numTriangleIndices; ++i) {
-        const ms3d_triangle_t& t = m_triangles[group.triangleIndices[i]];
-        for (int k = 0; k < 3; ++k) {
-            float p[3];
-            positionOf(t, k, p);
-            if (t.facesLight)
-                glVertex3fv(p);
-            else
-                glVertex4f(p[0] - light[0], p[1] - light[1], p[2] - light[2], 0);
+    for (int g = 0; g < m_numGroups; ++g) {
+        const ms3d_group_t& group = m_groups[g];
+        for (int i = 0; i < group.numTriangleIndices; ++i) {
+            ms3d_triangle_t& t = m_triangles[group.triangleIndices[i]];
+            float corner[3][3];
+            for (int k = 0; k < 3; ++k)
+                TransformVertex(&m_vertices[t.vertexIndices[k]], corner[k]);
+            FacePlane(corner[0], corner[1], corner[2], t.plane);
+            const float side = t.plane[0] * light[0] + t.plane[1] * light[1] + t.plane[2] * light[2] +
+                               t.plane[3] * light[3];
+            t.facesLight = side > 0 ? 1 : 0;
         }
     }
-    glEnd();
-    ZAV_Ms3d_PolygonsCounter += group.numTriangleIndices;
+}
+
+// A corner as the pose puts it, through the weighted joints or the main joint
+// as the model skins.
+void ZAV_Ms3d_model::SkinnedCorner(const ms3d_triangle_t& t, int k, float* out) const {
+    const ms3d_vertex_t* v = &m_vertices[t.vertexIndices[k]];
+    if (m_weightAnimation)
+        TransformVertex(v, out);
+    else
+        TransformVertexNW(v, out);
+}
+
+void ZAV_Ms3d_model::UpdateAnimationStencilShadowData() {
+    if (!g_ms3d_data.shadow || m_numTriangles == 0)
+        return;
+    CalcVisiblePlaneAnim(m_shadowLight);
+    if (!g_ms3d_data.shadowVBO)
+        return;
+    BuildVolumes([this](const ms3d_triangle_t& t, int k, float* out) { SkinnedCorner(t, k, out); });
+    SkinDrawData();
+}
+
+// Immediate-mode volumes of the groups `casts` lets through, from the
+// positions `positionOf` gives.
+template <typename Casts, typename PositionOf>
+void ZAV_Ms3d_model::DrawVolumes(bool caps, Casts casts, PositionOf positionOf) {
+    const float* light = m_shadowLight;
+    for (int g = 0; g < m_numGroups; ++g) {
+        const ms3d_group_t& group = m_groups[g];
+        if (!casts(group))
+            continue;
+        glBegin(GL_QUADS);
+        for (int i = 0; i < group.numTriangleIndices; ++i) {
+            const ms3d_triangle_t& t = m_triangles[group.triangleIndices[i]];
+            if (!t.facesLight)
+                continue;
+            float corner[3][3];
+            for (int k = 0; k < 3; ++k)
+                positionOf(t, k, corner[k]);
+            for (int e = 0; e < 3; ++e) {
+                if (!IsSilhouetteEdge(t, e))
+                    continue;
+                const float* a = corner[e];
+                const float* b = corner[(e + 1) % 3];
+                glVertex4f(b[0], b[1], b[2], 1);
+                glVertex4f(a[0], a[1], a[2], 1);
+                glVertex4f(a[0] - light[0], a[1] - light[1], a[2] - light[2], 0);
+                glVertex4f(b[0] - light[0], b[1] - light[1], b[2] - light[2], 0);
+                ++ZAV_Ms3d_PolygonsCounter;
+            }
+        }
+        glEnd();
+        if (!caps)
+            continue;
+        glBegin(GL_TRIANGLES);
+        for (int i = 0; i < group.numTriangleIndices; ++i) {
+            const ms3d_triangle_t& t = m_triangles[group.triangleIndices[i]];
+            for (int k = 0; k < 3; ++k) {
+                float p[3];
+                positionOf(t, k, p);
+                if (t.facesLight)
+                    glVertex4f(p[0], p[1], p[2], 1);
+                else
+                    glVertex4f(p[0] - light[0], p[1] - light[1], p[2] - light[2], 0);
+            }
+        }
+        glEnd();
+        ZAV_Ms3d_PolygonsCounter += group.numTriangleIndices;
+    }
+}
+
+// The buffered volumes of the last update.
+void ZAV_Ms3d_model::DrawVolumeBuffers(bool caps) {
+    glEnableClientState(GL_VERTEX_ARRAY);
+    DrawVolume(m_shadowSideVBO, GL_QUADS, m_numShadowSideVertices);
+    if (caps)
+        DrawVolume(m_shadowCapVBO, GL_TRIANGLES, m_numShadowCapVertices);
+    glDisableClientState(GL_VERTEX_ARRAY);
 }
 
 // The buffered volumes of the last update; without them, the volume built on the spot.
@@ -321,18 +375,27 @@ void ZAV_Ms3d_model::RenderShadow(bool caps) {
     if (!g_ms3d_data.shadow || m_numTriangles == 0)
         return;
     if (m_useVBO && g_ms3d_data.shadowVBO) {
-        glEnableClientState(GL_VERTEX_ARRAY);
-        DrawVolume(m_shadowSideVBO, GL_QUADS, m_numShadowSideVertices);
-        if (caps)
-            DrawVolume(m_shadowCapVBO, GL_TRIANGLES, m_numShadowCapVertices);
-        glDisableClientState(GL_VERTEX_ARRAY);
+        DrawVolumeBuffers(caps);
         return;
     }
-    for (int g = 0; g < m_numGroups; ++g)
-        if (CastsShadow(m_groups[g]))
-            DrawGroupVolume(m_groups[g], caps, [this](const ms3d_triangle_t& t, int k, float* out) {
-                memcpy(out, m_vertices[t.vertexIndices[k]].position, 3 * sizeof(float));
-            });
+    DrawVolumes(caps, CastsShadow, [this](const ms3d_triangle_t& t, int k, float* out) {
+        memcpy(out, m_vertices[t.vertexIndices[k]].position, 3 * sizeof(float));
+    });
+}
+
+// As RenderShadow from the skinned positions; only a material's no-shadow
+// flag leaves a group out here, not the group's own mark.
+void ZAV_Ms3d_model::RenderShadowAnim(bool caps) {
+    if (!g_ms3d_data.shadow || m_numTriangles == 0)
+        return;
+    if (m_useVBO && g_ms3d_data.shadowVBO) {
+        DrawVolumeBuffers(caps);
+        return;
+    }
+    auto materialCasts = [](const ms3d_group_t& group) {
+        return !(group.material && (group.material->flags & ZAV_MS3D_MAT_NO_SHADOW));
+    };
+    DrawVolumes(caps, materialCasts, [this](const ms3d_triangle_t& t, int k, float* out) { SkinnedCorner(t, k, out); });
 }
 
 // The shadow mesh as it is; moving its corners away from the light is the

@@ -427,6 +427,11 @@ public:
     void UpdateStencilShadowData();
     // The silhouette volume (with its caps when asked) for one stencil pass.
     void RenderShadow(bool caps);
+    // The same three for an animated model, from its skinned positions; the
+    // update also brings the groups' draw data to the pose.
+    void CalcVisiblePlaneAnim(float* light);
+    void UpdateAnimationStencilShadowData();
+    void RenderShadowAnim(bool caps);
     // The shadow mesh, unextruded, for a vertex program that extrudes it.
     void RenderShadowVolume();
 
@@ -463,6 +468,28 @@ public:
     bool IsRagDoll() const { return m_ragDoll; }
     // One step of a running transition, in place of UpdateAnimation's own advance.
     void TransitionStep(float dt, float speed);
+
+    // ---- transitions and shared animations --------------------------------------
+    // Plays the source's keyframes (borrowed, not copied) from frame cur in the
+    // range beg .. end; a frame argument not above -1 takes its default (0, 0,
+    // the source's total frames). Unless immediate, an animated model with
+    // transitions first blends from its current pose to the source's key number
+    // cur of each joint. False, nothing changed, unless both have the same,
+    // non-zero joint count. The source must outlive the models that play it.
+    bool SetJointAnimation(ZAV_Ms3d_model* source, bool immediate, float cur, float beg, float end);
+    bool SetJointAnimation(ZAV_Ms3d_joint_animation* source, bool immediate, float cur, float beg, float end);
+    // Forgets the keyframes (releasing them when they are the model's own); the
+    // model must not be advanced again before new ones are installed.
+    void ResetJointAnimation();
+    // Key k of every joint := the joint's current key pose.
+    void SetKeyFrame(int k);
+    // Key `key` of every joint := key `sourceKey` of the same joint of the source.
+    void CopyKeyFrame(ZAV_Ms3d_model* source, int sourceKey, int key);
+    void CopyKeyFrame(ZAV_Ms3d_joint_animation* source, int sourceKey, int key);
+    // Key `key` of joint j := entry j of the table's rotation and position keys.
+    void CopyKeyFrame(ms3d_JointKeyFrame_t* pose, int key);
+    // On a model without joints: model's skeleton with `keys` zeroed keys per joint.
+    void InitTransition(ZAV_Ms3d_model* model, int keys);
 
     // ---- joints and skinning ----------------------------------------------------
     // Adds angles (radians) to the joint's rest rotation in its local rest matrix.
@@ -605,9 +632,21 @@ private:
     bool IsSilhouetteEdge(const ms3d_triangle_t& t, int edge) const;
     template <typename PositionOf>
     void BuildVolumes(PositionOf positionOf);
-    template <typename PositionOf>
-    void DrawGroupVolume(const ms3d_group_t& group, bool caps, PositionOf positionOf);
+    template <typename Casts, typename PositionOf>
+    void DrawVolumes(bool caps, Casts casts, PositionOf positionOf);
+    void DrawVolumeBuffers(bool caps);
+    void SkinnedCorner(const ms3d_triangle_t& t, int k, float* out) const;
     void RenderLinks(bool animated);
+    // The groups' corner positions and normals skinned to the current pose, on the processor.
+    void SkinDrawData();
+    template <typename Source>
+    bool InstallAnimation(Source* source, bool immediate, float cur, float beg, float end);
+    template <typename Source>
+    bool StartBlend(Source* source, int key);
+    void SetPendingSource(ZAV_Ms3d_model* source);
+    void SetPendingSource(ZAV_Ms3d_joint_animation* source);
+    template <typename Source>
+    void CopyKeysFrom(Source* source, int sourceKey, int key);
     void BuildShadowData();
     bool FailLoad(const char* path, const char* why);
 };

@@ -33,13 +33,34 @@ protected:
         ZAV_Ms3d_Init(GetParam().buffers);
         ZAV_Ms3d_EnableLOD(false);
         ZAV_Ms3d_EnableShadow(true);
+        LoadBox(Box());
+        box.UpdateStencilShadowData();
+    }
+
+    static koravel_test::Ms3dFixture Box() {
         const float lo[3] = {-0.5f, 1, -0.5f}, hi[3] = {0.5f, 2, 0.5f};
+        return koravel_test::BoxMs3d(lo, hi);
+    }
+
+    void LoadBox(const koravel_test::Ms3dFixture& f) {
+        box.Unload();
         const std::string path = dir.file("box.ms3d");
-        koravel_test::WriteBytes(path, koravel_test::BoxMs3d(lo, hi).Bytes());
+        koravel_test::WriteBytes(path, f.Bytes());
         ASSERT_TRUE(box.Load(path.c_str()));
         const float light[4] = {-20, 20, 0, 1};
         memcpy(box.m_shadowLight, light, sizeof(light));
-        box.UpdateStencilShadowData();
+    }
+
+    // The whole picture: scene, volume counted by depth pass, shadow darkened.
+    void DrawShadowed(bool animated) {
+        glClearColor(0, 0, 0, 1);
+        glClearStencil(0);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        glEnable(GL_DEPTH_TEST);
+        LookDown();
+        DrawScene();
+        CountVolume(false, animated);
+        Darken();
     }
     void TearDown() override {
         box.Unload();
@@ -68,13 +89,16 @@ protected:
         glColor3f(0.5f, 0.5f, 0.5f);
         glBegin(GL_TRIANGLES);
         for (int t = 0; t < box.GetNumTriangles(); ++t)
-            for (int k = 0; k < 3; ++k)
-                glVertex3fv(box.GetVertex(box.GetTriangle(t)->vertexIndices[k])->position);
+            for (int k = 0; k < 3; ++k) {
+                float p[3];
+                box.TransformVertexNW(box.GetVertex(box.GetTriangle(t)->vertexIndices[k]), p);
+                glVertex3fv(p);
+            }
         glEnd();
     }
 
     // One stencil pass per face orientation, counting up on one and down on the other.
-    void CountVolume(bool zFail) {
+    void CountVolume(bool zFail, bool animated = false) {
         glDepthMask(GL_FALSE);
         glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
         glEnable(GL_STENCIL_TEST);
@@ -84,10 +108,10 @@ protected:
             glEnable(GL_DEPTH_CLAMP);  // keeps the far cap, at infinity, from being clipped away
         glCullFace(GL_BACK);
         zFail ? glStencilOp(GL_KEEP, GL_DECR_WRAP, GL_KEEP) : glStencilOp(GL_KEEP, GL_KEEP, GL_INCR_WRAP);
-        box.RenderShadow(zFail);
+        animated ? box.RenderShadowAnim(zFail) : box.RenderShadow(zFail);
         glCullFace(GL_FRONT);
         zFail ? glStencilOp(GL_KEEP, GL_INCR_WRAP, GL_KEEP) : glStencilOp(GL_KEEP, GL_KEEP, GL_DECR_WRAP);
-        box.RenderShadow(zFail);
+        animated ? box.RenderShadowAnim(zFail) : box.RenderShadow(zFail);
         glDisable(GL_CULL_FACE);
         glDisable(GL_DEPTH_CLAMP);
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -146,9 +170,72 @@ TEST_P(StencilShadowTest, BoxDarkensTheGroundBesideIt) {
     }
 }
 
-class ShadowMeshTest : public StencilShadowTest {};
+// Once per drawing path, the volume counted by depth pass.
+class ShadowDrawTest : public StencilShadowTest {};
 
-TEST_P(ShadowMeshTest, DrawsTheBoxUnextruded) {
+// The box on a joint that carries it one unit along x by frame 1: the
+// shadow follows the pose.
+TEST_P(ShadowDrawTest, AnimatedBoxShadowFollowsItsJoint) {
+    koravel_test::Ms3dFixture f = Box();
+    for (koravel_test::Ms3dFixture::Vertex& v : f.vertices)
+        v.boneId = 0;
+    koravel_test::Ms3dFixture::Joint carrier;
+    carrier.name = "carrier";
+    carrier.positionKeys = {{0, {0, 0, 0}}, {1, {1, 0, 0}}};
+    f.joints.push_back(carrier);
+    f.fps = 1;
+    LoadBox(f);
+    ASSERT_TRUE(box.IsAnimation());
+
+    box.SetFrame(0);
+    box.UpdateAnimationStencilShadowData();
+    DrawShadowed(true);
+    EXPECT_GT(ReadPixel(Pixel(3.0f), 32)[0], 215) << "at rest the shadow ends at x 2.78";
+    EXPECT_LT(ReadPixel(Pixel(2.0f), 32)[0], 40);
+
+    box.SetFrame(1);
+    box.UpdateAnimationStencilShadowData();
+    DrawShadowed(true);
+    ASSERT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_LT(ReadPixel(Pixel(3.0f), 32)[0], 40) << "moved, it reaches x 3.78";
+    EXPECT_GT(ReadPixel(Pixel(-1.8f), 32)[0], 215);
+}
+
+// A group marked "#ns" makes no shadow mesh (no faces, no neighbours, no
+// planes), so the model has no volume buffers; its triangles still enter the
+// updates (the animated one makes their planes) and the animated draw.
+TEST_P(ShadowDrawTest, NoShadowGroupStillEntersTheUpdates) {
+    koravel_test::Ms3dFixture f = Box();
+    f.commentsSubVersion = 1;
+    f.groupComments.push_back({0, "#ns"});
+    for (koravel_test::Ms3dFixture::Vertex& v : f.vertices)
+        v.boneId = 0;
+    koravel_test::Ms3dFixture::Joint still;
+    still.name = "still";
+    still.positionKeys = {{0, {0, 0, 0}}};
+    f.joints.push_back(still);
+    LoadBox(f);
+    EXPECT_EQ(box.m_numShadowFaces, 0);
+    EXPECT_EQ(box.m_shadowSideVBO, 0u);
+
+    ZAV_Ms3d_EnableShadowVBO(true);  // the updates count their volumes; the draws follow the model's own mode
+    box.UpdateStencilShadowData();
+    EXPECT_EQ(box.m_numShadowSideVertices, 0);
+    EXPECT_EQ(box.m_numShadowCapVertices, 12 * 3);
+    box.SetFrame(0);
+    box.UpdateAnimationStencilShadowData();
+    // Without neighbours every edge of the four lit triangles is a silhouette edge.
+    EXPECT_EQ(box.m_numShadowSideVertices, 4 * 3 * 4);
+
+    ZAV_Ms3d_ResetPolygonCounter();
+    box.RenderShadow(true);
+    EXPECT_EQ(ZAV_Ms3d_GetPolygonCounter(), 0);
+    box.RenderShadowAnim(false);
+    EXPECT_EQ(ZAV_Ms3d_GetPolygonCounter(), GetParam().buffers ? 0 : 12);
+    ASSERT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_P(ShadowDrawTest, ShadowMeshIsTheBoxUnextruded) {
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glDisable(GL_DEPTH_TEST);
@@ -163,6 +250,6 @@ TEST_P(ShadowMeshTest, DrawsTheBoxUnextruded) {
 
 const Mode kModes[] = {{false, false}, {false, true}, {true, false}, {true, true}};
 INSTANTIATE_TEST_SUITE_P(Ms3d, StencilShadowTest, ::testing::ValuesIn(kModes));
-INSTANTIATE_TEST_SUITE_P(Ms3d, ShadowMeshTest, ::testing::Values(Mode{false, false}, Mode{true, false}));
+INSTANTIATE_TEST_SUITE_P(Ms3d, ShadowDrawTest, ::testing::Values(Mode{false, false}, Mode{true, false}));
 
 }  // namespace

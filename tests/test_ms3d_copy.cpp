@@ -96,14 +96,26 @@ TEST_F(Ms3dCopyTest, CloneOwnsEverythingItHolds) {
     EXPECT_EQ(Saved(copy), original);
 }
 
+TEST_F(Ms3dCopyTest, CloneKeepsItsOwnPose) {
+    ZAV_Ms3d_model source, copy;
+    Load(source, koravel_test::SampleMs3d());
+    source.SetFrame(8);
+    ASSERT_TRUE(copy.Clone(&source));
+    EXPECT_EQ(memcmp(copy.GetJoint(2)->matrixGlobal, source.GetJoint(2)->matrixGlobal, sizeof(float[3][4])), 0);
+    float before[3][4];
+    memcpy(before, source.GetJoint(2)->matrixGlobal, sizeof(before));
+    copy.SetFrame(1);
+    copy.UpdateAnimationData();
+    EXPECT_NE(memcmp(copy.GetJoint(2)->matrixGlobal, before, sizeof(before)), 0);
+    EXPECT_EQ(memcmp(source.GetJoint(2)->matrixGlobal, before, sizeof(before)), 0);
+    EXPECT_EQ(source.GetCurrentFrame(), 8);
+}
+
 TEST_F(Ms3dCopyTest, CloneSharesKeyframesItsSourceBorrows) {
     ZAV_Ms3d_model owner, player;
     Load(owner, koravel_test::SampleMs3d(), "owner.ms3d");
     Load(player, koravel_test::SampleMs3d(), "player.ms3d");
-    // The player plays the owner's keys, as an installed animation does.
-    player.DeleteJointKeyFrame();
-    for (int j = 0; j < player.GetNumJoints(); ++j)
-        player.GetJoint(j)->keys = owner.GetJoint(j)->keys;
+    ASSERT_TRUE(player.SetJointAnimation(&owner, true, -1, -1, -1));
 
     {
         ZAV_Ms3d_model copy;

@@ -280,6 +280,45 @@ TEST_F(Ms3dShadowTest, FreeStandingTrianglesCastEveryEdge) {
     EXPECT_EQ(m.m_numShadowSideVertices, 3 * 12);
 }
 
+TEST_F(Ms3dShadowTest, AnimatedPlanesFollowThePose) {
+    ZAV_Ms3d_EnableShadowVBO(true);
+    // One triangle facing up, on a joint that turns half a turn about X by frame 1.
+    Ms3dFixture f = Mesh({{0, 0, 0}, {0, 0, 1}, {1, 0, 0}}, {{0, 1, 2}}, {{0}});
+    for (Ms3dFixture::Vertex& v : f.vertices)
+        v.boneId = 0;
+    Ms3dFixture::Joint joint;
+    joint.name = "turn";
+    joint.rotationKeys = {{0, {0, 0, 0}}, {1, {3.14159265f, 0, 0}}};
+    f.joints.push_back(joint);
+    f.fps = 1;
+    ZAV_Ms3d_model m;
+    Load(m, f);
+    ASSERT_TRUE(m.IsAnimation());
+
+    // An animated model's planes are not built at load; its update makes them.
+    const float above[4] = {0, 10, 0, 1};
+    memcpy(m.m_shadowLight, above, sizeof(above));
+    EXPECT_EQ(m.GetTriangle(0)->plane[1], 0);
+    m.SetFrame(0);
+    m.UpdateAnimationStencilShadowData();
+    EXPECT_EQ(m.GetTriangle(0)->facesLight, 1);
+    EXPECT_EQ(m.m_numShadowSideVertices, 12);
+    m.SetFrame(1);
+    m.UpdateAnimationStencilShadowData();
+    EXPECT_EQ(m.GetTriangle(0)->facesLight, 0);
+    EXPECT_LT(m.GetTriangle(0)->plane[1], 0);
+    EXPECT_EQ(m.m_numShadowSideVertices, 0);
+    // The update also brought the draw data to the pose: corner 2 of the
+    // triangle, (0, 0, 1) at rest, is first and now lies at z = -1.
+    EXPECT_NEAR(m.GetGroup(0)->vertex[0].z, 0, 1e-5f);
+    EXPECT_NEAR(m.GetGroup(0)->vertex[1].z, -1, 1e-5f);
+
+    // The light below now: the turned triangle faces it.
+    const float below[4] = {0, -10, 0, 1};
+    m.CalcVisiblePlaneAnim(const_cast<float*>(below));
+    EXPECT_EQ(m.GetTriangle(0)->facesLight, 1);
+}
+
 // ---- the cache file ---------------------------------------------------------------------
 
 class ShadowCacheTest : public Ms3dShadowTest {
