@@ -9,7 +9,6 @@
 
 #include "dMatrix.h"
 #include "dVector.h"
-#include "mathlib.h"
 #include "zav_gl.h"
 #include "zav_ms3d_model.h"
 
@@ -169,27 +168,6 @@ bool CopyJoints(const ZAV_Ms3d_model& from, ZAV_Ms3d_model& to) {
     return true;
 }
 
-// The rest pose from each joint's rotation and position, with the parents
-// already set; the animated pose is the source's.
-void RebuildRestPose(const ZAV_Ms3d_model& from, ZAV_Ms3d_model& to) {
-    for (int i = 0; i < to.m_numJoints; ++i)
-        to.m_joints[i].parent = from.m_joints[i].parent;
-    for (int i = 0; i < to.m_numJoints; ++i) {
-        ms3d_joint_t& joint = to.m_joints[i];
-        AngleMatrix(joint.rotation, joint.matrixLocalSkeleton);
-        for (int row = 0; row < 3; ++row)
-            joint.matrixLocalSkeleton[row][3] = joint.position[row];
-        // A parent always comes before its child (the loaders resolve parents that way).
-        if (joint.parent >= 0 && joint.parent < i)
-            R_ConcatTransforms(to.m_joints[joint.parent].matrixGlobalSkeleton, joint.matrixLocalSkeleton,
-                               joint.matrixGlobalSkeleton);
-        else
-            memcpy(joint.matrixGlobalSkeleton, joint.matrixLocalSkeleton, sizeof(joint.matrixGlobalSkeleton));
-        memcpy(joint.matrixLocal, from.m_joints[i].matrixLocal, sizeof(joint.matrixLocal));
-        memcpy(joint.matrixGlobal, from.m_joints[i].matrixGlobal, sizeof(joint.matrixGlobal));
-    }
-}
-
 void CopyAnimationState(const ZAV_Ms3d_model& from, ZAV_Ms3d_model& to) {
     to.m_lastTimeAnimation = from.m_lastTimeAnimation;
     to.m_begFrame = from.m_begFrame;
@@ -295,7 +273,14 @@ bool ZAV_Ms3d_model::Clone(ZAV_Ms3d_model* source) {
         }
     }
     if (ok) {
-        RebuildRestPose(from, *this);
+        // The rest pose is built again from the joints; the pose shown is the source's.
+        for (int i = 0; i < m_numJoints; ++i)
+            m_joints[i].parent = from.m_joints[i].parent;
+        BuildRestPose();
+        for (int i = 0; i < m_numJoints; ++i) {
+            memcpy(m_joints[i].matrixLocal, from.m_joints[i].matrixLocal, sizeof(m_joints[i].matrixLocal));
+            memcpy(m_joints[i].matrixGlobal, from.m_joints[i].matrixGlobal, sizeof(m_joints[i].matrixGlobal));
+        }
         if (m_ownKeyFrames) {
             // Copied keys get their tangents as after a load; shared ones keep the source's.
             m_ownKeyFrames = false;

@@ -204,6 +204,13 @@ void ZAV_Ms3d_model::CalculateTangentAndBinormal(ms3d_triangle_t* triangle, int 
 void ZAV_Ms3d_model::SetupJoints() {
     for (int i = 0; i < m_numJoints; ++i)
         m_joints[i].parent = FindJointByName(m_joints[i].parentName);
+    BuildRestPose();
+    SetupTangents();
+    RestartAnimation();
+}
+
+// Each joint's rest matrices from its rotation and position, its parent's first.
+void ZAV_Ms3d_model::BuildRestPose() {
     for (int i = 0; i < m_numJoints; ++i) {
         ms3d_joint_t& joint = m_joints[i];
         AngleMatrix(joint.rotation, joint.matrixLocalSkeleton);
@@ -216,8 +223,6 @@ void ZAV_Ms3d_model::SetupJoints() {
             R_ConcatTransforms(m_joints[joint.parent].matrixGlobalSkeleton, joint.matrixLocalSkeleton, global);
         memcpy(joint.matrixGlobalSkeleton, global, sizeof(global));
     }
-    SetupTangents();
-    RestartAnimation();
 }
 
 // Position-key tangents for a smooth curve through the keys. Keys the model

@@ -639,6 +639,7 @@ private:
     void RenderLinks(bool animated);
     // The groups' corner positions and normals skinned to the current pose, on the processor.
     void SkinDrawData();
+    void BuildRestPose();
     template <typename Source>
     bool InstallAnimation(Source* source, bool immediate, float cur, float beg, float end);
     template <typename Source>
