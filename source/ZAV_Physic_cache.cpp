@@ -51,6 +51,18 @@ bool ReadCacheFile(const char* path, std::vector<unsigned char>& bytes) {
     return whole;
 }
 
+bool ReadableByBullet(const btCollisionShape* shape) {
+    if (shape->getShapeType() == CONVEX_TRIANGLEMESH_SHAPE_PROXYTYPE)
+        return false;
+    if (shape->getShapeType() != COMPOUND_SHAPE_PROXYTYPE)
+        return true;
+    const auto* compound = static_cast<const btCompoundShape*>(shape);
+    for (int i = 0; i < compound->getNumChildShapes(); ++i)
+        if (!ReadableByBullet(compound->getChildShape(i)))
+            return false;
+    return true;
+}
+
 }  // namespace
 
 bool ZAV_PhysicCheckShapeCache(const unsigned char* bytes, size_t size, size_t& payloadOffset, size_t& payloadSize) {
@@ -67,7 +79,9 @@ bool ZAV_PhysicCheckShapeCache(const unsigned char* bytes, size_t size, size_t& 
 }
 
 bool ZAV_PhysicSaveCollisionShape(btCollisionShape* shape, const char* path, int bufferSize) {
-    if (!shape || !path)
+    // Bullet's importer cannot make a convex triangle mesh: a file it could
+    // never read back is not written.
+    if (!shape || !path || !ReadableByBullet(shape))
         return false;
     // The serializer always grows its own buffer: a fixed one that is too small
     // would be overrun without a word.
