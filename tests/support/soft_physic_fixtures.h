@@ -38,7 +38,9 @@ struct SoftPhysicWorld {
 // A flat square cloth in the X-Z plane at height y, `cells` by `cells` quads
 // of two triangles each over [-half, half]; vertex (i, j) is i + j * (cells + 1)
 // at x = -half + i * step, z = -half + j * step, with texture coordinates
-// (i, j) / cells. One group, with a material naming `texture` when given.
+// (i, j) / cells. The triangles face +Y as model files have them: clockwise
+// seen from above, as the engine draws them corner 2 first. One group, with a
+// material naming `texture` when given.
 inline Ms3dFixture ClothModel(int cells, float half, float y, const std::string& texture = "") {
     Ms3dFixture f;
     const int side = cells + 1;
@@ -63,11 +65,11 @@ inline Ms3dFixture ClothModel(int cells, float half, float y, const std::string&
         for (int i = 0; i < cells; ++i) {
             Ms3dFixture::Triangle a, b;
             corner(a, 0, i, j);
-            corner(a, 1, i, j + 1);
-            corner(a, 2, i + 1, j + 1);
+            corner(a, 1, i + 1, j + 1);
+            corner(a, 2, i, j + 1);
             corner(b, 0, i, j);
-            corner(b, 1, i + 1, j + 1);
-            corner(b, 2, i + 1, j);
+            corner(b, 1, i + 1, j);
+            corner(b, 2, i + 1, j + 1);
             for (Ms3dFixture::Triangle* t : {&a, &b}) {
                 group.triangles.push_back(static_cast<uint16_t>(f.triangles.size()));
                 f.triangles.push_back(*t);
