@@ -138,7 +138,7 @@ TEST_F(PhysicSoftTest, AModelWithoutTrianglesOrWithBrokenOnesGivesNoBody) {
         soft->BuildVBO(true);
         soft->UpdateVBO();
         soft->FreeVBO();
-        // soft->RenderDebug();  PENDING
+        soft->RenderDebug();
         if (model == broken) {
             EXPECT_NE(warning.find("vertex"), std::string::npos) << warning;
         }
