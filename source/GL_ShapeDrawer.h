@@ -40,7 +40,7 @@ public:
     // Unit axes: x red, y green, z blue.
     static void drawCoordSystem();
 
-protected:
+    // A convex shape's hull and its edges with the triangles on their sides.
     struct ShapeCache {
         struct Edge {
             int vertex[2];
@@ -48,6 +48,8 @@ protected:
             bool twoSided;        // both sides seen: a silhouette candidate
         };
         explicit ShapeCache(btConvexShape* shape);
+        ShapeCache(const ShapeCache&) = delete;
+        ShapeCache& operator=(const ShapeCache&) = delete;
         ~ShapeCache();
         btShapeHull* m_shapehull;
         btAlignedObjectArray<Edge> m_edges;
@@ -56,6 +58,7 @@ protected:
     // The shape's hull and edges, built on first use.
     ShapeCache* cache(btConvexShape* shape);
 
+protected:
     btAlignedObjectArray<ShapeCache*> m_shapecaches;
     unsigned int m_texturehandle;
     bool m_textureenabled;
