@@ -709,6 +709,12 @@ bool ZAV_Ms3d_model::BaseLoad(const char* path) {
     if (!reader.ReadBody())
         return FailLoad(path, in.Error().c_str());
 
+    PrepareLoadedModel();
+    BuildShadowData();
+    return true;
+}
+
+void ZAV_Ms3d_model::PrepareLoadedModel() {
     m_useVBO = g_ms3d_data.vbo;
     m_transition = g_ms3d_data.transition;
     m_updateAnimationMode = g_ms3d_data.updateAnimationMode;
@@ -720,8 +726,6 @@ bool ZAV_Ms3d_model::BaseLoad(const char* path) {
     m_renderMode = ZAV_MS3D_RENDER_MODE_NORMAL;
     ArrayBuffer();
     SetupJoints();
-    BuildShadowData();
-    return true;
 }
 
 // One line on standard error, and everything read so far released.

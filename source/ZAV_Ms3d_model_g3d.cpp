@@ -326,17 +326,7 @@ bool ZAV_Ms3d_model::Import_G3d(const char* path) {
     if (!reader.ReadBody())
         return FailLoad(path, reader.Error().c_str());
 
-    m_useVBO = g_ms3d_data.vbo;
-    m_transition = g_ms3d_data.transition;
-    m_updateAnimationMode = g_ms3d_data.updateAnimationMode;
-    if (m_useVBO && (g_ms3d_data.boneIdVBO || g_ms3d_data.weightVBO) && m_numJoints > 0) {
-        m_jointsMatrix = new (std::nothrow) dMatrix[m_numJoints];
-        m_hasJointsMatrix = m_jointsMatrix != nullptr;
-    }
-    m_renderType = ZAV_MS3D_RENDER_TYPE_NORMAL;
-    m_renderMode = ZAV_MS3D_RENDER_MODE_NORMAL;
-    ArrayBuffer();
-    SetupJoints();
+    PrepareLoadedModel();
     m_jointExtraSubVersion = 1;
     m_modelExtraSubVersion = 1;
     m_vertexExtraSubVersion = 2;

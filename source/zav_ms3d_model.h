@@ -650,6 +650,9 @@ private:
     void CopyKeysFrom(Source* source, int sourceKey, int key);
     void BuildShadowData();
     bool FailLoad(const char* path, const char* why);
+    // What every reader does once a model's records are in: takes the module's
+    // switches and builds the draw arrays and the skeleton.
+    void PrepareLoadedModel();
 };
 
 // Distance of the x, y and z of two points (w ignored), taken in double precision.

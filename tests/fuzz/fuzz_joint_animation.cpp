@@ -8,54 +8,22 @@
 #include <cstdlib>
 #include <string>
 
+#include "model_fuzzing.h"
 #include "zav_ms3d_model.h"
 
-namespace {
-
-std::string ScratchFolder() {
-    static std::string folder;
-    if (folder.empty()) {
-        char pattern[] = "/tmp/koravel-fuzz-anim-XXXXXX";
-        if (!mkdtemp(pattern))
-            abort();
-        folder = pattern;
-    }
-    return folder;
-}
-
-void WriteFile(const std::string& path, const uint8_t* data, size_t size) {
-    FILE* f = fopen(path.c_str(), "wb");
-    if (!f)
-        abort();
-    if (size)
-        fwrite(data, 1, size, f);
-    fclose(f);
-}
-
-float TouchEverything(ZAV_Ms3d_joint_animation& a) {
-    float sum = 0;
-    for (int j = 0; j < a.GetNumJoints(); ++j) {
-        const ms3d_JointKeyFrame_t* keys = a.GetJoint(j);
-        for (int k = 0; k < keys->numRotationKeys; ++k)
-            sum += keys->rotationKeys[k].value[2];
-        for (int k = 0; k < keys->numPositionKeys; ++k)
-            sum += keys->positionKeys[k].time + keys->tangents[k].outTangent[2];
-    }
-    return sum;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::string folder = ScratchFolder();
+    const std::string folder = model_fuzzing::ScratchFolder("anim");
     const std::string input = folder + "/input.anim";
     const std::string saved = folder + "/saved.anim";
-    WriteFile(input, data, size);
+    model_fuzzing::WriteFile(input, data, size);
 
     ZAV_Ms3d_joint_animation animation;
     if (!animation.Load(input.c_str()))
         return 0;
-    volatile float sink = TouchEverything(animation);
+    float sum = 0;
+    for (int j = 0; j < animation.GetNumJoints(); ++j)
+        sum += model_fuzzing::TouchKeys(animation.GetJoint(j));
+    volatile float sink = sum;
     (void)sink;
     if (!animation.Save(saved.c_str()))
         abort();

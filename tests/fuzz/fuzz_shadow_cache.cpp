@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "model_fuzzing.h"
 #include "ms3d_fixture.h"
 #include "zav_ms3d_model.h"
 
@@ -24,34 +25,17 @@ Scratch& Setup() {
     static Scratch* s = nullptr;
     if (!s) {
         s = new Scratch;
-        char pattern[] = "/tmp/koravel-fuzz-shadow-XXXXXX";
-        if (!mkdtemp(pattern))
-            abort();
-        s->folder = pattern;
-        ZAV_Ms3d_Init(false);
-        ZAV_Ms3d_EnableLOD(false);
+        s->folder = model_fuzzing::ScratchFolder("shadow");
         ZAV_Ms3d_EnableShadow(true);
         const std::string bytes = koravel_test::SampleMs3d().Bytes();
         const std::string path = s->folder + "/model.ms3d";
-        FILE* f = fopen(path.c_str(), "wb");
-        if (!f)
-            abort();
-        fwrite(bytes.data(), 1, bytes.size(), f);
-        fclose(f);
+        model_fuzzing::WriteFile(path, bytes.data(), bytes.size());
         if (!s->model.BaseLoad(path.c_str()))
             abort();
     }
     return *s;
 }
 
-void WriteFile(const std::string& path, const uint8_t* data, size_t size) {
-    FILE* f = fopen(path.c_str(), "wb");
-    if (!f)
-        abort();
-    if (size)
-        fwrite(data, 1, size, f);
-    fclose(f);
-}
 
 float TouchEverything(ZAV_Ms3d_model& m) {
     float sum = 0;
@@ -71,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Scratch& s = Setup();
     const std::string input = s.folder + "/input.cache";
     const std::string saved = s.folder + "/saved.cache";
-    WriteFile(input, data, size);
+    model_fuzzing::WriteFile(input, data, size);
 
     if (!s.model.LoadShadowDataCache(input.c_str()))
         return 0;
