@@ -2,7 +2,7 @@
 #include <strings.h>
 
 
-#include "ZAV_PhysicControl.h"
+#include "zav_physiccontrol.h"
 #include "zav_lines.h"
 #include "zav_string.h"
 

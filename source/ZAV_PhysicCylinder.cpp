@@ -1,4 +1,4 @@
-#include "ZAV_PhysicCylinder.h"
+#include "zav_physiccylinder.h"
 
 #include <GL/glew.h>
 #include <GL/glu.h>

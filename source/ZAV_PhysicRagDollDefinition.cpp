@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "ZAV_PhysicRagDoll.h"
+#include "zav_physicragdoll.h"
 #include "zav.h"
 #include "zav_lines.h"
 #include "zav_string.h"

@@ -4,7 +4,7 @@
 #include <GL/glu.h>
 #include <gtest/gtest.h>
 
-#include "ZAV_PhysicCylinder.h"
+#include "zav_physiccylinder.h"
 #include "gl_window.h"
 
 using koravel_test::ReadPixel;

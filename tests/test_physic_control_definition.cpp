@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "ZAV_PhysicControl.h"
+#include "zav_physiccontrol.h"
 #include "test_support.h"
 
 using koravel_test::TempDir;

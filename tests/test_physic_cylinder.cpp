@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "ZAV_PhysicCylinder.h"
+#include "zav_physiccylinder.h"
 #include "math_expect.h"
 
 using koravel_test::MatrixNear;

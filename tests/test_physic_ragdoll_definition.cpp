@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "ZAV_PhysicRagDoll.h"
+#include "zav_physicragdoll.h"
 #include "test_support.h"
 
 using koravel_test::TempDir;

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "ZAV_PhysicControl.h"
+#include "zav_physiccontrol.h"
 
 namespace {
 
