@@ -176,3 +176,18 @@ bool Sys_RemoveFile(const char* path) {
 bool Sys_RenamePath(const char* from, const char* to) {
     return from && to && rename(Sys_ResolvePath(from).c_str(), Sys_ResolvePath(to).c_str()) == 0;
 }
+
+bool Sys_WriteFileReplacing(const char* path, const void* data, size_t size) {
+    if (!path)
+        return false;
+    const std::string temporary = std::string(path) + ".tmp";
+    FILE* f = Sys_OpenFile(temporary.c_str(), "wb");
+    if (!f)
+        return false;
+    bool ok = size == 0 || fwrite(data, 1, size, f) == size;
+    ok = (fclose(f) == 0) && ok;
+    ok = ok && Sys_RenamePath(temporary.c_str(), path);
+    if (!ok)
+        Sys_RemoveFile(temporary.c_str());
+    return ok;
+}

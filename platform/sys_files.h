@@ -26,3 +26,7 @@ Sys_PathInfo Sys_StatPath(const char* path);
 bool Sys_MakeDirectory(const char* path);   // one level
 bool Sys_RemoveFile(const char* path);
 bool Sys_RenamePath(const char* from, const char* to);
+
+// Writes size bytes to a temporary file beside path and renames it over path,
+// so a failed or interrupted write never leaves a damaged file behind.
+bool Sys_WriteFileReplacing(const char* path, const void* data, size_t size);

@@ -16,6 +16,7 @@
 typedef unsigned int GLuint;
 
 class dMatrix;
+class dVector;
 class ZAV_Ms3d_joint_animation;
 class ZAV_Ms3d_model;
 struct ms3d_group_t;
@@ -370,6 +371,28 @@ public:
     int GetJointDataPrefixByName(const char* text, const char* format);
     int GetJointDataPrefixByComment(const char* text, const char* format);
 
+    // ---- copies, geometry edits and vertex queries ----------------------------
+    // Makes this empty model an independent copy of a loaded source. The copy
+    // shares with the source only its GL textures (taking its own references),
+    // keyframes the source borrows, linked models and a pending transition's
+    // source; false (and the copy empty) when memory runs out.
+    bool Clone(ZAV_Ms3d_model* source);
+    // Rest positions corner by corner from a model with the same triangle
+    // count, then the draw data rebuilt; nothing for null or another count.
+    void ChangeGeometry(ZAV_Ms3d_model* other);
+    // A dent: every corner whose vertex lies closer than radius to point moves
+    // by direction * ((radius + a - distance) * b), then the draw data is rebuilt.
+    void ChangeGeometry(dVector point, dVector direction, float a, float b, float radius);
+    // The box's corners: 0-3 the bottom face (min y), 4-7 the top face, 4 above 3,
+    // 5 above 2, 6 above 1, 7 above 0.
+    void BuilidVertexBox(float out[8][3]);
+    // Vertices bound to the first joint of that name: boneId is the joint, or
+    // boneIds[k] is the joint with weights[k] above minWeight. 0 for no such joint.
+    int GetJointVertexNum(const char* name, signed char minWeight);
+    // The joint's index (negative for no such joint); when found and out is not
+    // null, the rest positions of the same vertices into out[i][0..2].
+    int GetJointVertex(const char* name, signed char minWeight, float** out);
+
     // ---- data derived at load ---------------------------------------------------
     void ArrayBuffer();
     void FreeArrayBuffer();
@@ -450,6 +473,9 @@ private:
     void BuildShadowData();
     bool FailLoad(const char* path, const char* why);
 };
+
+// Distance of the x, y and z of two points (w ignored), taken in double precision.
+float ZAV_GetDist3d(dVector u, dVector v);
 
 // ---- model-relative paths and material keywords ---------------------------------
 
