@@ -200,3 +200,11 @@ void Sys_SwapWindow() {
     if (g_window)
         SDL_GL_SwapWindow(g_window);
 }
+
+bool Sys_SetSwapInterval(int interval) { return g_context && SDL_GL_SetSwapInterval(interval) == 0; }
+
+int Sys_GetSwapInterval() { return g_context ? SDL_GL_GetSwapInterval() : -1; }
+
+bool Sys_GLExtensionSupported(const char* name) {
+    return g_context && name && SDL_GL_ExtensionSupported(name) == SDL_TRUE;
+}

@@ -47,6 +47,14 @@ void Sys_SetWindowPlain(bool plain);
 // OpenGL the window asks for.
 void Sys_FailNextGLContextForTesting();
 
+// How many display refreshes a buffer swap waits for (0: none). False without
+// a context, or when the driver refuses the interval (Xvfb refuses any).
+bool Sys_SetSwapInterval(int interval);
+// The current context's swap interval; -1 without a context.
+int Sys_GetSwapInterval();
+// Whether the current context offers the named OpenGL extension.
+bool Sys_GLExtensionSupported(const char* name);
+
 // Shows the window, raises it and gives it the keyboard.
 void Sys_ShowWindow();
 void Sys_SwapWindow();

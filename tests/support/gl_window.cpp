@@ -42,4 +42,20 @@ std::array<uint8_t, 4> ReadPixel(int x, int y) {
     return rgba;
 }
 
+int TextureLevelParameter(unsigned texture, int level, unsigned pname) {
+    GLint value = 0;
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, level, pname, &value);
+    return value;
+}
+
+std::vector<uint8_t> ReadTextureRGBA(unsigned texture) {
+    const int w = TextureLevelParameter(texture, 0, GL_TEXTURE_WIDTH);
+    const int h = TextureLevelParameter(texture, 0, GL_TEXTURE_HEIGHT);
+    std::vector<uint8_t> rgba(static_cast<size_t>(w) * h * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    return rgba;
+}
+
 }  // namespace koravel_test

@@ -15,6 +15,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 namespace koravel_test {
 
@@ -49,5 +50,11 @@ private:
 // The colour of one pixel of the buffer GL reads from (the back buffer unless
 // changed), bottom-left origin: R, G, B, A.
 std::array<uint8_t, 4> ReadPixel(int x, int y);
+
+// A value of one level of a 2D texture (glGetTexLevelParameteriv): its width,
+// internal format and so on; the texture is left bound.
+int TextureLevelParameter(unsigned texture, int level, unsigned pname);
+// Level 0 of a 2D texture as R, G, B, A bytes, rows in the order uploaded.
+std::vector<uint8_t> ReadTextureRGBA(unsigned texture);
 
 }  // namespace koravel_test

@@ -269,6 +269,15 @@ std::string PngFile(const PngSpec& spec) {
     return out;
 }
 
+std::string PngPicture(int w, int h, int channels, const std::vector<unsigned char>& pixels) {
+    PngSpec spec;
+    spec.w = w;
+    spec.h = h;
+    spec.colourType = channels == 4 ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB;
+    spec.rows = pixels;
+    return PngFile(spec);
+}
+
 std::string JpegFile(int w, int h, int components, const std::vector<unsigned char>& pixels, int quality) {
     jpeg_compress_struct cinfo;
     jpeg_error_mgr errors;

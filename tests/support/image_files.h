@@ -52,6 +52,8 @@ struct PngSpec {
     bool interlaced = false;
 };
 std::string PngFile(const PngSpec& spec);
+// An 8-bit PNG of w x h pixels of 3 (RGB) or 4 (RGBA) bytes, top row first.
+std::string PngPicture(int w, int h, int channels, const std::vector<unsigned char>& pixels);
 
 // A baseline JPEG of 1 or 3 components written by libjpeg at the given quality.
 std::string JpegFile(int w, int h, int components, const std::vector<unsigned char>& pixels, int quality = 100);
