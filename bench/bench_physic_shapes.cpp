@@ -65,18 +65,6 @@ Ms3dFixture SphereModel() {
     return f;
 }
 
-void FreeShape(btCollisionShape* shape, std::vector<btTriangleMesh*>& meshes) {
-    if (shape && shape->getShapeType() == COMPOUND_SHAPE_PROXYTYPE) {
-        auto* compound = static_cast<btCompoundShape*>(shape);
-        for (int i = 0; i < compound->getNumChildShapes(); ++i)
-            delete compound->getChildShape(i);
-    }
-    delete shape;
-    for (btTriangleMesh* mesh : meshes)
-        delete mesh;
-    meshes.clear();
-}
-
 std::unique_ptr<ZAV_Ms3d_model> g_model;
 std::map<int, std::string> g_caches;
 
@@ -89,7 +77,7 @@ void BM_Build(benchmark::State& state) {
         if (!shape)
             state.SkipWithError("no shape");
         benchmark::DoNotOptimize(shape);
-        FreeShape(shape, meshes);
+        koravel_test::DeleteBuiltShape(shape, meshes);
     }
 }
 
@@ -131,7 +119,7 @@ int main(int argc, char** argv) {
             fprintf(stderr, "cannot cache type %d\n", type);
             return 1;
         }
-        FreeShape(shape, meshes);
+        koravel_test::DeleteBuiltShape(shape, meshes);
         // The machine may be busy: the median of several runs is compared.
         for (auto* b : {benchmark::RegisterBenchmark("build", BM_Build), benchmark::RegisterBenchmark("load", BM_Load)})
             b->Arg(type)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);

@@ -4,7 +4,7 @@
 // (rows: the body's X axis, Y axis, Z axis, origin), angles in degrees. Every
 // collision object the engine makes carries a zav_physic_user_data as its
 // Bullet user pointer. The force controller and the ragdoll have headers of
-// their own (zav_physiccontrol.h, zav_physicragdoll.h).
+// their own beside this one.
 #pragma once
 
 #include <btBulletDynamicsCommon.h>
@@ -199,9 +199,9 @@ btCollisionShape* ZAV_PhysicBuilidCollisionShape(ZAV_Ms3d_model* model, char* jo
 // A ragdoll bone from the triangles of a group.
 btCollisionShape* ZAV_PhysicBuilidCollisionShape(ZAV_Ms3d_model* model, char* groupName, int type,
                                                  btVector3& centre, std::vector<btTriangleMesh*>* meshes);
-// What a body gets where no shape could be built: a box of the given bounding
-// box when it has volume, else a box of half-extent 0.5. Writes one warning
-// naming `what`.
+// What a body gets where no shape could be built: a box the size of the given
+// bounding box (centred on the origin, like type 0) when it has volume, else a
+// box of half-extent 0.5. Writes one warning naming `what`.
 btCollisionShape* ZAV_PhysicFallbackShape(const btVector3& boxMin, const btVector3& boxMax, const char* what);
 // A new hull of the extreme points of `hull` along count x count sampled
 // directions per axis, or null (3 points or fewer, fewer than 4 kept).

@@ -282,9 +282,9 @@ std::string SmallSgi() {
 }
 
 std::string PngBytes() {
-    PngSpec spec;
-    spec.rows = {1, 2, 3};
-    return PngFile(spec);
+    PngLayout layout;
+    layout.rows = {1, 2, 3};
+    return PngFile(layout);
 }
 
 TEST(LoadImage, ChoosesTheReaderByTheLastThreeLetters) {

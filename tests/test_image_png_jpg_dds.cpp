@@ -31,24 +31,24 @@ SurfacePtr LoadCapturing(ZAV_surface* (*read)(const char*), const std::string& p
 
 struct PngCase {
     const char* name;
-    PngSpec spec;
+    PngLayout layout;
     int channels;
     std::vector<unsigned char> pixels;  // with the inverse-alpha switch off
 };
 
 void PrintTo(const PngCase& c, std::ostream* os) { *os << c.name; }
 
-PngSpec Spec(int w, int h, int depth, int type, std::vector<unsigned char> rows,
+PngLayout PngOf(int w, int h, int depth, int type, std::vector<unsigned char> rows,
              std::vector<unsigned char> palette = {}, std::vector<unsigned char> trns = {}) {
-    PngSpec spec;
-    spec.w = w;
-    spec.h = h;
-    spec.bitDepth = depth;
-    spec.colourType = type;
-    spec.rows = std::move(rows);
-    spec.palette = std::move(palette);
-    spec.trns = std::move(trns);
-    return spec;
+    PngLayout layout;
+    layout.w = w;
+    layout.h = h;
+    layout.bitDepth = depth;
+    layout.colourType = type;
+    layout.rows = std::move(rows);
+    layout.palette = std::move(palette);
+    layout.trns = std::move(trns);
+    return layout;
 }
 
 class PngKinds : public testing::TestWithParam<PngCase> {};
@@ -59,7 +59,7 @@ TEST_P(PngKinds, ExpandToEightBitRgbOrRgba) {
     ScopedInverseAlpha off(false);
     TempDir dir;
     const std::string path = dir.file("p.png");
-    WriteBytes(path, PngFile(GetParam().spec));
+    WriteBytes(path, PngFile(GetParam().layout));
     SurfacePtr s(ZAV_LoadPNG(path.c_str()));
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->c, GetParam().channels);
@@ -77,20 +77,20 @@ TEST_P(PngKinds, ExpandToEightBitRgbOrRgba) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, PngKinds,
     testing::Values(
-        PngCase{"rgb_two_rows", Spec(1, 2, 8, 2, {1, 2, 3, 4, 5, 6}), 3, {1, 2, 3, 4, 5, 6}},
-        PngCase{"rgba", Spec(1, 1, 8, 6, {1, 2, 3, 200}), 4, {1, 2, 3, 55}},
-        PngCase{"grey", Spec(2, 1, 8, 0, {7, 9}), 3, {7, 7, 7, 9, 9, 9}},
-        PngCase{"grey_two_bit", Spec(2, 1, 2, 0, {0xC0}), 3, {255, 255, 255, 0, 0, 0}},
-        PngCase{"grey_alpha", Spec(1, 1, 8, 4, {50, 0}), 4, {50, 50, 50, 255}},
-        PngCase{"rgb_sixteen_bit", Spec(1, 1, 16, 2, {0x12, 0x34, 0xAB, 0xCD, 0xFF, 0x00}), 3, {0x12, 0xAB, 0xFF}},
-        PngCase{"palette", Spec(2, 1, 8, 3, {1, 0}, {10, 20, 30, 40, 50, 60}), 3, {40, 50, 60, 10, 20, 30}},
-        PngCase{"palette_with_trns", Spec(2, 1, 8, 3, {1, 0}, {10, 20, 30, 40, 50, 60}, {0, 200}), 4,
+        PngCase{"rgb_two_rows", PngOf(1, 2, 8, 2, {1, 2, 3, 4, 5, 6}), 3, {1, 2, 3, 4, 5, 6}},
+        PngCase{"rgba", PngOf(1, 1, 8, 6, {1, 2, 3, 200}), 4, {1, 2, 3, 55}},
+        PngCase{"grey", PngOf(2, 1, 8, 0, {7, 9}), 3, {7, 7, 7, 9, 9, 9}},
+        PngCase{"grey_two_bit", PngOf(2, 1, 2, 0, {0xC0}), 3, {255, 255, 255, 0, 0, 0}},
+        PngCase{"grey_alpha", PngOf(1, 1, 8, 4, {50, 0}), 4, {50, 50, 50, 255}},
+        PngCase{"rgb_sixteen_bit", PngOf(1, 1, 16, 2, {0x12, 0x34, 0xAB, 0xCD, 0xFF, 0x00}), 3, {0x12, 0xAB, 0xFF}},
+        PngCase{"palette", PngOf(2, 1, 8, 3, {1, 0}, {10, 20, 30, 40, 50, 60}), 3, {40, 50, 60, 10, 20, 30}},
+        PngCase{"palette_with_trns", PngOf(2, 1, 8, 3, {1, 0}, {10, 20, 30, 40, 50, 60}, {0, 200}), 4,
                 {40, 50, 60, 55, 10, 20, 30, 255}}));
 
 TEST(Png, InverseAlphaSwitchKeepsTheStoredAlpha) {
     TempDir dir;
     const std::string path = dir.file("a.png");
-    WriteBytes(path, PngFile(Spec(2, 1, 8, 6, {0, 0, 0, 0, 9, 9, 9, 200})));
+    WriteBytes(path, PngFile(PngOf(2, 1, 8, 6, {0, 0, 0, 0, 9, 9, 9, 200})));
     ScopedInverseAlpha on(true);
     SurfacePtr s(ZAV_LoadPNG(path.c_str()));
     ASSERT_NE(s, nullptr);
@@ -102,10 +102,10 @@ TEST(Png, InterlacedPicturesLoadWhole) {
     std::vector<unsigned char> rows;
     for (int i = 0; i < 9 * 9; ++i)
         rows.push_back(static_cast<unsigned char>(i));
-    PngSpec spec = Spec(9, 9, 8, 0, rows);
-    spec.interlaced = true;
+    PngLayout layout = PngOf(9, 9, 8, 0, rows);
+    layout.interlaced = true;
     TempDir dir;
-    WriteBytes(dir.file("i.png"), PngFile(spec));
+    WriteBytes(dir.file("i.png"), PngFile(layout));
     SurfacePtr s(ZAV_LoadPNG(dir.file("i.png").c_str()));
     ASSERT_NE(s, nullptr);
     for (int i = 0; i < 81; ++i)
@@ -118,13 +118,13 @@ TEST(Png, DamagedFilesFailWithTheErrorLine) {
     std::vector<unsigned char> rows(64 * 64 * 3);
     for (size_t i = 0; i < rows.size(); ++i)
         rows[i] = static_cast<unsigned char>(i * 7919 >> 3);
-    const std::string good = PngFile(Spec(64, 64, 8, 2, rows));
+    const std::string good = PngFile(PngOf(64, 64, 8, 2, rows));
     const std::pair<const char*, std::string> cases[] = {
         {"jpeg_named_png", JpegFile(2, 2, 3, std::vector<unsigned char>(12, 100))},
         {"truncated_in_the_pixels", good.substr(0, good.size() / 2)},
         {"truncated_before_the_end_chunk", good.substr(0, good.size() - 12)},
         {"signature_only", good.substr(0, 8)},
-        {"too_wide", PngFile(Spec(ZAV_IMAGE_MAX_SIZE + 1, 1, 8, 0, std::vector<unsigned char>(ZAV_IMAGE_MAX_SIZE + 1)))},
+        {"too_wide", PngFile(PngOf(ZAV_IMAGE_MAX_SIZE + 1, 1, 8, 0, std::vector<unsigned char>(ZAV_IMAGE_MAX_SIZE + 1)))},
     };
     TempDir dir;
     for (const auto& c : cases) {
@@ -194,7 +194,7 @@ TEST(Jpeg, DamagedFilesFailWithTheErrorLineAndTheProgramGoesOn) {
     const std::pair<const char*, std::string> cases[] = {
         {"not_a_jpeg", "this is no picture at all"},
         {"header_only", good.substr(0, 20)},
-        {"png_named_jpg", PngFile(Spec(1, 1, 8, 2, {1, 2, 3}))},
+        {"png_named_jpg", PngFile(PngOf(1, 1, 8, 2, {1, 2, 3}))},
         {"empty", ""},
     };
     TempDir dir;

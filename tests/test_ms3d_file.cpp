@@ -325,7 +325,7 @@ TEST_F(Ms3dFileTest, CommentEntriesWithBadIndicesAreSkipped) {
 // of the file are then applied.
 TEST_F(Ms3dFileTest, MaterialFileBesideTheModelReplacesTheComment) {
     ASSERT_TRUE(Sys_MakeDirectory(dir.file("material").c_str()));
-    WriteBytes(dir.file("material/chrome.txt"), "#env\r\n#TextureUnit3 spec.png\r\n");
+    WriteBytes(dir.file("material/chrome.txt"), "#env\r\n#TextureUnit3 layout.png\r\n");
     WriteBytes(dir.file("material/paint.txt"), "#mask");
     const std::string path = Write("car.ms3d", SampleMs3d().Bytes());
     ZAV_Ms3d_model m;
@@ -334,7 +334,7 @@ TEST_F(Ms3dFileTest, MaterialFileBesideTheModelReplacesTheComment) {
     EXPECT_EQ(m.m_materials[0].flags, static_cast<uint32_t>(ZAV_MS3D_MAT_MASK));
     EXPECT_STREQ(m.m_materials[0].comment, "#mask");
     EXPECT_EQ(m.m_materials[1].flags, static_cast<uint32_t>(ZAV_MS3D_MAT_ENV));
-    EXPECT_STREQ(m.m_materials[1].texSpecularMap, "spec.png");
+    EXPECT_STREQ(m.m_materials[1].texSpecularMap, "layout.png");
 }
 
 // What Save writes, BaseLoad reads back unchanged: the sample model saves to

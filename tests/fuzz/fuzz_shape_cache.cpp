@@ -70,15 +70,8 @@ const Scratch& Setup() {
         btCollisionShape* shape = ZAV_PhysicBuilidCollisionShape(model.get(), type, btTransform::getIdentity(), &meshes);
         if (shape && ZAV_PhysicSaveCollisionShape(shape, written.c_str(), 0))
             scratch.engineFiles.push_back(ReadAll(written));
-        if (shape && shape->getShapeType() == COMPOUND_SHAPE_PROXYTYPE) {
-            auto* compound = static_cast<btCompoundShape*>(shape);
-            for (int i = 0; i < compound->getNumChildShapes(); ++i)
-                delete compound->getChildShape(i);
-        }
-        delete shape;
+        koravel_test::DeleteBuiltShape(shape, meshes);
     }
-    for (btTriangleMesh* mesh : meshes)
-        delete mesh;
     return scratch;
 }
 

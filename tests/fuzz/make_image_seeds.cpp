@@ -134,7 +134,7 @@ int main(int argc, char** argv) {
     Seed(root, "igz", "rgba.igz", ReadBytes(dir.file("rgba.igz")));
 
     // PNG and JPEG through their libraries, DDS by hand
-    PngSpec png;
+    PngLayout png;
     png.w = 2;
     png.h = 2;
     png.rows = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};

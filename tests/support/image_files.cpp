@@ -239,7 +239,7 @@ void NoFlush(png_structp) {}
 
 }  // namespace
 
-std::string PngFile(const PngSpec& spec) {
+std::string PngFile(const PngLayout& layout) {
     std::string out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
@@ -248,21 +248,21 @@ std::string PngFile(const PngSpec& spec) {
         throw std::runtime_error("cannot write the PNG");
     }
     png_set_write_fn(png, &out, AppendToString, NoFlush);
-    png_set_IHDR(png, info, spec.w, spec.h, spec.bitDepth, spec.colourType,
-                 spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+    png_set_IHDR(png, info, layout.w, layout.h, layout.bitDepth, layout.colourType,
+                 layout.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
     std::vector<png_color> palette;
-    for (size_t i = 0; i + 2 < spec.palette.size(); i += 3)
-        palette.push_back({spec.palette[i], spec.palette[i + 1], spec.palette[i + 2]});
+    for (size_t i = 0; i + 2 < layout.palette.size(); i += 3)
+        palette.push_back({layout.palette[i], layout.palette[i + 1], layout.palette[i + 2]});
     if (!palette.empty())
         png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
-    if (!spec.trns.empty())
-        png_set_tRNS(png, info, spec.trns.data(), static_cast<int>(spec.trns.size()), nullptr);
+    if (!layout.trns.empty())
+        png_set_tRNS(png, info, layout.trns.data(), static_cast<int>(layout.trns.size()), nullptr);
     png_write_info(png, info);
-    const size_t rowBytes = spec.rows.size() / spec.h;
+    const size_t rowBytes = layout.rows.size() / layout.h;
     std::vector<png_bytep> rows;
-    for (int y = 0; y < spec.h; ++y)
-        rows.push_back(const_cast<png_bytep>(spec.rows.data() + y * rowBytes));
+    for (int y = 0; y < layout.h; ++y)
+        rows.push_back(const_cast<png_bytep>(layout.rows.data() + y * rowBytes));
     png_write_image(png, rows.data());
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
@@ -270,12 +270,12 @@ std::string PngFile(const PngSpec& spec) {
 }
 
 std::string PngPicture(int w, int h, int channels, const std::vector<unsigned char>& pixels) {
-    PngSpec spec;
-    spec.w = w;
-    spec.h = h;
-    spec.colourType = channels == 4 ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB;
-    spec.rows = pixels;
-    return PngFile(spec);
+    PngLayout layout;
+    layout.w = w;
+    layout.h = h;
+    layout.colourType = channels == 4 ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB;
+    layout.rows = pixels;
+    return PngFile(layout);
 }
 
 std::string JpegFile(int w, int h, int components, const std::vector<unsigned char>& pixels, int quality) {

@@ -41,7 +41,7 @@ std::string IffForm(const std::string& type, const std::string& chunks);
 
 // A PNG written by libpng: `rows` holds the picture's rows as PNG stores them
 // (samples packed, 16-bit samples big-endian); colourType and bitDepth as in PNG.
-struct PngSpec {
+struct PngLayout {
     int w = 1;
     int h = 1;
     int bitDepth = 8;
@@ -51,7 +51,7 @@ struct PngSpec {
     std::vector<unsigned char> trns;     // palette alphas
     bool interlaced = false;
 };
-std::string PngFile(const PngSpec& spec);
+std::string PngFile(const PngLayout& layout);
 // An 8-bit PNG of w x h pixels of 3 (RGB) or 4 (RGBA) bytes, top row first.
 std::string PngPicture(int w, int h, int channels, const std::vector<unsigned char>& pixels);
 

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "ms3d_fixture.h"
 #include "zav_ms3d_model.h"
@@ -111,6 +112,20 @@ inline std::unique_ptr<ZAV_Ms3d_model> LoadModel(const Ms3dFixture& f, const std
     if (!model->Load(path.c_str()))
         return nullptr;
     return model;
+}
+
+// Frees a shape made by a shape builder (a compound's children too) and the
+// meshes the builder put on the list.
+inline void DeleteBuiltShape(btCollisionShape* shape, std::vector<btTriangleMesh*>& meshes) {
+    if (shape && shape->getShapeType() == COMPOUND_SHAPE_PROXYTYPE) {
+        auto* compound = static_cast<btCompoundShape*>(shape);
+        for (int i = 0; i < compound->getNumChildShapes(); ++i)
+            delete compound->getChildShape(i);
+    }
+    delete shape;
+    for (btTriangleMesh* mesh : meshes)
+        delete mesh;
+    meshes.clear();
 }
 
 }  // namespace koravel_test
