@@ -177,17 +177,22 @@ bool Sys_RenamePath(const char* from, const char* to) {
     return from && to && rename(Sys_ResolvePath(from).c_str(), Sys_ResolvePath(to).c_str()) == 0;
 }
 
-bool Sys_WriteFileReplacing(const char* path, const void* data, size_t size) {
+bool Sys_WriteReplacing(const char* path, const std::function<bool(const char* temporaryPath)>& write) {
     if (!path)
         return false;
     const std::string temporary = std::string(path) + ".tmp";
-    FILE* f = Sys_OpenFile(temporary.c_str(), "wb");
-    if (!f)
-        return false;
-    bool ok = size == 0 || fwrite(data, 1, size, f) == size;
-    ok = (fclose(f) == 0) && ok;
-    ok = ok && Sys_RenamePath(temporary.c_str(), path);
+    const bool ok = write(temporary.c_str()) && Sys_RenamePath(temporary.c_str(), path);
     if (!ok)
         Sys_RemoveFile(temporary.c_str());
     return ok;
+}
+
+bool Sys_WriteFileReplacing(const char* path, const void* data, size_t size) {
+    return Sys_WriteReplacing(path, [&](const char* temporary) {
+        FILE* f = Sys_OpenFile(temporary, "wb");
+        if (!f)
+            return false;
+        const bool written = size == 0 || fwrite(data, 1, size, f) == size;
+        return (fclose(f) == 0) && written;
+    });
 }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 
 // Turns back-slashes into slashes and, when the exact path is missing, matches
@@ -30,3 +31,8 @@ bool Sys_RenamePath(const char* from, const char* to);
 // Writes size bytes to a temporary file beside path and renames it over path,
 // so a failed or interrupted write never leaves a damaged file behind.
 bool Sys_WriteFileReplacing(const char* path, const void* data, size_t size);
+
+// The same for writers that open the file themselves (gzip streams): `write`
+// gets the temporary path and reports whether every byte went out; only then
+// is the temporary renamed over path, otherwise it is removed.
+bool Sys_WriteReplacing(const char* path, const std::function<bool(const char* temporaryPath)>& write);

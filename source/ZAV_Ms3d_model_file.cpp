@@ -717,20 +717,6 @@ void WriteCommentList(ByteWriter& out, int records, CommentOf commentOf) {
         }
 }
 
-// Written beside the target, then renamed over it: a failed save never leaves a
-// half-written model behind.
-bool WriteFileReplacing(const char* path, const std::vector<unsigned char>& bytes) {
-    const std::string temporary = std::string(path) + ".tmp";
-    FILE* f = Sys_OpenFile(temporary.c_str(), "wb");
-    if (!f)
-        return false;
-    bool ok = fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    ok = (fclose(f) == 0) && ok;
-    ok = ok && Sys_RenamePath(temporary.c_str(), path);
-    if (!ok)
-        Sys_RemoveFile(temporary.c_str());
-    return ok;
-}
 
 // Folder (with its trailing separator, empty without one) and bare name of a model path.
 void SplitModelPath(const char* path, std::string& folder, std::string& name) {
@@ -933,5 +919,5 @@ bool ZAV_Ms3d_model::Save(const char* path) {
         out.I32(m_transparencyMode);
         out.F32(m_alphaRef);
     }
-    return WriteFileReplacing(path, out.Data());
+    return Sys_WriteFileReplacing(path, out.Data().data(), out.Data().size());
 }

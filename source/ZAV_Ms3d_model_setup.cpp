@@ -1,14 +1,14 @@
 // What a model builds from its file once it is read, and releases before it
-// is unloaded: the per-group draw arrays, the skeleton's parents, rest pose
-// and key tangents, and the hand-over points for textures and stencil-shadow
-// data. All of it works without a GL context; GL buffers, textures and shadow
-// volumes are made by the drawing code, which fills the hand-over points.
+// is unloaded: the per-group draw arrays (in GL buffer objects for models that
+// use them), the skeleton's parents, rest pose and key tangents, and the
+// hand-over points for transitions and stencil-shadow data.
 #include <GL/glew.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "mathlib.h"
 #include "zav.h"
@@ -112,10 +112,73 @@ void ZAV_Ms3d_model::ArrayBuffer() {
     }
 }
 
-// Moving the arrays into GL buffer objects belongs to the drawing code; until
-// it does, a buffer-object model keeps its client arrays and FreeArrayBuffer
-// releases whichever form the group holds.
-void ZAV_Ms3d_model::UploadGroupBuffers(ms3d_group_t& group) {}
+namespace {
+
+// A new buffer object of `bytes` bytes taken from data, left bound to target.
+GLuint NewBuffer(GLenum target, size_t bytes, const void* data, GLenum usage) {
+    GLuint name = 0;
+    glGenBuffers(1, &name);
+    glBindBuffer(target, name);
+    glBufferData(target, static_cast<GLsizeiptr>(bytes), data, usage);
+    return name;
+}
+
+// The group's client-side draw arrays, released.
+void FreeClientArrays(ms3d_group_t& group) {
+    free(group.vertex);
+    free(group.normal);
+    free(group.tangents);
+    free(group.texcoord0);
+    free(group.texcoord1);
+    free(group.index);
+    group.vertex = group.normal = group.tangents = nullptr;
+    group.texcoord0 = group.texcoord1 = nullptr;
+    group.index = nullptr;
+}
+
+// Per corner, in draw order, the four joints of the corner's vertex as floats
+// (-1 for none) and their weights as fractions, the fourth taking the rest of 1.
+void CornerJointsAndWeights(const ms3d_group_t& group, const ms3d_triangle_t* triangles,
+                            const ms3d_vertex_t* vertices, std::vector<float4_t>& joints,
+                            std::vector<float4_t>& weights) {
+    joints.clear();
+    weights.clear();
+    for (int k = 0; k < group.numTriangleIndices; ++k) {
+        const ms3d_triangle_t& triangle = triangles[group.triangleIndices[k]];
+        for (int j = 2; j >= 0; --j) {
+            const ms3d_vertex_t& v = vertices[triangle.vertexIndices[j]];
+            joints.push_back(float4_t{static_cast<float>(v.boneId), static_cast<float>(v.boneIds[0]),
+                                      static_cast<float>(v.boneIds[1]), static_cast<float>(v.boneIds[2])});
+            const float w0 = v.weights[0] / 100.0f, w1 = v.weights[1] / 100.0f, w2 = v.weights[2] / 100.0f;
+            weights.push_back(float4_t{w0, w1, w2, 1 - (w0 + w1 + w2)});
+        }
+    }
+}
+
+}  // namespace
+
+// The group's arrays move into buffer objects: positions, normals, tangents,
+// texture coordinates and indices for streaming (animation rewrites the first
+// two every frame), joints and weights for shader skinning when the module
+// asks for them. Afterwards the data lives only in the buffers.
+void ZAV_Ms3d_model::UploadGroupBuffers(ms3d_group_t& group) {
+    const size_t corners = group.numVertex;
+    ms3d_vbo_t& vbo = group.vbo;
+    if (g_ms3d_data.boneIdVBO || g_ms3d_data.weightVBO) {
+        std::vector<float4_t> joints, weights;
+        CornerJointsAndWeights(group, m_triangles, m_vertices, joints, weights);
+        if (g_ms3d_data.boneIdVBO)
+            vbo.boneid = NewBuffer(GL_ARRAY_BUFFER, corners * sizeof(float4_t), joints.data(), GL_STATIC_DRAW);
+        if (g_ms3d_data.weightVBO)
+            vbo.weight = NewBuffer(GL_ARRAY_BUFFER, corners * sizeof(float4_t), weights.data(), GL_STATIC_DRAW);
+    }
+    vbo.vertices = NewBuffer(GL_ARRAY_BUFFER, corners * sizeof(float3_t), group.vertex, GL_STREAM_DRAW);
+    vbo.normals = NewBuffer(GL_ARRAY_BUFFER, corners * sizeof(float3_t), group.normal, GL_STREAM_DRAW);
+    vbo.tangents = NewBuffer(GL_ARRAY_BUFFER, corners * sizeof(float3_t), group.tangents, GL_STREAM_DRAW);
+    vbo.texcoords0 = NewBuffer(GL_ARRAY_BUFFER, corners * sizeof(float2_t), group.texcoord0, GL_STREAM_DRAW);
+    vbo.index = NewBuffer(GL_ELEMENT_ARRAY_BUFFER, corners * sizeof(uint16_t), group.index, GL_STREAM_DRAW);
+    FreeClientArrays(group);
+}
 
 void ZAV_Ms3d_model::FreeArrayBuffer() {
     for (int g = 0; g < m_numGroups; ++g) {
@@ -124,15 +187,7 @@ void ZAV_Ms3d_model::FreeArrayBuffer() {
         for (GLuint* name : {&vbo.vertices, &vbo.normals, &vbo.tangents, &vbo.texcoords0, &vbo.texcoords1,
                              &vbo.index, &vbo.boneid, &vbo.weight})
             DeleteBuffer(*name);
-        free(group.vertex);
-        free(group.normal);
-        free(group.tangents);
-        free(group.texcoord0);
-        free(group.texcoord1);
-        free(group.index);
-        group.vertex = group.normal = group.tangents = nullptr;
-        group.texcoord0 = group.texcoord1 = nullptr;
-        group.index = nullptr;
+        FreeClientArrays(group);
     }
 }
 
@@ -208,18 +263,10 @@ void ZAV_Ms3d_model::RestartAnimation() {
     m_lastTimeAnimation = ZAV_GetTime();
 }
 
-// ---- textures ---------------------------------------------------------------------------
-
-void ZAV_Ms3d_model::FreeTextures() {
-    BaseFreeTextures();
-    if (m_hasLods)
-        for (int i = 0; i < m_numLods; ++i)
-            m_lods[i].FreeTextures();
-}
-
-// Textures are taken from the texture manager by LoadTextures, which comes
-// with material binding; a model that never loaded textures holds none.
-void ZAV_Ms3d_model::BaseFreeTextures() {}
+// A transition blends into another animation; the blending code fills this
+// step. Until it does, no transition is ever started, so the clock never
+// runs it.
+void ZAV_Ms3d_model::TransitionStep(float dt, float speed) {}
 
 // ---- stencil-shadow data ----------------------------------------------------------------
 

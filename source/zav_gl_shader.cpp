@@ -262,13 +262,9 @@ bool ZAV_GenerateShaderFile(const char* fragment_path, const char* vertex_path, 
         ++stages;
     bool written = false;
     if (stages > 0) {
-        // Written beside the target and renamed over it, so a failed write
-        // leaves no half file behind.
-        const std::string temporary = std::string(out_path) + ".tmp";
-        written = WritePackedShader(temporary.c_str(), texts, stages, input_type, output_type) &&
-                  Sys_RenamePath(temporary.c_str(), out_path);
-        if (!written)
-            Sys_RemoveFile(temporary.c_str());
+        written = Sys_WriteReplacing(out_path, [&](const char* temporary) {
+            return WritePackedShader(temporary, texts, stages, input_type, output_type);
+        });
     }
     for (char* text : texts)
         free(text);

@@ -42,11 +42,10 @@ ZAV_surface* ReadIGZ(gzFile file) {
     return s;
 }
 
-// Writes the file to a temporary beside it, renamed over the target only when
-// every byte is written, so a failure leaves no damaged file behind.
-bool WriteIGZ(const char* outPath, int channels, int w, int h, const std::vector<unsigned char>& pixels) {
-    const std::string temporary = std::string(outPath) + ".tmp";
-    gzFile file = gzopen(Sys_ResolvePath(temporary.c_str()).c_str(), "wb");
+// Writes the file through a temporary beside it (Sys_WriteReplacing), so a
+// failure leaves no damaged file behind.
+bool WriteIGZStream(const char* temporary, int channels, int w, int h, const std::vector<unsigned char>& pixels) {
+    gzFile file = gzopen(Sys_ResolvePath(temporary).c_str(), "wb");
     if (!file)
         return false;
     unsigned char header[12];
@@ -55,11 +54,13 @@ bool WriteIGZ(const char* outPath, int channels, int w, int h, const std::vector
     ZAV_PutLE32(header + 8, static_cast<uint32_t>(h));
     bool ok = gzputs(file, kMagic) == 4 && gzwrite(file, header, sizeof(header)) == sizeof(header) &&
               gzwrite(file, pixels.data(), static_cast<unsigned>(pixels.size())) == static_cast<int>(pixels.size());
-    ok = gzclose(file) == Z_OK && ok;
-    if (ok && Sys_RenamePath(temporary.c_str(), outPath))
-        return true;
-    Sys_RemoveFile(temporary.c_str());
-    return false;
+    return gzclose(file) == Z_OK && ok;
+}
+
+bool WriteIGZ(const char* outPath, int channels, int w, int h, const std::vector<unsigned char>& pixels) {
+    return Sys_WriteReplacing(outPath, [&](const char* temporary) {
+        return WriteIGZStream(temporary, channels, w, h, pixels);
+    });
 }
 
 }  // namespace

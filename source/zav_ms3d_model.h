@@ -408,6 +408,116 @@ public:
     void ArrayShadowBuffer();
     void FreeArrayShadowBuffer();
 
+    // ---- animation clock ----------------------------------------------------------
+    // Every form restarts the clock and clears the done state.
+    void StartAnimation();                                // range 0 .. total frames, frame kept
+    void StartAnimation(float frame);                     // from frame to total frames
+    void StartAnimation(float beg, float end);            // from beg; beg == end holds one pose
+    void StartAnimation(float cur, float beg, float end);
+    // The pose at frame; a negative frame shows the rest pose.
+    void SetFrame(float frame);
+    // Advances by ZAV_MS3D_ANIMATION_REALTIME / fps * dt * speed frames.
+    void UpdateAnimation(float dt, float speed);
+    // Takes the frame from the millisecond clock: speed / fps frames per millisecond.
+    void UpdateAnimation(float speed);
+    // With b false: a one-shot animation rests on its last frame. With b true:
+    // a looping one is in the first whole frame after a wrap.
+    bool GetDoneAnimation(bool b);
+    float GetFrame() const { return m_currentFrame; }
+    float GetCurrentFrame() const { return m_currentFrame; }
+    float GetBegFrame() const { return m_begFrame; }
+    float GetEndFrame() const { return m_endFrame; }
+    float GetAnimationFps() const { return m_animationFps; }
+    int GetTotalFrames() const { return m_totalFrames; }
+    int GetLastTimeAnimation() const { return static_cast<int>(m_lastTimeAnimation); }
+    void SetLastTimeAnimation(int ms) { m_lastTimeAnimation = static_cast<uint32_t>(ms); }
+    void SetLoopAnimation(bool on) { m_loopAnimation = on; }
+    bool GetLoopAnimation() const { return m_loopAnimation; }
+    void SetDirectAnimation(char direction) { m_directAnimation = static_cast<int8_t>(direction); }
+    char GetDirectAnimation() const { return static_cast<char>(m_directAnimation); }
+    void SetWeightAnimation(bool on) { m_weightAnimation = on; }
+    bool GetWeightAnimation() const { return m_weightAnimation; }
+    bool IsAnimation() const { return m_animated; }
+    bool IsRagDoll() const { return m_ragDoll; }
+    // One step of a running transition, in place of UpdateAnimation's own advance.
+    void TransitionStep(float dt, float speed);
+
+    // ---- joints and skinning ----------------------------------------------------
+    // Adds angles (radians) to the joint's rest rotation in its local rest matrix.
+    void SetJointAngle(int joint, float* angles);
+    // Poses one joint at frame; its parent must be posed at that frame first.
+    void EvaluateJoint(int joint, float frame);
+    // Brings the corner arrays (or buffers), or the shader joint matrices, to the current pose.
+    void UpdateAnimationData();
+    // Skinning through the main joint only.
+    void TransformVertexNW(const ms3d_vertex_t* v, float* out) const;
+    void TransformNormalNW(const ms3d_vertex_t* v, const float* normal, float* out) const;
+    // Skinning through up to four weighted joints.
+    void TransformVertex(const ms3d_vertex_t* v, float* out) const;
+    void TransformNormal(const ms3d_vertex_t* v, const float* normal, float* out) const;
+    void FillJointIndicesAndWeights(const ms3d_vertex_t* v, int* indices, int* weights) const;
+    // One joint matrix in OpenGL layout (rotation columns, then the translation);
+    // a joint index out of range leaves out, or the joint, untouched.
+    void GetJointMatrixGlobal(int joint, float out[4][4]) const;
+    void GetJointMatrixLocal(int joint, float out[4][4]) const;
+    void GetJointMatrixGlobalSkeleton(int joint, float out[4][4]) const;
+    void GetJointMatrixLocalSkeleton(int joint, float out[4][4]) const;
+    void SetJointMatrixGlobal(int joint, float in[4][4]);
+    void SetJointMatrixLocal(int joint, float in[4][4]);
+    // Per joint, the transform from a rest-pose point to its animated position.
+    void CalculateJointsMatrix();
+    // m_numJoints matrices of 16 floats, or null.
+    float* GetJointsMatrix();
+    void SetUpdateAnimationMode(bool on) { m_updateAnimationMode = on; }
+    bool GetUpdateAnimationMode() const { return m_updateAnimationMode; }
+
+    // ---- drawing ------------------------------------------------------------------
+    // The second UV set of every group, when the model has one or force is set.
+    void ArrayBufferTexCoord1(bool force);
+    // Every group whose material binds, then the linked models under their joints.
+    void Render();
+    // lod 0 (or less) is the model itself, n its n-th LOD model (clamped to the last).
+    void Render(int lod);
+    // One group under the caller's material state, with the shader hooks in shader mode.
+    void RenderGroup(int group);
+    void RenderGroup(int group, int lod);
+    // Positions, normals and first UVs only, for depth and shadow passes (buffer objects only).
+    void RenderGeometry();
+    void RenderGeometryGroup(int group);
+    // Immediate mode, skinned on the fly.
+    void RenderAnim();
+    // Debug views, drawing nothing.
+    void RenderNormals(float length) {}
+    void RenderTangents(float length) {}
+    void RenderJoints() {}
+    void RenderJointsSkeleton() {}
+
+    // ---- material binding ---------------------------------------------------------
+    // False: the group is not drawn. blendWasOn and lightingWasOn: GL_BLEND and
+    // GL_LIGHTING as the caller's draw of the whole model found them.
+    bool BindMaterial(int material, bool blendWasOn, bool lightingWasOn);
+    // The same, leaving culling, lighting and the caller's blending alone.
+    bool BindMaterial(int material);
+    void BackMaterial(ms3d_material_t* material);
+    void SetCubeMap(GLuint texture, int material, float scale);
+    // The base texture from the texture manager; a path that gives no texture changes nothing.
+    void ReplaceTexture(ms3d_material_t* material, const char* path);
+    // The caller's texture, which the caller keeps; texture 0 changes nothing.
+    void ReplaceTexture(ms3d_material_t* material, GLuint texture);
+    void SetDiffuseAlphaColor(float alpha) { m_diffuseAlphaColor = alpha; }
+    float GetDiffuseAlphaColor() const { return m_diffuseAlphaColor; }
+
+    // ---- textures -------------------------------------------------------------------
+    // Every material texture from the texture manager, for this model and its
+    // LOD models; FreeTextures hands them back.
+    void LoadTextures();
+    void BaseLoadTextures();
+    // The first UV set of every triangle and the first material's texture name,
+    // gzip-compressed; nothing when the file cannot be written.
+    void SaveLightMapData(const char* path);
+    // Reads nothing: always false.
+    bool LoadLightMapData(const char* path) { return false; }
+
     // ---- fields -----------------------------------------------------------------
     // Every field starts zeroed; the constructor then runs Clear.
     bool m_hasTexCoord1 = false;
@@ -470,6 +580,7 @@ public:
 
 private:
     void UploadGroupBuffers(ms3d_group_t& group);
+    void RenderLinks(bool animated);
     void BuildShadowData();
     bool FailLoad(const char* path, const char* why);
 };

@@ -4,7 +4,9 @@
 // (rows: the body's X axis, Y axis, Z axis, origin), angles in degrees. Every
 // collision object the engine makes carries a zav_physic_user_data as its
 // Bullet user pointer. The force controller and the ragdoll have headers of
-// their own beside this one.
+// their own beside this one, and so do soft bodies (zav_physicsoft.h),
+// picking (zav_physicpick.h), the Voronoi shatter (zav_physicshatter.h) and
+// the debug drawers (GL_ShapeDrawer.h, GLDebugDrawer.h).
 #pragma once
 
 #include <btBulletDynamicsCommon.h>

@@ -247,17 +247,7 @@ TEST_F(Ms3dModelTest, LoadTakesTheModuleSwitches) {
     EXPECT_FALSE(m.m_transition);
     EXPECT_FALSE(m.m_useVBO);
     EXPECT_FALSE(m.m_hasJointsMatrix);
-
-    // Buffer-object models keep one joint matrix per joint for shader skinning.
-    ZAV_Ms3d_Init(true);
-    ZAV_Ms3d_EnableWeightVBO(true);
-    ZAV_Ms3d_model skinned;
-    ASSERT_TRUE(skinned.BaseLoad(path.c_str()));
-    ZAV_Ms3d_EnableWeightVBO(false);
-    ZAV_Ms3d_Init(false);
-    EXPECT_TRUE(skinned.m_useVBO);
-    EXPECT_TRUE(skinned.m_hasJointsMatrix);
-    EXPECT_NE(skinned.m_jointsMatrix, nullptr);
+    // Buffer-object models need a GL context: test_gl_ms3d_draw loads them.
 }
 
 }  // namespace

@@ -60,6 +60,23 @@ float TouchEverything(ZAV_Ms3d_model& m) {
     return sum;
 }
 
+// Plays and skins the model as the game does, both ways of skinning: the
+// joints and weights come from the file.
+void Animate(ZAV_Ms3d_model& m) {
+    if (!m.IsAnimation())
+        return;
+    m.SetLoopAnimation(true);
+    m.StartAnimation(m.GetFrame(), 0, static_cast<float>(m.GetTotalFrames()));
+    for (bool weighted : {false, true}) {
+        m.SetWeightAnimation(weighted);
+        for (int step = 0; step < 3; ++step) {
+            m.UpdateAnimation(1, 7.5f);
+            m.UpdateAnimationData();
+            (void)m.GetDoneAnimation(true);
+        }
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -73,6 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     volatile float sink = TouchEverything(model);
     (void)sink;
+    Animate(model);
     if (!model.Save(saved.c_str()))
         abort();
     ZAV_Ms3d_model again;
