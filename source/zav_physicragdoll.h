@@ -3,6 +3,13 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
+
+#include "dMatrix.h"
+#include "dVector.h"
+#include "zav_physic.h"
+
+class ZAV_Ms3d_model;
 
 // Collision type codes of the bone keywords (shared with the shape builders).
 int ZAV_PhysicGetCollisionType(const char* keyword);  // "#C_BOX" ... ; 0 (box) for any other word
@@ -68,3 +75,103 @@ private:
     void SetSpring(char** tokens, int count);
     definition_t* Bone(const char* indexToken);
 };
+
+// Links one bone body to the model joint it drives.
+class ZAV_PhysicRagDollBone {
+public:
+    int GetBoneID() const { return m_boneID; }
+    void SetBoneID(int id) { m_boneID = id; }
+    dMatrix GetSkeletonMatrix() const { return m_localSkeletonMatrix; }
+    void SetSkeletonMatrix(const dMatrix& m) { m_localSkeletonMatrix = m; }
+
+    dVector m_center{0, 0, 0, 1};  // centre of the bone's geometry in model space, where its body starts
+    int m_boneID = -1;             // the model joint
+    // The joint's rest matrix with its position taken relative to m_center:
+    // carries joint coordinates into the bone body's own coordinates.
+    dMatrix m_localSkeletonMatrix = GetIdentityMatrix();
+};
+
+// A model's skeleton as a chain of rigid bodies: one body per defined bone,
+// its shape built from the model's geometry, each bone but the first hung on
+// its parent bone at its joint by a six-degree-of-freedom spring joint with
+// angular limits. The world moves the bodies; Update writes their poses back
+// into the model's joints so the skinned model follows them, drawn with the
+// root body's matrix.
+//
+// A definition with a bone that cannot be built (a record no "#bone" line
+// filled, a joint the model lacks, geometry that gives no shape, a parent
+// outside the bones) builds no ragdoll at all: GetBoneCount() is 0, GetModel()
+// null, and every operation does nothing. One warning says why.
+class ZAV_PhysicRagDoll {
+public:
+    struct physic_t {
+        btCollisionShape* m_shape = nullptr;
+        btRigidBody* m_body = nullptr;  // with its motion state and user record
+        std::vector<btTriangleMesh*> m_trimesh;
+        btGeneric6DofSpringConstraint* m_joint = nullptr;  // to the parent bone; none for bone 0
+        ZAV_PhysicRagDollBone m_bone;
+    };
+
+    // Builds the bodies and joints where the posed model stands at the
+    // placement. With clone the ragdoll drives its own copy of the model.
+    // The definition is read, not owned, and must outlive the ragdoll.
+    ZAV_PhysicRagDoll(btDynamicsWorld* world, ZAV_Ms3d_model* model, ZAV_PhysicRagDollBoneDefinition* definition,
+                      dMatrix placement, bool clone);
+    // Takes out and frees everything the ragdoll made; joints that others
+    // attached to its bodies are taken out of the world, not deleted.
+    ~ZAV_PhysicRagDoll();
+    ZAV_PhysicRagDoll(const ZAV_PhysicRagDoll&) = delete;
+    ZAV_PhysicRagDoll& operator=(const ZAV_PhysicRagDoll&) = delete;
+
+    // Bodies to model joints, in the root body's frame.
+    void Update();
+    // Global matrices of the model joints that no bone drives, from their parents.
+    void UpdateSkeleton();
+    // Every body to the pose of its joint in the model's current animation (no placement).
+    void UpdateBodyBone();
+
+    // On: the definition's limits; off: the three rotations free.
+    void SetJointLimit(bool on);
+    // On: springs on the axes the definition gives damping or stiffness; off: none.
+    void SetJointSpring(bool on);
+    void SetGravity(btVector3 gravity);  // and wakes every bone
+    void AddCollisionFlags(int flags);
+    void RemoveCollisionFlags(int flags);
+
+    btRigidBody* GetBone(int i);  // null outside the bones
+    int GetBoneCount() const { return m_bonesCount; }
+    ZAV_Ms3d_model* GetModel() { return m_model; }
+    bool IsBodyBone(int joint);  // some bone drives the joint
+
+    void Render();
+    // GL points in the current colour and size: each body's origin, each
+    // joint's rest position, each joint's current world position.
+    void DebugCenterOfMass();
+    void DebugStaticJoint();
+    void DebugDynamicJoint();
+
+    // Makes one bone body (additional damping on) and adds it to the world.
+    btRigidBody* localCreateRigidBody(float mass, const btTransform& start, btCollisionShape* shape,
+                                      zav_physic_user_data* user);
+
+    physic_t* m_physic = nullptr;
+    bool m_clone = false;
+    int m_bonesCount = 0;
+    ZAV_Ms3d_model* m_model = nullptr;
+    btDynamicsWorld* m_ownerWorld = nullptr;
+    ZAV_PhysicRagDollBoneDefinition* m_definition = nullptr;
+
+private:
+    bool CanBuild(ZAV_Ms3d_model* model);
+    bool BuildShapes(ZAV_Ms3d_model* model);
+    void CreateBodies();
+    void CreateJoints();
+    void ApplyLimits(int bone);
+    bool IsOwnBody(const btRigidBody* body) const;
+    void RemoveJointsFromWorld();
+    void Destroy();
+};
+
+// Writes M into the joint's global matrix (the inverse of
+// ZAV_Ms3d_model::GetJointMatrixGlobal); nothing for a joint the model lacks.
+void ZAV_PhysicMs3dSetJointMatrixGlobal(ZAV_Ms3d_model* model, int joint, dMatrix M);
