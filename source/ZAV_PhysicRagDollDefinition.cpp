@@ -15,10 +15,17 @@ struct Keyword {
     int code;
 };
 
-// Tested in this order; no keyword gives 7 (convex triangle mesh).
+// Tested in this order; no keyword gives the convex triangle mesh.
 const Keyword kCollisionTypes[] = {
-    {"#C_BOX", 0},      {"#C_SPHERE", 1}, {"#C_CONVEXHULL", 8}, {"#C_COMPOUND", 9}, {"#C_TRIANGLE", 6},
-    {"#C_ELIPSE", 3},   {"#C_CONE", 4},   {"#C_CAPSULE", 2},    {"#C_CYLINDER", 5},
+    {"#C_BOX", ZAV_PHYSIC_SHAPE_BOX},
+    {"#C_SPHERE", ZAV_PHYSIC_SHAPE_SPHERE},
+    {"#C_CONVEXHULL", ZAV_PHYSIC_SHAPE_CONVEX_HULL},
+    {"#C_COMPOUND", ZAV_PHYSIC_SHAPE_COMPOUND},
+    {"#C_TRIANGLE", ZAV_PHYSIC_SHAPE_TRIANGLE_MESH},
+    {"#C_ELIPSE", ZAV_PHYSIC_SHAPE_ELLIPSE},
+    {"#C_CONE", ZAV_PHYSIC_SHAPE_CONE},
+    {"#C_CAPSULE", ZAV_PHYSIC_SHAPE_CAPSULE},
+    {"#C_CYLINDER", ZAV_PHYSIC_SHAPE_CYLINDER},
 };
 
 const Keyword kMaterialTypes[] = {

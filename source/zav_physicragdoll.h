@@ -11,9 +11,11 @@
 
 class ZAV_Ms3d_model;
 
-// Collision type codes of the bone keywords (shared with the shape builders).
-int ZAV_PhysicGetCollisionType(const char* keyword);  // "#C_BOX" ... ; 0 (box) for any other word
-int ZAV_PhysicGetMaterialType(const char* keyword);   // "#M_WOOD" ... ; 0 for any other word
+// The collision type code (ZAV_PHYSIC_SHAPE_) of a bone keyword, "#C_BOX" ...;
+// a box for any other word.
+int ZAV_PhysicGetCollisionType(const char* keyword);
+// The material code of a bone keyword, "#M_WOOD" ...; 0 for any other word.
+int ZAV_PhysicGetMaterialType(const char* keyword);
 
 // Where a bone's collision geometry comes from (definition_t::m_vertex_from).
 #define ZAV_RAGDOLL_VERTEX_NONE 0   // no "#bone" line named a known source
