@@ -2,6 +2,7 @@
 #include "zav_matrix.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "dQuaternion.h"
 #include "zav_ms3d_model.h"
@@ -31,11 +32,14 @@ dMatrix ZAV_MatrixSlerp(dMatrix m0, dMatrix m1, float t) {
 
 namespace {
 
-// A joint matrix (rotation columns and translation column, for column vectors)
-// as a dMatrix frame (rows, for row vectors): row c is column c.
-dMatrix JointFrame(const float (&m)[3][4]) {
-    return dMatrix(dVector(m[0][0], m[1][0], m[2][0], 0), dVector(m[0][1], m[1][1], m[2][1], 0),
-                   dVector(m[0][2], m[1][2], m[2][2], 0), dVector(m[0][3], m[1][3], m[2][3], 1));
+// A joint matrix as the model hands it out in OpenGL layout, which is dMatrix's.
+template <typename Accessor>
+dMatrix JointFrame(ZAV_Ms3d_model* model, int joint, Accessor accessor) {
+    float gl[4][4];
+    (model->*accessor)(joint, gl);
+    dMatrix m;
+    memcpy(&m[0][0], gl, sizeof(gl));
+    return m;
 }
 
 bool HasJoint(ZAV_Ms3d_model* model, int joint) { return model && joint >= 0 && joint < model->GetNumJoints(); }
@@ -45,8 +49,8 @@ bool HasJoint(ZAV_Ms3d_model* model, int joint) { return model && joint >= 0 && 
 dMatrix ZAV_MatrixGetModelJoint(ZAV_Ms3d_model* model, int joint) {
     if (!HasJoint(model, joint))
         return GetIdentityMatrix();
-    const ms3d_joint_t* j = model->GetJoint(joint);
-    return JointFrame(j->matrixGlobalSkeleton).Inverse() * JointFrame(j->matrixGlobal);
+    return JointFrame(model, joint, &ZAV_Ms3d_model::GetJointMatrixGlobalSkeleton).Inverse() *
+           JointFrame(model, joint, &ZAV_Ms3d_model::GetJointMatrixGlobal);
 }
 
 bool ZAV_MatrixGetModelJointPosition(ZAV_Ms3d_model* model, int joint, dMatrix m, dVector& out) {

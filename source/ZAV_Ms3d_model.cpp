@@ -9,13 +9,6 @@
 
 namespace {
 
-void FreeKeyFrames(ms3d_JointKeyFrame_t* keys) {
-    free(keys->tangents);
-    free(keys->rotationKeys);
-    free(keys->positionKeys);
-    free(keys);
-}
-
 // A fresh block of n constructed (empty) models; null for n <= 0 or no memory.
 ZAV_Ms3d_model* NewModelBlock(int n) {
     if (n <= 0)
@@ -115,7 +108,7 @@ void ZAV_Ms3d_model::DeleteJointKeyFrame() {
         return;
     for (int i = 0; i < m_numJoints; ++i) {
         if (m_joints[i].keys) {
-            FreeKeyFrames(m_joints[i].keys);
+            ZAV_Ms3d_FreeKeyFrames(m_joints[i].keys);
             m_joints[i].keys = nullptr;
         }
     }
@@ -133,7 +126,7 @@ void ZAV_Ms3d_model::DeleteJoints() {
         free(joint.name);
         free(joint.parentName);
         if (joint.keys && m_ownKeyFrames)
-            FreeKeyFrames(joint.keys);
+            ZAV_Ms3d_FreeKeyFrames(joint.keys);
         joint.keys = nullptr;
         free(joint.comment);
     }

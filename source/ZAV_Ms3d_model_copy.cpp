@@ -9,7 +9,7 @@
 
 #include "dMatrix.h"
 #include "dVector.h"
-#include "mathlib.h"
+#include "zav_gl.h"
 #include "zav_ms3d_model.h"
 
 namespace {
@@ -32,15 +32,6 @@ bool CopyRecords(const T* from, size_t count, T*& to) {
     return to != nullptr;
 }
 
-void FreeKeyBlock(ms3d_JointKeyFrame_t* keys) {
-    if (!keys)
-        return;
-    free(keys->tangents);
-    free(keys->rotationKeys);
-    free(keys->positionKeys);
-    free(keys);
-}
-
 // A block with copies of the keys (an empty one for none); tangents are left
 // to be built. Null when memory ran out.
 ms3d_JointKeyFrame_t* CopyKeyBlock(const ms3d_JointKeyFrame_t* from) {
@@ -49,7 +40,7 @@ ms3d_JointKeyFrame_t* CopyKeyBlock(const ms3d_JointKeyFrame_t* from) {
         return block;
     if (!CopyRecords(from->rotationKeys, from->numRotationKeys, block->rotationKeys) ||
         !CopyRecords(from->positionKeys, from->numPositionKeys, block->positionKeys)) {
-        FreeKeyBlock(block);
+        ZAV_Ms3d_FreeKeyFrames(block);
         return nullptr;
     }
     block->numRotationKeys = block->rotationKeys ? from->numRotationKeys : 0;
@@ -81,12 +72,42 @@ bool CopyGroups(const ZAV_Ms3d_model& from, ZAV_Ms3d_model& to) {
     return true;
 }
 
-// A masked material's diffuse texture combines its colour and alpha images
-// outside the texture manager, so nothing could add a reference to it: the
-// copy uses the source's texture and leaves releasing it to the source.
-void ShareUnmanagedTextures(ms3d_material_t& copy) {
+// A texture file name with the GL name and removable flag loaded for it.
+struct TextureSlot {
+    char* ms3d_material_t::*file;
+    GLuint ms3d_material_t::*id;
+    bool ms3d_material_t::*removable;
+};
+
+const TextureSlot kTextureSlots[7] = {
+    {&ms3d_material_t::tex, &ms3d_material_t::texID, &ms3d_material_t::texRemovable},
+    {&ms3d_material_t::texAlphaMap, &ms3d_material_t::texAlphaMapID, &ms3d_material_t::texAlphaMapRemovable},
+    {&ms3d_material_t::texLightMap, &ms3d_material_t::texLightMapID, &ms3d_material_t::texLightMapRemovable},
+    {&ms3d_material_t::texGlowMap, &ms3d_material_t::texGlowMapID, &ms3d_material_t::texGlowMapRemovable},
+    {&ms3d_material_t::texSpecularMap, &ms3d_material_t::texSpecularMapID,
+     &ms3d_material_t::texSpecularMapRemovable},
+    {&ms3d_material_t::texNormalMap, &ms3d_material_t::texNormalMapID, &ms3d_material_t::texNormalMapRemovable},
+    {&ms3d_material_t::texHeightMap, &ms3d_material_t::texHeightMapID, &ms3d_material_t::texHeightMapRemovable},
+};
+
+// The copy hands back every texture it holds as its own, so it takes one more
+// texture-manager reference for each. A texture the manager does not hold
+// (a masked material's diffuse texture combines its colour and alpha images
+// outside it) cannot be shared that way: the copy uses the source's and
+// leaves releasing it to the source.
+void TakeTextureReferences(ms3d_material_t& copy, const char* modelPath) {
     if ((copy.flags & ZAV_MS3D_MAT_MASK) && copy.texAlphaMap)
         copy.texRemovable = false;
+    for (const TextureSlot& slot : kTextureSlots) {
+        if (!(copy.*slot.file) || !(copy.*slot.removable) || !(copy.*slot.id))
+            continue;
+        char* path = nullptr;
+        PrepareFilePath(path, copy.*slot.file, modelPath);
+        const bool shared = path && ZAV_CloneTexture(path);
+        free(path);
+        if (!shared)
+            copy.*slot.removable = false;
+    }
 }
 
 bool CopyMaterials(const ZAV_Ms3d_model& from, ZAV_Ms3d_model& to) {
@@ -110,7 +131,7 @@ bool CopyMaterials(const ZAV_Ms3d_model& from, ZAV_Ms3d_model& to) {
             !CopyText(a.texGlowMap, b.texGlowMap) || !CopyText(a.texSpecularMap, b.texSpecularMap) ||
             !CopyText(a.texNormalMap, b.texNormalMap) || !CopyText(a.texHeightMap, b.texHeightMap))
             return false;
-        ShareUnmanagedTextures(b);
+        TakeTextureReferences(b, to.m_fileName);
     }
     for (int i = 0; i < to.m_numGroups; ++i) {
         ms3d_group_t& g = to.m_groups[i];
@@ -145,27 +166,6 @@ bool CopyJoints(const ZAV_Ms3d_model& from, ZAV_Ms3d_model& to) {
     }
     to.m_animated = from.m_animated;
     return true;
-}
-
-// The rest pose from each joint's rotation and position, with the parents
-// already set; the animated pose is the source's.
-void RebuildRestPose(const ZAV_Ms3d_model& from, ZAV_Ms3d_model& to) {
-    for (int i = 0; i < to.m_numJoints; ++i)
-        to.m_joints[i].parent = from.m_joints[i].parent;
-    for (int i = 0; i < to.m_numJoints; ++i) {
-        ms3d_joint_t& joint = to.m_joints[i];
-        AngleMatrix(joint.rotation, joint.matrixLocalSkeleton);
-        for (int row = 0; row < 3; ++row)
-            joint.matrixLocalSkeleton[row][3] = joint.position[row];
-        // A parent always comes before its child (the loaders resolve parents that way).
-        if (joint.parent >= 0 && joint.parent < i)
-            R_ConcatTransforms(to.m_joints[joint.parent].matrixGlobalSkeleton, joint.matrixLocalSkeleton,
-                               joint.matrixGlobalSkeleton);
-        else
-            memcpy(joint.matrixGlobalSkeleton, joint.matrixLocalSkeleton, sizeof(joint.matrixGlobalSkeleton));
-        memcpy(joint.matrixLocal, from.m_joints[i].matrixLocal, sizeof(joint.matrixLocal));
-        memcpy(joint.matrixGlobal, from.m_joints[i].matrixGlobal, sizeof(joint.matrixGlobal));
-    }
 }
 
 void CopyAnimationState(const ZAV_Ms3d_model& from, ZAV_Ms3d_model& to) {
@@ -273,7 +273,14 @@ bool ZAV_Ms3d_model::Clone(ZAV_Ms3d_model* source) {
         }
     }
     if (ok) {
-        RebuildRestPose(from, *this);
+        // The rest pose is built again from the joints; the pose shown is the source's.
+        for (int i = 0; i < m_numJoints; ++i)
+            m_joints[i].parent = from.m_joints[i].parent;
+        BuildRestPose();
+        for (int i = 0; i < m_numJoints; ++i) {
+            memcpy(m_joints[i].matrixLocal, from.m_joints[i].matrixLocal, sizeof(m_joints[i].matrixLocal));
+            memcpy(m_joints[i].matrixGlobal, from.m_joints[i].matrixGlobal, sizeof(m_joints[i].matrixGlobal));
+        }
         if (m_ownKeyFrames) {
             // Copied keys get their tangents as after a load; shared ones keep the source's.
             m_ownKeyFrames = false;

@@ -21,6 +21,7 @@
 #include "sys_files.h"
 #include "zav.h"
 #include "zav_endian.h"
+#include "zav_ms3d_io.h"
 #include "zav_ms3d_model.h"
 #include "zav_string.h"
 
@@ -656,48 +657,8 @@ private:
 
 // ---- writing ------------------------------------------------------------------
 
-class ByteWriter {
-public:
-    void U8(uint8_t v) { bytes_.push_back(v); }
-    void I8(int8_t v) { U8(static_cast<uint8_t>(v)); }
-    void U16(uint16_t v) {
-        unsigned char b[2];
-        ZAV_PutLE16(b, v);
-        bytes_.insert(bytes_.end(), b, b + 2);
-    }
-    void U32(uint32_t v) {
-        unsigned char b[4];
-        ZAV_PutLE32(b, v);
-        bytes_.insert(bytes_.end(), b, b + 4);
-    }
-    void I32(int32_t v) { U32(static_cast<uint32_t>(v)); }
-    void F32(float v) {
-        unsigned char b[4];
-        ZAV_PutLEFloat(b, v);
-        bytes_.insert(bytes_.end(), b, b + 4);
-    }
-    void F32s(const float* v, int n) {
-        for (int i = 0; i < n; ++i)
-            F32(v[i]);
-    }
-    void Bytes(const void* data, size_t n) {
-        const unsigned char* p = static_cast<const unsigned char*>(data);
-        bytes_.insert(bytes_.end(), p, p + n);
-    }
-    // A text field of `width` bytes, zero-padded; a longer text is cut to width - 1.
-    void Text(const char* text, size_t width) {
-        const size_t length = text ? strnlen(text, width - 1) : 0;
-        Bytes(text, length);
-        bytes_.insert(bytes_.end(), width - length, 0);
-    }
-    const std::vector<unsigned char>& Data() const { return bytes_; }
-
-private:
-    std::vector<unsigned char> bytes_;
-};
-
 // A length, then the text without its terminator.
-void WriteCountedText(ByteWriter& out, const char* text) {
+void WriteCountedText(ZAV_Ms3d_FieldWriter& out, const char* text) {
     const size_t length = strlen(text);
     out.I32(static_cast<int32_t>(length));
     out.Bytes(text, length);
@@ -705,7 +666,7 @@ void WriteCountedText(ByteWriter& out, const char* text) {
 
 // Every record with a comment, in index order.
 template <typename CommentOf>
-void WriteCommentList(ByteWriter& out, int records, CommentOf commentOf) {
+void WriteCommentList(ZAV_Ms3d_FieldWriter& out, int records, CommentOf commentOf) {
     int32_t count = 0;
     for (int i = 0; i < records; ++i)
         count += commentOf(i) ? 1 : 0;
@@ -716,7 +677,6 @@ void WriteCommentList(ByteWriter& out, int records, CommentOf commentOf) {
             WriteCountedText(out, text);
         }
 }
-
 
 // Folder (with its trailing separator, empty without one) and bare name of a model path.
 void SplitModelPath(const char* path, std::string& folder, std::string& name) {
@@ -804,7 +764,7 @@ std::string ZAV_Ms3d_model::GetShadowCachePath() const {
 bool ZAV_Ms3d_model::Save(const char* path) {
     if (!path)
         return false;
-    ByteWriter out;
+    ZAV_Ms3d_FieldWriter out;
     out.Bytes(kSignature, sizeof(kSignature));
     out.I32(kVersion);
 

@@ -204,6 +204,13 @@ void ZAV_Ms3d_model::CalculateTangentAndBinormal(ms3d_triangle_t* triangle, int 
 void ZAV_Ms3d_model::SetupJoints() {
     for (int i = 0; i < m_numJoints; ++i)
         m_joints[i].parent = FindJointByName(m_joints[i].parentName);
+    BuildRestPose();
+    SetupTangents();
+    RestartAnimation();
+}
+
+// Each joint's rest matrices from its rotation and position, its parent's first.
+void ZAV_Ms3d_model::BuildRestPose() {
     for (int i = 0; i < m_numJoints; ++i) {
         ms3d_joint_t& joint = m_joints[i];
         AngleMatrix(joint.rotation, joint.matrixLocalSkeleton);
@@ -216,38 +223,16 @@ void ZAV_Ms3d_model::SetupJoints() {
             R_ConcatTransforms(m_joints[joint.parent].matrixGlobalSkeleton, joint.matrixLocalSkeleton, global);
         memcpy(joint.matrixGlobalSkeleton, global, sizeof(global));
     }
-    SetupTangents();
-    RestartAnimation();
 }
 
-// Position-key tangents for a smooth curve through the keys; the neighbours
-// of the first and last keys wrap around.
+// Position-key tangents for a smooth curve through the keys. Keys the model
+// borrows keep the tangents their owner built.
 void ZAV_Ms3d_model::SetupTangents() {
     if (m_ownKeyFrames)
         return;
-    for (int i = 0; i < m_numJoints; ++i) {
-        ms3d_JointKeyFrame_t* keys = m_joints[i].keys;
-        if (!keys)
-            continue;
-        const int n = keys->numPositionKeys;
-        free(keys->tangents);
-        keys->tangents = static_cast<ms3d_key_tangent_t*>(calloc(n + 1, sizeof(ms3d_key_tangent_t)));
-        if (!keys->tangents || n <= 2)
-            continue;
-        const ms3d_key_t* p = keys->positionKeys;
-        for (int k = 0; k < n; ++k) {
-            const int prev = k == 0 ? n - 1 : k - 1;
-            const int next = k == n - 1 ? 0 : k + 1;
-            const float dt1 = p[k].time - p[prev].time;
-            const float dt2 = p[next].time - p[k].time;
-            const float span = dt1 + dt2;
-            for (int axis = 0; axis < 3; ++axis) {
-                const float d = p[next].value[axis] - p[prev].value[axis];
-                keys->tangents[k].inTangent[axis] = d * dt1 / span;
-                keys->tangents[k].outTangent[axis] = d * dt2 / span;
-            }
-        }
-    }
+    for (int i = 0; i < m_numJoints; ++i)
+        if (m_joints[i].keys)
+            ZAV_Ms3d_SetupKeyTangents(m_joints[i].keys);
     if (m_joints)
         m_ownKeyFrames = true;
 }
@@ -262,11 +247,6 @@ void ZAV_Ms3d_model::RestartAnimation() {
     m_doneAnimation = 0;
     m_lastTimeAnimation = ZAV_GetTime();
 }
-
-// A transition blends into another animation; the blending code fills this
-// step. Until it does, no transition is ever started, so the clock never
-// runs it.
-void ZAV_Ms3d_model::TransitionStep(float dt, float speed) {}
 
 // ---- stencil-shadow data ----------------------------------------------------------------
 
@@ -283,18 +263,4 @@ void ZAV_Ms3d_model::BuildShadowData() {
         GenerateShadowVolume();
     }
     ArrayShadowBuffer();
-}
-
-// Shadow volumes and their cache are built with the stencil-shadow drawing;
-// until then a model loads without shadow data and no cache is touched.
-bool ZAV_Ms3d_model::LoadShadowDataCache(const char* path) { return false; }
-bool ZAV_Ms3d_model::SaveShadowDataCache(const char* path) { return false; }
-void ZAV_Ms3d_model::GenerateShadowVolume() {}
-void ZAV_Ms3d_model::ArrayShadowBuffer() {}
-
-void ZAV_Ms3d_model::FreeArrayShadowBuffer() {
-    if (!m_useVBO)
-        return;
-    for (GLuint* name : {&m_shadowNormalVBO, &m_shadowVertexVBO, &m_shadowIndexVBO, &m_shadowSideVBO, &m_shadowCapVBO})
-        DeleteBuffer(*name);
 }

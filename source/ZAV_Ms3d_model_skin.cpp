@@ -325,6 +325,10 @@ void ZAV_Ms3d_model::UpdateAnimationData() {
             CalculateJointsMatrix();
         return;
     }
+    SkinDrawData();
+}
+
+void ZAV_Ms3d_model::SkinDrawData() {
     const SkinMatrices skin(m_joints, m_numJoints);
     const bool rest = m_currentFrame < 0;
     // Scratch reused from frame to frame: the engine animates on one thread.

@@ -294,6 +294,15 @@ public:
     // BaseLoad's result; LOD siblings, when the module loads them, are counted by GetNumLods.
     bool Load(const char* path);
     bool Save(const char* path);
+    // Writes this model's keyframes as a joint animation file; a joint without
+    // keyframes is stored with none.
+    bool SaveAnimation(const char* path);
+    // The engine's own model file, G3d: the model as it is in memory, gzip
+    // compressed. Import needs an empty model; it reads no material files and
+    // builds no shadow data. False when the file cannot be opened (model
+    // untouched), is no G3d file (model cleared) or is damaged (model empty).
+    bool Export_G3d(const char* path);
+    bool Import_G3d(const char* path);
     // Where the stencil-shadow data of this model is cached: beside the model file.
     std::string GetShadowCachePath() const;
 
@@ -408,6 +417,24 @@ public:
     void ArrayShadowBuffer();
     void FreeArrayShadowBuffer();
 
+    // ---- stencil shadow volumes -------------------------------------------------
+    // Unit normal of (p0 - p2) x (p1 - p2); zero when that is zero.
+    float3_t CalculateNormal(const float* p0, const float* p1, const float* p2);
+    // facesLight of every grouped triangle from its stored plane and the light (x, y, z, w).
+    void CalcVisiblePlane(float* light);
+    // After m_shadowLight (model space) or the pose changed: facesLight, and
+    // with the module's shadowVBO the silhouette and cap volumes.
+    void UpdateStencilShadowData();
+    // The silhouette volume (with its caps when asked) for one stencil pass.
+    void RenderShadow(bool caps);
+    // The same three for an animated model, from its skinned positions; the
+    // update also brings the groups' draw data to the pose.
+    void CalcVisiblePlaneAnim(float* light);
+    void UpdateAnimationStencilShadowData();
+    void RenderShadowAnim(bool caps);
+    // The shadow mesh, unextruded, for a vertex program that extrudes it.
+    void RenderShadowVolume();
+
     // ---- animation clock ----------------------------------------------------------
     // Every form restarts the clock and clears the done state.
     void StartAnimation();                                // range 0 .. total frames, frame kept
@@ -441,6 +468,28 @@ public:
     bool IsRagDoll() const { return m_ragDoll; }
     // One step of a running transition, in place of UpdateAnimation's own advance.
     void TransitionStep(float dt, float speed);
+
+    // ---- transitions and shared animations --------------------------------------
+    // Plays the source's keyframes (borrowed, not copied) from frame cur in the
+    // range beg .. end; a frame argument not above -1 takes its default (0, 0,
+    // the source's total frames). Unless immediate, an animated model with
+    // transitions first blends from its current pose to the source's key number
+    // cur of each joint. False, nothing changed, unless both have the same,
+    // non-zero joint count. The source must outlive the models that play it.
+    bool SetJointAnimation(ZAV_Ms3d_model* source, bool immediate, float cur, float beg, float end);
+    bool SetJointAnimation(ZAV_Ms3d_joint_animation* source, bool immediate, float cur, float beg, float end);
+    // Forgets the keyframes (releasing them when they are the model's own); the
+    // model must not be advanced again before new ones are installed.
+    void ResetJointAnimation();
+    // Key k of every joint := the joint's current key pose.
+    void SetKeyFrame(int k);
+    // Key `key` of every joint := key `sourceKey` of the same joint of the source.
+    void CopyKeyFrame(ZAV_Ms3d_model* source, int sourceKey, int key);
+    void CopyKeyFrame(ZAV_Ms3d_joint_animation* source, int sourceKey, int key);
+    // Key `key` of joint j := entry j of the table's rotation and position keys.
+    void CopyKeyFrame(ms3d_JointKeyFrame_t* pose, int key);
+    // On a model without joints: model's skeleton with `keys` zeroed keys per joint.
+    void InitTransition(ZAV_Ms3d_model* model, int keys);
 
     // ---- joints and skinning ----------------------------------------------------
     // Adds angles (radians) to the joint's rest rotation in its local rest matrix.
@@ -580,13 +629,73 @@ public:
 
 private:
     void UploadGroupBuffers(ms3d_group_t& group);
+    bool IsSilhouetteEdge(const ms3d_triangle_t& t, int edge) const;
+    template <typename PositionOf>
+    void BuildVolumes(PositionOf positionOf);
+    template <typename Casts, typename PositionOf>
+    void DrawVolumes(bool caps, Casts casts, PositionOf positionOf);
+    void DrawVolumeBuffers(bool caps);
+    void SkinnedCorner(const ms3d_triangle_t& t, int k, float* out) const;
     void RenderLinks(bool animated);
+    // The groups' corner positions and normals skinned to the current pose, on the processor.
+    void SkinDrawData();
+    void BuildRestPose();
+    template <typename Source>
+    bool InstallAnimation(Source* source, bool immediate, float cur, float beg, float end);
+    template <typename Source>
+    bool StartBlend(Source* source, int key);
+    void SetPendingSource(ZAV_Ms3d_model* source);
+    void SetPendingSource(ZAV_Ms3d_joint_animation* source);
+    template <typename Source>
+    void CopyKeysFrom(Source* source, int sourceKey, int key);
     void BuildShadowData();
     bool FailLoad(const char* path, const char* why);
 };
 
 // Distance of the x, y and z of two points (w ignored), taken in double precision.
 float ZAV_GetDist3d(dVector u, dVector v);
+
+// ---- joint animations -------------------------------------------------------------
+
+// The keyframes of every joint of one skeleton, kept apart from any model and
+// stored as a gzip-compressed file. Models play them by borrowing the blocks
+// (SetJointAnimation), so an animation must outlive the models that play it.
+class ZAV_Ms3d_joint_animation {
+public:
+    ZAV_Ms3d_joint_animation() = default;
+    ~ZAV_Ms3d_joint_animation() { Unload(); }
+    ZAV_Ms3d_joint_animation(const ZAV_Ms3d_joint_animation&) = delete;
+    ZAV_Ms3d_joint_animation& operator=(const ZAV_Ms3d_joint_animation&) = delete;
+
+    // Replaces what the object holds with the file's animation. False when the
+    // file cannot be opened or is damaged; the object then keeps what it held.
+    bool Load(const char* path);
+    bool Save(const char* path);
+    void Unload();
+    // Position tangents for every block that has none.
+    void SetupTangents();
+
+    int GetTotalFrames() const { return m_totalFrames; }
+    float GetAnimationFps() const { return m_animationFps; }
+    bool GetLoopAnimation() const { return m_loopAnimation; }
+    void SetLoopAnimation(bool loop) { m_loopAnimation = loop; }
+    int GetNumJoints() const { return m_numJoints; }
+    // Joint i's keyframe block; null out of range.
+    ms3d_JointKeyFrame_t* GetJoint(int i) { return i >= 0 && i < m_numJoints ? m_keyFrames[i] : nullptr; }
+
+    bool m_loopAnimation = false;
+    int32_t m_totalFrames = 0;
+    float m_animationFps = 0;
+    uint16_t m_numJoints = 0;
+    ms3d_JointKeyFrame_t** m_keyFrames = nullptr;  // one block per joint, owned
+};
+
+// Builds (or rebuilds) the tangents of a block's position keys: one in/out
+// pair per key from its looped neighbours; zero with two keys or fewer. False
+// when no memory is left.
+bool ZAV_Ms3d_SetupKeyTangents(ms3d_JointKeyFrame_t* keys);
+// Releases a keyframe block with its key and tangent arrays.
+void ZAV_Ms3d_FreeKeyFrames(ms3d_JointKeyFrame_t* keys);
 
 // ---- model-relative paths and material keywords ---------------------------------
 

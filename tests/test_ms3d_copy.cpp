@@ -96,14 +96,26 @@ TEST_F(Ms3dCopyTest, CloneOwnsEverythingItHolds) {
     EXPECT_EQ(Saved(copy), original);
 }
 
+TEST_F(Ms3dCopyTest, CloneKeepsItsOwnPose) {
+    ZAV_Ms3d_model source, copy;
+    Load(source, koravel_test::SampleMs3d());
+    source.SetFrame(8);
+    ASSERT_TRUE(copy.Clone(&source));
+    EXPECT_EQ(memcmp(copy.GetJoint(2)->matrixGlobal, source.GetJoint(2)->matrixGlobal, sizeof(float[3][4])), 0);
+    float before[3][4];
+    memcpy(before, source.GetJoint(2)->matrixGlobal, sizeof(before));
+    copy.SetFrame(1);
+    copy.UpdateAnimationData();
+    EXPECT_NE(memcmp(copy.GetJoint(2)->matrixGlobal, before, sizeof(before)), 0);
+    EXPECT_EQ(memcmp(source.GetJoint(2)->matrixGlobal, before, sizeof(before)), 0);
+    EXPECT_EQ(source.GetCurrentFrame(), 8);
+}
+
 TEST_F(Ms3dCopyTest, CloneSharesKeyframesItsSourceBorrows) {
     ZAV_Ms3d_model owner, player;
     Load(owner, koravel_test::SampleMs3d(), "owner.ms3d");
     Load(player, koravel_test::SampleMs3d(), "player.ms3d");
-    // The player plays the owner's keys, as an installed animation does.
-    player.DeleteJointKeyFrame();
-    for (int j = 0; j < player.GetNumJoints(); ++j)
-        player.GetJoint(j)->keys = owner.GetJoint(j)->keys;
+    ASSERT_TRUE(player.SetJointAnimation(&owner, true, -1, -1, -1));
 
     {
         ZAV_Ms3d_model copy;
@@ -117,11 +129,11 @@ TEST_F(Ms3dCopyTest, CloneSharesKeyframesItsSourceBorrows) {
     EXPECT_EQ(owner.GetJoint(0)->keys->rotationKeys[1].value[1], 1.5f);
 }
 
-TEST_F(Ms3dCopyTest, CloneTakesNoOwnershipOfAMaskedTexture) {
+TEST_F(Ms3dCopyTest, CloneOwnsNoTextureTheManagerCannotShare) {
     ZAV_Ms3d_model source;
     Load(source, koravel_test::SampleMs3d());
-    // Material 1 has an alpha map: masked, its diffuse texture is made outside
-    // the texture manager and belongs to the model that made it.
+    // Textures as if loaded; but no texture manager runs, so none can take a
+    // second holder. Material 1 is masked: its diffuse texture is never the manager's.
     ms3d_material_t* plain = source.GetMaterial(0);
     ms3d_material_t* masked = source.GetMaterial(1);
     masked->flags |= ZAV_MS3D_MAT_MASK;
@@ -132,18 +144,17 @@ TEST_F(Ms3dCopyTest, CloneTakesNoOwnershipOfAMaskedTexture) {
 
     ZAV_Ms3d_model copy;
     ASSERT_TRUE(copy.Clone(&source));
-    EXPECT_EQ(copy.GetMaterial(1)->texID, 7u);
-    EXPECT_FALSE(copy.GetMaterial(1)->texRemovable);
-    EXPECT_EQ(copy.GetMaterial(1)->texAlphaMapID, 8u);
-    EXPECT_TRUE(copy.GetMaterial(1)->texAlphaMapRemovable);
-    EXPECT_EQ(copy.GetMaterial(0)->texID, 5u);
-    EXPECT_TRUE(copy.GetMaterial(0)->texRemovable);
-    EXPECT_STREQ(copy.GetMaterial(1)->texAlphaMap, "chrome_a.png");
+    const ms3d_material_t* a = copy.GetMaterial(0);
+    const ms3d_material_t* b = copy.GetMaterial(1);
+    EXPECT_EQ(a->texID, 5u);
+    EXPECT_EQ(b->texID, 7u);
+    EXPECT_EQ(b->texAlphaMapID, 8u);
+    EXPECT_FALSE(a->texRemovable || b->texRemovable || b->texAlphaMapRemovable);
+    EXPECT_TRUE(plain->texRemovable && masked->texRemovable && masked->texAlphaMapRemovable);
+    EXPECT_STREQ(b->texAlphaMap, "chrome_a.png");
 
-    // No GL context here: the made-up names must not reach the GL on unload.
-    for (ZAV_Ms3d_model* m : {&source, &copy})
-        for (int i = 0; i < m->GetNumMaterials(); ++i)
-            m->GetMaterial(i)->texID = m->GetMaterial(i)->texAlphaMapID = 0;
+    // The made-up names must not reach the GL (there is no context) when the source goes.
+    plain->texID = masked->texID = masked->texAlphaMapID = 0;
 }
 
 TEST_F(Ms3dCopyTest, CloneCopiesLodsAndElementsAndSharesLinkedModels) {

@@ -79,6 +79,16 @@ TEST_F(ModelJointMatrixTest, PoseDeltaOfAJoint) {
     root->matrixGlobal[1][3] = 1;
     const dVector moved = ZAV_MatrixGetModelJoint(&model, 0).TransformVector(dVector(1, 1, 0, 1));
     EXPECT_TRUE(VectorNear(moved, dVector(0, 2, 0, 1)));
+
+    // Posed by its keys, every joint's rest origin goes where the pose puts the joint.
+    model.SetFrame(8);
+    for (int joint = 0; joint < model.GetNumJoints(); ++joint) {
+        const ms3d_joint_t* j = model.GetJoint(joint);
+        const dVector rest(j->matrixGlobalSkeleton[0][3], j->matrixGlobalSkeleton[1][3], j->matrixGlobalSkeleton[2][3], 1);
+        dVector now(0, 0, 0, 0);
+        ASSERT_TRUE(ZAV_MatrixGetModelJointPosition(&model, joint, GetIdentityMatrix(), now));
+        EXPECT_TRUE(VectorNear(ZAV_MatrixGetModelJoint(&model, joint).TransformVector(rest), now)) << joint;
+    }
 }
 
 }  // namespace

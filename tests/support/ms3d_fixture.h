@@ -336,4 +336,42 @@ inline Ms3dFixture SampleMs3d() {
     return f;
 }
 
+// A closed box from lo to hi in one group, twelve triangles wound
+// counter-clockwise seen from outside, the corner normals pointing out.
+inline Ms3dFixture BoxMs3d(const float lo[3], const float hi[3]) {
+    Ms3dFixture f;
+    for (int i = 0; i < 8; ++i) {
+        Ms3dFixture::Vertex v;
+        for (int axis = 0; axis < 3; ++axis)
+            v.position[axis] = (i >> axis) & 1 ? hi[axis] : lo[axis];
+        f.vertices.push_back(v);
+    }
+    // Per face: the axis it faces along, the side, and its corners in order
+    // around the face; the winding is set from the outward direction below.
+    const int quads[6][4] = {{0, 2, 6, 4}, {1, 3, 7, 5}, {0, 1, 5, 4}, {2, 3, 7, 6}, {0, 1, 3, 2}, {4, 5, 7, 6}};
+    std::vector<uint16_t> all;
+    for (int q = 0; q < 6; ++q) {
+        const int axis = q / 2;
+        const float out = q % 2 ? 1.0f : -1.0f;
+        int c[4] = {quads[q][0], quads[q][1], quads[q][2], quads[q][3]};
+        auto p = [&](int i) { return f.vertices[c[i]].position; };
+        const int u = (axis + 1) % 3, w = (axis + 2) % 3;
+        const float cross = (p(1)[u] - p(0)[u]) * (p(2)[w] - p(0)[w]) - (p(1)[w] - p(0)[w]) * (p(2)[u] - p(0)[u]);
+        if (cross * out < 0)
+            std::swap(c[1], c[3]);
+        const int halves[2][3] = {{0, 1, 2}, {0, 2, 3}};
+        for (const auto& tri : halves) {
+            Ms3dFixture::Triangle t;
+            for (int k = 0; k < 3; ++k) {
+                t.vertexIndices[k] = static_cast<uint16_t>(c[tri[k]]);
+                t.normals[k][axis] = out;
+            }
+            all.push_back(static_cast<uint16_t>(f.triangles.size()));
+            f.triangles.push_back(t);
+        }
+    }
+    f.groups.push_back({0, "box", all, -1});
+    return f;
+}
+
 }  // namespace koravel_test

@@ -1,0 +1,81 @@
+// Writes the seed corpora of the model-system fuzz targets (joint animations,
+// G3d models, shadow caches): small files made by the engine's own writers.
+//   make_model_seeds tests/fuzz/corpus
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "ms3d_fixture.h"
+#include "test_support.h"
+#include "zav.h"
+#include "zav_ms3d_io.h"
+#include "zav_ms3d_model.h"
+
+using namespace koravel_test;
+
+namespace {
+
+std::string Folder(const std::string& root, const char* target) {
+    const std::string folder = root + "/" + target;
+    ZAV_CreateDirectory(folder.c_str());
+    return folder + "/";
+}
+
+bool LoadModel(ZAV_Ms3d_model& m, const TempDir& dir, const Ms3dFixture& f, const char* name) {
+    const std::string path = dir.file(name);
+    WriteBytes(path, f.Bytes());
+    return m.BaseLoad(path.c_str());
+}
+
+// The readers pass a file that is not gzip through as it is, so the same
+// content stored plain lets the fuzzer change the fields themselves rather
+// than compressed bytes that fail their checksum.
+bool AlsoPlain(const std::string& gzipPath, const std::string& plainPath) {
+    std::vector<unsigned char> bytes;
+    return ZAV_Ms3d_ReadFile(gzipPath.c_str(), true, bytes) == ZAV_Ms3d_ReadResult::ok &&
+           ZAV_Ms3d_WriteFile(plainPath.c_str(), bytes, false);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        fprintf(stderr, "usage: make_model_seeds CORPUS_FOLDER\n");
+        return 2;
+    }
+    const std::string root = argv[1];
+    TempDir dir;
+    ZAV_Ms3d_Init(false);
+    ZAV_Ms3d_EnableLOD(false);
+
+    Ms3dFixture oneJoint = SampleMs3d();
+    oneJoint.joints.resize(1);
+    oneJoint.jointComments.clear();
+    Ms3dFixture bare;  // no geometry, no joints
+
+    ZAV_Ms3d_model sample, single, empty;
+    if (!LoadModel(sample, dir, SampleMs3d(), "sample.ms3d") || !LoadModel(single, dir, oneJoint, "one.ms3d") ||
+        !LoadModel(empty, dir, bare, "empty.ms3d"))
+        return 1;
+
+    const std::string animations = Folder(root, "joint_animation");
+    sample.m_loopAnimation = true;
+    bool ok = sample.SaveAnimation((animations + "sample.anim").c_str()) &&
+              single.SaveAnimation((animations + "one_joint.anim").c_str()) &&
+              empty.SaveAnimation((animations + "empty.anim").c_str()) &&
+              AlsoPlain(animations + "sample.anim", animations + "sample_plain.anim");
+
+    const std::string g3d = Folder(root, "g3d");
+    ok = ok && sample.Export_G3d((g3d + "sample.g3d").c_str()) && empty.Export_G3d((g3d + "empty.g3d").c_str());
+    sample.m_hasTexCoord1 = true;
+    ok = ok && sample.Export_G3d((g3d + "second_uv.g3d").c_str()) &&
+         AlsoPlain(g3d + "sample.g3d", g3d + "sample_plain.g3d") &&
+         AlsoPlain(g3d + "second_uv.g3d", g3d + "second_uv_plain.g3d");
+
+    // The shadow-cache target reads caches of the sample model.
+    ZAV_Ms3d_EnableShadow(true);
+    ZAV_Ms3d_model shadowed;
+    ok = ok && LoadModel(shadowed, dir, SampleMs3d(), "shadowed.ms3d") &&
+         shadowed.SaveShadowDataCache((Folder(root, "shadow_cache") + "sample.cache").c_str());
+    return ok ? 0 : 1;
+}
