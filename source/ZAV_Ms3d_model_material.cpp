@@ -2,7 +2,6 @@
 // files), group comment marks, and file paths relative to a model.
 #include <strings.h>
 
-#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -54,47 +53,6 @@ int LookUp(const NameValue (&table)[N], const char* name) {
     return -1;
 }
 
-// The leading decimal integer of a token (optional sign), 0 when the token
-// does not start with one; values beyond int saturate instead of overflowing.
-int LeadingInteger(const char* token) {
-    const long value = strtol(token, nullptr, 10);
-    if (value > INT_MAX)
-        return INT_MAX;
-    if (value < INT_MIN)
-        return INT_MIN;
-    return static_cast<int>(value);
-}
-
-// The leading decimal number of a token: sign, digits, fraction, exponent.
-// Only decimal notation counts (no hexadecimal, "inf" or "nan").
-float LeadingDecimal(const char* token) {
-    size_t end = 0;
-    if (token[end] == '+' || token[end] == '-')
-        ++end;
-    size_t digits = 0;
-    while (token[end] >= '0' && token[end] <= '9')
-        ++end, ++digits;
-    if (token[end] == '.') {
-        ++end;
-        while (token[end] >= '0' && token[end] <= '9')
-            ++end, ++digits;
-    }
-    if (digits == 0)
-        return 0;
-    if (token[end] == 'e' || token[end] == 'E') {
-        size_t exponent = end + 1;
-        if (token[exponent] == '+' || token[exponent] == '-')
-            ++exponent;
-        if (token[exponent] >= '0' && token[exponent] <= '9') {
-            end = exponent;
-            while (token[end] >= '0' && token[end] <= '9')
-                ++end;
-        }
-    }
-    const std::string number(token, end);
-    return strtof(number.c_str(), nullptr);
-}
-
 void ReplaceText(char*& field, const char* text) {
     free(field);
     field = strdup(text);
@@ -134,10 +92,10 @@ int ApplyKeyword(ms3d_material_t* m, const char* keyword, char** args, int n) {
             return 0;
         m->flags |= ZAV_MS3D_MAT_FORCE_ALPHA;
         for (int i = 0; i < 3; ++i)
-            m->force_alpha[i] = static_cast<char>(LeadingInteger(args[i]) & 0xFF);
+            m->force_alpha[i] = static_cast<char>(ZAV_LeadingInteger(args[i]) & 0xFF);
     } else if (is("#AlphaRef")) {
         if (n >= 1)
-            m->alphaRef = LeadingDecimal(args[0]);
+            m->alphaRef = ZAV_LeadingDecimal(args[0]);
     } else if (is("#Blend_sFactor") || is("#Blend_dFactor")) {
         if (n < 1)
             return 0;
@@ -154,7 +112,7 @@ int ApplyKeyword(ms3d_material_t* m, const char* keyword, char** args, int n) {
         }
         for (int unit = 0; unit < 2; ++unit) {
             if (is(kTexturingCoord[unit]) && n >= 1) {
-                const int16_t coord = static_cast<int16_t>(LeadingInteger(args[0]));
+                const int16_t coord = static_cast<int16_t>(ZAV_LeadingInteger(args[0]));
                 if (coord >= 0)
                     m->texCoord[unit] = coord;
             }
@@ -168,12 +126,6 @@ int ApplyKeyword(ms3d_material_t* m, const char* keyword, char** args, int n) {
         }
     }
     return 0;
-}
-
-void FreeTokens(char** tokens, int count) {
-    for (int i = 0; i < count; ++i)
-        free(tokens[i]);
-    free(tokens);
 }
 
 // The folder part of a model path: up to its last '/', else its last '\'.
@@ -221,7 +173,7 @@ int ZAV_Ms3d_CreateMatrialFlag(ms3d_material_t* material, const char* text, cons
     int units = 0;
     for (int i = 0; i < count; ++i)
         units |= ApplyKeyword(material, tokens[i], tokens + i + 1, count - i - 1);
-    FreeTokens(tokens, count);
+    ZAV_FreeArgLine(tokens, count);
     return units;
 }
 
@@ -246,7 +198,7 @@ bool ZAV_Ms3d_model::IsArgumentByComment(const char* key, const char* value) {
         const int count = ZAV_ExtractArgLine(m_materials[index].comment, tokens);
         for (int i = 0; i + 1 < count && !found; ++i)
             found = strcasecmp(tokens[i], key) == 0 && tokens[i + 1][0] && strcasecmp(tokens[i + 1], value) == 0;
-        FreeTokens(tokens, count);
+        ZAV_FreeArgLine(tokens, count);
     }
     return found;
 }

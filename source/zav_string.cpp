@@ -1,9 +1,12 @@
 #include "zav_string.h"
 
+#include <cctype>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 char** zav_arg_data = nullptr;
 int zav_arg_max = -1;
@@ -83,6 +86,14 @@ int ZAV_ExtractArgLine(char* text, char**& tokens) {
     WalkTokens(text, true, [&](TokenSpan span) { list[next++] = CopyToken(text, span); });
     tokens = list;
     return count;
+}
+
+void ZAV_FreeArgLine(char** tokens, int count) {
+    if (!tokens)
+        return;
+    for (int i = 0; i < count; ++i)
+        free(tokens[i]);
+    free(tokens);
 }
 
 int ZAV_ExtractArgLine(char* text, ZAV_Arg& arg) {
@@ -188,6 +199,45 @@ char* ZAV_ExtractName(char* path) {
             return path + i + 1;
     }
     return path;
+}
+
+int ZAV_LeadingInteger(const char* text) {
+    const long value = strtol(text, nullptr, 10);
+    if (value > INT_MAX)
+        return INT_MAX;
+    if (value < INT_MIN)
+        return INT_MIN;
+    return static_cast<int>(value);
+}
+
+float ZAV_LeadingDecimal(const char* text) {
+    while (isspace(static_cast<unsigned char>(*text)))
+        ++text;
+    size_t end = 0;
+    if (text[end] == '+' || text[end] == '-')
+        ++end;
+    size_t digits = 0;
+    while (text[end] >= '0' && text[end] <= '9')
+        ++end, ++digits;
+    if (text[end] == '.') {
+        ++end;
+        while (text[end] >= '0' && text[end] <= '9')
+            ++end, ++digits;
+    }
+    if (digits == 0)
+        return 0;
+    if (text[end] == 'e' || text[end] == 'E') {
+        size_t exponent = end + 1;
+        if (text[exponent] == '+' || text[exponent] == '-')
+            ++exponent;
+        if (text[exponent] >= '0' && text[exponent] <= '9') {
+            end = exponent;
+            while (text[end] >= '0' && text[end] <= '9')
+                ++end;
+        }
+    }
+    const std::string number(text, end);
+    return strtof(number.c_str(), nullptr);
 }
 
 void ZAV_StrFlip(char* s) {

@@ -13,6 +13,8 @@ extern char** zav_arg_data;
 extern int zav_arg_max;
 
 int ZAV_ExtractArgLine(char* text, char**& tokens);
+// Frees the tokens and the list of the form above.
+void ZAV_FreeArgLine(char** tokens, int count);
 int ZAV_ExtractArgLine(char* text, ZAV_Arg& arg);
 void ZAV_FreeArgLine(ZAV_Arg& arg);
 int ZAV_ExtractArgLine(char* text);
@@ -22,6 +24,14 @@ const char* ZAV_GetArgNum(int n);
 bool ZAV_GetPathName(char* path, char* out);
 bool ZAV_GetNameFromPath(char* path, char* out);
 char* ZAV_ExtractName(char* path);
+
+// Numbers of definition files, read as the C runtime's atoi and atof read them
+// (leading white space skipped, anything after the number ignored, 0 when no
+// number begins the text), but never undefined: an integer beyond int
+// saturates, and only decimal notation counts for a float (no hexadecimal,
+// "inf" or "nan").
+int ZAV_LeadingInteger(const char* text);
+float ZAV_LeadingDecimal(const char* text);
 
 void ZAV_StrFlip(char* s);
 void ZAV_StrSort(char** list, int count);

@@ -2,6 +2,7 @@
 // rules byte for byte.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -165,6 +166,19 @@ TEST(StringHelpers, FlipAndSort) {
     ZAV_StrSort(list, 4);
     EXPECT_STREQ(list[0], "Apple");
     EXPECT_STREQ(list[3], "pear");
+}
+
+TEST(StringHelpers, LeadingNumbersReadLikeAtoiAndAtofButStayDefined) {
+    EXPECT_EQ(ZAV_LeadingInteger(" -42x"), -42);
+    EXPECT_EQ(ZAV_LeadingInteger("word"), 0);
+    EXPECT_EQ(ZAV_LeadingInteger("99999999999"), INT_MAX);
+    EXPECT_EQ(ZAV_LeadingInteger("-99999999999"), INT_MIN);
+    EXPECT_EQ(ZAV_LeadingDecimal("\t2.5\r"), 2.5f);
+    EXPECT_EQ(ZAV_LeadingDecimal("-.5e1,"), -5.0f);
+    EXPECT_EQ(ZAV_LeadingDecimal("1e"), 1.0f);
+    EXPECT_EQ(ZAV_LeadingDecimal("nan"), 0.0f);
+    EXPECT_EQ(ZAV_LeadingDecimal("0x10"), 0.0f);
+    EXPECT_EQ(ZAV_LeadingDecimal("."), 0.0f);
 }
 
 TEST(StringHelpers, NumberToStringTrimsTrailingZeros) {
