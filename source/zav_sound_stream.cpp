@@ -154,19 +154,27 @@ void ZAV_EmptyStreamSound(ZAV_Sound& sound) {
 }
 
 void ZAV_ReleaseStreamSound(ZAV_Sound& sound) {
-    zav_sound_source_slot* slot = StreamSlot(sound);
-    if (!zav_sound_init || !slot)
+    // Only an open stream is released: a second release must not give back a
+    // slot that another stream may hold by now.
+    if (!sound.oggStream)
         return;
-    alSourceStop(slot->source);
-    ZAV_EmptyStreamSound(sound);
-    alDeleteBuffers(2, sound.buffers);
-    if (sound.oggStream) {
-        ov_clear(sound.oggStream);  // closes the file
-        delete sound.oggStream;
-        sound.oggStream = nullptr;
+    if (zav_sound_init) {
+        if (zav_sound_source_slot* slot = StreamSlot(sound)) {
+            alSourceStop(slot->source);
+            ZAV_EmptyStreamSound(sound);
+        }
+        alDeleteBuffers(2, sound.buffers);
+        // Given back even when a per-slot free took its source: the scan would
+        // pass over a reserved slot for good.
+        const int index = sound.stream_source_index;
+        if (zav_sound_source && index >= 0 && index < zav_sound_source_max)
+            zav_sound_source[index].reserved = false;
     }
+    // The decoder and its file are ours whatever became of the pool or the device.
+    ov_clear(sound.oggStream);  // closes the file
+    delete sound.oggStream;
+    sound.oggStream = nullptr;
     sound.oggFile = nullptr;
     sound.vorbisInfo = nullptr;
     sound.vorbisComment = nullptr;
-    slot->reserved = false;
 }

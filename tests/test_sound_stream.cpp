@@ -182,4 +182,29 @@ TEST_F(StreamTest, NoFreeSlotLeavesNothingHalfOpen) {
     EXPECT_EQ(stream.oggStream, nullptr);
 }
 
+TEST_F(StreamTest, ReleaseFreesTheDecoderAndSlotAfterAPerSlotFree) {
+    ZAV_Sound stream = ZAV_OpenStreamSound(path_.c_str());
+    const int slot = stream.stream_source_index;
+    ASSERT_GE(slot, 0);
+    ZAV_PlaySound(stream);
+    ZAV_FreeSoundSource(slot);  // the slot's source is gone, the stream still open
+
+    ZAV_ReleaseStreamSound(stream);
+    EXPECT_EQ(stream.oggStream, nullptr) << "the decoder and its file are closed";
+    EXPECT_FALSE(zav_sound_source[slot].reserved) << "the slot goes back to the pool";
+    ZAV_Sound effect = LoadTone(0.05);
+    effect.loop = true;
+    for (int i = 0; i < slot; ++i)
+        ASSERT_GE(ZAV_PlaySound(effect), 0);
+    EXPECT_EQ(ZAV_PlaySound(effect), slot);
+}
+
+TEST_F(StreamTest, ReleaseAfterSoundClosedStillClosesTheDecoder) {
+    ZAV_Sound stream = ZAV_OpenStreamSound(path_.c_str());
+    ASSERT_NE(stream.oggStream, nullptr);
+    ZAV_CloseSound();
+    ZAV_ReleaseStreamSound(stream);
+    EXPECT_EQ(stream.oggStream, nullptr);
+}
+
 }  // namespace
