@@ -406,14 +406,7 @@ private:
 
     // False only when no memory is left.
     static bool ReadMaterial(Fields& f, ms3d_material_t& m) {
-        m.texType[0] = ZAV_MS3D_TXT_TYPE_MODULATE;
-        m.texType[1] = ZAV_MS3D_TXT_TYPE_MODULATE;
-        m.texType[2] = ZAV_MS3D_TXT_TYPE_ADD;
-        for (float& force : m.texForce)
-            force = 1;
-        m.sFactor = 770;  // GL_SRC_ALPHA
-        m.dFactor = 1;    // GL_ONE
-        m.alphaRef = 0.6f;
+        ZAV_Ms3d_SetMaterialDefaults(&m);
         if (!(m.name = NewNameBlock()))
             return false;
         f.Text(m.name, NAME_LEN);

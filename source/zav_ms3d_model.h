@@ -710,6 +710,10 @@ void PrepareFilePath(char*& out, const char* name, const char* modelPath);
 int ZAV_Ms3d_GetTexturingType(const char* name);
 int16_t ZAV_Ms3d_GetBlendType(const char* name);
 int ZAV_Ms3d_CreateMatrialFlag(ms3d_material_t* material, const char* text, const char* path);
+// The settings a material has before its file or keywords set them: both
+// first texture units modulate, the third adds, full texture forces, and
+// additive alpha blending with an alpha reference of 0.6.
+void ZAV_Ms3d_SetMaterialDefaults(ms3d_material_t* material);
 void ZAV_Ms3d_CreateGroupFlag(ms3d_group_t* group);
 
 // ---- module state -----------------------------------------------------------------
