@@ -73,6 +73,8 @@ void ZAV_Ms3d_FreeKeyFrames(ms3d_JointKeyFrame_t* keys) {
     free(keys);
 }
 
+float ZAV_Ms3d_LoadedFps(float stored) { return stored >= 1 ? stored : 1; }
+
 // The neighbours of the first and last keys wrap around, so with more than two
 // keys the curve passes every key smoothly; two keys give zero tangents, so
 // the position eases in and out between them.

@@ -435,9 +435,8 @@ private:
         Fields f;
         if (!in_.Take(12, f))
             return false;
-        const float fps = f.F32();
         // Below 1 (or not a number) the key times would collapse.
-        m_.m_animationFps = fps >= 1 ? fps : 1;
+        m_.m_animationFps = ZAV_Ms3d_LoadedFps(f.F32());
         m_.m_currentFrame = f.F32();
         m_.m_totalFrames = f.I32();
         return true;

@@ -232,7 +232,7 @@ private:
     bool ReadJoints() {
         if (!Fits(1, kAnimationBytes + 2, "animation settings"))
             return false;
-        m_.m_animationFps = in_.F32();
+        m_.m_animationFps = ZAV_Ms3d_LoadedFps(in_.F32());
         m_.m_currentFrame = in_.F32();
         m_.m_totalFrames = in_.I32();
         const uint16_t count = in_.U16();

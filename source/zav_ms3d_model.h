@@ -699,6 +699,10 @@ public:
 bool ZAV_Ms3d_SetupKeyTangents(ms3d_JointKeyFrame_t* keys);
 // Releases a keyframe block with its key and tangent arrays.
 void ZAV_Ms3d_FreeKeyFrames(ms3d_JointKeyFrame_t* keys);
+// The keyframe rate a loaded model keeps for the one its file stores: at
+// least 1 (also for a stored value that is not a number), since the
+// animation clock divides by it.
+float ZAV_Ms3d_LoadedFps(float stored);
 
 // ---- model-relative paths and material keywords ---------------------------------
 
