@@ -73,6 +73,8 @@ void ZAV_Ms3d_FreeKeyFrames(ms3d_JointKeyFrame_t* keys) {
     free(keys);
 }
 
+float ZAV_Ms3d_LoadedFps(float stored) { return stored >= 1 ? stored : 1; }
+
 // The neighbours of the first and last keys wrap around, so with more than two
 // keys the curve passes every key smoothly; two keys give zero tangents, so
 // the position eases in and out between them.
@@ -92,6 +94,10 @@ bool ZAV_Ms3d_SetupKeyTangents(ms3d_JointKeyFrame_t* keys) {
         const float dt1 = p[k].time - p[prev].time;
         const float dt2 = p[next].time - p[k].time;
         const float span = dt1 + dt2;
+        // Neighbours at one time (a repeated end key) span no time: the
+        // key keeps flat tangents instead of 0 / 0.
+        if (span == 0)
+            continue;
         for (int axis = 0; axis < 3; ++axis) {
             const float d = p[next].value[axis] - p[prev].value[axis];
             keys->tangents[k].inTangent[axis] = d * dt1 / span;

@@ -406,14 +406,7 @@ private:
 
     // False only when no memory is left.
     static bool ReadMaterial(Fields& f, ms3d_material_t& m) {
-        m.texType[0] = ZAV_MS3D_TXT_TYPE_MODULATE;
-        m.texType[1] = ZAV_MS3D_TXT_TYPE_MODULATE;
-        m.texType[2] = ZAV_MS3D_TXT_TYPE_ADD;
-        for (float& force : m.texForce)
-            force = 1;
-        m.sFactor = 770;  // GL_SRC_ALPHA
-        m.dFactor = 1;    // GL_ONE
-        m.alphaRef = 0.6f;
+        ZAV_Ms3d_SetMaterialDefaults(&m);
         if (!(m.name = NewNameBlock()))
             return false;
         f.Text(m.name, NAME_LEN);
@@ -442,9 +435,8 @@ private:
         Fields f;
         if (!in_.Take(12, f))
             return false;
-        const float fps = f.F32();
         // Below 1 (or not a number) the key times would collapse.
-        m_.m_animationFps = fps >= 1 ? fps : 1;
+        m_.m_animationFps = ZAV_Ms3d_LoadedFps(f.F32());
         m_.m_currentFrame = f.F32();
         m_.m_totalFrames = f.I32();
         return true;

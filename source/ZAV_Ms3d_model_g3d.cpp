@@ -202,14 +202,7 @@ private:
 
     bool ReadMaterial(ms3d_material_t& m) {
         // The reader's defaults, each then overwritten by the file.
-        m.texType[0] = ZAV_MS3D_TXT_TYPE_MODULATE;
-        m.texType[1] = ZAV_MS3D_TXT_TYPE_MODULATE;
-        m.texType[2] = ZAV_MS3D_TXT_TYPE_ADD;
-        for (float& force : m.texForce)
-            force = 1;
-        m.sFactor = 770;  // GL_SRC_ALPHA
-        m.dFactor = 1;    // GL_ONE
-        m.alphaRef = 0.6f;
+        ZAV_Ms3d_SetMaterialDefaults(&m);
         if (!Text(m.name))
             return false;
         in_.F32s(m.ambient, 4);
@@ -239,7 +232,7 @@ private:
     bool ReadJoints() {
         if (!Fits(1, kAnimationBytes + 2, "animation settings"))
             return false;
-        m_.m_animationFps = in_.F32();
+        m_.m_animationFps = ZAV_Ms3d_LoadedFps(in_.F32());
         m_.m_currentFrame = in_.F32();
         m_.m_totalFrames = in_.I32();
         const uint16_t count = in_.U16();

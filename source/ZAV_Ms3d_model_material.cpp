@@ -164,6 +164,17 @@ int ZAV_Ms3d_GetTexturingType(const char* name) { return LookUp(kTexturingTypes,
 
 int16_t ZAV_Ms3d_GetBlendType(const char* name) { return static_cast<int16_t>(LookUp(kBlendFactors, name)); }
 
+void ZAV_Ms3d_SetMaterialDefaults(ms3d_material_t* m) {
+    m->texType[0] = ZAV_MS3D_TXT_TYPE_MODULATE;
+    m->texType[1] = ZAV_MS3D_TXT_TYPE_MODULATE;
+    m->texType[2] = ZAV_MS3D_TXT_TYPE_ADD;
+    for (float& force : m->texForce)
+        force = 1;
+    m->sFactor = 770;  // GL_SRC_ALPHA
+    m->dFactor = 1;    // GL_ONE
+    m->alphaRef = 0.6f;
+}
+
 int ZAV_Ms3d_CreateMatrialFlag(ms3d_material_t* material, const char* text, const char* path) {
     if (!text)
         return 0;

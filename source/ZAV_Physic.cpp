@@ -78,6 +78,16 @@ bool JointWorldPosition(btRigidBody* body, int joint, dVector& out, Query query)
 
 // ---- global settings ----------------------------------------------------------------------
 
+zav_physic_user_data* ZAV_PhysicNewUserData(int type, void* owner, ZAV_Ms3d_model* model) {
+    auto* record = new zav_physic_user_data;
+    record->type = type;
+    record->collisionFilterMask = zav_physic_custom_collision_filter_mask;
+    record->collisionFilterGroup = zav_physic_custom_collision_filter_group;
+    record->data = owner;
+    record->model = model;
+    return record;
+}
+
 int ZAV_PhysicGetGlobalCustomCollisionFilterMask() { return zav_physic_custom_collision_filter_mask; }
 int ZAV_PhysicGetGlobalCustomCollisionFilterGroup() { return zav_physic_custom_collision_filter_group; }
 void ZAV_PhysicSetGlobalCustomCollisionFilterMask(int mask) { zav_physic_custom_collision_filter_mask = mask; }

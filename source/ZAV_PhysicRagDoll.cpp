@@ -162,11 +162,7 @@ bool ZAV_PhysicRagDoll::BuildShapes(ZAV_Ms3d_model* model) {
 void ZAV_PhysicRagDoll::CreateBodies() {
     for (int i = 0; i < m_bonesCount; ++i) {
         physic_t& p = m_physic[i];
-        zav_physic_user_data* user = new zav_physic_user_data;
-        user->type = ZAV_PHYSIC_USER_RAGDOLL;
-        user->data = this;
-        user->collisionFilterMask = ZAV_PhysicGetGlobalCustomCollisionFilterMask();
-        user->collisionFilterGroup = ZAV_PhysicGetGlobalCustomCollisionFilterGroup();
+        zav_physic_user_data* user = ZAV_PhysicNewUserData(ZAV_PHYSIC_USER_RAGDOLL, this, nullptr);
         btTransform start;
         start.setIdentity();
         start.setOrigin(Bt(p.m_bone.m_center));

@@ -31,18 +31,6 @@ btRigidBody* ZAV_PhysicBuilidRigidBody(btDynamicsWorld* world, btCollisionShape*
 
 namespace {
 
-zav_physic_user_data* NewRigidRecord(ZAV_PhysicRigid* owner, ZAV_Ms3d_model* model) {
-    auto* record = new zav_physic_user_data;
-    record->type = ZAV_PHYSIC_USER_RIGID;
-    record->command = 0;
-    record->collisionFilterMask = zav_physic_custom_collision_filter_mask;
-    record->collisionFilterGroup = zav_physic_custom_collision_filter_group;
-    record->data = owner;
-    record->user = nullptr;
-    record->model = model;
-    return record;
-}
-
 std::string ModelName(ZAV_Ms3d_model* model) {
     if (!model)
         return "a body without a model";
@@ -77,7 +65,7 @@ bool ZAV_PhysicRigid::BuildShapeFromModel(ZAV_Ms3d_model* model, int type) {
 }
 
 void ZAV_PhysicRigid::CreateBody(ZAV_Ms3d_model* model, float mass, const dMatrix& matrix) {
-    zav_physic_user_data* record = NewRigidRecord(this, model);
+    zav_physic_user_data* record = ZAV_PhysicNewUserData(ZAV_PHYSIC_USER_RIGID, this, model);
     m_body = ZAV_PhysicBuilidRigidBody(m_ownerWorld, m_collisionShape, record, mass, btTransform::getIdentity());
     ZAV_PhysicBodySetMatrix(m_body, matrix);
     // The world would learn of the move only at its next step: until then a ray

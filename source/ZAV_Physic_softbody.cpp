@@ -14,18 +14,6 @@
 
 namespace {
 
-zav_physic_user_data* NewSoftUserData(ZAV_PhysicSoft* owner, ZAV_Ms3d_model* model) {
-    auto* record = new zav_physic_user_data;
-    record->type = ZAV_PHYSIC_USER_SOFT;
-    record->command = 0;
-    record->collisionFilterMask = zav_physic_custom_collision_filter_mask;
-    record->collisionFilterGroup = zav_physic_custom_collision_filter_group;
-    record->data = owner;
-    record->user = nullptr;
-    record->model = model;
-    return record;
-}
-
 // The largest vertex index the model's triangles use, or -1 when one of them
 // names a vertex the model does not have.
 int LargestTriangleIndex(ZAV_Ms3d_model* model) {
@@ -109,7 +97,7 @@ ZAV_PhysicSoft::ZAV_PhysicSoft(btSoftRigidDynamicsWorld* world, btSoftBodyWorldI
         positions[i] = btVector3(p[0], p[1], p[2]);
     }
     m_body = new btSoftBody(&worldInfo, nodeCount, positions.data(), nullptr);
-    m_body->setUserPointer(NewSoftUserData(this, model));
+    m_body->setUserPointer(ZAV_PhysicNewUserData(ZAV_PHYSIC_USER_SOFT, this, model));
 
     EdgeSet linked;
     m_faceTexCoords.reserve(model->GetNumTriangles());

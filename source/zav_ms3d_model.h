@@ -699,6 +699,10 @@ public:
 bool ZAV_Ms3d_SetupKeyTangents(ms3d_JointKeyFrame_t* keys);
 // Releases a keyframe block with its key and tangent arrays.
 void ZAV_Ms3d_FreeKeyFrames(ms3d_JointKeyFrame_t* keys);
+// The keyframe rate a loaded model keeps for the one its file stores: at
+// least 1 (also for a stored value that is not a number), since the
+// animation clock divides by it.
+float ZAV_Ms3d_LoadedFps(float stored);
 
 // ---- model-relative paths and material keywords ---------------------------------
 
@@ -710,6 +714,10 @@ void PrepareFilePath(char*& out, const char* name, const char* modelPath);
 int ZAV_Ms3d_GetTexturingType(const char* name);
 int16_t ZAV_Ms3d_GetBlendType(const char* name);
 int ZAV_Ms3d_CreateMatrialFlag(ms3d_material_t* material, const char* text, const char* path);
+// The settings a material has before its file or keywords set them: both
+// first texture units modulate, the third adds, full texture forces, and
+// additive alpha blending with an alpha reference of 0.6.
+void ZAV_Ms3d_SetMaterialDefaults(ms3d_material_t* material);
 void ZAV_Ms3d_CreateGroupFlag(ms3d_group_t* group);
 
 // ---- module state -----------------------------------------------------------------

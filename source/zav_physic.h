@@ -69,6 +69,10 @@ struct zav_physic_user_data {
     ZAV_Ms3d_model* model = nullptr;  // the model the body was built from, or null
 };
 
+// A new record for an engine body of `type` owned by `owner`, with the global
+// collision filter it is made under; the owner deletes it with the body.
+zav_physic_user_data* ZAV_PhysicNewUserData(int type, void* owner, ZAV_Ms3d_model* model);
+
 // ---- global settings copied into new bodies ------------------------------------------------
 extern int zav_physic_custom_collision_filter_mask;   // 0
 extern int zav_physic_custom_collision_filter_group;  // 0

@@ -370,6 +370,26 @@ TEST_F(Ms3dAnimTest, ThreeKeysPassThroughEveryKeyWithWrappedTangents) {
     }
 }
 
+// A repeated last key (a common export artefact) puts key 0's two
+// neighbours at one time: the wrapped chord spans no time, and a tangent
+// from it would be 0 / 0 and turn the joint's position into NaN.
+TEST_F(Ms3dAnimTest, KeysWhoseNeighboursShareATimeGetFlatTangents) {
+    Ms3dFixture f = koravel_test::SkinnedArmMs3d();
+    f.joints[1].positionKeys = {{0, {5, 0, 0}}, {1, {10, 0, 0}}, {1, {10, 0, 0}}};
+    ZAV_Ms3d_model m;
+    Load(m, f);
+    const ms3d_key_tangent_t* t = m.m_joints[1].keys->tangents;
+    for (int axis = 0; axis < 3; ++axis) {
+        EXPECT_EQ(t[0].inTangent[axis], 0);
+        EXPECT_EQ(t[0].outTangent[axis], 0);
+    }
+    // Halfway between the first two keys: flat out of key 0, and key 1's
+    // in-tangent (chord 5 over times 10 and 0) is 5: 7.5 - 5 / 8.
+    m.EvaluateJoint(0, 5);
+    m.EvaluateJoint(1, 5);
+    EXPECT_NEAR(m.m_joints[1].matrixLocal[0][3], 2 + 6.875f, kTolerance);
+}
+
 TEST_F(Ms3dAnimTest, JointWithoutKeysHoldsItsRestPose) {
     Ms3dFixture f = koravel_test::SkinnedArmMs3d();
     f.joints[0].rotation[2] = 0.5f;

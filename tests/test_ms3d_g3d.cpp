@@ -1,6 +1,7 @@
 // G3d model files: export, import, and what a damaged file does.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <ostream>
@@ -178,6 +179,22 @@ TEST_F(G3dTest, JointsWithoutKeysImportUnanimated) {
     ASSERT_TRUE(m.Import_G3d(g3d.c_str()));
     EXPECT_FALSE(m.m_animated);
     EXPECT_EQ(m.GetNumJoints(), 3);
+}
+
+// The animation clock divides by the keyframe rate: a file whose rate is 0
+// or not a number still loads with a rate of 1, as an MS3D file does, and
+// the clock then moves the frame by finite steps.
+TEST_F(G3dTest, KeyframeRatesBelowOneLoadAsOne) {
+    for (const float stored : {0.0f, -3.0f, std::nanf("")}) {
+        SCOPED_TRACE(stored);
+        source.m_animationFps = stored;
+        ASSERT_TRUE(source.Export_G3d(g3d.c_str()));
+        ZAV_Ms3d_model m;
+        ASSERT_TRUE(m.Import_G3d(g3d.c_str()));
+        EXPECT_EQ(m.GetAnimationFps(), 1);
+        m.UpdateAnimation(1.0f);
+        EXPECT_TRUE(std::isfinite(m.GetFrame()));
+    }
 }
 
 TEST_F(G3dTest, ForeignOrMissingFilesAreRefused) {
