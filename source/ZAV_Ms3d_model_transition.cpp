@@ -85,7 +85,9 @@ bool ZAV_Ms3d_model::InstallAnimation(Source* source, bool immediate, float cur,
         m_transitionAnimation = nullptr;
         DeleteJointKeyFrame();
         m_totalFrames = TotalFrames(source);
-        m_animationFps = Fps(source);
+        // A joint animation keeps the rate its file stored; the clock divides
+        // by it, so the model takes no rate below 1, as after loading a model.
+        m_animationFps = ZAV_Ms3d_LoadedFps(Fps(source));
         m_loopAnimation = Loop(source);
         for (int j = 0; j < m_numJoints; ++j)
             m_joints[j].keys = KeyBlock(source, j);

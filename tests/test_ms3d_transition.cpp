@@ -187,6 +187,20 @@ TEST_F(TransitionTest, PlaysAJointAnimationFile) {
     }
 }
 
+TEST_F(TransitionTest, AnimationWithARateBelowOnePlaysAtOne) {
+    const std::string path = dir.file("still.anim");
+    ASSERT_TRUE(run.SaveAnimation(path.c_str()));
+    ZAV_Ms3d_joint_animation animation;
+    ASSERT_TRUE(animation.Load(path.c_str()));
+    for (float stored : {0.0f, -3.0f, std::nanf("")}) {
+        animation.m_animationFps = stored;
+        ASSERT_TRUE(walk.SetJointAnimation(&animation, true, 2, -1, -1));
+        EXPECT_EQ(walk.GetAnimationFps(), 1.0f);
+        walk.UpdateAnimation(1, 1);
+        EXPECT_TRUE(std::isfinite(walk.GetFrame())) << stored;
+    }
+}
+
 TEST_F(TransitionTest, NewBlendDuringABlendTakesTheNewSource) {
     const std::string path = dir.file("run.anim");
     ASSERT_TRUE(run.SaveAnimation(path.c_str()));
