@@ -65,7 +65,7 @@ void UseEveryG3dField(ZAV_Ms3d_model& m) {
     mat->cubemapScale = 3;
     mat->texLightMap = strdup("light.png");
     mat->texGlowMap = strdup("glow.png");
-    mat->texSpecularMap = strdup("spec.png");
+    mat->texSpecularMap = strdup("specular.png");
     mat->texNormalMap = strdup("normal.png");
     mat->texHeightMap = strdup("height.png");
 }
