@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_grid.h"
 #include "ms3d_fixture.h"
 #include "zav_ms3d_model.h"
 
@@ -49,20 +50,7 @@ Ms3dFixture SkinnedGrid() {
             v.weights[2] = 20;
             f.vertices.push_back(v);
         }
-    auto at = [](int x, int y) { return static_cast<uint16_t>(y * (kColumns + 1) + x); };
-    for (int y = 0; y < rows; ++y)
-        for (int x = 0; x < kColumns; ++x) {
-            const uint16_t quad[2][3] = {{at(x, y), at(x + 1, y), at(x + 1, y + 1)},
-                                         {at(x, y), at(x + 1, y + 1), at(x, y + 1)}};
-            for (const auto& corners : quad) {
-                Ms3dFixture::Triangle t;
-                for (int k = 0; k < 3; ++k) {
-                    t.vertexIndices[k] = corners[k];
-                    t.normals[k][1] = 1;
-                }
-                f.triangles.push_back(t);
-            }
-        }
+    AddGridTriangles(f, kColumns, rows);
     for (int g = 0; g < kGroups; ++g) {
         Ms3dFixture::Group group;
         group.name = "part" + std::to_string(g);

@@ -166,6 +166,15 @@ void ZAV_Ms3d_model::GenerateShadowVolume() {
     m_numShadowFaces = static_cast<uint16_t>(faces.count);
 }
 
+namespace {
+
+// 1 when the light (a point with w 1, a direction with w 0) lies in front of the plane.
+unsigned char FacesLight(const float* plane, const float* light) {
+    return plane[0] * light[0] + plane[1] * light[1] + plane[2] * light[2] + plane[3] * light[3] > 0 ? 1 : 0;
+}
+
+}  // namespace
+
 void ZAV_Ms3d_model::CalcVisiblePlane(float* light) {
     if (!g_ms3d_data.shadow || m_numTriangles == 0)
         return;
@@ -173,9 +182,7 @@ void ZAV_Ms3d_model::CalcVisiblePlane(float* light) {
         const ms3d_group_t& group = m_groups[g];
         for (int i = 0; i < group.numTriangleIndices; ++i) {
             ms3d_triangle_t& t = m_triangles[group.triangleIndices[i]];
-            const float side = t.plane[0] * light[0] + t.plane[1] * light[1] + t.plane[2] * light[2] +
-                               t.plane[3] * light[3];
-            t.facesLight = side > 0 ? 1 : 0;
+            t.facesLight = FacesLight(t.plane, light);
         }
     }
 }
@@ -285,9 +292,7 @@ void ZAV_Ms3d_model::CalcVisiblePlaneAnim(float* light) {
             for (int k = 0; k < 3; ++k)
                 TransformVertex(&m_vertices[t.vertexIndices[k]], corner[k]);
             FacePlane(corner[0], corner[1], corner[2], t.plane);
-            const float side = t.plane[0] * light[0] + t.plane[1] * light[1] + t.plane[2] * light[2] +
-                               t.plane[3] * light[3];
-            t.facesLight = side > 0 ? 1 : 0;
+            t.facesLight = FacesLight(t.plane, light);
         }
     }
 }

@@ -20,16 +20,12 @@
 #include "zav_physicpick.h"
 #include "zav_physicsoft.h"
 
+using koravel_test::At;
+
 namespace {
 
 const float kStrength = 100000;  // what the editor passes
 const dVector kUnset(-99, -99, -99, -99);
-
-dMatrix At(float x, float y, float z) {
-    dMatrix m = GetIdentityMatrix();
-    m.m_posit = dVector(x, y, z, 1);
-    return m;
-}
 
 btVector3 Bt(const dVector& v) { return btVector3(v.m_x, v.m_y, v.m_z); }
 

@@ -19,15 +19,11 @@ using koravel_test::MatrixNear;
 using koravel_test::Vector3Near;
 using koravel_test::VectorNear;
 
+using koravel_test::At;
+
 namespace {
 
 constexpr float kPi = 3.14159265f;
-
-dMatrix At(float x, float y, float z, const dMatrix& rotation = GetIdentityMatrix()) {
-    dMatrix m = rotation;
-    m.m_posit = dVector(x, y, z, 1);
-    return m;
-}
 
 class PhysicBodyTest : public ::testing::Test {
 protected:

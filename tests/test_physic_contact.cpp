@@ -8,15 +8,11 @@
 #include "physic_fixtures.h"
 #include "zav_physic.h"
 
+using koravel_test::At;
+
 namespace {
 
 constexpr int kZeroFriction = btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
-
-dMatrix At(float x, float y, float z) {
-    dMatrix m = GetIdentityMatrix();
-    m.m_posit = dVector(x, y, z, 1);
-    return m;
-}
 
 class PhysicContactTest : public ::testing::Test {
 protected:

@@ -18,15 +18,11 @@
 using koravel_test::Ms3dFixture;
 using koravel_test::Vector3Near;
 
+using koravel_test::At;
+
 namespace {
 
 constexpr float kPi = 3.14159265f;
-
-dMatrix At(float x, float y, float z, const dMatrix& rotation = GetIdentityMatrix()) {
-    dMatrix m = rotation;
-    m.m_posit = dVector(x, y, z, 1);
-    return m;
-}
 
 std::unique_ptr<ZAV_PhysicRigid> Box(koravel_test::PhysicWorld& physics, float mass, const dMatrix& m,
                                      btVector3 half = btVector3(0.5f, 0.5f, 0.5f)) {

@@ -10,13 +10,9 @@
 
 using koravel_test::Vector3Near;
 
-namespace {
+using koravel_test::At;
 
-dMatrix At(float x, float y, float z) {
-    dMatrix m = GetIdentityMatrix();
-    m.m_posit = dVector(x, y, z, 1);
-    return m;
-}
+namespace {
 
 class PhysicQueryTest : public ::testing::Test {
 protected:

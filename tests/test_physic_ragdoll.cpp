@@ -19,6 +19,8 @@
 using koravel_test::MatrixNear;
 using koravel_test::Vector3Near;
 
+using koravel_test::At;
+
 namespace {
 
 constexpr float kQuarterTurn = 1.57079633f;
@@ -56,12 +58,6 @@ const char kRopeDefinition[] =
 #define BONE(i, joint, from, geometry, parent, collision) \
     "#bone " #i " " joint " " from " " geometry " " #parent " #M_WOOD " collision " 1 0 0 0 0 0 0 0 0\n"
 
-dMatrix At(const dMatrix& rotation, float x, float y, float z) {
-    dMatrix m = rotation;
-    m.m_posit = dVector(x, y, z, 1);
-    return m;
-}
-
 dMatrix JointGlobal(ZAV_Ms3d_model* model, int joint) {
     dMatrix m = GetIdentityMatrix();
     model->GetJointMatrixGlobal(joint, reinterpret_cast<float(*)[4]>(&m[0][0]));
@@ -83,9 +79,9 @@ protected:
     // Bends the rope a quarter turn about Z at j1, so that it points along +X from there.
     void Bend() {
         const dMatrix turn = dRollMatrix(kQuarterTurn);
-        ZAV_PhysicMs3dSetJointMatrixGlobal(model.get(), 1, At(turn, 0, -1, 0));
-        ZAV_PhysicMs3dSetJointMatrixGlobal(model.get(), 2, At(turn, 1, -1, 0));
-        ZAV_PhysicMs3dSetJointMatrixGlobal(model.get(), 3, At(turn, 2, -1, 0));
+        ZAV_PhysicMs3dSetJointMatrixGlobal(model.get(), 1, At(0, -1, 0, turn));
+        ZAV_PhysicMs3dSetJointMatrixGlobal(model.get(), 2, At(1, -1, 0, turn));
+        ZAV_PhysicMs3dSetJointMatrixGlobal(model.get(), 3, At(2, -1, 0, turn));
     }
     std::unique_ptr<ZAV_PhysicRagDoll> Make(const dMatrix& placement, bool clone = false) {
         return std::make_unique<ZAV_PhysicRagDoll>(&physics.world, model.get(), definition.get(), placement, clone);
@@ -132,7 +128,7 @@ TEST_F(RagDollTest, PoseAtRestIsWrittenBackUnchanged) {
     dMatrix before[4];
     for (int j = 0; j < 4; ++j)
         before[j] = JointGlobal(model.get(), j);
-    auto ragdoll = Make(At(dYawMatrix(0.7f), 3, 10, -2));
+    auto ragdoll = Make(At(3, 10, -2, dYawMatrix(0.7f)));
     ragdoll->Update();
     for (int j = 0; j < 4; ++j) {
         dMatrix expected = before[j];
@@ -143,7 +139,7 @@ TEST_F(RagDollTest, PoseAtRestIsWrittenBackUnchanged) {
 
 TEST_F(RagDollTest, BentRopeHangsUnderGravity) {
     Bend();
-    auto ragdoll = Make(At(GetIdentityMatrix(), 0, 10, 0));
+    auto ragdoll = Make(At(0, 10, 0));
     // The bent part starts out to the side.
     EXPECT_TRUE(Vector3Near(ZAV_PhysicBodyGetMatrix(ragdoll->GetBone(2)).m_posit, dVector(1.5f, 9, 0, 1), 1e-4f));
     // Bones fall asleep below 1.6 units and 2.5 radians a second, which a
@@ -251,7 +247,7 @@ TEST_F(RagDollTest, TeardownEmptiesTheWorldButLeavesOthersJoints) {
 }
 
 TEST_F(RagDollTest, BodiesFollowTheAnimatedPose) {
-    auto ragdoll = Make(At(GetIdentityMatrix(), 0, 10, 0));
+    auto ragdoll = Make(At(0, 10, 0));
     Bend();
     ragdoll->UpdateBodyBone();  // no placement
     EXPECT_TRUE(Vector3Near(ZAV_PhysicBodyGetMatrix(ragdoll->GetBone(2)).m_posit, dVector(1.5f, -1, 0, 1), 1e-4f));
@@ -265,11 +261,11 @@ TEST_F(RagDollTest, OneBoneHasNoJointAndWritesItsRestMatrix) {
     EXPECT_EQ(physics.world.getNumConstraints(), 0);
     ragdoll->Update();
     // j1 rests at (0, -1, 0); the body sits at the segment's centre (0, -1.5, 0).
-    EXPECT_TRUE(MatrixNear(JointGlobal(model.get(), 1), At(GetIdentityMatrix(), 0, 0.5f, 0), 1e-5f));
+    EXPECT_TRUE(MatrixNear(JointGlobal(model.get(), 1), At(0, 0.5f, 0), 1e-5f));
 }
 
 TEST_F(RagDollTest, JointMatrixWriterStaysInsideTheJoints) {
-    const dMatrix m = At(dYawMatrix(0.3f), 1, 2, 3);
+    const dMatrix m = At(1, 2, 3, dYawMatrix(0.3f));
     ZAV_PhysicMs3dSetJointMatrixGlobal(model.get(), 1, m);
     EXPECT_TRUE(MatrixNear(JointGlobal(model.get(), 1), m));
 

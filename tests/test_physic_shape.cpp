@@ -15,13 +15,9 @@
 
 using koravel_test::Ms3dFixture;
 
-namespace {
+using koravel_test::At;
 
-dMatrix At(float x, float y, float z) {
-    dMatrix m = GetIdentityMatrix();
-    m.m_posit = dVector(x, y, z, 1);
-    return m;
-}
+namespace {
 
 // The triangles of a mesh shape, corner by corner.
 struct TriangleList : btInternalTriangleIndexCallback {

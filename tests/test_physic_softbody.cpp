@@ -13,13 +13,9 @@
 
 using koravel_test::ClothModel;
 
-namespace {
+using koravel_test::At;
 
-dMatrix At(float x, float y, float z) {
-    dMatrix m = GetIdentityMatrix();
-    m.m_posit = dVector(x, y, z, 1);
-    return m;
-}
+namespace {
 
 class PhysicSoftTest : public ::testing::Test {
 protected:

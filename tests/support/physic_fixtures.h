@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "dMatrix.h"
 #include "ms3d_fixture.h"
 #include "zav_ms3d_model.h"
 
@@ -30,6 +31,13 @@ struct PhysicWorld {
             world.stepSimulation(1.0f / 60, 0);
     }
 };
+
+// A frame at (x, y, z) with the given rotation.
+inline dMatrix At(float x, float y, float z, const dMatrix& rotation = GetIdentityMatrix()) {
+    dMatrix m = rotation;
+    m.m_posit = dVector(x, y, z, 1);
+    return m;
+}
 
 struct Point3 {
     float x, y, z;
