@@ -16,8 +16,8 @@
 #define STBI_ONLY_PNG
 #include <stb_image.h>
 
-#include "zav_endian.h"
-#include "zav_image.h"
+#include "core/zav_endian.h"
+#include "image/zav_image.h"
 
 namespace {
 

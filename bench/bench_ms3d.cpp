@@ -16,7 +16,7 @@
 #include "bench_ratio.h"
 #include "bench_grid.h"
 #include "ms3d_fixture.h"
-#include "zav_ms3d_model.h"
+#include "model/zav_ms3d_model.h"
 
 using koravel_test::Ms3dFixture;
 

@@ -19,8 +19,8 @@
 
 #include "bench_ratio.h"
 #include "physic_fixtures.h"
-#include "zav_ms3d_model.h"
-#include "zav_physic.h"
+#include "model/zav_ms3d_model.h"
+#include "physics/zav_physic.h"
 
 using koravel_test::Ms3dFixture;
 

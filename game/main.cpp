@@ -5,9 +5,8 @@
 
 #include <cstdio>
 
-#include "sys_messagebox.h"
-#include "zav.h"
-#include "zav_fps.h"
+#include "core/zav.h"
+#include "core/zav_fps.h"
 
 namespace {
 
@@ -35,7 +34,7 @@ void ShowWindowForAMoment(bool unattended) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main() {
     if (!ZAV_InitFPS()) {
         fprintf(stderr, "Error: no high-resolution timer\n");
         return 1;
@@ -48,8 +47,8 @@ int main(int argc, char** argv) {
     ZAV_GetSystemPath(userFolder);
     printf("Koravel\n%s\n%s\nPer-user folder: %s/Koravel\n", os, cpu, userFolder);
 
-    const bool unattended = Sys_IsUnattended();
-    if (unattended && !Sys_HasDisplay()) {
+    const bool unattended = ZAV_IsUnattended();
+    if (unattended && !ZAV_HasDisplay()) {
         printf("No display: the window is not opened.\n");
         return 0;
     }

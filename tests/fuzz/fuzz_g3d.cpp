@@ -11,7 +11,7 @@
 #include <string>
 
 #include "model_fuzzing.h"
-#include "zav_ms3d_model.h"
+#include "model/zav_ms3d_model.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string folder = model_fuzzing::ScratchFolder("g3d");

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "model_fuzzing.h"
-#include "zav_ms3d_model.h"
+#include "model/zav_ms3d_model.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "zav_physiccontrol.h"
+#include "physics/zav_physiccontrol.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "zav_physicragdoll.h"
+#include "physics/zav_physicragdoll.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ZAV_PhysicRagDollBoneDefinition d;

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "zav_gl.h"
+#include "gl/zav_gl.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string path = "/tmp/koravel-fuzz-" + std::to_string(getpid()) + ".pak";

@@ -11,7 +11,7 @@
 
 #include "model_fuzzing.h"
 #include "ms3d_fixture.h"
-#include "zav_ms3d_model.h"
+#include "model/zav_ms3d_model.h"
 
 namespace {
 

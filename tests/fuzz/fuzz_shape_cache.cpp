@@ -24,8 +24,8 @@
 #include <vector>
 
 #include "physic_fixtures.h"
-#include "zav_ms3d_model.h"
-#include "zav_physic.h"
+#include "model/zav_ms3d_model.h"
+#include "physics/zav_physic.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "zav_string.h"
+#include "core/zav_string.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string text(reinterpret_cast<const char*>(data), size);

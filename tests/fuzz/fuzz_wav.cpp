@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "zav_sound_openal.h"
+#include "sound/zav_sound_openal.h"
 
 namespace {
 

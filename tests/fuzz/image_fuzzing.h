@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "zav_image.h"
+#include "image/zav_image.h"
 
 namespace image_fuzzing {
 

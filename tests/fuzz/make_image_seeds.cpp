@@ -7,7 +7,7 @@
 
 #include "image_files.h"
 #include "test_support.h"
-#include "zav_image.h"
+#include "image/zav_image.h"
 
 using namespace koravel_test;
 

@@ -7,9 +7,9 @@
 
 #include "ms3d_fixture.h"
 #include "test_support.h"
-#include "zav.h"
-#include "zav_ms3d_io.h"
-#include "zav_ms3d_model.h"
+#include "core/zav.h"
+#include "model/zav_ms3d_io.h"
+#include "model/zav_ms3d_model.h"
 
 using namespace koravel_test;
 

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string>
 
-#include "zav_ms3d_model.h"
+#include "model/zav_ms3d_model.h"
 
 namespace model_fuzzing {
 

@@ -2,7 +2,7 @@
 
 #include <GL/glew.h>
 
-#include "zav.h"
+#include "core/zav.h"
 
 namespace koravel_test {
 

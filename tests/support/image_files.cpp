@@ -8,8 +8,8 @@
 // jpeglib.h needs FILE and size_t declared first.
 #include <jpeglib.h>
 
-#include "zav_endian.h"
-#include "zav_image.h"
+#include "core/zav_endian.h"
+#include "image/zav_image.h"
 
 namespace koravel_test {
 

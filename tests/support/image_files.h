@@ -70,7 +70,7 @@ std::string SgiHeader(int storage, int w, int h, int channels, int bytesPerChann
 
 #include <memory>
 
-#include "zav_image.h"
+#include "image/zav_image.h"
 
 namespace koravel_test {
 

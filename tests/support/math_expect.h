@@ -6,9 +6,9 @@
 #include <cmath>
 #include <ostream>
 
-#include "dMatrix.h"
-#include "dQuaternion.h"
-#include "dVector.h"
+#include "math/dMatrix.h"
+#include "math/dQuaternion.h"
+#include "math/dVector.h"
 
 // Readable values in failure messages (found by argument-dependent lookup).
 inline void PrintTo(const dVector& v, std::ostream* os) {

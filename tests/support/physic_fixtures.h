@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "dMatrix.h"
+#include "math/dMatrix.h"
 #include "ms3d_fixture.h"
-#include "zav_ms3d_model.h"
+#include "model/zav_ms3d_model.h"
 
 namespace koravel_test {
 

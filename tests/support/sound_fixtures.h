@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "zav_sound_openal.h"
+#include "sound/zav_sound_openal.h"
 
 namespace koravel_test {
 

@@ -5,7 +5,7 @@
 
 #include <GL/glew.h>
 
-#include "zav_gl.h"
+#include "gl/zav_gl.h"
 
 namespace koravel_test {
 

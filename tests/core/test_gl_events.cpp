@@ -1,0 +1,355 @@
+// The event pump with keyboard, characters, mouse and wheel: SDL events pushed
+// into the queue of a real window under Xvfb, read back as the game reads them.
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <vector>
+
+#include "gl_window.h"
+#include "sys_input.h"
+#include "sys_window.h"
+#include "core/zav.h"
+#include "core/zav_keyboard.h"
+
+namespace {
+
+void Pump() {
+    ZAV_Event events{};
+    ZAV_GetEvent(events);
+}
+
+void Press(int vk) { ASSERT_TRUE(Sys_InjectKeyForTesting(vk, true)) << vk; }
+void Release(int vk) { ASSERT_TRUE(Sys_InjectKeyForTesting(vk, false)) << vk; }
+
+// Keys and buttons the tests hold; each test starts with all of them up.
+const int kKeysUsed[] = {ZAVK_a, ZAVK_b, ZAVK_c, ZAVK_x, ZAVK_F10, ZAVK_LSHIFT, ZAVK_RCTRL,
+                         ZAVK_LALT, ZAVK_BACKSPACE, ZAVK_TAB, ZAVK_ENTER, ZAVK_ESCAPE};
+const int kButtonsUsed[] = {1, 2, 4, 5, 6};
+
+class Events : public koravel_test::GLWindowTest {
+protected:
+    static void SetUpTestSuite() { OpenSuiteWindow(320, 240); }
+
+    void SetUp() override {
+        GLWindowTest::SetUp();
+        ZAV_KeyRepeat(false);
+        ZAV_GrabMouse(false);
+        for (int i = 0; i < 5; ++i) {  // let the window system settle
+            Pump();
+            ZAV_Delay(5);
+        }
+        Sys_InjectWindowEventForTesting(Sys_TestWindowEvent::FocusGained);
+        for (int vk : kKeysUsed)
+            Release(vk);
+        for (int vk : kButtonsUsed)
+            Sys_InjectMouseButtonForTesting(vk, false);
+        Pump();
+        Pump();
+        ASSERT_TRUE(ZAV_WIN_STATUS);
+    }
+};
+
+TEST_F(Events, KeyPressedAndReleasedInOnePumpLeavesOnlyItsCharacter) {
+    Press(ZAVK_a);
+    Sys_InjectTextForTesting("a");
+    Release(ZAVK_a);
+    Pump();
+    EXPECT_FALSE(ZAV_GetKeyboardEvent(ZAVK_a));
+    EXPECT_FALSE(ZAV_GetKeyboardState(ZAVK_a));
+    EXPECT_TRUE(ZAV_GetKeyboardAscii('a'));
+}
+
+TEST_F(Events, HeldKeyIsAnEventOnlyWhenAKeyDownArrived) {
+    Press(ZAVK_b);
+    Pump();
+    EXPECT_TRUE(ZAV_GetKeyboardEvent(ZAVK_b));
+    EXPECT_TRUE(ZAV_GetKeyboardState(ZAVK_b));
+    Pump();
+    EXPECT_FALSE(ZAV_GetKeyboardEvent(ZAVK_b));
+    EXPECT_TRUE(ZAV_GetKeyboardState(ZAVK_b));
+    ASSERT_TRUE(Sys_InjectKeyForTesting(ZAVK_b, true, /*repeat=*/true));
+    Pump();
+    EXPECT_TRUE(ZAV_GetKeyboardEvent(ZAVK_b));
+    Release(ZAVK_b);
+    Pump();
+    EXPECT_FALSE(ZAV_GetKeyboardState(ZAVK_b));
+}
+
+TEST_F(Events, RepeatModeHandlesOneMessagePerPump) {
+    ZAV_KeyRepeat(true);
+    Press(ZAVK_a);
+    Press(ZAVK_b);
+    Press(ZAVK_c);
+    ZAV_Event events{};
+    std::vector<int> seen;
+    for (int i = 0; i < 3; ++i) {
+        ZAV_GetEvent(events);
+        for (int vk : {ZAVK_a, ZAVK_b, ZAVK_c})
+            if (ZAV_GetKeyboardEvent(vk))
+                seen.push_back(vk);
+    }
+    EXPECT_EQ(seen, (std::vector<int>{ZAVK_a, ZAVK_b, ZAVK_c}));
+    EXPECT_EQ(events.msg.message, static_cast<uint32_t>(SYS_WM_KEYDOWN));
+    EXPECT_EQ(events.msg.wParam, static_cast<uintptr_t>(ZAVK_c));
+}
+
+TEST_F(Events, InactiveWindowRecordsNothingAndKeepsTheLastPoll) {
+    Press(ZAVK_a);
+    ASSERT_TRUE(Sys_InjectMouseButtonForTesting(1, true));
+    Pump();
+    ASSERT_TRUE(ZAV_GetKeyboardState(ZAVK_a));
+    ASSERT_TRUE(ZAV_GetMouseButton(ZAV_MOUSE1));
+
+    Sys_InjectWindowEventForTesting(Sys_TestWindowEvent::FocusLost);
+    Release(ZAVK_a);
+    Press(ZAVK_b);
+    Sys_InjectTextForTesting("b");
+    Sys_InjectMouseButtonForTesting(1, false);
+    Sys_InjectWheelForTesting(1);
+    Pump();
+    EXPECT_FALSE(ZAV_WIN_STATUS);
+    EXPECT_TRUE(ZAV_GetKeyboardState(ZAVK_a)) << "held as of the last active poll";
+    EXPECT_FALSE(ZAV_GetKeyboardEvent(ZAVK_b));
+    EXPECT_FALSE(ZAV_GetKeyboardAscii('b'));
+    EXPECT_TRUE(ZAV_GetMouseButton(ZAV_MOUSE1)) << "released while inactive";
+    EXPECT_FALSE(ZAV_GetMouseButton(ZAV_MOUSE_WHEEL_UP));
+
+    Sys_InjectWindowEventForTesting(Sys_TestWindowEvent::FocusGained);
+    Pump();
+    EXPECT_FALSE(ZAV_GetKeyboardState(ZAVK_a));
+    EXPECT_TRUE(ZAV_GetKeyboardState(ZAVK_b));
+    EXPECT_TRUE(ZAV_GetMouseButton(ZAV_MOUSE1)) << "until the next button message while active";
+    Sys_InjectMouseButtonForTesting(1, false);
+    Pump();
+    EXPECT_FALSE(ZAV_GetMouseButton(ZAV_MOUSE1));
+}
+
+// What one held key does: the codes its key-down sets as events and the codes
+// the held poll reports. Shift and Ctrl arrive as the generic 16 and 17; Alt,
+// F10 and keys pressed with Alt are system keys, seen only by the poll.
+struct KeyCase {
+    std::vector<int> pressed;
+    std::vector<int> events;
+    std::vector<int> held;
+    int lastKey;
+};
+
+void PrintTo(const KeyCase& c, std::ostream* out) {
+    *out << "keys";
+    for (int vk : c.pressed)
+        *out << " " << vk;
+}
+
+class HeldKeys : public Events, public testing::WithParamInterface<KeyCase> {};
+
+TEST_P(HeldKeys, EventsPollAndLastKey) {
+    const KeyCase& c = GetParam();
+    for (int vk : c.pressed)
+        Press(vk);
+    Pump();
+    std::vector<int> events, held;
+    for (int code = 0; code < ZAV_MAX_INPUT; ++code) {
+        if (ZAV_GetKeyboardEvent(code))
+            events.push_back(code);
+        if (ZAV_GetKeyboardState(code))
+            held.push_back(code);
+    }
+    EXPECT_EQ(events, c.events);
+    EXPECT_EQ(held, c.held);
+    EXPECT_EQ(ZAV_GetKeyLastKeyNum(), c.lastKey);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Events, HeldKeys,
+    testing::Values(KeyCase{{ZAVK_a}, {ZAVK_a}, {ZAVK_a}, ZAVK_a},
+                    KeyCase{{ZAVK_b, ZAVK_a}, {ZAVK_a, ZAVK_b}, {ZAVK_a, ZAVK_b}, ZAVK_a},
+                    KeyCase{{ZAVK_LSHIFT}, {16}, {16, ZAVK_LSHIFT}, ZAVK_LSHIFT},
+                    KeyCase{{ZAVK_a, ZAVK_LSHIFT}, {16, ZAVK_a}, {16, ZAVK_a, ZAVK_LSHIFT}, ZAVK_LSHIFT},
+                    KeyCase{{ZAVK_RCTRL}, {17}, {17, ZAVK_RCTRL}, ZAVK_RCTRL},
+                    KeyCase{{ZAVK_LALT}, {}, {18, ZAVK_LALT}, ZAVK_LALT},
+                    KeyCase{{ZAVK_LALT, ZAVK_x}, {}, {18, ZAVK_x, ZAVK_LALT}, ZAVK_LALT},
+                    KeyCase{{ZAVK_F10}, {}, {ZAVK_F10}, ZAVK_F10}));
+
+TEST_F(Events, MouseButtonsAreSlotsAndHeldVirtualKeys) {
+    // Slots run left, middle, right; virtual keys 1 left, 2 right, 4 middle, 5 and 6 the extras.
+    const struct {
+        int vk;
+        int slot;
+    } buttons[] = {{1, ZAV_MOUSE1}, {2, ZAV_MOUSE3}, {4, ZAV_MOUSE2}, {5, -1}, {6, -1}};
+    for (const auto& b : buttons) {
+        SCOPED_TRACE(b.vk);
+        ASSERT_TRUE(Sys_InjectMouseButtonForTesting(b.vk, true));
+        Pump();
+        EXPECT_TRUE(ZAV_GetKeyboardState(b.vk));
+        EXPECT_EQ(ZAV_GetKeyLastKeyNum(), b.vk);
+        if (b.slot >= 0) {
+            EXPECT_TRUE(ZAV_GetMouseButton(b.slot));
+            EXPECT_NE(ZAV_GetMessage(), 0);
+        }
+        Sys_InjectMouseButtonForTesting(b.vk, false);
+        Pump();
+        EXPECT_FALSE(ZAV_GetKeyboardState(b.vk));
+        if (b.slot >= 0) {
+            EXPECT_FALSE(ZAV_GetMouseButton(b.slot));
+        }
+    }
+    EXPECT_FALSE(ZAV_GetMouseButton(5));
+}
+
+TEST_F(Events, LeftButtonDownIsTheMessageOfThePump) {
+    Sys_InjectMouseButtonForTesting(1, true);
+    Pump();
+    EXPECT_EQ(ZAV_GetMessage(), 0x201);
+    Sys_InjectMouseButtonForTesting(1, false);
+    Pump();
+    EXPECT_EQ(ZAV_GetMessage(), 0x202);
+}
+
+TEST_F(Events, CharactersArriveInWindows1252WithTheControlCharacters) {
+    Sys_InjectTextForTesting(u8"é€Ω");  // Ω is not in the code page
+    for (int vk : {ZAVK_BACKSPACE, ZAVK_TAB, ZAVK_ENTER, ZAVK_ESCAPE}) {
+        Press(vk);
+        Release(vk);
+    }
+    Pump();
+    std::vector<int> characters;
+    for (int code = 0; code < 256; ++code)
+        if (ZAV_GetKeyboardAscii(code))
+            characters.push_back(code);
+    EXPECT_EQ(characters, (std::vector<int>{8, 9, 13, 27, 0x80, 0xE9}));
+}
+
+TEST_F(Events, TextTypedWithAltHeldIsNoCharacter) {
+    Press(ZAVK_LALT);
+    Sys_InjectTextForTesting("x");
+    Pump();
+    EXPECT_FALSE(ZAV_GetKeyboardAscii('x'));
+}
+
+TEST_F(Events, WheelIsSeenOnlyInThePumpItTurnedIn) {
+    Sys_InjectWheelForTesting(1);
+    Sys_InjectWheelForTesting(2);
+    Pump();
+    EXPECT_TRUE(ZAV_GetMouseButton(ZAV_MOUSE_WHEEL_UP));
+    EXPECT_FALSE(ZAV_GetMouseButton(ZAV_MOUSE_WHEEL_DOWN));
+    EXPECT_EQ(ZAV_GetKeyLastKeyNum(), 256);
+    EXPECT_FALSE(ZAV_GetKeyboardState(256));
+    Pump();
+    EXPECT_FALSE(ZAV_GetMouseButton(ZAV_MOUSE_WHEEL_UP));
+    EXPECT_EQ(ZAV_GetKeyLastKeyNum(), 0);
+
+    Sys_InjectWheelForTesting(-1);
+    Pump();
+    EXPECT_TRUE(ZAV_GetMouseButton(ZAV_MOUSE_WHEEL_DOWN));
+    EXPECT_EQ(ZAV_GetKeyLastKeyNum(), 257);
+    EXPECT_FALSE(ZAV_GetKeyboardState(257));
+}
+
+TEST_F(Events, EventFullReturnsEachMessageNumberThenZero) {
+    Press(ZAVK_a);
+    ZAV_Event events{};
+    ZAV_MESSAGE = ZAV_MSG_WIN_SIZE;
+    EXPECT_EQ(ZAV_GetEventFull(events), 0x100);
+    EXPECT_EQ(events.msg.wParam, static_cast<uintptr_t>(ZAVK_a));
+    EXPECT_EQ(ZAV_GetEventFull(events), 0);
+    EXPECT_EQ(events.event, ZAV_MSG_WIN_SIZE) << "an empty queue leaves the engine's message code";
+    Release(ZAVK_a);
+}
+
+// The window lies at (480, 240) on Xvfb's 1280 x 720 screen.
+class Mouse : public Events {
+protected:
+    void SetUp() override {
+        Events::SetUp();
+        int width, height;
+        Sys_GetWindowRect(left, top, width, height);
+    }
+    // Puts the cursor somewhere on the screen and lets the window system notice.
+    void MoveCursor(int x, int y) {
+        Sys_WarpMouseGlobalForTesting(x, y);
+        for (int i = 0; i < 3; ++i) {
+            ZAV_Delay(10);
+            Pump();
+        }
+    }
+    int left = 0, top = 0;
+};
+
+TEST_F(Mouse, InsideTheWindowTheLastMoveCounts) {
+    MoveCursor(left + 100, top + 100);
+    Sys_InjectMouseMotionForTesting(5, 7);
+    Pump();
+    int x = -1, y = -1;
+    ZAV_GetMouseState(x, y);
+    EXPECT_EQ(x, 5);
+    EXPECT_EQ(y, 7);
+}
+
+TEST_F(Mouse, OutsideTheWindowTheGrabClampsToTheEdges) {
+    struct {
+        int screenX, screenY;
+        bool grab;
+        int x, y;
+    } cases[] = {
+        {10, 300, true, 0, 60},     // left of the window
+        {1270, 300, true, 320, 60},  // right of it: x equals the width
+        {10, 300, false, 10 - 480, 60},
+        {600, 700, true, 120, 240},  // below it: y equals the height
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.screenX << "," << c.screenY << " grab " << c.grab);
+        ASSERT_EQ(left, 480);
+        ASSERT_EQ(top, 240);
+        ZAV_GrabMouse(c.grab);
+        MoveCursor(c.screenX, c.screenY);
+        int x = -1, y = -1;
+        ZAV_GetMouseState(x, y);
+        EXPECT_EQ(x, c.x);
+        EXPECT_EQ(y, c.y);
+        int sx, sy;
+        ZAV_GetSysMouseState(sx, sy);
+        EXPECT_EQ(sx, c.screenX);
+        EXPECT_EQ(sy, c.screenY);
+    }
+}
+
+TEST_F(Mouse, InactiveWindowWritesNoPosition) {
+    Sys_InjectWindowEventForTesting(Sys_TestWindowEvent::FocusLost);
+    Pump();
+    int x = -7, y = -7;
+    ZAV_GetMouseState(x, y);
+    EXPECT_EQ(x, -7);
+    EXPECT_EQ(y, -7);
+}
+
+TEST_F(Mouse, RelativeMovementReturnsTheCursorToTheCentre) {
+    const int centreX = left + 160, centreY = top + 120;
+    MoveCursor(centreX + 10, centreY - 5);
+    int dx = 0, dy = 0;
+    ZAV_GetRelativeMouseState(dx, dy);
+    EXPECT_EQ(dx, 10);
+    EXPECT_EQ(dy, -5);
+    ZAV_GetRelativeMouseState(dx, dy);
+    EXPECT_EQ(dx, 0);
+    EXPECT_EQ(dy, 0);
+
+    Sys_InjectWindowEventForTesting(Sys_TestWindowEvent::FocusLost);
+    Pump();
+    MoveCursor(centreX + 7, centreY + 7);
+    ZAV_GetRelativeMouseState(dx, dy);
+    EXPECT_EQ(dx, 0);
+    EXPECT_EQ(dy, 0);
+    int sx, sy;
+    ZAV_GetSysMouseState(sx, sy);
+    EXPECT_EQ(sx, centreX + 7) << "an inactive window leaves the cursor alone";
+    EXPECT_EQ(sy, centreY + 7);
+}
+
+TEST_F(Events, CursorDisplayCounterCountsLikeTheOriginal) {
+    EXPECT_EQ(ZAV_DisplayMouse(false), -1);
+    EXPECT_EQ(ZAV_DisplayMouse(false), -2);
+    EXPECT_EQ(ZAV_DisplayMouse(true), -1);
+    EXPECT_EQ(ZAV_DisplayMouse(true), 0);
+}
+
+}  // namespace

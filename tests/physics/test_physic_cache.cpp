@@ -1,0 +1,283 @@
+// The shape cache: shapes come back from their file as they went in, damaged
+// files never reach Bullet, and bodies rebuild and rewrite what they cannot read.
+#include <gtest/gtest.h>
+
+#include <BulletWorldImporter/btBulletWorldImporter.h>
+
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "physic_fixtures.h"
+#include "test_support.h"
+#include "model/zav_ms3d_model.h"
+#include "physics/zav_physic.h"
+
+using koravel_test::Ms3dFixture;
+
+namespace {
+
+struct TriangleCount : btInternalTriangleIndexCallback {
+    int count = 0;
+    void internalProcessTriangleIndex(btVector3*, int, int) override { ++count; }
+};
+
+int MeshTriangles(const btCollisionShape* shape) {
+    btStridingMeshInterface* mesh = nullptr;
+    if (shape->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE)
+        mesh = const_cast<btBvhTriangleMeshShape*>(static_cast<const btBvhTriangleMeshShape*>(shape))
+                   ->getMeshInterface();
+    if (shape->getShapeType() == CONVEX_TRIANGLEMESH_SHAPE_PROXYTYPE)
+        mesh = const_cast<btConvexTriangleMeshShape*>(static_cast<const btConvexTriangleMeshShape*>(shape))
+                   ->getMeshInterface();
+    if (!mesh)
+        return -1;
+    TriangleCount counter;
+    mesh->InternalProcessAllTriangles(&counter, btVector3(-1e9f, -1e9f, -1e9f), btVector3(1e9f, 1e9f, 1e9f));
+    return counter.count;
+}
+
+// Everything the cache must keep, as one comparable text.
+std::string Describe(const btCollisionShape* shape) {
+    std::string out = "type " + std::to_string(shape->getShapeType()) +
+                      " margin " + std::to_string(shape->getMargin());
+    auto vector = [](const btVector3& v) {
+        return " (" + std::to_string(v.x()) + ", " + std::to_string(v.y()) + ", " + std::to_string(v.z()) + ")";
+    };
+    switch (shape->getShapeType()) {
+    case BOX_SHAPE_PROXYTYPE:
+        out += " half" + vector(static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin());
+        break;
+    case SPHERE_SHAPE_PROXYTYPE:
+        out += " radius " + std::to_string(static_cast<const btSphereShape*>(shape)->getRadius());
+        break;
+    case CAPSULE_SHAPE_PROXYTYPE: {
+        const auto* capsule = static_cast<const btCapsuleShape*>(shape);
+        out += " radius " + std::to_string(capsule->getRadius()) + " half height " +
+               std::to_string(capsule->getHalfHeight()) + " axis " + std::to_string(capsule->getUpAxis());
+        break;
+    }
+    case CONE_SHAPE_PROXYTYPE: {
+        const auto* cone = static_cast<const btConeShape*>(shape);
+        out += " radius " + std::to_string(cone->getRadius()) + " height " + std::to_string(cone->getHeight()) +
+               " axis " + std::to_string(cone->getConeUpIndex());
+        break;
+    }
+    case CYLINDER_SHAPE_PROXYTYPE: {
+        const auto* cylinder = static_cast<const btCylinderShape*>(shape);
+        out += " half" + vector(cylinder->getHalfExtentsWithMargin()) + " axis " +
+               std::to_string(cylinder->getUpAxis());
+        break;
+    }
+    case CONVEX_HULL_SHAPE_PROXYTYPE:
+        out += " points " + std::to_string(static_cast<const btConvexHullShape*>(shape)->getNumPoints());
+        break;
+    case COMPOUND_SHAPE_PROXYTYPE: {
+        const auto* compound = static_cast<const btCompoundShape*>(shape);
+        for (int i = 0; i < compound->getNumChildShapes(); ++i)
+            out += " [" + Describe(compound->getChildShape(i)) + "]";
+        break;
+    }
+    default:
+        out += " triangles " + std::to_string(MeshTriangles(shape));
+    }
+    btVector3 low, high;
+    shape->getAabb(btTransform::getIdentity(), low, high);
+    return out + " box" + vector(low) + vector(high);
+}
+
+struct CacheCase {
+    const char* name;
+    int type;
+};
+
+void PrintTo(const CacheCase& c, std::ostream* os) { *os << c.name; }
+
+class PhysicCacheTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ZAV_Ms3d_Init(false);
+        ZAV_Ms3d_EnableLOD(false);
+        Ms3dFixture f;
+        koravel_test::AddBoxGroup(f, {-1, 0, -1}, {1, 1, 2}, "hull");
+        koravel_test::AddBoxGroup(f, {-0.5f, 1, -0.5f}, {0.5f, 3, 0.5f}, "mast");
+        model = koravel_test::LoadModel(f, dir.file("model.ms3d"));
+        ASSERT_TRUE(model);
+    }
+    void TearDown() override {
+        for (btTriangleMesh* mesh : meshes)
+            delete mesh;
+    }
+
+    btCollisionShape* Build(int type) {
+        return ZAV_PhysicBuilidCollisionShape(model.get(), type, btTransform::getIdentity(), &meshes);
+    }
+    // The bytes of a cache file of the model's hull.
+    std::string HullCacheBytes() {
+        ZAV_PhysicRigid rigid(&physics.world, model.get(), 1, ZAV_PHYSIC_SHAPE_CONVEX_HULL, GetIdentityMatrix());
+        EXPECT_TRUE(ZAV_PhysicSaveCollisionShape(rigid.m_collisionShape, path.c_str(), 0));
+        return koravel_test::ReadBytes(path);
+    }
+
+    koravel_test::TempDir dir;
+    std::string path = dir.file("shape.cache");
+    std::unique_ptr<ZAV_Ms3d_model> model;
+    std::vector<btTriangleMesh*> meshes;
+    koravel_test::PhysicWorld physics;
+};
+
+class PhysicCacheRoundTripTest : public PhysicCacheTest, public ::testing::WithParamInterface<CacheCase> {};
+
+TEST_P(PhysicCacheRoundTripTest, ShapeComesBackAsItWasSaved) {
+    ZAV_PhysicRigid built(&physics.world, model.get(), 0, GetParam().type, GetIdentityMatrix());
+    ASSERT_TRUE(ZAV_PhysicSaveCollisionShape(built.m_collisionShape, path.c_str(), 0));
+    EXPECT_FALSE(koravel_test::FileExists(path + ".tmp"));
+
+    btBulletWorldImporter* importer = nullptr;
+    btCollisionShape* loaded = ZAV_PhysicLoadCollisionShape(path.c_str(), importer);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_NE(importer, nullptr);
+    EXPECT_EQ(Describe(loaded), Describe(built.m_collisionShape));
+    ZAV_PhysicFreeLoadedShape(importer);
+    EXPECT_EQ(importer, nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryType, PhysicCacheRoundTripTest,
+                         ::testing::Values(CacheCase{"box", ZAV_PHYSIC_SHAPE_BOX},
+                                           CacheCase{"sphere", ZAV_PHYSIC_SHAPE_SPHERE},
+                                           CacheCase{"capsule", ZAV_PHYSIC_SHAPE_CAPSULE},
+                                           CacheCase{"cone", ZAV_PHYSIC_SHAPE_CONE},
+                                           CacheCase{"cylinder", ZAV_PHYSIC_SHAPE_CYLINDER},
+                                           CacheCase{"triangle_mesh", ZAV_PHYSIC_SHAPE_TRIANGLE_MESH},
+                                           CacheCase{"hull", ZAV_PHYSIC_SHAPE_CONVEX_HULL},
+                                           CacheCase{"compound", ZAV_PHYSIC_SHAPE_COMPOUND}),
+                         [](const ::testing::TestParamInfo<CacheCase>& info) { return std::string(info.param.name); });
+
+// Bullet reads no convex triangle mesh back: such a body builds its shape
+// every time and leaves no file that would only be rewritten.
+TEST_F(PhysicCacheTest, ConvexMeshesAreNotCached) {
+    for (int i = 0; i < 2; ++i) {
+        ZAV_PhysicRigid rigid(&physics.world, model.get(), path.c_str(), 1, ZAV_PHYSIC_SHAPE_CONVEX_MESH,
+                              GetIdentityMatrix(), 0);
+        EXPECT_EQ(rigid.m_collisionShape->getShapeType(), CONVEX_TRIANGLEMESH_SHAPE_PROXYTYPE);
+        EXPECT_FALSE(koravel_test::FileExists(path));
+    }
+}
+
+// ---- damaged files ---------------------------------------------------------------------------------
+
+TEST_F(PhysicCacheTest, TheCheckRefusesEveryTruncationAndEveryChangedHeaderField) {
+    const std::string good = HullCacheBytes();
+    const auto* bytes = reinterpret_cast<const unsigned char*>(good.data());
+    size_t offset = 0, size = 0;
+    ASSERT_TRUE(ZAV_PhysicCheckShapeCache(bytes, good.size(), offset, size));
+    EXPECT_EQ(offset + size, good.size());
+
+    for (size_t length = 0; length < good.size(); ++length)
+        ASSERT_FALSE(ZAV_PhysicCheckShapeCache(bytes, length, offset, size)) << "cut to " << length;
+    for (size_t at = 0; at < 24; ++at) {
+        std::string changed = good;
+        changed[at] = static_cast<char>(changed[at] ^ 0x10);
+        EXPECT_FALSE(ZAV_PhysicCheckShapeCache(reinterpret_cast<const unsigned char*>(changed.data()), changed.size(),
+                                               offset, size))
+            << "header byte " << at;
+    }
+}
+
+TEST_F(PhysicCacheTest, DamagedFilesNeverReachBullet) {
+    const std::string good = HullCacheBytes();
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    std::string flipped = good;
+    flipped[good.size() / 2] = static_cast<char>(flipped[good.size() / 2] ^ 1);
+    const Case cases[] = {
+        {"empty", ""},
+        {"header only", good.substr(0, 24)},
+        {"cut short in the middle", good.substr(0, good.size() / 2)},
+        {"one byte short", good.substr(0, good.size() - 1)},
+        {"a flipped bit in the payload", flipped},
+        {"a byte too many", good + '\0'},
+        {"Bullet's bytes without our header", good.substr(24)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        koravel_test::WriteBytes(path, c.bytes);
+        btBulletWorldImporter* importer = nullptr;
+        EXPECT_EQ(ZAV_PhysicLoadCollisionShape(path.c_str(), importer), nullptr);
+        EXPECT_EQ(importer, nullptr);
+    }
+    btBulletWorldImporter* importer = nullptr;
+    EXPECT_EQ(ZAV_PhysicLoadCollisionShape(dir.file("missing.cache").c_str(), importer), nullptr);
+    EXPECT_EQ(ZAV_PhysicLoadCollisionShape(dir.path().c_str(), importer), nullptr) << "a folder";
+    EXPECT_EQ(ZAV_PhysicLoadCollisionShape(nullptr, importer), nullptr);
+}
+
+TEST_F(PhysicCacheTest, SavingRefusesWhatItCannotWrite) {
+    std::unique_ptr<btCollisionShape> box(Build(ZAV_PHYSIC_SHAPE_BOX));
+    EXPECT_FALSE(ZAV_PhysicSaveCollisionShape(nullptr, path.c_str(), 0));
+    EXPECT_FALSE(ZAV_PhysicSaveCollisionShape(box.get(), dir.file("no/such/folder.cache").c_str(), 0));
+    // A limit smaller than the serialisation: not written rather than overrun.
+    EXPECT_FALSE(ZAV_PhysicSaveCollisionShape(box.get(), path.c_str(), 64));
+    EXPECT_FALSE(koravel_test::FileExists(path));
+    EXPECT_TRUE(ZAV_PhysicSaveCollisionShape(box.get(), path.c_str(), 1 << 20));
+}
+
+// ---- bodies through the cache ------------------------------------------------------------------------
+
+TEST_F(PhysicCacheTest, BodiesBuildAndWriteAMissingCacheThenReadIt) {
+    const int type = ZAV_PHYSIC_SHAPE_TRIANGLE_MESH;
+    std::string first;
+    {
+        ZAV_PhysicRigid rigid(&physics.world, model.get(), path.c_str(), 0, type, GetIdentityMatrix(), 0);
+        EXPECT_EQ(rigid.m_shapeImporter, nullptr);
+        EXPECT_FALSE(rigid.m_trimesh.empty());
+        first = Describe(rigid.m_collisionShape);
+    }
+    ASSERT_TRUE(koravel_test::FileExists(path));
+    const std::string written = koravel_test::ReadBytes(path);
+
+    // The second body reads the file; its importer holds the mesh arrays and
+    // goes with the body (the leak checker sees anything left behind).
+    ZAV_PhysicRigid cached(&physics.world, model.get(), path.c_str(), 0, type, GetIdentityMatrix(), 0);
+    EXPECT_NE(cached.m_shapeImporter, nullptr);
+    EXPECT_TRUE(cached.m_trimesh.empty());
+    EXPECT_EQ(Describe(cached.m_collisionShape), first);
+    EXPECT_EQ(koravel_test::ReadBytes(path), written);
+    auto* record = static_cast<zav_physic_user_data*>(cached.m_body->getUserPointer());
+    EXPECT_EQ(record->model, model.get());
+
+    // The cached mesh works as ground.
+    ZAV_PhysicRigid ball(&physics.world, new btSphereShape(0.5f), 1, GetIdentityMatrix());
+    ZAV_PhysicBodySetOrigin(ball.m_body, btVector3(0, 5, 0));
+    physics.Step(120);
+    EXPECT_NEAR(ZAV_PhysicBodyGetMatrix(ball.m_body).m_posit.m_y, 3.5f, 0.05f);
+}
+
+TEST_F(PhysicCacheTest, ADamagedCacheIsRebuiltAndRewritten) {
+    const std::string good = HullCacheBytes();
+    koravel_test::WriteBytes(path, good.substr(0, good.size() - 100));
+    {
+        ZAV_PhysicRigid rigid(&physics.world, model.get(), path.c_str(), 1, ZAV_PHYSIC_SHAPE_CONVEX_HULL,
+                              GetIdentityMatrix(), 0);
+        EXPECT_EQ(rigid.m_shapeImporter, nullptr);
+        EXPECT_EQ(rigid.m_collisionShape->getShapeType(), CONVEX_HULL_SHAPE_PROXYTYPE);
+    }
+    EXPECT_EQ(koravel_test::ReadBytes(path), good);
+}
+
+TEST_F(PhysicCacheTest, AStandInBoxIsNeverCached) {
+    Ms3dFixture noTriangles;
+    auto empty = koravel_test::LoadModel(noTriangles, dir.file("empty.ms3d"));
+    ASSERT_TRUE(empty);
+    testing::internal::CaptureStderr();
+    ZAV_PhysicRigid rigid(&physics.world, empty.get(), path.c_str(), 1, ZAV_PHYSIC_SHAPE_CONVEX_HULL,
+                          GetIdentityMatrix(), 0);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("No collision shape"), std::string::npos);
+    EXPECT_EQ(rigid.m_collisionShape->getShapeType(), BOX_SHAPE_PROXYTYPE);
+    EXPECT_FALSE(koravel_test::FileExists(path));
+}
+
+}  // namespace
