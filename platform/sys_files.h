@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 // Turns back-slashes into slashes and, when the exact path is missing, matches
 // each component without regard to case. Components that match nothing are
@@ -16,6 +18,37 @@ std::string Sys_ResolvePath(const char* path);
 // fopen through Sys_ResolvePath. A mode without 'b' is text mode: CR LF reads
 // as LF and LF writes as CR LF; positions (fseek, ftell) count raw bytes.
 FILE* Sys_OpenFile(const char* path, const char* mode);
+
+// An open file that closes itself: the one owning file handle of the engine.
+struct Sys_FileCloser {
+    void operator()(FILE* f) const {
+        if (f)
+            fclose(f);
+    }
+};
+using Sys_File = std::unique_ptr<FILE, Sys_FileCloser>;
+
+// Sys_OpenFile into an owning handle; empty when the file cannot be opened.
+Sys_File Sys_OpenOwnedFile(const char* path, const char* mode);
+
+// What Sys_ReadWholeFile found.
+enum class Sys_ReadResult {
+    Ok,
+    NotFound,     // missing, or cannot be opened
+    NotAFile,     // a folder, or a stream whose size cannot be known
+    TooLarge,     // larger than the caller's limit
+    ReadError,    // the read stopped before the size the file had
+};
+
+// Reads a whole file into `bytes` (binary mode unless `mode` says text). In text
+// mode CR LF pairs arrive as LF, so fewer bytes than the file's size may come;
+// in binary mode a short read is a ReadError. `limit` bounds the size accepted,
+// so a huge or hostile file is refused before anything is allocated.
+Sys_ReadResult Sys_ReadWholeFile(const char* path, std::vector<unsigned char>& bytes, const char* mode = "rb",
+                                 int64_t limit = INT64_C(1) << 31);
+
+// A few words for a result, for error lines: "not found", "too large", ...
+const char* Sys_ReadResultText(Sys_ReadResult result);
 
 struct Sys_PathInfo {
     bool exists = false;

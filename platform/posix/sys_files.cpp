@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <new>
 #include <vector>
 
 namespace {
@@ -195,4 +196,49 @@ bool Sys_WriteFileReplacing(const char* path, const void* data, size_t size) {
         const bool written = size == 0 || fwrite(data, 1, size, f) == size;
         return (fclose(f) == 0) && written;
     });
+}
+
+Sys_File Sys_OpenOwnedFile(const char* path, const char* mode) { return Sys_File(Sys_OpenFile(path, mode)); }
+
+Sys_ReadResult Sys_ReadWholeFile(const char* path, std::vector<unsigned char>& bytes, const char* mode, int64_t limit) {
+    bytes.clear();
+    const Sys_PathInfo info = Sys_StatPath(path);
+    if (!info.exists)
+        return Sys_ReadResult::NotFound;
+    if (info.isDirectory)
+        return Sys_ReadResult::NotAFile;
+    Sys_File f = Sys_OpenOwnedFile(path, mode);
+    if (!f)
+        return Sys_ReadResult::NotFound;
+    if (fseeko(f.get(), 0, SEEK_END) != 0)
+        return Sys_ReadResult::NotAFile;
+    const off_t size = ftello(f.get());
+    if (size < 0 || fseeko(f.get(), 0, SEEK_SET) != 0)
+        return Sys_ReadResult::NotAFile;
+    if (size > limit)
+        return Sys_ReadResult::TooLarge;
+    try {
+        bytes.resize(static_cast<size_t>(size));
+    } catch (const std::bad_alloc&) {
+        return Sys_ReadResult::TooLarge;
+    }
+    const size_t got = size > 0 ? fread(bytes.data(), 1, bytes.size(), f.get()) : 0;
+    if (ferror(f.get()))
+        return bytes.clear(), Sys_ReadResult::ReadError;
+    const bool textMode = strchr(mode, 'b') == nullptr;
+    if (got != bytes.size() && !textMode)
+        return bytes.clear(), Sys_ReadResult::ReadError;
+    bytes.resize(got);
+    return Sys_ReadResult::Ok;
+}
+
+const char* Sys_ReadResultText(Sys_ReadResult result) {
+    switch (result) {
+    case Sys_ReadResult::Ok: return "read";
+    case Sys_ReadResult::NotFound: return "not found";
+    case Sys_ReadResult::NotAFile: return "not a file";
+    case Sys_ReadResult::TooLarge: return "too large";
+    case Sys_ReadResult::ReadError: return "read error";
+    }
+    return "unknown";
 }

@@ -128,4 +128,33 @@ TEST(TextFileRead, WholeFilesAndFailures) {
     EXPECT_EQ(ZAV_TextFileRead(nullptr, "rt"), nullptr);
 }
 
+TEST(ReadWholeFile, BytesTextModeAndRefusals) {
+    TempDir dir;
+    WriteBytes(dir.file("two.txt"), "a\r\nb\r\n");
+    WriteBytes(dir.file("empty.bin"), "");
+    Sys_MakeDirectory(dir.file("folder").c_str());
+    struct Case {
+        const char* name;
+        const char* mode;
+        int64_t limit;
+        Sys_ReadResult expected;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"two.txt", "rb", 1 << 20, Sys_ReadResult::Ok, "a\r\nb\r\n"},
+        {"two.txt", "rt", 1 << 20, Sys_ReadResult::Ok, "a\nb\n"},
+        {"two.txt", "rb", 5, Sys_ReadResult::TooLarge, ""},
+        {"empty.bin", "rb", 1 << 20, Sys_ReadResult::Ok, ""},
+        {"missing.bin", "rb", 1 << 20, Sys_ReadResult::NotFound, ""},
+        {"folder", "rb", 1 << 20, Sys_ReadResult::NotAFile, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + c.mode);
+        std::vector<unsigned char> bytes = {1, 2, 3};
+        EXPECT_EQ(Sys_ReadWholeFile(dir.file(c.name).c_str(), bytes, c.mode, c.limit), c.expected);
+        EXPECT_EQ(std::string(bytes.begin(), bytes.end()), c.bytes);
+    }
+    EXPECT_STREQ(Sys_ReadResultText(Sys_ReadResult::TooLarge), "too large");
+}
+
 }  // namespace
