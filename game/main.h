@@ -100,3 +100,11 @@ float UpdateTimeScale(float framesPerSecond);
 void UpdateFrustum();
 void FastInvert4(float* mat, float* ret);
 void FastInvert4b(float* mat);
+
+// ==== log and on-screen console (shell/textfile.cpp) ==================================
+
+// Appends one line to "debug.txt" in the per-user folder; 0 when the log cannot be
+// opened. The number forms write "%s %d" and "%s %.3f".
+int AddToLog(const char* logtext);
+int AddToLog(const char* logtext, int ile);
+int AddToLog(const char* logtext, float ile);
