@@ -15,4 +15,6 @@ int64_t Sys_NanosecondsSinceStart();
 // Replaces the clock; null restores the system clock.
 void Sys_SetClockForTesting(Sys_ClockFunction clock);
 
+// Sleeps on the system clock; returns at once while a test clock is in place,
+// since the test's time only moves when the test moves it.
 void Sys_SleepMilliseconds(unsigned milliseconds);

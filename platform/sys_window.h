@@ -58,3 +58,9 @@ bool Sys_GLExtensionSupported(const char* name);
 // Shows the window, raises it and gives it the keyboard.
 void Sys_ShowWindow();
 void Sys_SwapWindow();
+
+// For tests: called after every buffer swap of a window (every screen of the
+// game swaps once a frame), so a test harness can step its clock and input.
+// Null removes the hook.
+using Sys_SwapHook = void (*)();
+void Sys_SetSwapHookForTesting(Sys_SwapHook hook);

@@ -28,6 +28,8 @@ int64_t Sys_NanosecondsSinceStart() {
 void Sys_SetClockForTesting(Sys_ClockFunction clock) { g_clock = clock ? clock : SystemClock; }
 
 void Sys_SleepMilliseconds(unsigned milliseconds) {
+    if (g_clock != SystemClock)
+        return;
     timespec wait{static_cast<time_t>(milliseconds / 1000), static_cast<long>(milliseconds % 1000) * 1000000};
     while (nanosleep(&wait, &wait) != 0 && errno == EINTR) {
     }

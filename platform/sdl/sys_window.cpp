@@ -196,10 +196,19 @@ void Sys_ShowWindow() {
     SDL_SetWindowInputFocus(g_window);
 }
 
+namespace {
+Sys_SwapHook g_swapHook = nullptr;
+}  // namespace
+
 void Sys_SwapWindow() {
-    if (g_window)
-        SDL_GL_SwapWindow(g_window);
+    if (!g_window)
+        return;
+    SDL_GL_SwapWindow(g_window);
+    if (g_swapHook)
+        g_swapHook();
 }
+
+void Sys_SetSwapHookForTesting(Sys_SwapHook hook) { g_swapHook = hook; }
 
 bool Sys_SetSwapInterval(int interval) { return g_context && SDL_GL_SetSwapInterval(interval) == 0; }
 

@@ -15,6 +15,7 @@ double rate_inv = 0.0;
 double framestart = 0.0;
 double frameend = 0.0;
 double frametime = 0.0;
+double fixedFrameRate = 0.0;
 
 }  // namespace
 
@@ -34,6 +35,8 @@ double ZAV_StartFPS() {
 }
 
 double ZAV_UpdateFPS() {
+    if (fixedFrameRate > 0)
+        return fixedFrameRate;
     // Wait for the counter to move, so a frame never lasts zero seconds.
     do {
         frameend = ZAV_StartFPS();
@@ -42,3 +45,5 @@ double ZAV_UpdateFPS() {
     framestart = frameend;
     return 1.0 / frametime;
 }
+
+void ZAV_SetFrameRateForTesting(double framesPerSecond) { fixedFrameRate = framesPerSecond > 0 ? framesPerSecond : 0; }

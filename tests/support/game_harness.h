@@ -1,0 +1,93 @@
+// Drives the game's loops in tests as a player at a steady 60 frames a second
+// would: every buffer swap is one frame. At each swap the harness steps its
+// clock by 1000/60 ms, hands the input events due at the next frame to the
+// platform (keys, text, mouse, wheel, the virtual joystick and pad), and counts
+// the frame; at the frame limit it sets `done`, which every modal loop of the
+// game honours. While it lives, ZAV_UpdateFPS returns exactly 60, ZAV_Delay
+// returns at once and the random seed is fixed.
+//
+//   koravel_test::GameHarness harness;
+//   harness.SetFrameLimit(600);
+//   harness.KeyTap(30, 13);           // Enter, pressed at frame 30, released at 31
+//   RunTheScreen();                   // returns when `done` is set
+//
+// Windowless tests (no swap reaches the hook) call AdvanceFrame themselves.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "sys_gamecontroller.h"
+
+namespace koravel_test {
+
+struct ScriptEvent {
+    enum class Kind { Key, Text, MouseButton, MouseMove, Wheel, JoystickButton, JoystickAxis, PadButton, PadAxis };
+    ScriptEvent(int frame, Kind kind, int code = 0, int value = 0, int value2 = 0, std::string text = {})
+        : frame(frame), kind(kind), code(code), value(value), value2(value2), text(std::move(text)) {}
+
+    int frame;   // delivered before the pump of this frame
+    Kind kind;
+    int code;    // key or mouse-button code, joystick button or axis, pad button or axis
+    int value;   // 1 down / 0 up; axis value; wheel notches; mouse x
+    int value2;  // mouse y
+    std::string text;
+};
+
+class GameHarness {
+public:
+    // The seed every run starts from.
+    static const unsigned kSeed = 12345;
+
+    GameHarness();
+    ~GameHarness();
+    GameHarness(const GameHarness&) = delete;
+    GameHarness& operator=(const GameHarness&) = delete;
+
+    // Sets `done` once this many frames have been swapped (0: no limit).
+    void SetFrameLimit(int frames) { frameLimit_ = frames; }
+    // Fills the frame-rate history with 60, so g_rt is 1 from the first frame.
+    void PrefillTimeScale();
+
+    void Add(const ScriptEvent& event);
+    void KeyDown(int frame, int vk);
+    void KeyUp(int frame, int vk);
+    // Down at `frame`, up at the next frame.
+    void KeyTap(int frame, int vk);
+    // Down and up before the same pump: a tap shorter than one frame.
+    void QuickTap(int frame, int vk);
+    void Text(int frame, const std::string& utf8);
+    void MouseButton(int frame, int vk, bool down);
+    void MouseMove(int frame, int x, int y);
+    void Wheel(int frame, int notches);
+    // The virtual joystick (attached on first use, 6 axes and 32 buttons).
+    void JoystickButton(int frame, int button, bool down);
+    void JoystickAxis(int frame, int axis, int value);
+    // The virtual pad (attached on first use).
+    void PadButton(int frame, Sys_TestPadButton button, bool down);
+    void PadAxis(int frame, Sys_TestPadAxis axis, int value);
+
+    // One frame: clock, due events, count, frame limit. The swap hook calls it.
+    void AdvanceFrame();
+    // Hands over the events due at the current frame without advancing (for the
+    // first frame, before anything has been swapped).
+    void DeliverDueEvents();
+
+    int frames() const { return frames_; }
+    // The harness clock in nanoseconds since the harness began.
+    int64_t nanoseconds() const;
+
+private:
+    void Deliver(const ScriptEvent& event);
+
+    std::vector<ScriptEvent> script_;
+    size_t next_ = 0;
+    int frames_ = 0;
+    int frameLimit_ = 0;
+    int joystick_ = -1;
+    bool pad_ = false;
+};
+
+}  // namespace koravel_test
