@@ -175,7 +175,9 @@ btCollisionShape* BoneShape(Points points, float meshScale, int type, btVector3&
 
 }  // namespace
 
-btCollisionShape* ZAV_PhysicBuilidCollisionShape(ZAV_Ms3d_model* model, int type, btTransform transform,
+// The transform is unused: every shape keeps the model's own coordinates and
+// the body that takes it does the placing. The argument stays for the callers.
+btCollisionShape* ZAV_PhysicBuilidCollisionShape(ZAV_Ms3d_model* model, int type, btTransform /*transform*/,
                                                  std::vector<btTriangleMesh*>* meshes) {
     if (!model || model->GetNumTriangles() == 0)
         return nullptr;

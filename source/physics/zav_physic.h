@@ -196,6 +196,7 @@ bool ZAV_PhysicGetBodyAabb8Point(btRigidBody* body, btVector3* points);
 // Every builder gives null for code 3, codes outside 0-9, and where there is
 // nothing to build from (no model, no triangles, no points): it never hands
 // Bullet an empty mesh.
+// The whole model as one shape in its own coordinates; no shape depends on transform.
 btCollisionShape* ZAV_PhysicBuilidCollisionShape(ZAV_Ms3d_model* model, int type, btTransform transform,
                                                  std::vector<btTriangleMesh*>* meshes);
 // A ragdoll bone from the vertices bound to a joint; centre receives the centre
@@ -215,9 +216,10 @@ btConvexHullShape* ZAV_OptimizeConvexShape(btConvexHullShape* hull, int count, f
 
 // ---- the shape cache ------------------------------------------------------------------------------
 // A cache file is our small header (magic, version, Bullet's version, payload
-// length, CRC-32 of the payload) followed by Bullet's serialisation of one
-// shape. Bullet's reader trusts its input, so only a payload that passes the
-// header check ever reaches it.
+// length, CRC-32 of the payload) followed by one shape: a triangle mesh as the
+// model builder makes it in a form of our own that loads in place, mesh and
+// tree, any other shape in Bullet's serialisation. Bullet's reader trusts its
+// input, so only a payload that passes the header check is ever read.
 
 // Writes the shape beside path and renames it over path. bufferSize > 0 is the
 // largest serialisation accepted: a larger shape is not cached (false). Nor is

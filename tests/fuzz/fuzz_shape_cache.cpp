@@ -5,13 +5,14 @@
 // engine wrote. This target holds the loader to that: a file the check
 // refuses must give no shape, and a file it accepts must be one of the files
 // the engine writes for its test model (built once at start-up), which then
-// loads through Bullet.
+// loads. make_model_seeds writes the seed corpus from the same model.
 //
 // A CRC-32 proves a file undamaged, not unforged: the fuzzer can learn the
 // value the check compares against and write it into the header. A file whose
 // checksum was made for it that way, around bytes the engine never wrote, is
-// no damaged cache; it stops here, before Bullet, whose own reader is not
-// ours to fuzz.
+// no damaged cache; it stops here, before Bullet's reader and the triangle
+// mesh's tree (read in place as Bullet laid it out), which both trust their
+// bytes.
 #include <unistd.h>
 
 #include <BulletWorldImporter/btBulletWorldImporter.h>

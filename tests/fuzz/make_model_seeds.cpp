@@ -1,15 +1,19 @@
 // Writes the seed corpora of the model-system fuzz targets (joint animations,
-// G3d models, shadow caches): small files made by the engine's own writers.
+// G3d models, shadow caches, shape caches): small files made by the engine's
+// own writers.
 //   make_model_seeds tests/fuzz/corpus
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ms3d_fixture.h"
+#include "physic_fixtures.h"
 #include "test_support.h"
 #include "core/zav.h"
 #include "model/zav_ms3d_io.h"
 #include "model/zav_ms3d_model.h"
+#include "physics/zav_physic.h"
 
 using namespace koravel_test;
 
@@ -34,6 +38,30 @@ bool AlsoPlain(const std::string& gzipPath, const std::string& plainPath) {
     std::vector<unsigned char> bytes;
     return ZAV_Ms3d_ReadFile(gzipPath.c_str(), true, bytes) == ZAV_Ms3d_ReadResult::ok &&
            ZAV_Ms3d_WriteFile(plainPath.c_str(), bytes, false);
+}
+
+// The shape-cache target loads only the files the engine writes for its own
+// test model (fuzz_shape_cache.cpp builds the same one), so the seeds are those.
+bool WriteShapeCaches(const std::string& root, const TempDir& dir) {
+    Ms3dFixture fixture;
+    AddBoxGroup(fixture, {-1, 0, -1}, {1, 1, 2}, "hull");
+    AddBoxGroup(fixture, {-0.5f, 1, -0.5f}, {0.5f, 3, 0.5f}, "mast");
+    const auto model = koravel_test::LoadModel(fixture, dir.file("shapes.ms3d"));
+    if (!model)
+        return false;
+    const std::string folder = Folder(root, "shape_cache");
+    const std::pair<int, const char*> seeds[] = {{ZAV_PHYSIC_SHAPE_BOX, "box.cache"},
+                                                 {ZAV_PHYSIC_SHAPE_TRIANGLE_MESH, "mesh.cache"},
+                                                 {ZAV_PHYSIC_SHAPE_COMPOUND, "compound.cache"}};
+    bool ok = true;
+    for (const auto& [type, name] : seeds) {
+        std::vector<btTriangleMesh*> meshes;
+        btCollisionShape* shape =
+            ZAV_PhysicBuilidCollisionShape(model.get(), type, btTransform::getIdentity(), &meshes);
+        ok = ok && ZAV_PhysicSaveCollisionShape(shape, (folder + name).c_str(), 0);
+        DeleteBuiltShape(shape, meshes);
+    }
+    return ok;
 }
 
 }  // namespace
@@ -71,6 +99,8 @@ int main(int argc, char** argv) {
     ok = ok && sample.Export_G3d((g3d + "second_uv.g3d").c_str()) &&
          AlsoPlain(g3d + "sample.g3d", g3d + "sample_plain.g3d") &&
          AlsoPlain(g3d + "second_uv.g3d", g3d + "second_uv_plain.g3d");
+
+    ok = ok && WriteShapeCaches(root, dir);
 
     // The shadow-cache target reads caches of the sample model.
     ZAV_Ms3d_EnableShadow(true);

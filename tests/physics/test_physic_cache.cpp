@@ -2,7 +2,9 @@
 // files never reach Bullet, and bodies rebuild and rewrite what they cannot read.
 #include <gtest/gtest.h>
 
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <BulletWorldImporter/btBulletWorldImporter.h>
+#include <zlib.h>
 
 #include <memory>
 #include <ostream>
@@ -11,6 +13,7 @@
 
 #include "physic_fixtures.h"
 #include "test_support.h"
+#include "core/zav_endian.h"
 #include "model/zav_ms3d_model.h"
 #include "physics/zav_physic.h"
 
@@ -18,12 +21,20 @@ using koravel_test::Ms3dFixture;
 
 namespace {
 
-struct TriangleCount : btInternalTriangleIndexCallback {
+// Every triangle's corners in the mesh's order, as text.
+struct TriangleList : btInternalTriangleIndexCallback {
     int count = 0;
-    void internalProcessTriangleIndex(btVector3*, int, int) override { ++count; }
+    std::string corners;
+    void internalProcessTriangleIndex(btVector3* triangle, int, int) override {
+        ++count;
+        for (int k = 0; k < 3; ++k)
+            corners += " " + std::to_string(triangle[k].x()) + "," + std::to_string(triangle[k].y()) + "," +
+                       std::to_string(triangle[k].z());
+        corners += ";";
+    }
 };
 
-int MeshTriangles(const btCollisionShape* shape) {
+std::string MeshTriangles(const btCollisionShape* shape) {
     btStridingMeshInterface* mesh = nullptr;
     if (shape->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE)
         mesh = const_cast<btBvhTriangleMeshShape*>(static_cast<const btBvhTriangleMeshShape*>(shape))
@@ -32,10 +43,10 @@ int MeshTriangles(const btCollisionShape* shape) {
         mesh = const_cast<btConvexTriangleMeshShape*>(static_cast<const btConvexTriangleMeshShape*>(shape))
                    ->getMeshInterface();
     if (!mesh)
-        return -1;
-    TriangleCount counter;
-    mesh->InternalProcessAllTriangles(&counter, btVector3(-1e9f, -1e9f, -1e9f), btVector3(1e9f, 1e9f, 1e9f));
-    return counter.count;
+        return "none";
+    TriangleList list;
+    mesh->InternalProcessAllTriangles(&list, btVector3(-1e9f, -1e9f, -1e9f), btVector3(1e9f, 1e9f, 1e9f));
+    return std::to_string(list.count) + ":" + list.corners;
 }
 
 // Everything the cache must keep, as one comparable text.
@@ -80,7 +91,7 @@ std::string Describe(const btCollisionShape* shape) {
         break;
     }
     default:
-        out += " triangles " + std::to_string(MeshTriangles(shape));
+        out += " triangles " + MeshTriangles(shape);
     }
     btVector3 low, high;
     shape->getAabb(btTransform::getIdentity(), low, high);
@@ -162,6 +173,118 @@ TEST_F(PhysicCacheTest, ConvexMeshesAreNotCached) {
                               GetIdentityMatrix(), 0);
         EXPECT_EQ(rigid.m_collisionShape->getShapeType(), CONVEX_TRIANGLEMESH_SHAPE_PROXYTYPE);
         EXPECT_FALSE(koravel_test::FileExists(path));
+    }
+}
+
+// ---- triangle meshes ---------------------------------------------------------------------------------
+
+// Which triangles a ray straight down through (x, z) meets, through the
+// shape's tree, as text.
+std::string RayHits(btBvhTriangleMeshShape* shape, float x, float z) {
+    struct Hits : btTriangleRaycastCallback {
+        using btTriangleRaycastCallback::btTriangleRaycastCallback;
+        std::string seen;
+        btScalar reportHit(const btVector3&, btScalar fraction, int, int triangle) override {
+            seen += " " + std::to_string(triangle) + "@" + std::to_string(fraction);
+            return 1;  // every hit, not only the nearest
+        }
+    };
+    const btVector3 from(x, 10, z), to(x, -10, z);
+    Hits hits(from, to);
+    shape->performRaycast(&hits, from, to);
+    return hits.seen;
+}
+
+std::string PayloadForm(const std::string& file) { return file.substr(24, 6); }
+
+// The model builder's meshes are kept in a form of our own that loads in
+// place; any other make of triangle mesh keeps Bullet's serialisation. Both
+// come back with the same triangles in the same order and a working tree.
+TEST_F(PhysicCacheTest, TriangleMeshesOfEveryMakeComeBack) {
+    struct Make {
+        const char* name;
+        bool indices32, vertices4, quantized;
+        const char* form;
+    };
+    const Make makes[] = {
+        {"as the model builder makes it", true, true, true, "ZAVTME"},
+        {"three-component vertices", true, false, true, "ZAVTME"},
+        {"16-bit indices", false, true, true, "BULLET"},
+        {"a tree without quantization", true, true, false, "BULLET"},
+    };
+    for (const Make& make : makes) {
+        SCOPED_TRACE(make.name);
+        btTriangleMesh mesh(make.indices32, make.vertices4);
+        // A floor with a ramp on it: rays through the ramp meet two triangles.
+        mesh.addTriangle(btVector3(-5, 0, -5), btVector3(5, 0, 5), btVector3(5, 0, -5));
+        mesh.addTriangle(btVector3(-5, 0, -5), btVector3(-5, 0, 5), btVector3(5, 0, 5));
+        mesh.addTriangle(btVector3(0, 0, -1), btVector3(2, 2, 0), btVector3(0, 0, 1));
+        btBvhTriangleMeshShape built(&mesh, make.quantized, true);
+        ASSERT_TRUE(ZAV_PhysicSaveCollisionShape(&built, path.c_str(), 0));
+        EXPECT_EQ(PayloadForm(koravel_test::ReadBytes(path)), make.form);
+
+        btBulletWorldImporter* importer = nullptr;
+        btCollisionShape* loaded = ZAV_PhysicLoadCollisionShape(path.c_str(), importer);
+        ASSERT_NE(loaded, nullptr);
+        ASSERT_EQ(loaded->getShapeType(), TRIANGLE_MESH_SHAPE_PROXYTYPE);
+        EXPECT_EQ(Describe(loaded), Describe(&built));
+        auto* loadedMesh = static_cast<btBvhTriangleMeshShape*>(loaded);
+        for (float x : {-3.0f, 1.0f, 6.0f})
+            EXPECT_EQ(RayHits(loadedMesh, x, 0), RayHits(&built, x, 0)) << "x " << x;
+        EXPECT_NE(RayHits(loadedMesh, 1, 0).find(' ', 1), std::string::npos) << "the ramp and the floor";
+        ZAV_PhysicFreeLoadedShape(importer);
+    }
+}
+
+// A payload of our mesh form whose CRC holds but whose counts or tree do not
+// fit its size is refused, not read past its end.
+TEST_F(PhysicCacheTest, MeshFormCountsAreHeldToThePayload) {
+    btCollisionShape* built = Build(ZAV_PHYSIC_SHAPE_TRIANGLE_MESH);
+    ASSERT_TRUE(ZAV_PhysicSaveCollisionShape(built, path.c_str(), 0));
+    const size_t treeBytes =
+        static_cast<btBvhTriangleMeshShape*>(built)->getOptimizedBvh()->calculateSerializeBufferSize();
+    delete built;
+    const std::string good = koravel_test::ReadBytes(path);
+    ASSERT_EQ(PayloadForm(good), "ZAVTME");
+    const size_t payload = 24;
+    const uint32_t vertices = ZAV_GetLE32(reinterpret_cast<const unsigned char*>(good.data()) + payload + 8);
+
+    auto withCount = [&](size_t at, uint32_t value) {
+        std::string changed = good;
+        ZAV_PutLE32(reinterpret_cast<unsigned char*>(&changed[payload + at]), value);
+        return changed;
+    };
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"no vertices", withCount(8, 0)},
+        {"no triangles", withCount(12, 0)},
+        {"more vertices than the payload holds", withCount(8, 0xFFFFFFFFu)},
+        {"more triangles than the payload holds", withCount(12, 1u << 28)},
+        {"vertices that run over the tree's end", withCount(8, vertices * 100)},
+        {"the tree cut short", good.substr(0, good.size() - 16)},
+        {"the tree cut within its own fields", good.substr(0, good.size() - treeBytes + 16)},
+        {"no tree", good.substr(0, payload + 44 + vertices * 12)},
+        {"only the mesh header", good.substr(0, payload + 44)},
+        {"shorter than the mesh header", good.substr(0, payload + 20)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Sealed again, so that the check lets it through to the mesh reader.
+        std::string sealed = c.bytes;
+        auto* bytes = reinterpret_cast<unsigned char*>(&sealed[0]);
+        const size_t length = sealed.size() - payload;
+        ZAV_PutLE32(bytes + 16, static_cast<uint32_t>(length));
+        ZAV_PutLE32(bytes + 20, static_cast<uint32_t>(crc32(crc32(0L, Z_NULL, 0), bytes + payload,
+                                                            static_cast<uInt>(length))));
+        size_t offset = 0, size = 0;
+        ASSERT_TRUE(ZAV_PhysicCheckShapeCache(bytes, sealed.size(), offset, size));
+        koravel_test::WriteBytes(path, sealed);
+        btBulletWorldImporter* importer = nullptr;
+        EXPECT_EQ(ZAV_PhysicLoadCollisionShape(path.c_str(), importer), nullptr);
+        EXPECT_EQ(importer, nullptr);
     }
 }
 
