@@ -108,3 +108,148 @@ void FastInvert4b(float* mat);
 int AddToLog(const char* logtext);
 int AddToLog(const char* logtext, int ile);
 int AddToLog(const char* logtext, float ile);
+
+// ==== math and overlap helpers (shell/calculates.cpp, shell/collision.cpp) =============
+
+// Fast approximations, single precision. fast_atan2f answers in -pi..pi within
+// about 0.005 radians. The square root and the distances come out up to five
+// parts in a million short (an exact 0 for 0), so a point exactly on a circle
+// usually tests as inside it.
+float fast_atan2f(float y, float x);
+float assSqrt(float x);
+float CheckDistance(float x1, float z1, float x2, float z2);
+float CheckDistance3(float x1, float y1, float z1, float x2, float y2, float z2);
+// min when x is below it, else max when x is above that, else x: with min above
+// max the result is min.
+float clamp(float x, float min, float max);
+int clamp(int x, int min, int max);
+// a < b on the bit patterns; -0 counts as less than +0.
+bool float_less(float a, float b);
+float fast_absf(float x);
+// The inverse of a rigid column-major transform (a rotation and a translation).
+void FastInvert4(const double m[16], double ret[16]);
+
+// Circles and spheres: strictly closer than the radius, or than the sum of radii.
+bool PointCollisionRadius2d(float px, float py, float cx, float cy, float r);
+bool PointCollisionRadius3d(float px, float py, float pz, float cx, float cy, float cz, float r);
+bool Radius2dCollisionRadius2d(float x1, float y1, float r1, float x2, float y2, float r2);
+bool Radius3dCollisionRadius3d(float x1, float y1, float z1, float r1, float x2, float y2, float z2, float r2);
+// An elastic bounce of two spheres of masses m1 and m2: the velocities' parts
+// along the line of centres are exchanged, the tangential parts stay.
+void Radius3dReaction(float x1, float y1, float z1, float& vx1, float& vy1, float& vz1, float m1, float x2, float y2,
+                      float z2, float& vx2, float& vy2, float& vz2, float m2);
+
+// Axis-aligned boxes of width w, height h (and length l) centred on the target,
+// edges excluded.
+bool PointCollisionQuad2d(float px, float py, float tx, float ty, float w, float h);
+bool PointCollisionQuad3d(float px, float py, float pz, float tx, float ty, float tz, float w, float h, float l);
+
+// Whether (px, py) and the reference (x3, y3) lie on the same side of the line
+// through (x1, y1) and (x2, y2); a point on the line counts for both sides.
+bool CPCQ2d(float px, float py, float x1, float y1, float x2, float y2, float x3, float y3);
+// Inside a convex quad whose corners are given in order around it, edges included.
+bool MousePointCollisionQuad2d(float px, float py, float x1, float y1, float x2, float y2, float x3, float y3,
+                               float x4, float y4);
+
+// Rotated rectangles around (x, y), turned by a degrees: w to both sides, h1
+// forward and h2 backward; edges included.
+bool PointCollisionQuad2d(float px, float py, float x, float y, float w, float h1, float h2, float a);
+bool PointCollisionQuad2d(float px, float py, float x, float y, float w, float h, float a);
+bool PointCollisionQuad2dv(float px, float py, float x, float y, float w, float h1, float a);
+// Two rectangles touch when a corner or the centre of one lies in the other;
+// two that cross like a plus sign are missed.
+bool Quad2dCollisionQuad2d(float sx, float sy, float sw, float sh1, float sh2, float sa, float tx, float ty, float tw,
+                           float th1, float th2, float ta);
+bool Quad2dCollisionQuad2d(float sx, float sy, float sw, float sh, float sa, float tx, float ty, float tw, float th,
+                           float ta);
+bool Quad2dCollisionQuad2dv(float sx, float sy, float sw, float sh1, float sa, float tx, float ty, float tw, float th1,
+                            float ta);
+
+// ==== player actions and bindings (shell/PlayerInput.cpp) ==============================
+
+#include "core/zav_playerinput.h"
+#include "core/zav_xboxcontroller.h"
+
+// Input slots of every action, asked in this order.
+enum {
+    INPUT_STATE_KEYBOARD = 0,
+    INPUT_STATE_JOYPAD = 1,
+    INPUT_STATE_XBOXCONTROLLER = 2,
+    INPUT_STATE_MAX = 3,
+};
+
+// The player actions: the only way play reads its controls.
+enum {
+    KEY_COLLECTIVE_RAISE = 0,
+    KEY_COLLECTIVE_LOWER = 1,
+    KEY_AUTO_HOVER = 2,
+    KEY_LEFT_PEDAL = 3,
+    KEY_RIGHT_PEDAL = 4,
+    KEY_CYCLIC_FORWARD = 5,
+    KEY_CYCLIC_BACKWARD = 6,
+    KEY_CYCLIC_LEFT = 7,
+    KEY_CYCLIC_RIGHT = 8,
+    KEY_ENGINES_ONOFF = 9,
+    KEY_FLY_PRECISION = 10,
+    KEY_ACTION = 11,
+    KEY_ROPE = 12,
+    KEY_HELP = 13,
+    KEY_SEARCHLIGHT = 14,
+    KEY_CAMERA_REAR = 15,
+    KEY_CAMERA_INSIDE = 16,
+    KEY_CAMERA_FREE = 17,
+    KEY_OBJECTIVES = 18,
+    KEY_MISSION_RESET = 19,
+    KEY_HUD_DISPLAY = 20,
+    KEY_RUN = 21,
+    KEY_JUMP = 22,
+    KEY_FORWARD = 23,
+    KEY_BACKWARD = 24,
+    KEY_STRAFE_LEFT = 25,
+    KEY_STRAFE_RIGHT = 26,
+    KEY_ROTATE_UP = 27,
+    KEY_ROTATE_DOWN = 28,
+    KEY_ROTATE_LEFT = 29,
+    KEY_ROTATE_RIGHT = 30,
+    MAX_KEY = 31,
+
+    // The same actions under the names the airplane and the hangar read them by.
+    KEY_ENGINE_UP = KEY_COLLECTIVE_RAISE,
+    KEY_ENGINE_DOWN = KEY_COLLECTIVE_LOWER,
+    KEY_AUTOROTATE = KEY_AUTO_HOVER,
+    KEY_UP = KEY_CYCLIC_FORWARD,
+    KEY_DOWN = KEY_CYCLIC_BACKWARD,
+    KEY_BRAKE = KEY_CYCLIC_LEFT,
+    KEY_STEER = KEY_CYCLIC_RIGHT,
+};
+
+extern ZAV_PlayerInput* g_player_input;         // MAX_KEY actions by INPUT_STATE_MAX slots
+extern ZAV_XBOXController* g_xbox_controler;    // pad 0 when it was there at start-up, else null
+extern bool czyjoypad;                          // a pad or a joystick can steer
+extern int steeringtype;                        // 0 keyboard; else the pad, or failing that the joystick
+
+// The slot readers: each fills its cell's m_state from the code in m_index.
+void PlayerInputStateKeyboard(ZAV_PlayerInputStateData* data);
+void PlayerInputStateJoypad(ZAV_PlayerInputStateData* data);
+void PlayerInputStateXBOXController(ZAV_PlayerInputStateData* data);
+// The pad's sticks: direction and position too. In no slot.
+void PlayerInputStateXBOXControllerAnalogLeft(ZAV_PlayerInputStateData* data);
+void PlayerInputStateXBOXControllerAnalogRight(ZAV_PlayerInputStateData* data);
+
+void PlayerInputInit();
+void PlayerInputFree();
+void PlayerInitDefaultInputKeyboard();
+void PlayerInitDefaultInputJoypad();
+void PlayerInitDefaultInputXBOXpad();
+// The operations of the key pages work on the active device: the keyboard with
+// keyboard steering, else the pad when there is one, else the joystick, else
+// none (they do nothing and the name is null).
+void PlayerInputResetToDefault();
+void PlayerInputSetInputIndex(int input_index, int input);
+const char* PlayerInputGetInputName(int input);
+// The code now pressed on the active device; 0 when none.
+int PlayerInputGetInputIndex();
+// The code now pressed anywhere, the pad first, then the joystick, then the keyboard; 0 when none.
+int PlayerInputGetAnyInput();
+// Pumps the window's events once a frame; polls the joystick only when it steers.
+char PlayerInputUpdate();
