@@ -6,10 +6,13 @@
 #include <cstdint>
 
 #include "core/zav.h"
+#include "core/zav_playerinput.h"
+#include "core/zav_xboxcontroller.h"
 #include "gl/zav_cascadedshadow.h"
 #include "gl/zav_gl.h"
 #include "math/dMatrix.h"
 #include "math/dVector.h"
+#include "model/zav_ms3d_model.h"
 
 // ==== frame loop (shell/main.cpp) ======================================================
 
@@ -167,9 +170,6 @@ bool Quad2dCollisionQuad2dv(float sx, float sy, float sw, float sh1, float sa, f
 
 // ==== player actions and bindings (shell/PlayerInput.cpp) ==============================
 
-#include "core/zav_playerinput.h"
-#include "core/zav_xboxcontroller.h"
-
 // Input slots of every action, asked in this order.
 enum {
     INPUT_STATE_KEYBOARD = 0,
@@ -253,3 +253,182 @@ int PlayerInputGetInputIndex();
 int PlayerInputGetAnyInput();
 // Pumps the window's events once a frame; polls the joystick only when it steers.
 char PlayerInputUpdate();
+
+// ==== settings (shell/init.cpp) ========================================================
+
+extern int scwidth, scheight;  // size in pixels of the window opened at start-up
+extern int FX_PCF_QUALITY;     // edge in texels of the soft-shadow map: 2048 or 4096
+
+// ==== start-up's render sizes and frame target (shell/main.cpp) ========================
+
+extern int rozmx, rozmy;            // size of the low-resolution passes, 0.35 of the screen
+extern unsigned int textureframe;   // the frame's colour target
+
+// ==== camera (shell/camera.cpp) ========================================================
+
+// The view camera. Angles in degrees: rotx the heading (about the vertical
+// axis), roty the pitch, rotz the roll; the letters name fields, not axes.
+struct camera {
+    float x, y, z;
+    float cenx, ceny, cenz;  // a centre kept for the editor camera and level preparation
+    float rotx, roty, rotz;
+    float crotx, croty, crotz;
+    float remxmouse, remymouse;  // mouse position remembered by the mouse look
+};
+extern camera cam;
+
+// The menu background's cinematic camera: the point it looks at, the heading
+// of its slow drift in degrees and the time left of the current shot.
+struct fake_camera {
+    float x, y, z;
+    float mrot;
+    float change;
+};
+extern fake_camera fakecam;
+
+// ==== resource tables of the boot loader (shell/loading.cpp) ===========================
+
+#define MAXTEXTURE 300
+#define MAXMODEL 300
+#define MAXBUILDMODEL 300
+
+extern unsigned int gTexture[MAXTEXTURE];
+extern ZAV_Ms3d_model m_model[MAXMODEL];       // slot 0 the flown helicopter
+extern ZAV_Ms3d_model b_model[MAXBUILDMODEL];  // building and object models
+extern ZAV_Ms3d_model g_model_skysphere;
+extern ZAV_Ms3d_model g_model_defaultdisk;
+extern ZAV_Ms3d_model g_model_defaultsphere;
+extern ZAV_Ms3d_model g_model_defaultsmallsphere;
+
+// ==== render targets and GL defaults (shell/render_targets.cpp) ========================
+
+// Framebuffers of the passes with their depth buffers; their users attach the
+// colour textures.
+extern unsigned int sFBO, sRB;                     // screen size
+extern unsigned int fFBO, fRB;                     // rozmx by rozmy
+extern unsigned int fsFBO, fsRB;                   // 4096 square, big-texture tool only
+extern unsigned int FBO_SSAO, FBO_SSAO_Buffer;     // rozmx by rozmy
+extern unsigned int FBO_PCF, FBO_PCF_Texture;      // soft-shadow depth map, FX_PCF_QUALITY square
+extern bool g_useFBO;                              // framebuffer objects are usable
+extern bool bigtexturebuildings;                   // developer big-texture tool; the game leaves it off
+extern double lightProjection[16], lightModelview[16];             // the sun's view of the PCF map
+extern double cameraModelview[16], cameraModelviewInverse[16];
+extern unsigned int devgrasstexture;               // the big-texture tool's colour target
+
+// True when framebuffer objects are supported and the bound framebuffer is complete.
+bool InitFBO();
+void InitScreenFBO();
+void KillScreenFBO();
+void SetDefaultOGLSettings(int width, int height);
+// Resets the front material from the sun colour col_r, col_g, col_b.
+void LightSetupBack();
+void InitShadowFBO();
+void FreeShadowFBO();
+// Renders the PCF depth map from the sun towards the target until EndShadowFBO.
+void BegShadowFBO(bool odl, float sun_x, float sun_y, float sun_z, float target_x, float target_y, float target_z);
+void EndShadowFBO();
+// The shadow projection into the texture matrix of unit 6, for the current camera.
+void TransformShadowTextureFBO();
+// A 24-bit BMP of w x h pixels given as blue, green, red bytes, rows bottom-up
+// and w * 3 bytes each; false when the file cannot be written.
+bool SaveImageBMP(const char* szPathName, const void* lpBits, int w, int h);
+// Colour attachment 0 of the bound framebuffer, w x h from its corner, as a BMP.
+bool SaveFBOtoBMP(const char* fileName, int w, int h);
+// The developer big-texture tool (B key), polled once a frame.
+void CheckBforBigtexture();
+
+// ==== drawing primitives (shell/render.cpp) ============================================
+
+// A textured quad: corners (vx1, vy1), (vx2, vy1), (vx1, vy2), (vx2, vy2) with
+// texture coordinates (tx1, ty1) ... (tx2, ty2). tex -1 keeps the bound texture.
+void DrawBQuad(int tex, float tx1, float tx2, float ty1, float ty2, float vx1, float vx2, float vy1, float vy2);
+// The same in 3D: vz1 belongs to the vy1 edge, vz2 to the vy2 edge.
+void DrawBQuad3d(int tex, float tx1, float tx2, float ty1, float ty2, float vx1, float vx2, float vy1, float vy2,
+                 float vz1, float vz2);
+void DrawSky(float x, float y, float z);
+void RenderSmallSphere(float radius);
+void RenderSphere(float radius);
+void RenderDisk(float radius);  // scaled in x and y only
+void RenderMs3d(int model);
+// lod -1 draws the whole model; 0 or more its level of detail (the last when past it).
+void RenderBuilding(int model, int lod);
+void RenderBuildingGeometry(int model, int lod);
+
+extern unsigned int vbo_cvertex, vbo_ctexture;
+void GenCData();
+void KillCData();
+
+// v = M v, M 16 floats in OpenGL column-major order.
+void VMatMult(float* M, float* v);
+// Moves the light lp into the space of matrix.
+void ZAV_CalcLightPosition(float* lp, dMatrix matrix);
+// Stencil shadow volumes of single models; lp is a world light (x, y, z, w)
+// and comes back in the model's space.
+void ZAV_DrawVisibleStencilShadow(ZAV_Ms3d_model* model, dMatrix matrix, bool zfail, float* lp);
+void RenderModelShadow(int model, float x, float y, float z, float rotx, float roty, float rotz, float size,
+                       float* lp);
+void RenderModelShadow2(int model, float x, float y, float z, float rotx, float roty, float rotz, float size,
+                        float* lp, bool anim, float xx, float yy, float zz, float rotxx, float rotyy, float rotzz);
+void RenderBuildingShadow(int model, float x, float y, float z, float rotx, float roty, float rotz, float size,
+                          float* lp, int lod);
+
+// ==== bitmap fonts (shell/font.cpp) ====================================================
+
+#define FONT_SLOTS 3
+
+extern int base[FONT_SLOTS];          // first display list of each loaded font
+extern int mem;                       // the next free slot
+extern int on;                        // the slot of the next print
+extern unsigned int GL_texturefont;   // the atlas of the next print
+extern int loop;                      // glyph counter while a font is built
+
+// Loads a 16 x 16 glyph atlas into the next slot and makes it current; the
+// atlas texture, or 0 when the image did not load or all slots are taken.
+unsigned int LoadFont(const char* imagename, int size);
+void UseFont(unsigned int texturefont, int ona);
+// Prints at pixel (x, y), y up, in a screen projection of its own; `set` is not read.
+void glPrint(int x, int y, const char* string, int set, float size);
+// The same in the current projection.
+void glPrint2d(int x, int y, const char* string, int set, float size);
+void KillFonts();
+
+// ==== placed buildings (world/buildings.cpp) ===========================================
+
+#define BUILDINGS_MAX 3000
+
+// One placed building or mission object.
+struct budynki {
+    float x, y, z;   // origin in world units
+    int typ;         // model slot in b_model
+    int polx, polz;  // its terrain cell
+    float rot;       // heading in degrees
+    float odl;       // ground distance from the camera
+    bool jest;       // the record is in use
+};
+extern budynki building[BUILDINGS_MAX];
+extern int MAXBUILDINGS;  // records in use
+
+class ZAV_PhysicRigid;
+// The physics record of building i, parallel to building[i].
+struct ZAV_DynamicObject {
+    float m_mass = 0;  // above 0: a movable building
+    int m_collision_type = 0;
+    dMatrix m_start_matrix;
+    ZAV_PhysicRigid* m_physic = nullptr;  // its body; none for a free slot
+};
+extern ZAV_DynamicObject g_physic_building[BUILDINGS_MAX];
+
+// ==== terrain (world/terrain.cpp) ======================================================
+
+// Terrain height at a world point; 0 is the water surface.
+float GetLandHeight(float x, float z);
+
+// ==== shader programs and binders (world/shaders.cpp) ==================================
+
+extern unsigned int fx_sky;  // GLSL programs, 0 until loaded
+extern unsigned int fx_red;
+extern int g_shader_sky_sbc, g_shader_sky_con;  // uniform locations; -1 for none
+
+// Each makes its program current with the uniforms of the draw.
+void useSky(float sbc, float con);
+void useRed();  // the flat red program

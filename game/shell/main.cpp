@@ -70,6 +70,10 @@ bool done = false;
 bool devmode = false;
 bool editmode = false;
 
+// Start-up sets the pass sizes from the screen and creates the frame's colour target.
+int rozmx = 0, rozmy = 0;
+unsigned int textureframe = 0;
+
 float GameTimeScale(float framesPerSecond, bool clamp) {
     // A frame rate of 0 (a stalled clock) counts as the slowest the clamp allows.
     const float scale = framesPerSecond > 0 ? 60.0f / framesPerSecond : RT_MAX;

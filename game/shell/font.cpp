@@ -1,0 +1,127 @@
+// Bitmap fonts: an atlas of 16 x 16 glyph cells and 256 display lists per
+// font, one per byte, each drawing its glyph and moving the pen right.
+#include <GL/glew.h>
+
+#include <cstring>
+#include <string>
+
+#include "main.h"
+
+int base[FONT_SLOTS] = {};
+int mem = 0;
+int on = 0;
+unsigned int GL_texturefont = 0;
+int loop = 0;
+
+namespace {
+
+const int kGlyphs = 256;
+const int kCellsPerRow = 16;
+// Bytes are passed to GL as signed chars, so a list base 128 above the font's
+// first list puts byte b at glyph (b + 128) mod 256.
+const int kSignedByteOffset = 128;
+
+// The same for every glyph of every font: 38 units at a width of 1920.
+float PenAdvance() { return static_cast<float>(static_cast<int>(scwidth * 31 * 0.00065)); }
+
+// Glyph rows are addressed from v = 16 on, which needs an atlas that repeats.
+unsigned int LoadAtlas(const char* imagename) {
+    const unsigned int wrap = zav_global_wrap;
+    ZAV_SetWrap(GL_REPEAT);
+    const unsigned int texture = ZAV_LoadTexture(imagename);
+    ZAV_SetWrap(static_cast<int>(wrap));
+    return texture;
+}
+
+// One square from (0, 0) to (size, size), textured with cell i counted from
+// the top left of the atlas, then the pen advance.
+void CompileGlyph(int list, int i, float size, float advance) {
+    const float u0 = static_cast<float>(i % kCellsPerRow) / kCellsPerRow;
+    const float u1 = u0 + 1.0f / kCellsPerRow;
+    const float vTop = static_cast<float>(i / kCellsPerRow) / kCellsPerRow + 16;
+    const float vBottom = vTop + 1.0f / kCellsPerRow;
+    glNewList(static_cast<GLuint>(list), GL_COMPILE);
+    DrawBQuad(-1, u1, u0, vBottom, vTop, size, 0, 0, size);
+    glTranslatef(advance, 0, 0);
+    glEndList();
+}
+
+// The text from the current pen position, at the built glyph size when size
+// is 0 or less; otherwise scaled, with the screen's aspect corrected to 4:3.
+void CallGlyphs(const char* string, float size) {
+    if (size > 0)
+        glScalef(size, size * (static_cast<float>(scheight) / static_cast<float>(scwidth)) / 0.75f, 1);
+    glListBase(static_cast<GLuint>(base[on] + kSignedByteOffset));
+    glCallLists(static_cast<GLsizei>(strlen(string)), GL_BYTE, string);
+}
+
+}  // namespace
+
+unsigned int LoadFont(const char* imagename, int size) {
+    if (mem >= FONT_SLOTS) {
+        AddToLog((std::string("no free font slot for ") + (imagename ? imagename : "(null)")).c_str());
+        return 0;
+    }
+    const unsigned int texture = LoadAtlas(imagename);
+    on = mem;
+    if (texture)
+        GL_texturefont = texture;
+    base[mem] = static_cast<int>(glGenLists(kGlyphs));
+    glBindTexture(GL_TEXTURE_2D, GL_texturefont);
+    const float advance = PenAdvance();
+    for (loop = 0; loop < kGlyphs; ++loop)
+        CompileGlyph(base[mem] + loop, loop, static_cast<float>(size), advance);
+    ++mem;
+    return texture;
+}
+
+void UseFont(unsigned int texturefont, int ona) {
+    if (ona >= 0 && ona < FONT_SLOTS)
+        on = ona;
+    if (texturefont)
+        GL_texturefont = texturefont;
+}
+
+void glPrint(int x, int y, const char* string, int, float size) {
+    if (!string)
+        return;
+    glBindTexture(GL_TEXTURE_2D, GL_texturefont);
+    glDisable(GL_DEPTH_TEST);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glOrtho(0, scwidth, 0, scheight, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    glTranslatef(static_cast<float>(x), static_cast<float>(y), 0);
+    CallGlyphs(string, size);
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+    glEnable(GL_DEPTH_TEST);
+}
+
+void glPrint2d(int x, int y, const char* string, int, float size) {
+    if (!string)
+        return;
+    glBindTexture(GL_TEXTURE_2D, GL_texturefont);
+    glPushMatrix();
+    glTranslatef(static_cast<float>(x), static_cast<float>(y), 0);
+    CallGlyphs(string, size);
+    glPopMatrix();
+}
+
+void KillFonts() {
+    for (int& first : base) {
+        if (first)
+            glDeleteLists(static_cast<GLuint>(first), kGlyphs);
+        first = 0;
+    }
+    mem = 0;
+    on = 0;
+    // The other fonts' atlases stay with the texture manager.
+    ZAV_RemoveTexture(GL_texturefont);
+    GL_texturefont = 0;
+}
