@@ -16,6 +16,7 @@
 #include "bench_ratio.h"
 #include "bench_grid.h"
 #include "ms3d_fixture.h"
+#include "ms3d_load.h"
 #include "model/zav_ms3d_model.h"
 
 using koravel_test::Ms3dFixture;
@@ -63,18 +64,13 @@ Ms3dFixture GridModel(int triangles) {
     }
     f.fps = 24;
     f.totalFrames = kKeysPerJoint;
-    for (int j = 0; j < kJoints; ++j) {
-        Ms3dFixture::Joint joint;
-        joint.name = "joint" + std::to_string(j);
-        joint.parent = j ? "joint" + std::to_string(j - 1) : "";
-        joint.position[2] = 1;
+    koravel_test::AddJointChain(f, koravel_test::NumberedNames("joint", kJoints), {0, 0, 1});
+    for (Ms3dFixture::Joint& joint : f.joints)
         for (int k = 0; k < kKeysPerJoint; ++k) {
             const float time = static_cast<float>(k) / f.fps;
             joint.rotationKeys.push_back({time, {0, 0.01f * static_cast<float>(k), 0}});
             joint.positionKeys.push_back({time, {0, 0, 0.02f * static_cast<float>(k)}});
         }
-        f.joints.push_back(joint);
-    }
     // Assimp 5.2 rejects files whose group, material or joint comment lists
     // have entries, so the comments block carries only the model comment.
     f.commentsSubVersion = 1;
@@ -90,12 +86,8 @@ Ms3dFixture GridModel(int triangles) {
 std::string MakeModelFile(const std::string& folder, int triangles) {
     const std::string source = folder + "/source.ms3d";
     const std::string path = folder + "/grid" + std::to_string(triangles) + ".ms3d";
-    const std::string bytes = GridModel(triangles).Bytes();
-    FILE* f = fopen(source.c_str(), "wb");
-    fwrite(bytes.data(), 1, bytes.size(), f);
-    fclose(f);
     ZAV_Ms3d_model model;
-    if (!model.BaseLoad(source.c_str()) || !model.Save(path.c_str())) {
+    if (!koravel_test::BaseLoadMs3d(model, GridModel(triangles), source) || !model.Save(path.c_str())) {
         fprintf(stderr, "cannot make %s\n", path.c_str());
         exit(1);
     }
@@ -132,8 +124,7 @@ int main(int argc, char** argv) {
     if (!mkdtemp(pattern))
         return 1;
     const std::string folder = pattern;
-    ZAV_Ms3d_Init(false);
-    ZAV_Ms3d_EnableLOD(false);
+    koravel_test::ResetMs3dModule();
     // Assimp 5.2 reads triangle indices as signed 16-bit numbers and rejects a
     // model of more than 32767 triangles, so 32k is the largest size compared;
     // 60k is timed for the engine alone.

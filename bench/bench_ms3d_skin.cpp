@@ -17,6 +17,7 @@
 
 #include "bench_grid.h"
 #include "ms3d_fixture.h"
+#include "ms3d_load.h"
 #include "model/zav_ms3d_model.h"
 
 using koravel_test::Ms3dFixture;
@@ -60,18 +61,13 @@ Ms3dFixture SkinnedGrid() {
     }
     f.fps = 24;
     f.totalFrames = kKeysPerJoint;
-    for (int j = 0; j < kJoints; ++j) {
-        Ms3dFixture::Joint joint;
-        joint.name = "joint" + std::to_string(j);
-        joint.parent = j ? "joint" + std::to_string(j - 1) : "";
-        joint.position[2] = 1;
+    koravel_test::AddJointChain(f, koravel_test::NumberedNames("joint", kJoints), {0, 0, 1});
+    for (Ms3dFixture::Joint& joint : f.joints)
         for (int k = 0; k < kKeysPerJoint; ++k) {
             const float time = static_cast<float>(k) / f.fps;
             joint.rotationKeys.push_back({time, {0.02f * static_cast<float>(k), 0.01f * static_cast<float>(k), 0}});
             joint.positionKeys.push_back({time, {0, 0.01f * static_cast<float>(k % 5), 0}});
         }
-        f.joints.push_back(joint);
-    }
     f.commentsSubVersion = 1;
     f.vertexExtraSubVersion = 1;
     return f;
@@ -135,15 +131,9 @@ int main(int argc, char** argv) {
     if (!mkdtemp(pattern))
         return 1;
     const std::string folder = pattern;
-    const std::string path = folder + "/grid.ms3d";
-    const std::string bytes = SkinnedGrid().Bytes();
-    FILE* f = fopen(path.c_str(), "wb");
-    fwrite(bytes.data(), 1, bytes.size(), f);
-    fclose(f);
-    ZAV_Ms3d_Init(false);  // client arrays: no GL context needed
-    ZAV_Ms3d_EnableLOD(false);
+    koravel_test::ResetMs3dModule();  // client arrays: no GL context needed
     ZAV_Ms3d_model model;
-    if (!model.Load(path.c_str())) {
+    if (!koravel_test::LoadMs3d(model, SkinnedGrid(), folder + "/grid.ms3d")) {
         fprintf(stderr, "cannot load the benchmark model\n");
         return 1;
     }

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "angles.h"
 #include "bench_ratio.h"
 #include "physic_fixtures.h"
 #include "model/zav_ms3d_model.h"
@@ -32,11 +33,10 @@ constexpr int kBands = 10;      // groups, one hull each in the compound
 // A sphere of radius 5 made of latitude bands, one group per band.
 Ms3dFixture SphereModel() {
     Ms3dFixture f;
-    const float pi = 3.14159265f;
     for (int lat = 0; lat <= kSegments; ++lat)
         for (int lon = 0; lon <= kSegments; ++lon) {
-            const float theta = pi * static_cast<float>(lat) / kSegments;
-            const float phi = 2 * pi * static_cast<float>(lon) / kSegments;
+            const float theta = koravel_test::kPi * static_cast<float>(lat) / kSegments;
+            const float phi = 2 * koravel_test::kPi * static_cast<float>(lon) / kSegments;
             Ms3dFixture::Vertex v;
             v.position[0] = 5 * std::sin(theta) * std::cos(phi);
             v.position[1] = 5 * std::cos(theta);
@@ -104,8 +104,7 @@ int main(int argc, char** argv) {
     if (!mkdtemp(pattern))
         return 1;
     const std::string folder = pattern;
-    ZAV_Ms3d_Init(false);
-    ZAV_Ms3d_EnableLOD(false);
+    koravel_test::ResetMs3dModule();
     g_model = koravel_test::LoadModel(SphereModel(), folder + "/sphere.ms3d");
     if (!g_model || g_model->GetNumTriangles() != 2 * kSegments * kSegments) {
         fprintf(stderr, "cannot make the model\n");

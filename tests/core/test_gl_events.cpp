@@ -28,16 +28,17 @@ const int kButtonsUsed[] = {1, 2, 4, 5, 6};
 
 class Events : public koravel_test::GLWindowTest {
 protected:
-    static void SetUpTestSuite() { OpenSuiteWindow(320, 240); }
+    static void SetUpTestSuite() {
+        OpenSuiteWindow(320, 240);
+        // The window system gives the new window the keyboard once; had that
+        // arrived during a test it would undo the test's own focus changes.
+        EXPECT_TRUE(koravel_test::PumpUntil([] { return ZAV_WIN_STATUS; })) << "the window never got the keyboard";
+    }
 
     void SetUp() override {
         GLWindowTest::SetUp();
         ZAV_KeyRepeat(false);
         ZAV_GrabMouse(false);
-        for (int i = 0; i < 5; ++i) {  // let the window system settle
-            Pump();
-            ZAV_Delay(5);
-        }
         Sys_InjectWindowEventForTesting(Sys_TestWindowEvent::FocusGained);
         for (int vk : kKeysUsed)
             Release(vk);
@@ -264,13 +265,27 @@ protected:
         int width, height;
         Sys_GetWindowRect(left, top, width, height);
     }
-    // Puts the cursor somewhere on the screen and lets the window system notice.
+    // Puts the cursor somewhere on the screen and waits until the engine sees
+    // it there: over the window or not, and, when it moved inside an active
+    // window, at the point the window system's move reported.
     void MoveCursor(int x, int y) {
+        int fromX, fromY;
+        ZAV_GetSysMouseState(fromX, fromY);
+        const bool moves = fromX != x || fromY != y;  // a warp on the spot reports nothing
         Sys_WarpMouseGlobalForTesting(x, y);
-        for (int i = 0; i < 3; ++i) {
-            ZAV_Delay(10);
-            Pump();
-        }
+        int windowX, windowY, width, height;
+        Sys_GetWindowRect(windowX, windowY, width, height);
+        const int cx = x - windowX, cy = y - windowY;
+        const bool inside = cx >= 0 && cx < width && cy >= 0 && cy < height;
+        ASSERT_TRUE(koravel_test::PumpUntil([&] {
+            if (Sys_MouseOverWindow() != inside)
+                return false;
+            if (!inside || !moves || !ZAV_WIN_STATUS)
+                return true;
+            int mx = -1, my = -1;
+            ZAV_GetMouseState(mx, my);
+            return mx == cx && my == cy;
+        })) << "the cursor never reached " << x << "," << y;
     }
     int left = 0, top = 0;
 };

@@ -20,12 +20,13 @@ void Pump() {
     ZAV_GetEvent(events);
 }
 
-// Pumps until the window system has settled (map, expose, focus).
-void Settle() {
-    for (int i = 0; i < 10; ++i) {
-        Pump();
-        ZAV_Delay(5);
-    }
+// Pumps until the window system has settled: a new window is mapped, exposed
+// and last given the keyboard (a full-screen one only some 200 ms
+// later), so nothing of that arrives once a test has begun.
+testing::AssertionResult Settle() {
+    if (koravel_test::PumpUntil([] { return ZAV_WIN_STATUS; }))
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "the window system never gave the window the keyboard";
 }
 
 void ExpectColour(const std::array<uint8_t, 4>& pixel, int r, int g, int b) {
@@ -177,7 +178,7 @@ TEST(Window, FirstToggleOfAFullScreenWindowLeavesFullScreen) {
 TEST(Window, CloseRequestKeepsTheWindowOpen) {
     ScopedGLWindow window;
     ASSERT_TRUE(window.ok());
-    Settle();
+    ASSERT_TRUE(Settle());
     Sys_InjectWindowEventForTesting(Sys_TestWindowEvent::Close);
     Pump();
     EXPECT_EQ(ZAV_GetMessage(), ZAV_MSG_WIN_CLOSE);
@@ -193,7 +194,7 @@ TEST(Window, CloseRequestKeepsTheWindowOpen) {
 TEST(Window, MinimiseAndRestoreInAWindow) {
     ScopedGLWindow window(200, 100);
     ASSERT_TRUE(window.ok());
-    Settle();
+    ASSERT_TRUE(Settle());
     Sys_InjectWindowEventForTesting(Sys_TestWindowEvent::FocusGained);
     Pump();
     ASSERT_TRUE(ZAV_WIN_STATUS);
@@ -216,7 +217,7 @@ TEST(Window, ResizeMessagesChangeTheSizeOnlyInAWindow) {
     {
         ScopedGLWindow window(200, 100);
         ASSERT_TRUE(window.ok());
-        Settle();
+        ASSERT_TRUE(Settle());
         Sys_InjectWindowEventForTesting(Sys_TestWindowEvent::Resized, 300, 150);
         Pump();
         EXPECT_EQ(ZAV_GetMessage(), ZAV_MSG_WIN_SIZE);
@@ -228,7 +229,7 @@ TEST(Window, ResizeMessagesChangeTheSizeOnlyInAWindow) {
     }
     ASSERT_TRUE(ZAV_OpenWindow("Koravel test", 1280, 720, 32, ZAV_WIN_FULLSCREEN));
     ASSERT_TRUE(ZAV_fullscreen);
-    Settle();
+    ASSERT_TRUE(Settle());
     Sys_InjectWindowEventForTesting(Sys_TestWindowEvent::Resized, 300, 150);
     Sys_InjectWindowEventForTesting(Sys_TestWindowEvent::Minimized);
     Pump();
@@ -241,7 +242,7 @@ TEST(Window, ResizeMessagesChangeTheSizeOnlyInAWindow) {
 TEST(Window, DroppedFileKeepsAtMost254Characters) {
     ScopedGLWindow window;
     ASSERT_TRUE(window.ok());
-    Settle();
+    ASSERT_TRUE(Settle());
     Sys_InjectDroppedFileForTesting("/home/pilot/map01.ms3d");
     Pump();
     EXPECT_EQ(ZAV_GetMessage(), 0x233);

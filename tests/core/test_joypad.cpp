@@ -44,13 +44,13 @@ TEST_F(Joypads, HalfAxesAroundTheDeadZone) {
         int raw;
         float below, above;  // codes 33 and 34 (X left, X right)
     } cases[] = {
-        {0, 1.0f, 0.0f},         // full left
-        {32767, 0.0f, 0.0f},     // centre
-        {32768, 0.0f, 0.0f},     // SDL's centre
-        {30000, 0.0f, 0.0f},     // inside the dead zone
-        {28000, 0.14548f, 0.0f}, // just outside it: the value jumps to about 0.12 and more
-        {65535, 0.0f, 1.0f},     // full right
-        {40000, 0.0f, 0.22074f},
+        {0, 1.0f, 0.0f},                      // full left
+        {32767, 0.0f, 0.0f},                  // centre
+        {32768, 0.0f, 0.0f},                  // SDL's centre
+        {30000, 0.0f, 0.0f},                  // inside the dead zone
+        {28000, 1 - 28000 / 32767.0f, 0.0f},  // just outside it: the value jumps to about 0.12 and more
+        {65535, 0.0f, 1.0f},                  // full right
+        {40000, 0.0f, 40000 / 32767.0f - 1},
     };
     for (const auto& c : cases) {
         Sys_SetVirtualJoystickAxisForTesting(stick, 0, SdlAxis(c.raw));

@@ -12,6 +12,10 @@ namespace {
 using Axis = Sys_TestPadAxis;
 using Button = Sys_TestPadButton;
 
+// An axis pushed all the way, and how far each stick moves before it has any strength.
+constexpr float kFull = 32767;
+constexpr float kLeftDeadZone = 7849, kRightDeadZone = 8689;
+
 class Pad : public testing::Test {
 protected:
     void SetUp() override {
@@ -98,15 +102,15 @@ TEST_F(Pad, HalfAxesWithTheirThreshold) {
         int code;
         float expected;
     } cases[] = {
-        {Axis::LeftX, 5000, ZAV_XBOX_INPUT_ANALOG_LEFT_AXIS_RIGHT, 0.15259f},
+        {Axis::LeftX, 5000, ZAV_XBOX_INPUT_ANALOG_LEFT_AXIS_RIGHT, 5000 / kFull},
         {Axis::LeftX, 3000, ZAV_XBOX_INPUT_ANALOG_LEFT_AXIS_RIGHT, 0.0f},
         {Axis::LeftX, -32768, ZAV_XBOX_INPUT_ANALOG_LEFT_AXIS_LEFT, 1.0f},
         {Axis::LeftY, -32768, ZAV_XBOX_INPUT_ANALOG_LEFT_AXIS_UP, 1.0f},
         {Axis::LeftY, -32768, ZAV_XBOX_INPUT_ANALOG_LEFT_AXIS_DOWN, 0.0f},
-        {Axis::LeftY, 16384, ZAV_XBOX_INPUT_ANALOG_LEFT_AXIS_DOWN, 0.5f},
-        {Axis::RightX, -10000, ZAV_XBOX_INPUT_ANALOG_RIGHT_AXIS_LEFT, 0.30518f},
+        {Axis::LeftY, 16384, ZAV_XBOX_INPUT_ANALOG_LEFT_AXIS_DOWN, 16384 / kFull},
+        {Axis::RightX, -10000, ZAV_XBOX_INPUT_ANALOG_RIGHT_AXIS_LEFT, 10000 / kFull},
         {Axis::RightY, 32767, ZAV_XBOX_INPUT_ANALOG_RIGHT_AXIS_DOWN, 1.0f},
-        {Axis::RightY, -20000, ZAV_XBOX_INPUT_ANALOG_RIGHT_AXIS_UP, 0.61037f},
+        {Axis::RightY, -20000, ZAV_XBOX_INPUT_ANALOG_RIGHT_AXIS_UP, 20000 / kFull},
     };
     for (const auto& c : cases) {
         Sys_SetVirtualPadAxisForTesting(c.axis, c.sdlValue);
@@ -121,12 +125,12 @@ TEST_F(Pad, StickDirectionPositionAndStrength) {
         int sdlX, sdlY;  // SDL: Y grows downward
         float angle, x, y, strength;
     } cases[] = {
-        {0, -32768, 0.0f, 0.0f, 1.0f, 1.0f},      // pushed up
-        {32767, 0, 90.0f, 1.0f, 0.0f, 1.0f},      // right
-        {0, 32767, 180.0f, 0.0f, -1.0f, 1.0f},    // down
-        {-32768, 0, 270.0f, -1.0f, 0.0f, 1.0f},   // left
-        {5000, 0, 90.0f, 0.15259f, 0.0f, 0.0f},   // inside the dead zone
-        {16384, 0, 90.0f, 0.50002f, 0.0f, 0.34252f},
+        {0, -32768, 0.0f, 0.0f, 1.0f, 1.0f},         // pushed up
+        {32767, 0, 90.0f, 1.0f, 0.0f, 1.0f},         // right
+        {0, 32767, 180.0f, 0.0f, -1.0f, 1.0f},       // down
+        {-32768, 0, 270.0f, -1.0f, 0.0f, 1.0f},      // left
+        {5000, 0, 90.0f, 5000 / kFull, 0.0f, 0.0f},  // inside the dead zone
+        {16384, 0, 90.0f, 16384 / kFull, 0.0f, (16384 - kLeftDeadZone) / (kFull - kLeftDeadZone)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.sdlX << "," << c.sdlY);
@@ -143,7 +147,7 @@ TEST_F(Pad, StickDirectionPositionAndStrength) {
     float angle, x, y;
     EXPECT_EQ(pad->GetInputAnalogRight(angle, x, y), 0.0f);
     Stick(Axis::RightX, 20000, Axis::RightY, 0);
-    EXPECT_NEAR(pad->GetInputAnalogRight(angle, x, y), (20000.0f - 8689.0f) / 24078.0f, 1e-4);
+    EXPECT_NEAR(pad->GetInputAnalogRight(angle, x, y), (20000 - kRightDeadZone) / (kFull - kRightDeadZone), 1e-4);
 }
 
 TEST_F(Pad, VibrationIsClampedAndReachesTheMotors) {

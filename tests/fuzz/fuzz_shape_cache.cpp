@@ -56,8 +56,7 @@ const Scratch& Setup() {
     if (!mkdtemp(pattern))
         abort();
     scratch.folder = pattern;
-    ZAV_Ms3d_Init(false);
-    ZAV_Ms3d_EnableLOD(false);
+    koravel_test::ResetMs3dModule();
 
     koravel_test::Ms3dFixture fixture;
     koravel_test::AddBoxGroup(fixture, {-1, 0, -1}, {1, 1, 2}, "hull");

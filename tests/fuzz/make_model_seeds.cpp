@@ -9,6 +9,7 @@
 
 #include "ms3d_fixture.h"
 #include "physic_fixtures.h"
+#include "ms3d_load.h"
 #include "test_support.h"
 #include "core/zav.h"
 #include "model/zav_ms3d_io.h"
@@ -23,12 +24,6 @@ std::string Folder(const std::string& root, const char* target) {
     const std::string folder = root + "/" + target;
     ZAV_CreateDirectory(folder.c_str());
     return folder + "/";
-}
-
-bool LoadModel(ZAV_Ms3d_model& m, const TempDir& dir, const Ms3dFixture& f, const char* name) {
-    const std::string path = dir.file(name);
-    WriteBytes(path, f.Bytes());
-    return m.BaseLoad(path.c_str());
 }
 
 // The readers pass a file that is not gzip through as it is, so the same
@@ -73,8 +68,7 @@ int main(int argc, char** argv) {
     }
     const std::string root = argv[1];
     TempDir dir;
-    ZAV_Ms3d_Init(false);
-    ZAV_Ms3d_EnableLOD(false);
+    ResetMs3dModule();
 
     Ms3dFixture oneJoint = SampleMs3d();
     oneJoint.joints.resize(1);
@@ -82,8 +76,8 @@ int main(int argc, char** argv) {
     Ms3dFixture bare;  // no geometry, no joints
 
     ZAV_Ms3d_model sample, single, empty;
-    if (!LoadModel(sample, dir, SampleMs3d(), "sample.ms3d") || !LoadModel(single, dir, oneJoint, "one.ms3d") ||
-        !LoadModel(empty, dir, bare, "empty.ms3d"))
+    if (!BaseLoadMs3d(sample, SampleMs3d(), dir.file("sample.ms3d")) ||
+        !BaseLoadMs3d(single, oneJoint, dir.file("one.ms3d")) || !BaseLoadMs3d(empty, bare, dir.file("empty.ms3d")))
         return 1;
 
     const std::string animations = Folder(root, "joint_animation");
@@ -105,7 +99,7 @@ int main(int argc, char** argv) {
     // The shadow-cache target reads caches of the sample model.
     ZAV_Ms3d_EnableShadow(true);
     ZAV_Ms3d_model shadowed;
-    ok = ok && LoadModel(shadowed, dir, SampleMs3d(), "shadowed.ms3d") &&
+    ok = ok && BaseLoadMs3d(shadowed, SampleMs3d(), dir.file("shadowed.ms3d")) &&
          shadowed.SaveShadowDataCache((Folder(root, "shadow_cache") + "sample.cache").c_str());
     return ok ? 0 : 1;
 }

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "ms3d_load.h"
 #include "model/zav_ms3d_model.h"
 
 namespace model_fuzzing {
@@ -22,8 +23,7 @@ inline const std::string& ScratchFolder(const char* name) {
         if (!mkdtemp(pattern.data()))
             abort();
         folder = pattern;
-        ZAV_Ms3d_Init(false);
-        ZAV_Ms3d_EnableLOD(false);
+        koravel_test::ResetMs3dModule();
     }
     return folder;
 }

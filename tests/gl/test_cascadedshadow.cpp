@@ -47,11 +47,20 @@ TEST_P(SplitDistances, NearEndsAndOverlappingFarEnds) {
     }
 }
 
+// Split i of four between 0.1 and 350 begins at 0.1 * 3500^(i / 4) on the
+// logarithmic scheme and at 0.1 + 349.9 * i / 4 on the uniform one; the step
+// weighs the first against the second.
+float Logarithmic(int i) { return 0.1f * std::pow(3500.0f, i / 4.0f); }
+float Uniform(int i) { return 0.1f + 349.9f * i / 4; }
+float Blend(float step, int i) { return step * Logarithmic(i) + (1 - step) * Uniform(i); }
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, SplitDistances,
-    testing::Values(SplitCase{"game_default", 4, 0.1f, 350, 0.875f, {0.1f, 11.62f, 27.06f, 72.63f}},
-                    SplitCase{"uniform", 4, 0.1f, 350, 0, {0.1f, 87.575f, 175.05f, 262.525f}},
-                    SplitCase{"logarithmic", 4, 0.1f, 350, 1, {0.1f, 0.7692f, 5.9161f, 45.501f}},
+    testing::Values(SplitCase{"game_default", 4, 0.1f, 350, 0.875f,
+                              {Blend(0.875f, 0), Blend(0.875f, 1), Blend(0.875f, 2), Blend(0.875f, 3)}},
+                    SplitCase{"uniform", 4, 0.1f, 350, 0, {Uniform(0), Uniform(1), Uniform(2), Uniform(3)}},
+                    SplitCase{"logarithmic", 4, 0.1f, 350, 1,
+                              {Logarithmic(0), Logarithmic(1), Logarithmic(2), Logarithmic(3)}},
                     SplitCase{"three_splits", 3, 1, 1000, 0, {1, 334, 667, 0}},
                     SplitCase{"one_split", 1, 0.5f, 20, 0.5f, {0.5f, 0, 0, 0}}),
     [](const testing::TestParamInfo<SplitCase>& info) { return std::string(info.param.name); });

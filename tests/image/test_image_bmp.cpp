@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "image_files.h"
+#include "image_reader_fixture.h"
 #include "test_support.h"
 #include "image/zav_image.h"
 
@@ -30,20 +31,7 @@ std::vector<unsigned char> ThroughPalette(const std::vector<unsigned char>& indi
     return out;
 }
 
-class Bmp : public testing::Test {
-protected:
-    TempDir dir;
-    ScopedInverseAlpha off{false};
-
-    SurfacePtr Load(const std::string& bytes) {
-        WriteBytes(dir.file("t.bmp"), bytes);
-        return SurfacePtr(ZAV_LoadBMP(dir.file("t.bmp").c_str()));
-    }
-    int Code(const std::string& bytes) {
-        WriteBytes(dir.file("t.bmp"), bytes);
-        return ThrownCode(ZAV_LoadBMP, dir.file("t.bmp"));
-    }
-};
+using Bmp = ImageReaderTest<ZAV_LoadBMP>;
 
 // Widths of 5 and 7 exercise row padding and part-filled last bytes.
 TEST_F(Bmp, WritersAndReaderRoundTrip) {

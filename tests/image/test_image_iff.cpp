@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "image_files.h"
+#include "image_reader_fixture.h"
 #include "test_support.h"
 #include "image/zav_image.h"
 
@@ -38,20 +39,7 @@ std::string IlbmBody(const std::vector<unsigned char>& indices, int w, int h, in
     return Capture([&](FILE* f) { SaveIFFILBM1_8(f, indices.data(), w, h, planes, rle); });
 }
 
-class Iff : public testing::Test {
-protected:
-    TempDir dir;
-    ScopedInverseAlpha off{false};
-
-    SurfacePtr Load(const std::string& bytes) {
-        WriteBytes(dir.file("t.iff"), bytes);
-        return SurfacePtr(ZAV_LoadIFF(dir.file("t.iff").c_str()));
-    }
-    int Code(const std::string& bytes) {
-        WriteBytes(dir.file("t.iff"), bytes);
-        return ThrownCode(ZAV_LoadIFF, dir.file("t.iff"));
-    }
-};
+using Iff = ImageReaderTest<ZAV_LoadIFF>;
 
 TEST_F(Iff, IndexedPicturesRoundTripAtEveryPlaneCount) {
     const int w = 19;  // a plane row of two words, partly used
@@ -98,7 +86,7 @@ TEST_F(Iff, TrueColourRoundTrips) {
     }
     // 32-plane alpha follows the switch; a chunky PBM body of 24 planes reads R, G, B bytes.
     ScopedInverseAlpha on(true);
-    EXPECT_EQ(Load(ReadBytes(dir.file("t.iff")))->data[7], 255 - 50);
+    EXPECT_EQ(Reload()->data[7], 255 - 50);
     SurfacePtr pbm = Load(IffForm("PBM ", IffBmhd(1, 1, 24) + IffChunk("BODY", Bytes({1, 2, 3}))));
     ASSERT_NE(pbm, nullptr);
     EXPECT_EQ(SurfacePixels(pbm.get()), (std::vector<unsigned char>{1, 2, 3}));

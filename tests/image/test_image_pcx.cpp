@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "image_files.h"
+#include "image_reader_fixture.h"
 #include "test_support.h"
 #include "image/zav_image.h"
 
@@ -28,20 +29,7 @@ std::vector<unsigned char> Through(const std::vector<unsigned char>& palette, co
     return out;
 }
 
-class Pcx : public testing::Test {
-protected:
-    TempDir dir;
-    ScopedInverseAlpha off{false};
-
-    SurfacePtr Load(const std::string& bytes) {
-        WriteBytes(dir.file("t.pcx"), bytes);
-        return SurfacePtr(ZAV_LoadPCX(dir.file("t.pcx").c_str()));
-    }
-    int Code(const std::string& bytes) {
-        WriteBytes(dir.file("t.pcx"), bytes);
-        return ThrownCode(ZAV_LoadPCX, dir.file("t.pcx"));
-    }
-};
+using Pcx = ImageReaderTest<ZAV_LoadPCX>;
 
 TEST_F(Pcx, WritersAndReaderRoundTrip) {
     const int w = 11;  // odd, and not a multiple of any packing
@@ -99,7 +87,7 @@ TEST_F(Pcx, WritersAndReaderRoundTrip) {
     EXPECT_EQ(alpha->c, 4);
     EXPECT_EQ(SurfacePixels(alpha.get()), rgba);
     ScopedInverseAlpha on(true);
-    EXPECT_EQ(Load(ReadBytes(dir.file("t.pcx")))->data[7], 255 - 5);
+    EXPECT_EQ(Reload()->data[7], 255 - 5);
 }
 
 TEST_F(Pcx, SizeComesFromTheWindowFields) {

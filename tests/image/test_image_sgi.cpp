@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "image_files.h"
+#include "image_reader_fixture.h"
 #include "test_support.h"
 #include "image/zav_image.h"
 
@@ -32,20 +33,7 @@ std::vector<unsigned char> Grey(const std::vector<unsigned char>& values) {
     return out;
 }
 
-class Sgi : public testing::Test {
-protected:
-    TempDir dir;
-    ScopedInverseAlpha off{false};
-
-    SurfacePtr Load(const std::string& bytes) {
-        WriteBytes(dir.file("t.sgi"), bytes);
-        return SurfacePtr(ZAV_LoadSGI(dir.file("t.sgi").c_str()));
-    }
-    int Code(const std::string& bytes) {
-        WriteBytes(dir.file("t.sgi"), bytes);
-        return ThrownCode(ZAV_LoadSGI, dir.file("t.sgi"));
-    }
-};
+using Sgi = ImageReaderTest<ZAV_LoadSGI>;
 
 TEST_F(Sgi, WritersAndReaderRoundTrip) {
     const int w = 150;  // past the longest packet

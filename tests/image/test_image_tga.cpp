@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "image_files.h"
+#include "image_reader_fixture.h"
 #include "test_support.h"
 #include "image/zav_image.h"
 
@@ -28,20 +29,7 @@ std::vector<unsigned char> Expand(const std::vector<unsigned char>& indices, int
     return out;
 }
 
-class Tga : public testing::Test {
-protected:
-    TempDir dir;
-    ScopedInverseAlpha off{false};
-
-    SurfacePtr Load(const std::string& bytes) {
-        WriteBytes(dir.file("t.tga"), bytes);
-        return SurfacePtr(ZAV_LoadTGA(dir.file("t.tga").c_str()));
-    }
-    int Code(const std::string& bytes) {
-        WriteBytes(dir.file("t.tga"), bytes);
-        return ThrownCode(ZAV_LoadTGA, dir.file("t.tga"));
-    }
-};
+using Tga = ImageReaderTest<ZAV_LoadTGA>;
 
 TEST_F(Tga, WritersAndReaderRoundTrip) {
     // The colour map of the mapped pictures: entry i is (i * 40, i * 3, 200), stored B, G, R.

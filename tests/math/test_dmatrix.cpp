@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "angles.h"
 #include "math/dMatrix.h"
 #include "math/dVector.h"
 #include "math_expect.h"
@@ -18,9 +19,9 @@ using koravel_test::VectorNear;
 
 namespace {
 
-const float kHalfPi = 1.5707963f;
-// asin(0.999999): the largest yaw the Euler extraction reports.
-const float kClampedYaw = 1.569373f;
+const float kHalfPi = koravel_test::kPi / 2;
+// The largest yaw the Euler extraction reports: it limits the sine it takes the arc sine of.
+const float kClampedYaw = std::asin(0.999999f);
 
 // A rigid frame with every kind of rotation and an offset origin.
 dMatrix SampleFrame() {
@@ -396,7 +397,7 @@ TEST(LookAtTest, InverseFrameLooksBackFromTheTarget) {
 // Perspective as gluPerspective builds it, then the bias that maps -1..1 to
 // 0..1, both as dMatrix (so perspective * bias applies the perspective first).
 dMatrix PerspectiveThenBias(float fov, float aspect, float zNear, float zFar) {
-    const float f = 1.0f / std::tan(fov * 3.14159265f / 360.0f);
+    const float f = 1.0f / std::tan(koravel_test::Radians(fov) / 2);
     const dMatrix perspective(dVector(f / aspect, 0, 0, 0), dVector(0, f, 0, 0),
                               dVector(0, 0, (zFar + zNear) / (zNear - zFar), -1),
                               dVector(0, 0, 2 * zFar * zNear / (zNear - zFar), 0));

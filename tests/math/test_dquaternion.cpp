@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "angles.h"
 #include "math/dMatrix.h"
 #include "math/dQuaternion.h"
 #include "math_expect.h"
@@ -17,8 +18,8 @@ using koravel_test::VectorNear;
 
 namespace {
 
-const float kPi = 3.14159265f;
-const float kHalfPi = 1.5707963f;
+using koravel_test::kPi;
+const float kHalfPi = kPi / 2;
 const dVector kOrigin(0, 0, 0, 1);
 
 dMatrix RotationOf(const dQuaternion& q) { return dMatrix(q, kOrigin); }
@@ -94,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<MatrixCase>& info) { return std::string(info.param.name); });
 
 TEST(QuaternionTest, YawOfTwoAndAHalfTakesTheYBranch) {
-    EXPECT_TRUE(QuaternionNear(dQuaternion(dYawMatrix(2.5f)), dQuaternion(0.3153224f, 0, 0.9489846f, 0)));
+    EXPECT_TRUE(QuaternionNear(dQuaternion(dYawMatrix(2.5f)), dQuaternion(std::cos(2.5f / 2), 0, std::sin(2.5f / 2), 0)));
 }
 
 TEST(QuaternionTest, ProductComposesInMatrixOrder) {

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <string>
 
+#include "angles.h"
 #include "math/dMatrix.h"
 #include "math/dQuaternion.h"
 #include "math_expect.h"
@@ -18,7 +19,7 @@ using koravel_test::Vector3Near;
 
 namespace {
 
-const float kHalfPi = 1.5707963f;
+const float kHalfPi = koravel_test::kPi / 2;
 
 struct Joint {
     float m[3][4];
@@ -69,7 +70,7 @@ const AnglesCase kAngleCases[] = {
     {"Zero", {0, 0, 0}},
     {"General", {0.3f, -0.7f, 1.1f}},
     {"LargeAngles", {-2.9f, 1.4f, 3.0f}},
-    {"HalfTurnAboutX", {3.14159265f, 0, 0}},
+    {"HalfTurnAboutX", {koravel_test::kPi, 0, 0}},
     {"GimbalLock", {0.4f, kHalfPi, -0.2f}},
 };
 
@@ -230,7 +231,7 @@ TEST(QuaternionSlerpTest, TakesTheShorterArc) {
     AngleQuaternion(from, p);
     AngleQuaternion(to, q);
     QuaternionSlerp(p, q, 0.5f, out);
-    EXPECT_TRUE(MatrixNear(RotationOf(out), dRollMatrix(3.14159265f), 1e-5f));
+    EXPECT_TRUE(MatrixNear(RotationOf(out), dRollMatrix(koravel_test::kPi), 1e-5f));
 }
 
 TEST(QuaternionSlerpTest, EqualQuaternionsBlendWithoutDividingByZero) {

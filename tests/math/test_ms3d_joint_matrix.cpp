@@ -5,10 +5,12 @@
 #include <cmath>
 #include <string>
 
+#include "angles.h"
 #include "math/dMatrix.h"
 #include "math_expect.h"
 #include "math/mathlib.h"
 #include "ms3d_fixture.h"
+#include "ms3d_module_test.h"
 #include "test_support.h"
 #include "math/zav_matrix.h"
 #include "model/zav_ms3d_model.h"
@@ -17,18 +19,15 @@ using koravel_test::VectorNear;
 
 namespace {
 
-constexpr float kHalfPi = 1.5707963f;
+constexpr float kHalfPi = koravel_test::kPi / 2;
 
-class ModelJointMatrixTest : public ::testing::Test {
+class ModelJointMatrixTest : public koravel_test::Ms3dModuleTest<> {
 protected:
     void SetUp() override {
-        ZAV_Ms3d_Init(false);
-        ZAV_Ms3d_EnableLOD(false);
-        const std::string path = dir.file("joints.ms3d");
+        Ms3dModuleTest::SetUp();
         // Joints: "root" at (0, 1, 0); "arm" at (2, 0, 0) from it, turned 0.5 about Z;
         // "#door0" at (1, 0, 0) from the arm.
-        koravel_test::WriteBytes(path, koravel_test::SampleMs3d().Bytes());
-        ASSERT_TRUE(model.BaseLoad(path.c_str()));
+        ASSERT_TRUE(koravel_test::BaseLoadMs3d(model, koravel_test::SampleMs3d(), dir.file("joints.ms3d")));
     }
 
     koravel_test::TempDir dir;

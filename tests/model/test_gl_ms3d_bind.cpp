@@ -11,6 +11,7 @@
 
 #include "gl_window.h"
 #include "ms3d_arm.h"
+#include "ms3d_module_test.h"
 #include "test_support.h"
 #include "texture_state.h"
 #include "gl/zav_gl.h"
@@ -391,11 +392,11 @@ const BindCase kCases[] = {
      }},
 };
 
-class Ms3dBindTest : public koravel_test::GLWindowTest, public ::testing::WithParamInterface<BindCase> {
+class Ms3dBindTest : public koravel_test::Ms3dModuleTest<koravel_test::GLWindowTest>,
+                     public ::testing::WithParamInterface<BindCase> {
 protected:
     void SetUp() override {
-        GLWindowTest::SetUp();
-        ZAV_Ms3d_Init(false);
+        Ms3dModuleTest::SetUp();
         ZAV_Ms3d_ResetPolygonCounter();
         ZAV_Ms3d_SetShaderMode(true);
         ZAV_Ms3d_AssignCustomShaderProgramBeg(CaptureHook);
@@ -410,9 +411,7 @@ protected:
         }
         glBindTexture(GL_TEXTURE_2D, 0);
         ResetState();
-        const std::string path = dir.file("arm.ms3d");
-        koravel_test::WriteBytes(path, koravel_test::SkinnedArmMs3d(true).Bytes());
-        ASSERT_TRUE(model.Load(path.c_str()));
+        ASSERT_TRUE(koravel_test::LoadMs3d(model, koravel_test::SkinnedArmMs3d(true), dir.file("arm.ms3d")));
         ms3d_material_t& m = model.m_materials[0];
         const float ambient[4] = {0.2f, 0.4f, 0.6f, 1}, diffuse[4] = {0.8f, 0.6f, 0.4f, 1};
         memcpy(m.ambient, ambient, sizeof(ambient));
@@ -423,8 +422,8 @@ protected:
         model.Unload();
         const GLuint names[3] = {textures.base, textures.second, textures.cube};
         glDeleteTextures(3, names);
-        ZAV_Ms3d_Init(false);
         ResetState();
+        Ms3dModuleTest::TearDown();
     }
     static void ResetState() {
         glDisable(GL_BLEND);

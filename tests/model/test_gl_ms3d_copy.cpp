@@ -9,6 +9,7 @@
 #include "gl_window.h"
 #include "image_files.h"
 #include "ms3d_fixture.h"
+#include "ms3d_module_test.h"
 #include "test_support.h"
 #include "texture_state.h"
 #include "gl/zav_gl.h"
@@ -19,13 +20,13 @@ using koravel_test::WriteBytes;
 
 namespace {
 
-class Ms3dCloneTest : public koravel_test::GLWindowTest, public ::testing::WithParamInterface<bool> {
+class Ms3dCloneTest : public koravel_test::Ms3dModuleTest<koravel_test::GLWindowTest>,
+                      public ::testing::WithParamInterface<bool> {
 protected:
     void SetUp() override {
-        GLWindowTest::SetUp();
+        Ms3dModuleTest::SetUp();
         ASSERT_TRUE(ZAV_InitTextureManager());
-        ZAV_Ms3d_Init(GetParam());
-        ZAV_Ms3d_EnableLOD(false);
+        koravel_test::ResetMs3dModule(GetParam());  // buffer objects or not
         WriteBytes(dir.file("paint.png"), PngPicture(1, 1, 3, {255, 0, 0}));
         WriteBytes(dir.file("chrome.png"), PngPicture(1, 1, 3, {0, 255, 0}));
         WriteBytes(dir.file("chrome_a.png"), PngPicture(1, 1, 3, {90, 90, 90}));
@@ -34,13 +35,13 @@ protected:
         koravel_test::Ms3dFixture f = koravel_test::SampleMs3d();
         f.materialComments.push_back({1, "#mask"});
         path = dir.file("car.ms3d");
-        WriteBytes(path, f.Bytes());
+        ASSERT_TRUE(koravel_test::WriteMs3d(f, path));
     }
     void TearDown() override {
         ZAV_FreeTextureManager();
-        ZAV_Ms3d_Init(false);
         glBindBuffer(GL_ARRAY_BUFFER, 0);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+        Ms3dModuleTest::TearDown();
     }
 
     static int Holders(GLuint texture) {

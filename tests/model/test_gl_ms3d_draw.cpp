@@ -12,6 +12,7 @@
 #include "gl_window.h"
 #include "ms3d_arm.h"
 #include "ms3d_fixture.h"
+#include "ms3d_module_test.h"
 #include "test_support.h"
 #include "model/zav_ms3d_model.h"
 
@@ -26,10 +27,10 @@ constexpr float kLeft = -1, kBottom = -2, kSpan = 6;
 
 using Picture = std::vector<uint8_t>;
 
-class Ms3dDrawTest : public koravel_test::GLWindowTest {
+class Ms3dDrawTest : public koravel_test::Ms3dModuleTest<koravel_test::GLWindowTest> {
 protected:
     void SetUp() override {
-        GLWindowTest::SetUp();
+        Ms3dModuleTest::SetUp();
         glMatrixMode(GL_PROJECTION);
         glLoadIdentity();
         glOrtho(kLeft, kLeft + kSpan, kBottom, kBottom + kSpan, -10, 10);
@@ -40,29 +41,26 @@ protected:
         glDisable(GL_BLEND);
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT);
-        ZAV_Ms3d_Init(true);
-        ZAV_Ms3d_EnableLOD(false);
+        koravel_test::ResetMs3dModule(/*useVBO=*/true);
         ZAV_Ms3d_ResetPolygonCounter();
     }
     void TearDown() override {
-        ZAV_Ms3d_Init(false);
         // No buffer binding may reach the next test's client-array draws.
         glBindBuffer(GL_ARRAY_BUFFER, 0);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+        Ms3dModuleTest::TearDown();
     }
 
     std::string Write(const Ms3dFixture& f, const std::string& name) {
         const std::string path = dir.file(name);
-        koravel_test::WriteBytes(path, f.Bytes());
+        EXPECT_TRUE(koravel_test::WriteMs3d(f, path));
         return path;
     }
     // Loads with the module's buffer-object switch set to vbo.
     void Load(ZAV_Ms3d_model& m, const Ms3dFixture& f, bool vbo) {
-        ZAV_Ms3d_Init(vbo);
-        ZAV_Ms3d_EnableLOD(false);
-        ASSERT_TRUE(m.Load(Write(f, "model" + std::to_string(loads++) + ".ms3d").c_str()));
-        ZAV_Ms3d_Init(true);
-        ZAV_Ms3d_EnableLOD(false);
+        koravel_test::ResetMs3dModule(vbo);
+        ASSERT_TRUE(koravel_test::LoadMs3d(m, f, dir.file("model" + std::to_string(loads++) + ".ms3d")));
+        koravel_test::ResetMs3dModule(/*useVBO=*/true);
     }
 
     static Picture Grab() {

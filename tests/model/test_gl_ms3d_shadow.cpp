@@ -4,12 +4,15 @@
 #include <GL/glu.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <ostream>
 #include <string>
 
+#include "angles.h"
 #include "gl_window.h"
 #include "ms3d_fixture.h"
+#include "ms3d_module_test.h"
 #include "test_support.h"
 #include "model/zav_ms3d_model.h"
 
@@ -26,12 +29,12 @@ void PrintTo(const Mode& m, std::ostream* os) {
     *os << (m.buffers ? "buffers" : "immediate") << (m.zFail ? ", depth fail" : ", depth pass");
 }
 
-class StencilShadowTest : public koravel_test::GLWindowTest, public ::testing::WithParamInterface<Mode> {
+class StencilShadowTest : public koravel_test::Ms3dModuleTest<koravel_test::GLWindowTest>,
+                          public ::testing::WithParamInterface<Mode> {
 protected:
     void SetUp() override {
-        GLWindowTest::SetUp();
-        ZAV_Ms3d_Init(GetParam().buffers);
-        ZAV_Ms3d_EnableLOD(false);
+        Ms3dModuleTest::SetUp();
+        koravel_test::ResetMs3dModule(GetParam().buffers);
         ZAV_Ms3d_EnableShadow(true);
         LoadBox(Box());
         box.UpdateStencilShadowData();
@@ -44,9 +47,7 @@ protected:
 
     void LoadBox(const koravel_test::Ms3dFixture& f) {
         box.Unload();
-        const std::string path = dir.file("box.ms3d");
-        koravel_test::WriteBytes(path, f.Bytes());
-        ASSERT_TRUE(box.Load(path.c_str()));
+        ASSERT_TRUE(koravel_test::LoadMs3d(box, f, dir.file("box.ms3d")));
         const float light[4] = {-20, 20, 0, 1};
         memcpy(box.m_shadowLight, light, sizeof(light));
     }
@@ -64,11 +65,12 @@ protected:
     }
     void TearDown() override {
         box.Unload();
-        ZAV_Ms3d_Init(false);
+        Ms3dModuleTest::TearDown();
     }
 
     // Eye 6 above the origin looking down, screen right along +x and up along -z:
-    // a ground point (x, 0, z) lands on pixel (32 + x * 9.24, 32 - z * 9.24).
+    // a ground point (x, 0, z) lands on pixel (32 + x * s, 32 - z * s), where the
+    // 32 pixels from the centre to the edge span s = 32 / (6 tan 30 degrees) = 9.24 per unit.
     static void LookDown() {
         glMatrixMode(GL_PROJECTION);
         glLoadIdentity();
@@ -141,7 +143,10 @@ protected:
     ZAV_Ms3d_model box;
 };
 
-int Pixel(float ground) { return static_cast<int>(32 + ground * 9.2376f); }
+int Pixel(float ground) {
+    const float pixelsPerUnit = 32 / (6 * std::tan(koravel_test::Radians(30)));
+    return static_cast<int>(32 + ground * pixelsPerUnit);
+}
 
 TEST_P(StencilShadowTest, BoxDarkensTheGroundBesideIt) {
     glClearColor(0, 0, 0, 1);

@@ -13,6 +13,7 @@
 #include "image_files.h"
 #include "ms3d_arm.h"
 #include "ms3d_fixture.h"
+#include "ms3d_module_test.h"
 #include "test_support.h"
 #include "texture_state.h"
 #include "core/zav_endian.h"
@@ -51,13 +52,11 @@ Ms3dFixture TexturedModel() {
     return f;
 }
 
-class Ms3dTextureTest : public koravel_test::GLWindowTest {
+class Ms3dTextureTest : public koravel_test::Ms3dModuleTest<koravel_test::GLWindowTest> {
 protected:
     void SetUp() override {
-        GLWindowTest::SetUp();
+        Ms3dModuleTest::SetUp();
         ASSERT_TRUE(ZAV_InitTextureManager());
-        ZAV_Ms3d_Init(false);
-        ZAV_Ms3d_EnableLOD(false);
         // paint.png is red to green along its width, so a drawn arm shows where it is.
         WriteBytes(dir.file("paint.png"), PngPicture(2, 1, 3, {255, 0, 0, 0, 255, 0}));
         WriteBytes(dir.file("colour.png"), PngPicture(2, 2, 3, std::vector<unsigned char>(12, 200)));
@@ -67,14 +66,14 @@ protected:
     }
     void TearDown() override {
         ZAV_FreeTextureManager();
-        ZAV_Ms3d_Init(false);
         glBindBuffer(GL_ARRAY_BUFFER, 0);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+        Ms3dModuleTest::TearDown();
     }
 
     std::string Write(const Ms3dFixture& f, const std::string& name) {
         const std::string path = dir.file(name);
-        WriteBytes(path, f.Bytes());
+        EXPECT_TRUE(koravel_test::WriteMs3d(f, path));
         return path;
     }
     // The manager's holders of a texture, 0 when it does not hold it.
@@ -210,8 +209,7 @@ TEST_F(Ms3dTextureTest, TexturedModelDrawsTheSameFromBuffersAndClientArrays) {
     glDisable(GL_DEPTH_TEST);
     std::vector<uint8_t> pictures[2];
     for (bool vbo : {false, true}) {
-        ZAV_Ms3d_Init(vbo);
-        ZAV_Ms3d_EnableLOD(false);
+        koravel_test::ResetMs3dModule(vbo);
         ZAV_Ms3d_model car;
         ASSERT_TRUE(car.Load(path.c_str()));
         car.LoadTextures();

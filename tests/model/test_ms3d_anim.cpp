@@ -9,11 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "angles.h"
 #include "math/dMatrix.h"
 #include "math_expect.h"
 #include "math/mathlib.h"
 #include "ms3d_arm.h"
 #include "ms3d_fixture.h"
+#include "ms3d_module_test.h"
 #include "sys_clock.h"
 #include "test_support.h"
 #include "core/zav.h"
@@ -25,18 +27,11 @@ namespace {
 
 constexpr float kTolerance = 1e-5f;
 
-class Ms3dAnimTest : public ::testing::Test {
+class Ms3dAnimTest : public koravel_test::Ms3dModuleTest<> {
 protected:
-    void SetUp() override {
-        ZAV_Ms3d_Init(false);
-        ZAV_Ms3d_EnableLOD(false);
-    }
-
     // Loads the model from its bytes; the test fails when it does not load.
     void Load(ZAV_Ms3d_model& m, const Ms3dFixture& f) {
-        const std::string path = dir.file("model" + std::to_string(loads++) + ".ms3d");
-        koravel_test::WriteBytes(path, f.Bytes());
-        ASSERT_TRUE(m.Load(path.c_str()));
+        ASSERT_TRUE(koravel_test::LoadMs3d(m, f, dir.file("model" + std::to_string(loads++) + ".ms3d")));
     }
 
     koravel_test::TempDir dir;
@@ -191,7 +186,10 @@ protected:
         g_nowNs = 1000000000;  // one second in
         Sys_SetClockForTesting(TestClock);
     }
-    void TearDown() override { Sys_SetClockForTesting(nullptr); }
+    void TearDown() override {
+        Sys_SetClockForTesting(nullptr);
+        Ms3dAnimTest::TearDown();
+    }
     static void Advance(int ms) { g_nowNs += int64_t{ms} * 1000000; }
 };
 
@@ -313,7 +311,7 @@ TEST_F(Ms3dAnimTest, NegativeFramesShowTheRestPose) {
 
 // The forearm's corner (4, 0.5, 0) at known frames: the tip turns by the
 // spherical blend of its rotation keys and rises on the eased curve between
-// its two position keys (zero tangents: 0.15625 of the way at a quarter).
+// its two position keys (zero tangents: 3t^2 - 2t^3 of the way at t).
 TEST_F(Ms3dAnimTest, SkinsTheArmAtKnownFrames) {
     ZAV_Ms3d_model m;
     Load(m, koravel_test::SkinnedArmMs3d());
@@ -321,12 +319,14 @@ TEST_F(Ms3dAnimTest, SkinsTheArmAtKnownFrames) {
         float frame;
         float x, y;
     };
-    const float c45 = std::cos(0.78539816f), c225 = std::cos(0.39269908f), s225 = std::sin(0.39269908f);
+    using koravel_test::kPi;
+    const float c45 = std::cos(kPi / 4), c225 = std::cos(kPi / 8), s225 = std::sin(kPi / 8);
+    const float quarter = 0.25f, eased = quarter * quarter * (3 - 2 * quarter);
     const Pose poses[] = {
         {0, 4, 0.5f},
         {10, 1.5f, 3},
         {5, 2 + 1.5f * c45, 0.5f + 2.5f * c45},
-        {2.5f, 2 + 2 * c225 - 0.5f * s225, 0.15625f + 2 * s225 + 0.5f * c225},
+        {2.5f, 2 + 2 * c225 - 0.5f * s225, eased + 2 * s225 + 0.5f * c225},
         {30, 1.5f, 3},  // after the last key: the last key's pose
     };
     for (const Pose& pose : poses) {
@@ -412,7 +412,7 @@ TEST_F(Ms3dAnimTest, KeyPoseIsKeptForTransitionsOnly) {
         Load(m, koravel_test::SkinnedArmMs3d());
         m.SetFrame(5);
         const ms3d_joint_t& tip = m.m_joints[1];
-        EXPECT_NEAR(tip.currentRotation[2], transition ? 0.78539816f : 0, kTolerance);
+        EXPECT_NEAR(tip.currentRotation[2], transition ? koravel_test::kPi / 4 : 0, kTolerance);
         EXPECT_NEAR(tip.currentPosition[1], transition ? 0.5f : 0, kTolerance);
     }
 }
@@ -422,7 +422,7 @@ TEST_F(Ms3dAnimTest, JointAngleChangesOnlyTheLocalRestMatrix) {
     Load(m, koravel_test::SkinnedArmMs3d());
     float global[4][4];
     m.GetJointMatrixGlobalSkeleton(1, global);
-    float angles[3] = {0, 0, 1.5707963f};
+    float angles[3] = {0, 0, koravel_test::kPi / 2};
     m.SetJointAngle(1, angles);
     m.SetJointAngle(2, angles);  // no such joint: ignored
     m.SetJointAngle(-1, angles);
@@ -537,7 +537,7 @@ dMatrix AsDMatrix(const float m[4][4]) {
 
 TEST_F(Ms3dAnimTest, RestPoseOfARootInOpenGLOrder) {
     Ms3dFixture f = koravel_test::SkinnedArmMs3d();
-    f.joints[0].rotation[2] = 1.5707963f;
+    f.joints[0].rotation[2] = koravel_test::kPi / 2;
     f.joints[0].position[0] = 3;
     f.joints[0].position[1] = 4;
     f.joints[0].position[2] = 5;
@@ -566,7 +566,7 @@ TEST_F(Ms3dAnimTest, JointMatricesAgreeWithDMatrix) {
     ZAV_Ms3d_model shaderSkinned;
     Load(shaderSkinned, koravel_test::SkinnedArmMs3d());
     ZAV_Ms3d_EnableBoneIdVBO(false);
-    ZAV_Ms3d_Init(false);
+    koravel_test::ResetMs3dModule();
     // Joint matrices are allocated only for buffer-object models.
     EXPECT_EQ(shaderSkinned.GetJointsMatrix(), nullptr);
 

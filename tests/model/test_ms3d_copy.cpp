@@ -11,6 +11,7 @@
 #include "math/dMatrix.h"
 #include "math/dVector.h"
 #include "ms3d_fixture.h"
+#include "ms3d_module_test.h"
 #include "test_support.h"
 #include "model/zav_ms3d_model.h"
 
@@ -18,18 +19,11 @@ using koravel_test::Ms3dFixture;
 
 namespace {
 
-class Ms3dCopyTest : public ::testing::Test {
+class Ms3dCopyTest : public koravel_test::Ms3dModuleTest<> {
 protected:
-    void SetUp() override {
-        ZAV_Ms3d_Init(false);
-        ZAV_Ms3d_EnableLOD(false);
-    }
-
     // Writes the fixture as `name` and loads it into `model`.
     void Load(ZAV_Ms3d_model& model, const Ms3dFixture& f, const char* name = "model.ms3d") {
-        const std::string path = dir.file(name);
-        koravel_test::WriteBytes(path, f.Bytes());
-        ASSERT_TRUE(model.Load(path.c_str()));
+        ASSERT_TRUE(koravel_test::LoadMs3d(model, f, dir.file(name)));
     }
 
     // The model as Save writes it: everything a file holds, in one comparable value.
@@ -163,7 +157,7 @@ TEST_F(Ms3dCopyTest, CloneCopiesLodsAndElementsAndSharesLinkedModels) {
     lod.triangles.pop_back();
     lod.groups.pop_back();
     lod.groupComments.clear();
-    koravel_test::WriteBytes(dir.file("model_lod0.ms3d"), lod.Bytes());
+    ASSERT_TRUE(koravel_test::WriteMs3d(lod, dir.file("model_lod0.ms3d")));
     ZAV_Ms3d_EnableLOD(true);
     Load(source, koravel_test::SampleMs3d());
     ZAV_Ms3d_EnableLOD(false);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ms3d_fixture.h"
+#include "ms3d_module_test.h"
 #include "sys_files.h"
 #include "test_support.h"
 #include "model/zav_ms3d_model.h"
@@ -22,13 +23,8 @@ using koravel_test::WriteBytes;
 
 namespace {
 
-class Ms3dFileTest : public ::testing::Test {
+class Ms3dFileTest : public koravel_test::Ms3dModuleTest<> {
 protected:
-    void SetUp() override {
-        ZAV_Ms3d_Init(false);
-        ZAV_Ms3d_EnableLOD(false);
-    }
-
     std::string Write(const std::string& name, const std::string& bytes) {
         const std::string path = dir.file(name);
         WriteBytes(path, bytes);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ms3d_fixture.h"
+#include "ms3d_module_test.h"
 #include "test_support.h"
 #include "core/zav_endian.h"
 #include "model/zav_ms3d_io.h"
@@ -16,14 +17,11 @@
 
 namespace {
 
-class G3dTest : public ::testing::Test {
+class G3dTest : public koravel_test::Ms3dModuleTest<> {
 protected:
     void SetUp() override {
-        ZAV_Ms3d_Init(false);
-        ZAV_Ms3d_EnableLOD(false);
-        const std::string path = dir.file("sample.ms3d");
-        koravel_test::WriteBytes(path, koravel_test::SampleMs3d().Bytes());
-        ASSERT_TRUE(source.BaseLoad(path.c_str()));
+        Ms3dModuleTest::SetUp();
+        ASSERT_TRUE(koravel_test::BaseLoadMs3d(source, koravel_test::SampleMs3d(), dir.file("sample.ms3d")));
         g3d = dir.file("sample.g3d");
     }
 

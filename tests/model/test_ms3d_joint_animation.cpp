@@ -7,22 +7,20 @@
 #include <vector>
 
 #include "ms3d_fixture.h"
+#include "ms3d_module_test.h"
 #include "test_support.h"
 #include "model/zav_ms3d_io.h"
 #include "model/zav_ms3d_model.h"
 
 namespace {
 
-class JointAnimationTest : public ::testing::Test {
+class JointAnimationTest : public koravel_test::Ms3dModuleTest<> {
 protected:
     void SetUp() override {
-        ZAV_Ms3d_Init(false);
-        ZAV_Ms3d_EnableLOD(false);
-        const std::string model = dir.file("walk.ms3d");
+        Ms3dModuleTest::SetUp();
         // Joints: root with 2 rotation and 3 position keys, arm without keys,
         // hand with 1 position key; 16 frames at 8 frames per second.
-        koravel_test::WriteBytes(model, koravel_test::SampleMs3d().Bytes());
-        ASSERT_TRUE(source.BaseLoad(model.c_str()));
+        ASSERT_TRUE(koravel_test::BaseLoadMs3d(source, koravel_test::SampleMs3d(), dir.file("walk.ms3d")));
         source.m_loopAnimation = true;
         path = dir.file("walk.anim");
         ASSERT_TRUE(source.SaveAnimation(path.c_str()));
@@ -89,9 +87,7 @@ TEST_F(JointAnimationTest, LoadReplacesWhatTheObjectHeld) {
     f.joints.resize(1);
     f.jointComments.clear();
     f.totalFrames = 40;
-    const std::string model = dir.file("one.ms3d");
-    koravel_test::WriteBytes(model, f.Bytes());
-    ASSERT_TRUE(oneJoint.BaseLoad(model.c_str()));
+    ASSERT_TRUE(koravel_test::BaseLoadMs3d(oneJoint, f, dir.file("one.ms3d")));
     const std::string other = dir.file("one.anim");
     ASSERT_TRUE(oneJoint.SaveAnimation(other.c_str()));
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "ms3d_fixture.h"
+#include "ms3d_module_test.h"
 #include "test_support.h"
 #include "model/zav_ms3d_model.h"
 
@@ -95,13 +96,15 @@ TEST_P(MaterialKeywordTest, AppliesTheWords) {
 
 INSTANTIATE_TEST_SUITE_P(Ms3d, MaterialKeywordTest, ::testing::ValuesIn(kKeywordCases));
 
-TEST(MaterialKeywords, NullTextChangesNothing) {
+using MaterialKeywords = koravel_test::Ms3dModuleTest<>;
+
+TEST_F(MaterialKeywords, NullTextChangesNothing) {
     ms3d_material_t m = FreshMaterial();
     EXPECT_EQ(ZAV_Ms3d_CreateMatrialFlag(&m, nullptr, nullptr), 0);
     EXPECT_EQ(m.flags, 0u);
 }
 
-TEST(MaterialKeywords, NameTablesIgnoreCase) {
+TEST_F(MaterialKeywords, NameTablesIgnoreCase) {
     EXPECT_EQ(ZAV_Ms3d_GetTexturingType("#modulate"), ZAV_MS3D_TXT_TYPE_MODULATE);
     EXPECT_EQ(ZAV_Ms3d_GetTexturingType("#Combine"), ZAV_MS3D_TXT_TYPE_COMBINE);
     EXPECT_EQ(ZAV_Ms3d_GetTexturingType("MODULATE"), -1);
@@ -176,15 +179,12 @@ TEST(ModelPaths, LongPathsStayWhole) {
     free(path);
 }
 
-TEST(MaterialKeywords, ArgumentLookupOverTheGroupsMaterials) {
-    ZAV_Ms3d_Init(false);
+TEST_F(MaterialKeywords, ArgumentLookupOverTheGroupsMaterials) {
     koravel_test::TempDir dir;
     koravel_test::Ms3dFixture f = koravel_test::SampleMs3d();
     f.materialComments = {{0, "#Shader water, \"#Colour\" BLUE #last"}, {1, "#Shader glass"}};
-    const std::string path = dir.file("m.ms3d");
-    koravel_test::WriteBytes(path, f.Bytes());
     ZAV_Ms3d_model m;
-    ASSERT_TRUE(m.BaseLoad(path.c_str()));
+    ASSERT_TRUE(koravel_test::BaseLoadMs3d(m, f, dir.file("m.ms3d")));
 
     EXPECT_TRUE(m.IsArgumentByComment("#shader", "WATER"));
     EXPECT_TRUE(m.IsArgumentByComment("#colour", "blue"));

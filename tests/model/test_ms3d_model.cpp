@@ -6,6 +6,7 @@
 #include <string>
 
 #include "ms3d_fixture.h"
+#include "ms3d_module_test.h"
 #include "test_support.h"
 #include "model/zav_ms3d_model.h"
 
@@ -90,13 +91,12 @@ TEST(Ms3dModule, VectorFunctions) {
 
 // ---- models -----------------------------------------------------------------------------
 
-class Ms3dModelTest : public ::testing::Test {
+class Ms3dModelTest : public koravel_test::Ms3dModuleTest<> {
 protected:
     void SetUp() override {
-        ZAV_Ms3d_Init(false);
-        ZAV_Ms3d_EnableLOD(false);
+        Ms3dModuleTest::SetUp();
         path = dir.file("sample.ms3d");
-        koravel_test::WriteBytes(path, koravel_test::SampleMs3d().Bytes());
+        ASSERT_TRUE(koravel_test::WriteMs3d(koravel_test::SampleMs3d(), path));
     }
 
     koravel_test::TempDir dir;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ms3d_fixture.h"
+#include "ms3d_module_test.h"
 #include "test_support.h"
 #include "model/zav_ms3d_model.h"
 
@@ -14,35 +15,25 @@ using koravel_test::Ms3dFixture;
 
 namespace {
 
-class Ms3dQueryTest : public ::testing::Test {
+class Ms3dQueryTest : public koravel_test::Ms3dModuleTest<> {
 protected:
-    void SetUp() override { ZAV_Ms3d_Init(false); }
-
-    // Loads the sample, changed by `edit` first.
-    void Load(void (*edit)(Ms3dFixture&) = nullptr) {
-        Ms3dFixture f = koravel_test::SampleMs3d();
-        if (edit)
-            edit(f);
-        const std::string path = dir.file("q.ms3d");
-        koravel_test::WriteBytes(path, f.Bytes());
+    // Loads the fixture, by default the sample.
+    void Load(const Ms3dFixture& f = koravel_test::SampleMs3d()) {
         model.Unload();
-        ASSERT_TRUE(model.BaseLoad(path.c_str()));
+        ASSERT_TRUE(koravel_test::BaseLoadMs3d(model, f, dir.file("q.ms3d")));
     }
 
-    // Joints named (and commented) as given, each a child of the one before.
+    // The sample with its joints replaced by roots named (and commented) as given.
     void LoadJoints(const std::vector<std::string>& names, const std::vector<std::string>& comments = {}) {
-        static std::vector<std::string> s_names, s_comments;
-        s_names = names;
-        s_comments = comments;
-        Load([](Ms3dFixture& f) {
-            f.joints.assign(s_names.size(), Ms3dFixture::Joint());
-            f.jointComments.clear();
-            for (size_t i = 0; i < s_names.size(); ++i)
-                f.joints[i].name = s_names[i];
-            for (size_t i = 0; i < s_comments.size(); ++i)
-                if (!s_comments[i].empty())
-                    f.jointComments.push_back({static_cast<int32_t>(i), s_comments[i]});
-        });
+        Ms3dFixture f = koravel_test::SampleMs3d();
+        f.joints.assign(names.size(), Ms3dFixture::Joint());
+        f.jointComments.clear();
+        for (size_t i = 0; i < names.size(); ++i)
+            f.joints[i].name = names[i];
+        for (size_t i = 0; i < comments.size(); ++i)
+            if (!comments[i].empty())
+                f.jointComments.push_back({static_cast<int32_t>(i), comments[i]});
+        Load(f);
     }
 
     koravel_test::TempDir dir;
@@ -100,10 +91,10 @@ TEST_F(Ms3dQueryTest, IndicesOutOfRange) {
 }
 
 TEST_F(Ms3dQueryTest, LookupsByNameAndComment) {
-    Load([](Ms3dFixture& f) {
-        f.groups.push_back({0, "body", {2}, 1});
-        f.groupComments = {{1, "roof #ns"}, {2, "second body #ns"}};
-    });
+    Ms3dFixture f = koravel_test::SampleMs3d();
+    f.groups.push_back({0, "body", {2}, 1});
+    f.groupComments = {{1, "roof #ns"}, {2, "second body #ns"}};
+    Load(f);
     EXPECT_EQ(model.FindGroupByName("body"), 0);  // the first of two
     EXPECT_EQ(model.FindGroupByName("Body"), -1);
     EXPECT_EQ(model.FindGroupByComment("#ns"), 1);

@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "angles.h"
 #include "ms3d_fixture.h"
+#include "ms3d_module_test.h"
 #include "test_support.h"
 #include "core/zav_endian.h"
 #include "model/zav_ms3d_model.h"
@@ -66,20 +68,16 @@ Ms3dFixture Strip() {
     return Mesh(points, faces, {{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}});
 }
 
-class Ms3dShadowTest : public ::testing::Test {
+class Ms3dShadowTest : public koravel_test::Ms3dModuleTest<> {
 protected:
     void SetUp() override {
-        ZAV_Ms3d_Init(false);
-        ZAV_Ms3d_EnableLOD(false);
+        Ms3dModuleTest::SetUp();
         ZAV_Ms3d_EnableShadow(true);
         ZAV_Ms3d_EnableShadowCache(false);
     }
-    void TearDown() override { ZAV_Ms3d_Init(false); }
 
     void Load(ZAV_Ms3d_model& model, const Ms3dFixture& f, const char* name = "model.ms3d") {
-        const std::string path = dir.file(name);
-        koravel_test::WriteBytes(path, f.Bytes());
-        ASSERT_TRUE(model.Load(path.c_str()));
+        ASSERT_TRUE(koravel_test::LoadMs3d(model, f, dir.file(name)));
     }
 
     koravel_test::TempDir dir;
@@ -288,7 +286,7 @@ TEST_F(Ms3dShadowTest, AnimatedPlanesFollowThePose) {
         v.boneId = 0;
     Ms3dFixture::Joint joint;
     joint.name = "turn";
-    joint.rotationKeys = {{0, {0, 0, 0}}, {1, {3.14159265f, 0, 0}}};
+    joint.rotationKeys = {{0, {0, 0, 0}}, {1, {koravel_test::kPi, 0, 0}}};
     f.joints.push_back(joint);
     f.fps = 1;
     ZAV_Ms3d_model m;

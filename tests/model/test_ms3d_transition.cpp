@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ms3d_fixture.h"
+#include "ms3d_module_test.h"
 #include "test_support.h"
 #include "model/zav_ms3d_model.h"
 
@@ -55,21 +56,17 @@ bool SamePose(ZAV_Ms3d_model& a, ZAV_Ms3d_model& b, float tolerance = 1e-5f) {
     return true;
 }
 
-class TransitionTest : public ::testing::Test {
+class TransitionTest : public koravel_test::Ms3dModuleTest<> {
 protected:
     void SetUp() override {
-        ZAV_Ms3d_Init(false);
-        ZAV_Ms3d_EnableLOD(false);
+        Ms3dModuleTest::SetUp();
         Load(walk, Skeleton(false), "walk.ms3d");
         Load(run, Skeleton(true), "run.ms3d");
         run.m_loopAnimation = true;
     }
-    void TearDown() override { ZAV_Ms3d_Init(false); }
 
     void Load(ZAV_Ms3d_model& m, const Ms3dFixture& f, const char* name) {
-        const std::string path = dir.file(name);
-        koravel_test::WriteBytes(path, f.Bytes());
-        ASSERT_TRUE(m.Load(path.c_str()));
+        ASSERT_TRUE(koravel_test::LoadMs3d(m, f, dir.file(name)));
     }
 
     koravel_test::TempDir dir;

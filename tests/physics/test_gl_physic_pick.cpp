@@ -12,6 +12,7 @@
 
 #include "gl_window.h"
 #include "physic_fixtures.h"
+#include "ms3d_module_test.h"
 #include "soft_physic_fixtures.h"
 #include "test_support.h"
 #include "gl/zav_gl.h"
@@ -154,12 +155,10 @@ TEST_F(PhysicPickTest, TheRecordFormDragsWithItsOwnSettings) {
 
 // ---- soft bodies ------------------------------------------------------------------------------------
 
-class PhysicPickSoftTest : public PhysicPickTest {
+class PhysicPickSoftTest : public koravel_test::Ms3dModuleTest<PhysicPickTest> {
 protected:
     void SetUp() override {
-        PhysicPickTest::SetUp();
-        ZAV_Ms3d_Init(false);
-        ZAV_Ms3d_EnableLOD(false);
+        Ms3dModuleTest::SetUp();
         // The rigid bodies step aside: the cloth alone is under the cursor.
         for (auto* body : {ground.get(), box.get(), wall.get()})
             physics.world.removeRigidBody(body->m_body);
@@ -174,6 +173,7 @@ protected:
         cloth.reset();
         for (auto* body : {ground.get(), box.get(), wall.get()})
             physics.world.addRigidBody(body->m_body);
+        Ms3dModuleTest::TearDown();
     }
 
     std::vector<btVector3> Velocities() {

@@ -15,6 +15,7 @@
 #include "gl_window.h"
 #include "image_files.h"
 #include "physic_fixtures.h"
+#include "ms3d_module_test.h"
 #include "soft_physic_fixtures.h"
 #include "test_support.h"
 #include "gl/zav_gl.h"
@@ -46,12 +47,11 @@ std::vector<float> ArrayBufferFloats(GLenum binding) {
     return out;
 }
 
-class PhysicSoftDrawTest : public koravel_test::GLWindowTest {
+class PhysicSoftDrawTest : public koravel_test::Ms3dModuleTest<koravel_test::GLWindowTest> {
 protected:
     void SetUp() override {
-        koravel_test::GLWindowTest::SetUp();
-        ZAV_Ms3d_Init(true);
-        ZAV_Ms3d_EnableLOD(false);
+        Ms3dModuleTest::SetUp();
+        koravel_test::ResetMs3dModule(/*useVBO=*/true);
         ZAV_InitTextureManager();
         ZAV_SetFilter(GL_NEAREST);
         glClearColor(0, 0, 0, 1);
@@ -80,6 +80,7 @@ protected:
         glDisableClientState(GL_VERTEX_ARRAY);
         glDisableClientState(GL_NORMAL_ARRAY);
         glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+        Ms3dModuleTest::TearDown();
     }
 
     void MakeCloth(const dMatrix& at) {

@@ -9,8 +9,10 @@
 #include <ostream>
 #include <string>
 
+#include "angles.h"
 #include "math_expect.h"
 #include "physic_fixtures.h"
+#include "ms3d_module_test.h"
 #include "test_support.h"
 #include "model/zav_ms3d_model.h"
 #include "physics/zav_physic.h"
@@ -23,19 +25,16 @@ using koravel_test::At;
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
+using koravel_test::kPi;
 
-class PhysicBodyTest : public ::testing::Test {
+class PhysicBodyTest : public koravel_test::Ms3dModuleTest<> {
 protected:
-    void SetUp() override {
-        ZAV_Ms3d_Init(false);
-        ZAV_Ms3d_EnableLOD(false);
-    }
     void TearDown() override {
         ZAV_PhysicSetGlobalCustomCollisionFilterMask(0);
         ZAV_PhysicSetGlobalCustomCollisionFilterGroup(0);
         ZAV_PhysicSetContinuousRadius(1.0f);
         ZAV_PhysicSetContinuousThreshold(1.0f);
+        Ms3dModuleTest::TearDown();
     }
 
     std::unique_ptr<ZAV_PhysicRigid> BoxBody(float mass, const dMatrix& matrix) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "physic_fixtures.h"
+#include "ms3d_module_test.h"
 #include "test_support.h"
 #include "core/zav_endian.h"
 #include "model/zav_ms3d_model.h"
@@ -105,11 +106,10 @@ struct CacheCase {
 
 void PrintTo(const CacheCase& c, std::ostream* os) { *os << c.name; }
 
-class PhysicCacheTest : public ::testing::Test {
+class PhysicCacheTest : public koravel_test::Ms3dModuleTest<> {
 protected:
     void SetUp() override {
-        ZAV_Ms3d_Init(false);
-        ZAV_Ms3d_EnableLOD(false);
+        Ms3dModuleTest::SetUp();
         Ms3dFixture f;
         koravel_test::AddBoxGroup(f, {-1, 0, -1}, {1, 1, 2}, "hull");
         koravel_test::AddBoxGroup(f, {-0.5f, 1, -0.5f}, {0.5f, 3, 0.5f}, "mast");
@@ -119,6 +119,7 @@ protected:
     void TearDown() override {
         for (btTriangleMesh* mesh : meshes)
             delete mesh;
+        Ms3dModuleTest::TearDown();
     }
 
     btCollisionShape* Build(int type) {

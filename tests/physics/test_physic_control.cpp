@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "angles.h"
 #include "math_expect.h"
 #include "physic_fixtures.h"
 #include "physics/zav_physic.h"
@@ -15,7 +16,7 @@ using koravel_test::Vector3Near;
 
 namespace {
 
-constexpr float kDegrees = 0.017453292f;
+constexpr float kDegrees = koravel_test::kPi / 180;
 
 dVector V(float x, float y, float z) { return dVector(x, y, z, 0); }
 dVector Of(const btVector3& v) { return dVector(v.x(), v.y(), v.z(), 0); }

@@ -9,8 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "angles.h"
 #include "math_expect.h"
 #include "physic_fixtures.h"
+#include "ms3d_module_test.h"
 #include "test_support.h"
 #include "model/zav_ms3d_model.h"
 #include "physics/zav_physic.h"
@@ -22,20 +24,15 @@ using koravel_test::At;
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
+using koravel_test::kPi;
 
 std::unique_ptr<ZAV_PhysicRigid> Box(koravel_test::PhysicWorld& physics, float mass, const dMatrix& m,
                                      btVector3 half = btVector3(0.5f, 0.5f, 0.5f)) {
     return std::make_unique<ZAV_PhysicRigid>(&physics.world, new btBoxShape(half), mass, m);
 }
 
-class PhysicJointTest : public ::testing::Test {
+class PhysicJointTest : public koravel_test::Ms3dModuleTest<> {
 protected:
-    void SetUp() override {
-        ZAV_Ms3d_Init(false);
-        ZAV_Ms3d_EnableLOD(false);
-    }
-
     std::unique_ptr<ZAV_Ms3d_model> Model(const Ms3dFixture& f) {
         auto model = koravel_test::LoadModel(f, dir.file("model" + std::to_string(++models) + ".ms3d"));
         EXPECT_TRUE(model);
@@ -212,6 +209,7 @@ protected:
     void TearDown() override {
         for (btPersistentManifold* manifold : manifolds)
             physics.dispatcher.releaseManifold(manifold);
+        PhysicJointTest::TearDown();
     }
 
     // A manifold of the panel with another body holding contact points of the

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "angles.h"
 #include "math_expect.h"
 #include "physic_fixtures.h"
 #include "test_support.h"
@@ -23,21 +24,15 @@ using koravel_test::At;
 
 namespace {
 
-constexpr float kQuarterTurn = 1.57079633f;
+constexpr float kQuarterTurn = koravel_test::kPi / 2;
 
 // Joints j0 (root, at the origin), j1, j2 one unit below each other and an
 // undriven tip below j2. Segment i, a thin box from joint i one unit down, is
 // both group "seg<i>" and the vertices bound to joint i.
 koravel_test::Ms3dFixture RopeFixture() {
     koravel_test::Ms3dFixture f;
-    const char* names[] = {"j0", "j1", "j2", "tip"};
-    for (int i = 0; i < 4; ++i) {
-        koravel_test::Ms3dFixture::Joint joint;
-        joint.name = names[i];
-        joint.parent = i > 0 ? names[i - 1] : "";
-        joint.position[1] = i > 0 ? -1.0f : 0.0f;
-        f.joints.push_back(joint);
-    }
+    koravel_test::AddJointChain(f, {"j0", "j1", "j2", "tip"}, {0, -1, 0});
+    f.joints[0].position[1] = 0;  // j0 at the origin
     for (int i = 0; i < 3; ++i) {
         const size_t first = f.vertices.size();
         koravel_test::AddBoxGroup(f, {-0.1f, -i - 1.0f, -0.1f}, {0.1f, -float(i), 0.1f}, "seg" + std::to_string(i));
@@ -182,9 +177,9 @@ TEST_F(RagDollTest, LimitsSwitchOffAndBackOn) {
         return std::make_pair(motor->m_loLimit, motor->m_hiLimit);
     };
     // 190 degrees is -170 degrees.
-    EXPECT_NEAR(limits(0).second, -2.9670597f, 1e-5f);
-    EXPECT_NEAR(limits(0).first, -0.5235988f, 1e-5f);
-    EXPECT_NEAR(limits(2).second, 0.1745329f, 1e-5f);
+    EXPECT_NEAR(limits(0).second, koravel_test::Radians(-170), 1e-5f);
+    EXPECT_NEAR(limits(0).first, koravel_test::Radians(-30), 1e-5f);
+    EXPECT_NEAR(limits(2).second, koravel_test::Radians(10), 1e-5f);
 
     ragdoll->SetJointLimit(false);
     for (int axis = 0; axis < 3; ++axis) {
@@ -192,8 +187,8 @@ TEST_F(RagDollTest, LimitsSwitchOffAndBackOn) {
         EXPECT_EQ(limits(axis).second, -1.0f);
     }
     ragdoll->SetJointLimit(true);
-    EXPECT_NEAR(limits(0).second, -2.9670597f, 1e-5f);
-    EXPECT_NEAR(limits(1).first, -0.3490659f, 1e-5f);
+    EXPECT_NEAR(limits(0).second, koravel_test::Radians(-170), 1e-5f);
+    EXPECT_NEAR(limits(1).first, koravel_test::Radians(-20), 1e-5f);
 }
 
 TEST_F(RagDollTest, SpringsOnlyWhereTheDefinitionGivesThem) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "physic_fixtures.h"
+#include "ms3d_module_test.h"
 #include "test_support.h"
 #include "model/zav_ms3d_model.h"
 #include "physics/zav_physic.h"
@@ -44,15 +45,12 @@ Aabb AabbAtIdentity(const btCollisionShape* shape) {
     return box;
 }
 
-class PhysicShapeTest : public ::testing::Test {
+class PhysicShapeTest : public koravel_test::Ms3dModuleTest<> {
 protected:
-    void SetUp() override {
-        ZAV_Ms3d_Init(false);
-        ZAV_Ms3d_EnableLOD(false);
-    }
     void TearDown() override {
         for (btTriangleMesh* mesh : meshes)
             delete mesh;
+        Ms3dModuleTest::TearDown();
     }
 
     std::unique_ptr<ZAV_Ms3d_model> Model(const Ms3dFixture& f) {

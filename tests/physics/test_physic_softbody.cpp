@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "physic_fixtures.h"  // LoadModel
+#include "ms3d_module_test.h"
 #include "soft_physic_fixtures.h"
 #include "test_support.h"
 #include "model/zav_ms3d_model.h"
@@ -17,13 +18,8 @@ using koravel_test::At;
 
 namespace {
 
-class PhysicSoftTest : public ::testing::Test {
+class PhysicSoftTest : public koravel_test::Ms3dModuleTest<> {
 protected:
-    void SetUp() override {
-        ZAV_Ms3d_Init(false);
-        ZAV_Ms3d_EnableLOD(false);
-    }
-
     ZAV_Ms3d_model* Model(const koravel_test::Ms3dFixture& f) {
         models.push_back(koravel_test::LoadModel(f, dir.file("model" + std::to_string(models.size()) + ".ms3d")));
         EXPECT_NE(models.back(), nullptr);

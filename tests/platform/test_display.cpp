@@ -4,10 +4,16 @@
 
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
 #include <vector>
 
+#include "gamma_curve.h"
 #include "sys_display.h"
 #include "core/zav.h"
+
+using koravel_test::GammaCurveEntry;
+using koravel_test::kBrightestGammaExponent;
+using koravel_test::kDarkestGammaExponent;
 
 namespace {
 
@@ -86,28 +92,28 @@ protected:
 TEST_F(Gamma, GammaCurveAtBothEndsAndOutside) {
     const struct {
         float gamma;
-        int at0, at1, at127, at255;
+        double exponent;
     } cases[] = {
-        {1.0f, 18604, 21775, 55990, 65535},
-        {2.0f, 18604, 21775, 55990, 65535},  // clamped to 1
-        {0.0f, 0, 0, 2967, 65535},
-        {-1.0f, 0, 0, 2967, 65535},          // clamped to 0
+        {1.0f, kBrightestGammaExponent},
+        {2.0f, kBrightestGammaExponent},  // clamped to 1
+        {0.0f, kDarkestGammaExponent},
+        {-1.0f, kDarkestGammaExponent},   // clamped to 0
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.gamma);
         ASSERT_TRUE(ZAV_SetGamma(c.gamma));
-        ExpectAllChannels(0, c.at0);
-        ExpectAllChannels(1, c.at1);
-        ExpectAllChannels(127, c.at127);
-        ExpectAllChannels(255, c.at255);
+        for (int i : {0, 1, 127, 255})
+            ExpectAllChannels(i, GammaCurveEntry(i, c.exponent));
     }
 }
 
 TEST_F(Gamma, BrightnessIsLinearAndSaturates) {
+    // Entry i is min(slope * i, 65535), the slope 128 + 255 * brightness
+    // (clamped to 0..1, the product truncated).
     const struct {
         float brightness;
-        int slope;  // entry i = min(slope * i, 65535)
-    } cases[] = {{0.0f, 128}, {0.5f, 255}, {1.0f, 383}, {2.0f, 383}, {-3.0f, 128}};
+        int slope;
+    } cases[] = {{0.0f, 128}, {0.5f, 128 + 127}, {1.0f, 128 + 255}, {2.0f, 128 + 255}, {-3.0f, 128}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.brightness);
         ASSERT_TRUE(ZAV_SetBrightness(c.brightness));

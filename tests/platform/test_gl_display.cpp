@@ -3,10 +3,13 @@
 
 #include <cstring>
 
+#include "gamma_curve.h"
 #include "gl_window.h"
 #include "sys_display.h"
 #include "core/zav.h"
 
+using koravel_test::GammaCurveEntry;
+using koravel_test::kBrightestGammaExponent;
 using koravel_test::ScopedGLWindow;
 
 namespace {
@@ -27,8 +30,8 @@ TEST(GammaRamp, CurveReachesTheWindow) {
     ASSERT_TRUE(ZAV_SetGamma(1.0f));
     Sys_GammaRamp ramp;
     ASSERT_TRUE(Sys_GetGammaRamp(ramp));
-    EXPECT_EQ(ramp[0][0], 18604);
-    EXPECT_EQ(ramp[2][127], 55990);
+    EXPECT_EQ(ramp[0][0], GammaCurveEntry(0, kBrightestGammaExponent));
+    EXPECT_EQ(ramp[2][127], GammaCurveEntry(127, kBrightestGammaExponent));
 }
 
 // A ramp in memory stands in for the display's.
@@ -49,7 +52,7 @@ TEST_F(GammaAtClose, RampFoundAtOpenIsPutBack) {
         EXPECT_EQ(ZAV_GetDefaultGamma(), 0.0f);
         ASSERT_TRUE(ZAV_SetBrightness(1.0f));
         ASSERT_EQ(ramp[0][255], 65535);
-        ASSERT_EQ(ramp[1][100], 38300);
+        ASSERT_EQ(ramp[1][100], (128 + 255) * 100);  // full brightness: slope 128 + 255
     }
     EXPECT_EQ(ramp[1][100], 100 * 257);
     EXPECT_EQ(ramp[2][255], 65535);
@@ -64,7 +67,7 @@ TEST_F(GammaAtClose, RampThatCouldNotBeReadIsNeverWritten) {
     }
     // Writing the zeros back would have blanked the screen; the last curve stays.
     EXPECT_EQ(ramp[0][255], 65535);
-    EXPECT_EQ(ramp[0][0], 18604);
+    EXPECT_EQ(ramp[0][0], GammaCurveEntry(0, kBrightestGammaExponent));
 }
 
 }  // namespace

@@ -3,11 +3,9 @@
 #include <gtest/gtest.h>
 #include <vorbis/vorbisfile.h>
 
-#include <chrono>
-#include <thread>
-
 #include "sound_fixtures.h"
 #include "test_support.h"
+#include "wait_until.h"
 #include "sound/zav_sound_openal.h"
 
 using namespace koravel_test;
@@ -25,12 +23,7 @@ protected:
     // Waits until the source has played a buffer, so that the next update refills.
     bool WaitForProcessed(const ZAV_Sound& stream) {
         const ALuint source = SlotSource(stream.stream_source_index);
-        for (int i = 0; i < 600; ++i) {
-            if (SourceInt(source, AL_BUFFERS_PROCESSED) > 0)
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return false;
+        return WaitUntil([&] { return SourceInt(source, AL_BUFFERS_PROCESSED) > 0; });
     }
     TempDir dir_;
     std::string path_;
@@ -142,14 +135,14 @@ TEST_F(StreamTest, StreamShorterThanOneBufferStillPlays) {
 }
 
 TEST_F(StreamTest, FillGivesUpOnADecoderThatOnlyFails) {
+    // Damaged pages between the headers and the audio, each of which only
+    // makes the decoder report a hole: a dozen are more than one fill reads
+    // past in a row, and fewer than two fills do.
+    WriteBytes(path_, OggWithHoles(OggTone(22050, 1, 0.3, 330), 12));
     ZAV_Sound stream = ZAV_OpenStreamSound(path_.c_str());
     ASSERT_NE(stream.oggStream, nullptr);
-    // A decoder not ready for reading answers every read with an error.
-    const int ready = stream.oggStream->ready_state;
-    stream.oggStream->ready_state = 0;
     EXPECT_FALSE(ZAV_StreamSound(stream, stream.buffers[0]));
-    stream.oggStream->ready_state = ready;
-    EXPECT_TRUE(ZAV_StreamSound(stream, stream.buffers[0]));
+    EXPECT_TRUE(ZAV_StreamSound(stream, stream.buffers[0])) << "the next fill reads on to the audio";
     ZAV_ReleaseStreamSound(stream);
 }
 

@@ -35,6 +35,16 @@ void GLWindowTest::SetUp() {
     glViewport(0, 0, ZAV_WIN_W, ZAV_WIN_H);
 }
 
+bool PumpUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
+    return WaitUntil(
+        [&] {
+            ZAV_Event events{};
+            ZAV_GetEvent(events);
+            return condition();
+        },
+        timeout);
+}
+
 std::array<uint8_t, 4> ReadPixel(int x, int y) {
     std::array<uint8_t, 4> rgba{};
     glPixelStorei(GL_PACK_ALIGNMENT, 1);

@@ -14,8 +14,12 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <vector>
+
+#include "wait_until.h"
 
 namespace koravel_test {
 
@@ -46,6 +50,11 @@ protected:
 private:
     static ScopedGLWindow* window_;
 };
+
+// Runs the engine's event pump, as each frame does, until `condition` holds
+// or the timeout passes; true when it held. For what the window system does
+// in its own time: giving a new window the keyboard, noticing the pointer.
+bool PumpUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout = kWaitTimeout);
 
 // The colour of one pixel of the buffer GL reads from (the back buffer unless
 // changed), bottom-left origin: R, G, B, A.

@@ -12,6 +12,7 @@
 // opaque material without a texture name).
 #pragma once
 
+#include "angles.h"
 #include "ms3d_fixture.h"
 
 namespace koravel_test {
@@ -56,7 +57,7 @@ inline Ms3dFixture SkinnedArmMs3d(bool withMaterial = false) {
     tip.name = "tip";
     tip.parent = "root";
     tip.position[0] = 2;
-    tip.rotationKeys = {{0, {0, 0, 0}}, {1, {0, 0, 1.5707963f}}};
+    tip.rotationKeys = {{0, {0, 0, 0}}, {1, {0, 0, kPi / 2}}};
     tip.positionKeys = {{0, {0, 0, 0}}, {1, {0, 1, 0}}};
     f.joints = {root, tip};
     return f;

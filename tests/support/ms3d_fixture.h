@@ -247,6 +247,27 @@ struct Ms3dFixture {
     }
 };
 
+// prefix0, prefix1, ... prefix<count - 1>.
+inline std::vector<std::string> NumberedNames(const std::string& prefix, int count) {
+    std::vector<std::string> names;
+    for (int i = 0; i < count; ++i)
+        names.push_back(prefix + std::to_string(i));
+    return names;
+}
+
+// Appends a chain of joints without keys, one per name, each the child of the
+// one before and placed `step` from it; the first is a root placed `step`
+// from the model's origin.
+inline void AddJointChain(Ms3dFixture& f, const std::vector<std::string>& names, const float (&step)[3]) {
+    for (size_t i = 0; i < names.size(); ++i) {
+        Ms3dFixture::Joint joint;
+        joint.name = names[i];
+        joint.parent = i > 0 ? names[i - 1] : "";
+        memcpy(joint.position, step, sizeof(joint.position));
+        f.joints.push_back(joint);
+    }
+}
+
 // A small model that uses every part of the format: two groups (one without
 // a material), two materials (one sphere-mapped and half transparent), a chain
 // of three joints with keys, comments on every kind of record and all four

@@ -5,13 +5,13 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <cmath>
-#include <cstdio>
-#include <memory>
 #include <string>
 #include <vector>
 
+#include "angles.h"
 #include "math/dMatrix.h"
 #include "ms3d_fixture.h"
+#include "ms3d_load.h"  // LoadModel
 #include "model/zav_ms3d_model.h"
 
 namespace koravel_test {
@@ -78,7 +78,7 @@ inline void AddBoxGroup(Ms3dFixture& f, Point3 low, Point3 high, const std::stri
 // A flat square of two triangles at height y, half as wide as `half`, tilted
 // by `slopeDegrees` about the Z axis (rising toward -X).
 inline void AddGroundGroup(Ms3dFixture& f, float half, float y, const std::string& name, float slopeDegrees = 0) {
-    const float angle = slopeDegrees * 3.14159265f / 180;
+    const float angle = Radians(slopeDegrees);
     const uint16_t base = static_cast<uint16_t>(f.vertices.size());
     const float corners[4][2] = {{-half, -half}, {half, -half}, {half, half}, {-half, half}};
     for (const auto& c : corners) {
@@ -106,20 +106,6 @@ inline Ms3dFixture BoxModel(Point3 low, Point3 high) {
     Ms3dFixture f;
     AddBoxGroup(f, low, high, "box");
     return f;
-}
-
-// Writes the fixture to path and loads it; null when the model does not load.
-inline std::unique_ptr<ZAV_Ms3d_model> LoadModel(const Ms3dFixture& f, const std::string& path) {
-    const std::string bytes = f.Bytes();
-    FILE* file = fopen(path.c_str(), "wb");
-    if (!file)
-        return nullptr;
-    fwrite(bytes.data(), 1, bytes.size(), file);
-    fclose(file);
-    auto model = std::make_unique<ZAV_Ms3d_model>();
-    if (!model->Load(path.c_str()))
-        return nullptr;
-    return model;
 }
 
 // Frees a shape made by a shape builder (a compound's children too) and the

@@ -3,10 +3,11 @@
 #include <vorbis/vorbisenc.h>
 
 #include <algorithm>
-#include <cmath>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
-#include <thread>
+
+#include "wait_until.h"
 
 namespace koravel_test {
 
@@ -22,6 +23,38 @@ std::string LE(uint32_t value, int bytes) {
 void AppendPages(std::string& out, const ogg_page& page) {
     out.append(reinterpret_cast<const char*>(page.header), static_cast<size_t>(page.header_len));
     out.append(reinterpret_cast<const char*>(page.body), static_cast<size_t>(page.body_len));
+}
+
+// One Ogg page: the 27-byte header with its segment table, and the body.
+struct OggPageBytes {
+    std::string header;
+    std::string body;
+};
+
+std::vector<OggPageBytes> SplitPages(const std::string& ogg) {
+    std::vector<OggPageBytes> pages;
+    size_t at = 0;
+    while (at + 27 <= ogg.size() && ogg.compare(at, 4, "OggS") == 0) {
+        const size_t segments = static_cast<unsigned char>(ogg[at + 26]);
+        size_t bodySize = 0;
+        for (size_t i = 0; i < segments; ++i)
+            bodySize += static_cast<unsigned char>(ogg[at + 27 + i]);
+        const size_t headerSize = 27 + segments;
+        pages.push_back({ogg.substr(at, headerSize), ogg.substr(at + headerSize, bodySize)});
+        at += headerSize + bodySize;
+    }
+    return pages;
+}
+
+// Sets the page's sequence number and, over the result, its checksum.
+void Renumber(OggPageBytes& page, uint32_t sequence) {
+    page.header.replace(18, 4, LE(sequence, 4));
+    ogg_page view;
+    view.header = reinterpret_cast<unsigned char*>(page.header.data());
+    view.header_len = static_cast<long>(page.header.size());
+    view.body = reinterpret_cast<unsigned char*>(page.body.data());
+    view.body_len = static_cast<long>(page.body.size());
+    ogg_page_checksum_set(&view);
 }
 
 }  // namespace
@@ -124,6 +157,41 @@ std::string OggTone(int rate, int channels, double seconds, double hz) {
     return out;
 }
 
+std::string OggWithHoles(const std::string& ogg, int holes) {
+    std::vector<OggPageBytes> pages = SplitPages(ogg);
+    // The header pages are the ones before the first audio, all at granule position 0.
+    size_t headerPages = 0;
+    while (headerPages < pages.size() && pages[headerPages].header.compare(6, 8, std::string(8, '\0')) == 0)
+        ++headerPages;
+    if (headerPages == 0 || headerPages == pages.size())
+        return {};
+
+    // A continued page of one full segment: the middle of a packet whose
+    // start was lost, which the decoder drops whole.
+    OggPageBytes middle;
+    middle.header = "OggS" + std::string(1, '\0') + std::string(1, '\1') + std::string(8, '\xFF') +
+                    pages[0].header.substr(14, 4) + std::string(8, '\0') + std::string(1, '\1') +
+                    std::string(1, '\xFF');
+    middle.body.assign(255, '\0');
+
+    std::string out;
+    uint32_t sequence = 0;
+    for (size_t i = 0; i < headerPages; ++i) {
+        Renumber(pages[i], sequence++);
+        out += pages[i].header + pages[i].body;
+    }
+    for (int i = 0; i < holes; ++i) {
+        ++sequence;  // one page missing before each
+        Renumber(middle, sequence++);
+        out += middle.header + middle.body;
+    }
+    for (size_t i = headerPages; i < pages.size(); ++i) {
+        Renumber(pages[i], sequence++);
+        out += pages[i].header + pages[i].body;
+    }
+    return out;
+}
+
 void SoundTest::SetUp() {
     setenv("ALSOFT_DRIVERS", "null", 0);
     initResult_ = ZAV_InitSound();
@@ -164,13 +232,7 @@ float SourceFloat(ALuint source, ALenum property) {
 }
 
 bool WaitForState(ALuint source, ALint state, int ms) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (SourceState(source) != state) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
+    return WaitUntil([&] { return SourceState(source) == state; }, std::chrono::milliseconds(ms));
 }
 
 }  // namespace koravel_test

@@ -27,6 +27,11 @@ std::string WavTone(int rate, int channels, double seconds, double hz);
 
 // A whole Ogg Vorbis file of a tone, or an empty string when encoding fails.
 std::string OggTone(int rate, int channels, double seconds, double hz);
+// The Ogg file with `holes` damaged pages between its headers and its audio,
+// each after a lost page and holding only the middle of a lost packet: the
+// decoder reports a hole for each and decodes nothing from them. Empty when
+// `ogg` has no header and audio pages.
+std::string OggWithHoles(const std::string& ogg, int holes);
 
 // Sound started on OpenAL Soft's null device (set when the environment names
 // no driver) with a pool of kPoolSize slots; closed again after each test.
