@@ -9,13 +9,14 @@ endif()
 
 if(KORAVEL_DATAGEN_INSTRUMENTED)
   include(ExternalProject)
+  cmake_host_system_information(RESULT datagen_cores QUERY NUMBER_OF_LOGICAL_CORES)
   set(datagen_build ${CMAKE_BINARY_DIR}/datagen-build)
   ExternalProject_Add(koravel_datagen_plain
     SOURCE_DIR ${CMAKE_SOURCE_DIR}
     BINARY_DIR ${datagen_build}
     CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release -DKORAVEL_DATAGEN_ONLY=ON
                -DCMAKE_C_COMPILER=${CMAKE_C_COMPILER} -DCMAKE_CXX_COMPILER=${CMAKE_CXX_COMPILER}
-    BUILD_COMMAND ${CMAKE_COMMAND} --build ${datagen_build} --target koravel_datagen --parallel
+    BUILD_COMMAND ${CMAKE_COMMAND} --build ${datagen_build} --target koravel_datagen --parallel ${datagen_cores}
     BUILD_BYPRODUCTS ${datagen_build}/bin/koravel_datagen
     INSTALL_COMMAND ""
     BUILD_ALWAYS ON)
