@@ -214,11 +214,11 @@ bool ZAV_GetSystemPath(char* path, const char* a, const char* b) {
 
 // ---- resources compiled into the program ------------------------------------------
 
-int ZAV_ExtractBinResource(char*& data, int id) {
+int ZAV_ExtractBinResource(const char*& data, int id) {
     const Sys_BinResource* res = Sys_FindBinResource(id);
     if (!res)
         return 0;
-    data = const_cast<char*>(reinterpret_cast<const char*>(res->data));
+    data = reinterpret_cast<const char*>(res->data);
     return res->size;
 }
 
@@ -226,13 +226,13 @@ bool ZAV_ExtractBinResource(ZAV_MemResource& res, int id) {
     const Sys_BinResource* found = Sys_FindBinResource(id);
     if (!found)
         return false;
-    res.data = const_cast<char*>(reinterpret_cast<const char*>(found->data));
+    res.data = reinterpret_cast<const char*>(found->data);
     res.size = found->size;
     res.position = 0;
     return true;
 }
 
-void ZAV_DeleteBinResource(char*& data) { data = nullptr; }
+void ZAV_DeleteBinResource(const char*& data) { data = nullptr; }
 
 void ZAV_DeleteBinResource(ZAV_MemResource& res) {
     if (res.data) {

@@ -14,9 +14,9 @@
 
 // A block of memory read like a file.
 struct ZAV_MemResource {
-    char* data = nullptr;  // first byte, not owned
-    int size = 0;          // bytes
-    int position = 0;      // read offset
+    const char* data = nullptr;  // first byte, read only, not owned
+    int size = 0;                // bytes
+    int position = 0;            // read offset
 };
 
 // ---- engine warnings --------------------------------------------------------
@@ -64,9 +64,10 @@ bool ZAV_GetSystemPath(char* path);
 bool ZAV_GetSystemPath(char* path, const char* a, const char* b);
 
 // ---- resources compiled into the program ------------------------------------------
-int ZAV_ExtractBinResource(char*& data, int id);
+// The data lies in the program's read-only image: it is never written or freed.
+int ZAV_ExtractBinResource(const char*& data, int id);  // the size, 0 (data untouched) when absent
 bool ZAV_ExtractBinResource(ZAV_MemResource& res, int id);
-void ZAV_DeleteBinResource(char*& data);
+void ZAV_DeleteBinResource(const char*& data);
 void ZAV_DeleteBinResource(ZAV_MemResource& res);
 
 // ---- system information -------------------------------------------------------
@@ -171,11 +172,14 @@ union ZAV_Event {
 };
 
 struct ZAV_Mouse {
-    uint8_t button[6];  // slot 5 is never written
-    int x, y;           // where the last mouse move inside the window was, client pixels
+    // A button is down until its button-up; a click within one pump reads as
+    // down for that pump and up from the next. The wheel slots are set only in
+    // the pump the wheel turned in; slot 5 is never written.
+    uint8_t button[6];
+    int x, y;  // where the last mouse move inside the window was, client pixels
 };
 
-extern uint8_t ZAV_global_input[ZAV_MAX_INPUT];  // key went down in this pump and stayed down
+extern uint8_t ZAV_global_input[ZAV_MAX_INPUT];  // key went down in this pump, even if released again
 extern uint8_t ZAV_global_ascii[ZAV_MAX_INPUT];  // character arrived in this pump (Windows-1252)
 extern uint8_t ZAV_global_state[ZAV_MAX_INPUT];  // key held at the end of the last active pump
 extern ZAV_Mouse ZAV_global_mouse;

@@ -67,9 +67,33 @@ struct KeyNameTable {
 uint16_t LowWord(uintptr_t value) { return static_cast<uint16_t>(value & 0xFFFF); }
 uint16_t HighWord(uintptr_t value) { return static_cast<uint16_t>((value >> 16) & 0xFFFF); }
 
+// Buttons are not cleared at the start of a pump: a button reads as down until
+// its button-up. A click quicker than a frame would then never be seen, so a
+// release in the pump of the press waits for the start of the next pump.
+const int kButtonSlots = 3;  // left, middle, right
+bool g_pressedThisPump[kButtonSlots] = {};
+bool g_releaseAtNextPump[kButtonSlots] = {};
+
 void SetMouseButton(const ZAV_Msg& msg, int slot, bool down) {
     ZAV_MESSAGE = static_cast<int>(msg.message);
-    ZAV_global_mouse.button[slot] = down ? 1 : 0;
+    if (down) {
+        ZAV_global_mouse.button[slot] = 1;
+        g_pressedThisPump[slot] = true;
+        g_releaseAtNextPump[slot] = false;
+    } else if (g_pressedThisPump[slot]) {
+        g_releaseAtNextPump[slot] = true;
+    } else {
+        ZAV_global_mouse.button[slot] = 0;
+    }
+}
+
+void ReleaseQuickClicks() {
+    for (int slot = 0; slot < kButtonSlots; ++slot) {
+        if (g_releaseAtNextPump[slot])
+            ZAV_global_mouse.button[slot] = 0;
+        g_pressedThisPump[slot] = false;
+        g_releaseAtNextPump[slot] = false;
+    }
 }
 
 // The keyboard and mouse rows: an inactive window records nothing.
@@ -77,9 +101,12 @@ bool InputMessage(const ZAV_Msg& msg) {
     const bool active = ZAV_WIN_STATUS;
     switch (msg.message) {
     case SYS_WM_KEYDOWN:
-    case SYS_WM_KEYUP:
         if (active && msg.wParam <= 255)
-            ZAV_global_input[msg.wParam] = msg.message == SYS_WM_KEYDOWN ? 1 : 0;
+            ZAV_global_input[msg.wParam] = 1;
+        return true;
+    case SYS_WM_KEYUP:
+        // Leaves the event alone: the pump clears events at its start, and a
+        // key pressed and released within one pump still counts for that frame.
         return true;
     case SYS_WM_CHAR:
         if (active && msg.wParam <= 255)
@@ -182,6 +209,7 @@ void ZAV_GetEvent(ZAV_Event& event) {
     ZAV_global_mouse.button[ZAV_MOUSE_WHEEL_DOWN] = 0;
     memset(ZAV_global_input, 0, sizeof(ZAV_global_input));
     memset(ZAV_global_ascii, 0, sizeof(ZAV_global_ascii));
+    ReleaseQuickClicks();
     if (ZAV_KEY_REPEAT) {
         ZAV_GetEventFull(event);
     } else {

@@ -94,6 +94,9 @@ size_t PixelBytes(int w, int h, int c) {
     return static_cast<size_t>(w) * static_cast<size_t>(h) * static_cast<size_t>(c);
 }
 
+// A surface of uncompressed 3- or 4-byte pixels, which the pixel loops step through.
+bool HoldsPixels(const ZAV_surface* s) { return s && s->data && s->s == 0 && (s->c == 3 || s->c == 4); }
+
 void FillSurfaceRecord(ZAV_surface& s, int w, int h, int c, unsigned char* data) {
     s.c = c;
     s.w = w;
@@ -142,9 +145,11 @@ void ZAV_FreeSurface(ZAV_surface* s) {
 }
 
 void ZAV_CopySurface(ZAV_surface* dst, ZAV_surface* src) {
-    if (!dst || !src || !dst->data || !src->data)
+    if (!HoldsPixels(dst) || !HoldsPixels(src))
         return;
     const size_t count = PixelBytes(dst->w, dst->h, 1);
+    if (PixelBytes(src->w, src->h, 1) < count)
+        return;  // a short source would be read past its end
     const int dc = dst->c;
     const int sc = src->c;
     for (size_t k = 0; k < count; ++k) {
@@ -291,8 +296,6 @@ void ZAV_SurfaceInverseAlpha(ZAV_surface* s) {
 
 namespace {
 
-bool Mirrorable(const ZAV_surface* s) { return s && s->data && s->s == 0 && (s->c == 3 || s->c == 4); }
-
 // Swapping pixels in place needs no temporary planes, so mirroring cannot fail.
 void SwapPixels(unsigned char* a, unsigned char* b, int c) {
     for (int i = 0; i < c; ++i)
@@ -317,24 +320,24 @@ void FlipY(ZAV_surface* s) {
 }  // namespace
 
 void ZAV_SurfaceFlipX(ZAV_surface* s) {
-    if (Mirrorable(s))
+    if (HoldsPixels(s))
         FlipX(s);
 }
 
 void ZAV_SurfaceFlipY(ZAV_surface* s) {
-    if (Mirrorable(s))
+    if (HoldsPixels(s))
         FlipY(s);
 }
 
 void ZAV_SurfaceInverseAlphaFlipX(ZAV_surface* s) {
-    if (!Mirrorable(s))
+    if (!HoldsPixels(s))
         return;
     FlipX(s);
     ZAV_SurfaceInverseAlpha(s);
 }
 
 void ZAV_SurfaceInverseAlphaFlipY(ZAV_surface* s) {
-    if (!Mirrorable(s))
+    if (!HoldsPixels(s))
         return;
     FlipY(s);
     ZAV_SurfaceInverseAlpha(s);
@@ -382,7 +385,8 @@ ZAV_surface* ZAV_CopyScreenToSurface(int x0, int y0, int x1, int y1, int tw, int
 }
 
 bool ZAV_CopyScreenToSurface(ZAV_surface* s, int x, int y, int w, int h) {
-    if (!s || !s->data)
+    // The grab writes w * h packed RGB pixels: it must fit the surface's own.
+    if (!s || !s->data || s->s != 0 || s->c != 3 || w > s->w || h > s->h)
         return false;
     ZAV_CopyScreenToData(reinterpret_cast<unsigned char***>(s->data), x, y, w, h);
     return true;

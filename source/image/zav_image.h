@@ -78,7 +78,9 @@ void ZAV_FreeData2d(unsigned char** rows, int count, int size);
 ZAV_surface* ZAV_AllocSurface(int w, int h, int c);  // zeroed pixels; null on failure
 bool ZAV_AllocSurfaceB(ZAV_surface& s, int w, int h, int c);
 void ZAV_FreeSurface(ZAV_surface* s);
-void ZAV_CopySurface(ZAV_surface* dst, ZAV_surface* src);  // src holds at least dst's pixels
+// Converts src's pixels into dst's buffer; copies nothing unless src holds at
+// least as many pixels as dst.
+void ZAV_CopySurface(ZAV_surface* dst, ZAV_surface* src);
 ZAV_surface* ZAV_ScaleSurface(ZAV_surface* src, int w, int h);
 void ZAV_ConvertSurfaceToGrey(ZAV_surface* s);
 void ZAV_SurfaceInverseAlpha(ZAV_surface* s);
@@ -97,6 +99,7 @@ bool ZAV_ResampleImage(const unsigned char* src, int sw, int sh, int channels, u
 void ZAV_DrawSurface(ZAV_surface* s);
 void ZAV_DrawSurfaceZoom(ZAV_surface* s, float zx, float zy);
 ZAV_surface* ZAV_CopyScreenToSurface(int x0, int y0, int x1, int y1, int tw, int th);
+// False, nothing read, unless s holds 3-channel pixels and is at least w x h.
 bool ZAV_CopyScreenToSurface(ZAV_surface* s, int x, int y, int w, int h);
 void ZAV_CopyScreenToData(unsigned char*** buffer, int x, int y, int w, int h);  // buffer: w * h * 3 bytes
 

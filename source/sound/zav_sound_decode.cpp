@@ -13,6 +13,7 @@
 
 #include "sys_files.h"
 #include "core/zav_endian.h"
+#include "sound/zav_sound_internal.h"
 #include "sound/zav_sound_openal.h"
 
 using namespace zav_sound_internal;

@@ -3,6 +3,8 @@
 // slot, the EAX 3 to EFX reverb mapping, and the EAX-RAM query.
 #include "sound/zav_sound_openal.h"
 
+#include "sound/zav_sound_internal.h"
+
 using namespace zav_sound_internal;
 
 bool zav_eax_filter = false;
@@ -278,7 +280,7 @@ void ZAV_EAX_SetEffectSound(ZAV_Sound& sound, ALuint slot) {
             SendSource(streamSlot->source, slot);
         return;
     }
-    // Copies of the record name the same buffer: match by buffer, not by record.
+    // Every slot that plays these samples, matched by buffer name.
     for (int i = 0; i < zav_sound_source_max && zav_sound_source; ++i) {
         const zav_sound_source_slot& poolSlot = zav_sound_source[i];
         if (poolSlot.source && poolSlot.owner && poolSlot.owner->buffers[0] == sound.buffers[0])

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "sound/zav_sound_internal.h"
+
 bool zav_sound_init = false;
 bool zav_enable_sound = true;
 float zav_sound_pitch = 1.0f;
@@ -133,6 +135,13 @@ void ForEachSlotOf(ZAV_Sound& sound, Action action) {
     }
 }
 
+// Points the pool slots whose owner is `from` at `to` (null: at no record).
+void RepointSlots(const ZAV_Sound* from, ZAV_Sound* to) {
+    for (int i = 0; i < zav_sound_source_max && zav_sound_source; ++i)
+        if (zav_sound_source[i].owner == from)
+            zav_sound_source[i].owner = to;
+}
+
 // The per-sound operations act only on a sound with samples once sound is up.
 bool Playable(const ZAV_Sound& sound) { return zav_sound_init && sound.buffers[0] != 0; }
 
@@ -167,6 +176,24 @@ int PlayStream(ZAV_Sound& sound, const float position[3], const float velocity[3
 }
 
 }  // namespace
+
+// ---- the record ----------------------------------------------------------------
+
+ZAV_Sound::ZAV_Sound(ZAV_Sound&& other) noexcept : ZAV_SoundFields(other) {
+    static_cast<ZAV_SoundFields&>(other) = ZAV_SoundFields();
+    RepointSlots(&other, this);
+}
+
+ZAV_Sound& ZAV_Sound::operator=(ZAV_Sound&& other) noexcept {
+    if (this == &other)
+        return *this;
+    // Plays of the old contents are no plays of the new ones.
+    RepointSlots(this, nullptr);
+    static_cast<ZAV_SoundFields&>(*this) = other;
+    static_cast<ZAV_SoundFields&>(other) = ZAV_SoundFields();
+    RepointSlots(&other, this);
+    return *this;
+}
 
 // ---- the device ----------------------------------------------------------------
 
@@ -550,7 +577,7 @@ void ZAV_FreeSound(ZAV_Sound& sound) {
         alDeleteBuffers(2, sound.buffers);
         return;
     }
-    // Copies of the record name the same buffer: match by buffer, not by record.
+    // Every slot that plays these samples, matched by buffer name.
     for (int i = 0; i < zav_sound_source_max && zav_sound_source; ++i) {
         zav_sound_source_slot& slot = zav_sound_source[i];
         if (slot.source && slot.owner && slot.owner->buffers[0] == sound.buffers[0]) {

@@ -28,10 +28,8 @@ struct vorbis_comment;
 // Bytes a stream decodes into each of its two buffers unless told otherwise.
 #define ZAV_SOUND_STREAM_BUFFER_SIZE 32768
 
-// One loaded sound or one open Ogg stream. buffers[0] == 0 marks an empty
-// record, which every operation skips. Copies name the same OpenAL buffers and
-// the same decoder; whoever frees or releases one of them frees them for all.
-struct ZAV_Sound {
+// The fields of a ZAV_Sound, kept apart so that a move carries them whole.
+struct ZAV_SoundFields {
     ALuint buffers[2] = {0, 0};
     bool loop = false;
     float pitch = 1.0f;
@@ -43,7 +41,7 @@ struct ZAV_Sound {
     ALuint eax_effect = 0;  // effect slot that plays are sent to, 0 for none
 
     // Stream state. The decoder lives on the heap so that the record can be
-    // copied and returned by value: the decoder keeps pointers into itself.
+    // moved and returned by value: the decoder keeps pointers into itself.
     FILE* oggFile = nullptr;
     OggVorbis_File* oggStream = nullptr;
     vorbis_info* vorbisInfo = nullptr;
@@ -51,6 +49,21 @@ struct ZAV_Sound {
     ALenum format = 0;
     int buffer_size = ZAV_SOUND_STREAM_BUFFER_SIZE;
     int stream_source_index = -1;  // -1 for a loaded sound, else the stream's reserved pool slot
+};
+
+// One loaded sound or one open Ogg stream. buffers[0] == 0 marks an empty
+// record, which every operation skips. The record owns its OpenAL buffers and
+// its decoder, so it cannot be copied: two records would free them twice.
+// A move hands everything over, the plays on the pool included, and leaves
+// the old record empty. Nothing is freed when a record goes: ZAV_FreeSound or
+// ZAV_ReleaseStreamSound does that, and a record moved onto keeps nothing of
+// its old contents, so free them first.
+struct ZAV_Sound : ZAV_SoundFields {
+    ZAV_Sound() = default;
+    ZAV_Sound(const ZAV_Sound&) = delete;
+    ZAV_Sound& operator=(const ZAV_Sound&) = delete;
+    ZAV_Sound(ZAV_Sound&& other) noexcept;
+    ZAV_Sound& operator=(ZAV_Sound&& other) noexcept;
 };
 
 // ---- the device and the source pool ----------------------------------------
@@ -176,7 +189,7 @@ void ZAV_FreeSound(ZAV_Sound& sound);
 ZAV_Sound ZAV_OpenStreamSound(const char* path, float volume, float ref_distance);
 ZAV_Sound ZAV_OpenStreamSound(const char* path);
 void ZAV_SetStreamSoundBufferSize(ZAV_Sound& sound, int bytes);
-int ZAV_GetStreamSoundBufferSize(ZAV_Sound sound);
+int ZAV_GetStreamSoundBufferSize(const ZAV_Sound& sound);
 bool ZAV_StreamSound(ZAV_Sound& sound, ALuint& buffer);  // decodes the next buffer_size bytes
 void ZAV_PlayBackStreamSound(ZAV_Sound& sound);
 bool ZAV_UpdateStreamSound(ZAV_Sound& sound);  // false once a refill found the end
@@ -214,45 +227,8 @@ typedef struct _EAXREVERBPROPERTIES {
     uint32_t ulFlags;
 } EAXREVERBPROPERTIES;
 
-extern bool zav_eax_filter;                     // the effects switch, off at start
-extern ALuint zav_sound_eax_global_effect;      // when set, every play is sent here
-// The EFX entry points, found by ZAV_ALFWIsEFXSupported. They sit in a namespace
-// because OpenAL Soft exports functions of the same names.
-namespace zav_efx {
-extern LPALGENEFFECTS alGenEffects;
-extern LPALDELETEEFFECTS alDeleteEffects;
-extern LPALISEFFECT alIsEffect;
-extern LPALEFFECTI alEffecti;
-extern LPALEFFECTIV alEffectiv;
-extern LPALEFFECTF alEffectf;
-extern LPALEFFECTFV alEffectfv;
-extern LPALGETEFFECTI alGetEffecti;
-extern LPALGETEFFECTIV alGetEffectiv;
-extern LPALGETEFFECTF alGetEffectf;
-extern LPALGETEFFECTFV alGetEffectfv;
-extern LPALGENFILTERS alGenFilters;
-extern LPALDELETEFILTERS alDeleteFilters;
-extern LPALISFILTER alIsFilter;
-extern LPALFILTERI alFilteri;
-extern LPALFILTERIV alFilteriv;
-extern LPALFILTERF alFilterf;
-extern LPALFILTERFV alFilterfv;
-extern LPALGETFILTERI alGetFilteri;
-extern LPALGETFILTERIV alGetFilteriv;
-extern LPALGETFILTERF alGetFilterf;
-extern LPALGETFILTERFV alGetFilterfv;
-extern LPALGENAUXILIARYEFFECTSLOTS alGenAuxiliaryEffectSlots;
-extern LPALDELETEAUXILIARYEFFECTSLOTS alDeleteAuxiliaryEffectSlots;
-extern LPALISAUXILIARYEFFECTSLOT alIsAuxiliaryEffectSlot;
-extern LPALAUXILIARYEFFECTSLOTI alAuxiliaryEffectSloti;
-extern LPALAUXILIARYEFFECTSLOTIV alAuxiliaryEffectSlotiv;
-extern LPALAUXILIARYEFFECTSLOTF alAuxiliaryEffectSlotf;
-extern LPALAUXILIARYEFFECTSLOTFV alAuxiliaryEffectSlotfv;
-extern LPALGETAUXILIARYEFFECTSLOTI alGetAuxiliaryEffectSloti;
-extern LPALGETAUXILIARYEFFECTSLOTIV alGetAuxiliaryEffectSlotiv;
-extern LPALGETAUXILIARYEFFECTSLOTF alGetAuxiliaryEffectSlotf;
-extern LPALGETAUXILIARYEFFECTSLOTFV alGetAuxiliaryEffectSlotfv;
-}  // namespace zav_efx
+extern bool zav_eax_filter;                 // the effects switch, off at start
+extern ALuint zav_sound_eax_global_effect;  // when set, every play is sent here
 
 // EAX-RAM (XRAM) storage, found by ZAV_ALFWIsXRAMSupported.
 typedef ALboolean(AL_APIENTRY* LPEAXSETBUFFERMODE)(ALsizei n, ALuint* buffers, ALint value);
@@ -277,18 +253,3 @@ void ZAV_EAX_ConvertReverbParameters(const EAXREVERBPROPERTIES* eax, EFXEAXREVER
 void ZAV_EAX_SetGlobalEffect(ALuint slot);
 void ZAV_EAX_SetEffectSoundSource(int index, ALuint slot);
 void ZAV_EAX_SetEffectSound(ZAV_Sound& sound, ALuint slot);
-
-// ---- shared by the sound module's source files, not for callers ---------------------
-namespace zav_sound_internal {
-// The pool slot at index with a source, or null (also when not initialised).
-zav_sound_source_slot* SlotWithSource(int index);
-// A stream's reserved slot with a source, or null.
-zav_sound_source_slot* StreamSlot(const ZAV_Sound& sound);
-float ClampUnit(float value);
-// A record as every loader starts it, with the volumes and distances set.
-ZAV_Sound NewSoundRecord(float volume, float ref_distance);
-// The play-time effect send of a source (global slot first, else the sound's own).
-void RouteEffectSend(ALuint source, const ZAV_Sound& sound);
-// The source properties of a play, 3D or 2D by the current mode.
-void SetPlayProperties(ALuint source, const ZAV_Sound& sound, const float position[3], const float velocity[3]);
-}  // namespace zav_sound_internal

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "sys_files.h"
+#include "sound/zav_sound_internal.h"
 #include "sound/zav_sound_openal.h"
 
 using namespace zav_sound_internal;
@@ -76,7 +77,7 @@ void ZAV_SetStreamSoundBufferSize(ZAV_Sound& sound, int bytes) {
         sound.buffer_size = bytes;
 }
 
-int ZAV_GetStreamSoundBufferSize(ZAV_Sound sound) { return sound.buffer_size; }
+int ZAV_GetStreamSoundBufferSize(const ZAV_Sound& sound) { return sound.buffer_size; }
 
 bool ZAV_StreamSound(ZAV_Sound& sound, ALuint& buffer) {
     if (!zav_sound_init || !sound.oggStream || sound.buffer_size <= 0)

@@ -50,14 +50,47 @@ protected:
     }
 };
 
-TEST_F(Events, KeyPressedAndReleasedInOnePumpLeavesOnlyItsCharacter) {
-    Press(ZAVK_a);
-    Sys_InjectTextForTesting("a");
-    Release(ZAVK_a);
-    Pump();
-    EXPECT_FALSE(ZAV_GetKeyboardEvent(ZAVK_a));
-    EXPECT_FALSE(ZAV_GetKeyboardState(ZAVK_a));
-    EXPECT_TRUE(ZAV_GetKeyboardAscii('a'));
+// A tap quicker than a frame (66 ms at 15 fps): the key-down and key-up arrive
+// in one pump, and the tap must still reach the game that frame.
+TEST_F(Events, KeyTappedWithinOnePumpIsAnEventOfThatPump) {
+    for (int vk : {ZAVK_ESCAPE, ZAVK_ENTER, ZAVK_a}) {
+        SCOPED_TRACE(vk);
+        Press(vk);
+        Release(vk);
+        Pump();
+        EXPECT_TRUE(ZAV_GetKeyboardEvent(vk));
+        EXPECT_FALSE(ZAV_GetKeyboardState(vk)) << "no longer held";
+        Pump();
+        EXPECT_FALSE(ZAV_GetKeyboardEvent(vk));
+    }
+}
+
+// Buttons, unlike keys, are not cleared by the pump: a click within one pump
+// reads as pressed for that pump and as released from the next, unless the
+// button went down again before the pump ended.
+TEST_F(Events, ButtonClickedWithinOnePumpIsPressedForThatPump) {
+    const struct {
+        int vk;
+        int slot;
+    } buttons[] = {{1, ZAV_MOUSE1}, {4, ZAV_MOUSE2}, {2, ZAV_MOUSE3}};
+    const struct {
+        std::vector<bool> downs;  // the button messages of one pump
+        bool pressedNextPump;
+    } clicks[] = {{{true, false}, false}, {{true, false, true}, true}};
+    for (const auto& b : buttons) {
+        for (const auto& click : clicks) {
+            SCOPED_TRACE(testing::Message() << "button " << b.vk << ", " << click.downs.size() << " messages");
+            for (bool down : click.downs)
+                ASSERT_TRUE(Sys_InjectMouseButtonForTesting(b.vk, down));
+            Pump();
+            EXPECT_TRUE(ZAV_GetMouseButton(b.slot));
+            Pump();
+            EXPECT_EQ(ZAV_GetMouseButton(b.slot), click.pressedNextPump);
+            Sys_InjectMouseButtonForTesting(b.vk, false);
+            Pump();
+            EXPECT_FALSE(ZAV_GetMouseButton(b.slot));
+        }
+    }
 }
 
 TEST_F(Events, HeldKeyIsAnEventOnlyWhenAKeyDownArrived) {

@@ -236,15 +236,15 @@ TEST(SystemInfo, ReleaseAndProcessorTexts) {
 namespace {
 
 TEST(BinResources, FoundByNumber) {
-    char* data = nullptr;
+    const char* data = nullptr;
     ASSERT_EQ(ZAV_ExtractBinResource(data, 7), 10);
     EXPECT_EQ(std::string(data, 10), std::string("KORAVEL\0\1\xff", 10));
     ZAV_DeleteBinResource(data);
     EXPECT_EQ(data, nullptr);
 
-    char* untouched = reinterpret_cast<char*>(0x1);
+    const char* untouched = reinterpret_cast<const char*>(0x1);
     EXPECT_EQ(ZAV_ExtractBinResource(untouched, 8), 0);
-    EXPECT_EQ(untouched, reinterpret_cast<char*>(0x1));
+    EXPECT_EQ(untouched, reinterpret_cast<const char*>(0x1));
 
     ZAV_MemResource res;
     ASSERT_TRUE(ZAV_ExtractBinResource(res, 7));

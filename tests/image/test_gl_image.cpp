@@ -62,6 +62,35 @@ TEST_F(SurfaceOnScreen, DrawnPicturesComeBackByteForByte) {
     EXPECT_FALSE(ZAV_CopyScreenToSurface(nullptr, 0, 0, 5, 3));
 }
 
+// Each surface's buffer holds exactly its own pixels, so under AddressSanitizer
+// a grab that did not fit would be caught writing past it.
+TEST_F(SurfaceOnScreen, GrabThatDoesNotFitTheSurfaceIsRefused) {
+    ZAV_DrawSurface(Picture().get());
+    const struct {
+        const char* what;
+        int w, h, c;     // the surface
+        int blockBytes;  // a DDS block chain's size, 0 for pixels
+    } cases[] = {
+        {"narrower than the rectangle", 4, 3, 3, 0},
+        {"shorter than the rectangle", 5, 2, 3, 0},
+        {"four channels", 5, 3, 4, 0},
+        {"a DXT1 block chain", 8, 4, 3, 16},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<unsigned char> bytes(c.blockBytes ? c.blockBytes : c.w * c.h * c.c, 0xAB);
+        ZAV_surface s{};
+        s.c = c.c;
+        s.r = c.w * c.c;
+        s.w = c.w;
+        s.h = c.h;
+        s.s = c.blockBytes;
+        s.data = bytes.data();
+        EXPECT_FALSE(ZAV_CopyScreenToSurface(&s, 0, 0, 5, 3));
+        EXPECT_EQ(bytes, std::vector<unsigned char>(bytes.size(), 0xAB)) << "nothing read";
+    }
+}
+
 TEST_F(SurfaceOnScreen, ZoomScalesTheDrawingAndStaysSet) {
     SurfacePtr picture = Picture();
     ZAV_DrawSurfaceZoom(picture.get(), 2, 3);

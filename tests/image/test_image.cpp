@@ -86,6 +86,17 @@ TEST(Surface, CopyConvertsChannelCounts) {
     EXPECT_EQ(SurfacePixels(back.get()), (std::vector<unsigned char>{1, 2, 3, 4, 5, 6}));
 }
 
+TEST(Surface, CopyFromASourceShortOfTheDestinationsPixelsCopiesNothing) {
+    SurfacePtr fewer = MakeSurface(2, 1, 3, {1, 2, 3, 4, 5, 6});
+    SurfacePtr blocks = MakeSurface(2, 2, 3, std::vector<unsigned char>(12, 7));
+    blocks->s = 8;  // a DXT1 block chain: not pixels at all
+    for (ZAV_surface* src : {fewer.get(), blocks.get()}) {
+        SurfacePtr dst = MakeSurface(2, 2, 4, std::vector<unsigned char>(16, 9));
+        ZAV_CopySurface(dst.get(), src);
+        EXPECT_EQ(SurfacePixels(dst.get()), std::vector<unsigned char>(16, 9));
+    }
+}
+
 TEST(Surface, GreyAndInverseAlpha) {
     SurfacePtr s = MakeSurface(2, 1, 4, {10, 20, 31, 0, 0, 0, 0, 200});
     ZAV_ConvertSurfaceToGrey(s.get());

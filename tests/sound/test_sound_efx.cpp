@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "sound_fixtures.h"
+#include "sound/zav_sound_internal.h"
 #include "sound/zav_sound_openal.h"
 
 using namespace koravel_test;

@@ -346,7 +346,8 @@ TEST_F(SoundTest, UnreadableDataGivesABufferWithoutSamples) {
     TempDir dir;
     for (Case& c : cases) {
         WriteBytes(dir.file("bad"), c.bytes);
-        for (ZAV_Sound sound : {ZAV_LoadSound(dir.file("bad").c_str()), ZAV_LoadSoundFromMem(Resource(c.bytes))}) {
+        ZAV_Sound sounds[] = {ZAV_LoadSound(dir.file("bad").c_str()), ZAV_LoadSoundFromMem(Resource(c.bytes))};
+        for (ZAV_Sound& sound : sounds) {
             ASSERT_NE(sound.buffers[0], 0u) << "a buffer is made, and plays silently";
             if (c.surelyEmpty) {
                 EXPECT_EQ(BufferInt(sound.buffers[0], AL_SIZE), 0);

@@ -2,6 +2,9 @@
 // controls that reach every slot a sound sounds on.
 #include <gtest/gtest.h>
 
+#include <type_traits>
+#include <utility>
+
 #include "sound_fixtures.h"
 #include "sound/zav_sound_openal.h"
 
@@ -165,22 +168,52 @@ TEST_F(SoundTest, SettersOnASoundNeverPlayedStoreForItsNextPlay) {
     EXPECT_FLOAT_EQ(SourceFloat(SlotSource(slot), AL_PITCH), 0.5f);
 }
 
-TEST_F(SoundTest, FreeingASoundFreesItsSlotsThroughAnyCopy) {
+static_assert(!std::is_copy_constructible_v<ZAV_Sound> && !std::is_copy_assignable_v<ZAV_Sound>,
+              "a record owns its buffers and decoder: a copy would free them twice");
+
+TEST_F(SoundTest, MovedSoundTakesItsPlaysAlongAndFreesThem) {
     ZAV_Sound sound = LoadTone(0.05);
     sound.loop = true;
     const int first = ZAV_PlaySound(sound);
     const int second = ZAV_PlaySound(sound);
     ASSERT_GE(second, 0);
-    ZAV_Sound copy = sound;
-    ZAV_FreeSound(copy);
-    EXPECT_FALSE(alIsBuffer(sound.buffers[0]));
+    const ALuint buffer = sound.buffers[0];
+
+    ZAV_Sound moved = std::move(sound);
+    EXPECT_EQ(sound.buffers[0], 0u) << "the old record is left empty";
+    ZAV_StopSound(sound);
+    ZAV_SetVolume(moved, 0.5f);
+    for (int slot : {first, second}) {
+        EXPECT_EQ(SourceState(SlotSource(slot)), AL_PLAYING);
+        EXPECT_FLOAT_EQ(SourceFloat(SlotSource(slot), AL_GAIN), 0.5f);
+        EXPECT_FLOAT_EQ(ZAV_GetVolumeSource(slot), 0.5f) << "the slot's owner is the new record";
+    }
+
+    ZAV_FreeSound(moved);
+    EXPECT_FALSE(alIsBuffer(buffer));
     EXPECT_EQ(zav_sound_source[first].source, 0u);
     EXPECT_EQ(zav_sound_source[second].source, 0u);
-
     ZAV_Sound next = LoadTone(0.05);
     const int slot = ZAV_PlaySound(next);
     EXPECT_EQ(slot, first);
     EXPECT_EQ(SourceState(SlotSource(slot)), AL_PLAYING);
+}
+
+TEST_F(SoundTest, RecordMovedOntoLetsGoOfItsOldPlays) {
+    ZAV_Sound record = LoadTone(0.05);
+    ZAV_Sound incoming = LoadTone(0.05);
+    ZAV_LoopSound(incoming, true);
+    const int incomingSlot = ZAV_PlaySound(incoming);
+    const int old = ZAV_PlaySound(record);
+    ASSERT_GE(old, 0);
+    ZAV_StopSoundSource(old);  // the slot keeps its source until a play takes it again
+
+    record = std::move(incoming);
+    EXPECT_EQ(incoming.buffers[0], 0u);
+    EXPECT_EQ(ZAV_GetVolumeSource(old), 0.0f) << "the old play has no owner any more";
+    ZAV_SetVolume(record, 0.5f);
+    EXPECT_FLOAT_EQ(SourceFloat(SlotSource(incomingSlot), AL_GAIN), 0.5f);
+    EXPECT_FLOAT_EQ(SourceFloat(SlotSource(old), AL_GAIN), 1.0f) << "not a play of the new sound";
 }
 
 }  // namespace
