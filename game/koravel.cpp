@@ -20,7 +20,7 @@ void ShowWindowForAMoment(bool unattended) {
     const uint32_t start = ZAV_GetTime();
     for (int frame = 0;; ++frame) {
         ZAV_GetEvent(events);
-        if (ZAV_GetMessage() == ZAV_MSG_WIN_CLOSE || ZAV_GetKeyboardState(27))
+        if (ZAV_GetMessage() == ZAV_MSG_WIN_CLOSE || ZAV_GetKeyboardEvent(27))
             break;
         if (unattended ? frame >= kUnattendedFrames : ZAV_GetTime() - start >= kShowMilliseconds)
             break;

@@ -14,7 +14,8 @@ namespace {
 
 // What a screen loop of the game does each frame, as far as the harness sees it.
 struct FrameLog {
-    std::map<int, bool> keyDown;  // frame -> was the watched key down
+    std::map<int, bool> keyDown;   // frame -> was the watched key held
+    std::map<int, bool> keyEvent;  // frame -> did the watched key go down
     int firstFrameAtOne = -1;
     bool rtStayedOne = true;
 };
@@ -28,6 +29,7 @@ FrameLog RunLoop(koravel_test::GameHarness& harness, int watchedKey) {
         ZAV_GetEvent(events);
         const int frame = harness.frames();
         log.keyDown[frame] = ZAV_GetKeyboardState(watchedKey) != 0;
+        log.keyEvent[frame] = ZAV_GetKeyboardEvent(watchedKey);
         if (g_rt == 1.0f && log.firstFrameAtOne < 0)
             log.firstFrameAtOne = frame;
         if (log.firstFrameAtOne >= 0 && g_rt != 1.0f)
@@ -57,7 +59,9 @@ TEST(GameHarness, SixHundredFramesAtExactlyOneFromFrameTwenty) {
     EXPECT_FALSE(log.keyDown.at(99));
     EXPECT_TRUE(log.keyDown.at(100));
     EXPECT_FALSE(log.keyDown.at(101));
-    EXPECT_TRUE(log.keyDown.at(200)) << "a tap within one frame is seen for that frame";
+    EXPECT_TRUE(log.keyEvent.at(100));
+    EXPECT_TRUE(log.keyEvent.at(200)) << "a tap within one frame is seen for that frame";
+    EXPECT_FALSE(log.keyEvent.at(201));
     EXPECT_FALSE(log.keyDown.at(201));
 }
 
