@@ -303,16 +303,11 @@ unsigned char* ZAV_CopySurfaceToData(ZAV_surface* s, int width, int height) {
 
 namespace {
 
-struct SurfaceDeleter {
-    void operator()(ZAV_surface* s) const { ZAV_FreeSurface(s); }
-};
-using Surface = std::unique_ptr<ZAV_surface, SurfaceDeleter>;
-
-Surface LoadSurface(const char* path) { return Surface(path ? ZAV_LoadImage(path) : nullptr); }
+ZAV_SurfacePtr LoadSurface(const char* path) { return ZAV_SurfacePtr(path ? ZAV_LoadImage(path) : nullptr); }
 
 // An image file's pixels at w x h with `channels` bytes each, or null.
 PixelBuffer LoadPixelsAt(const char* path, int w, int h, int channels, bool flip_x, bool flip_y) {
-    Surface s = LoadSurface(path);
+    ZAV_SurfacePtr s = LoadSurface(path);
     if (!IsUncompressed(s.get()))
         return nullptr;
     if (flip_x)
@@ -331,7 +326,7 @@ PixelBuffer LoadPixelsAt(const char* path, int w, int h, int channels, bool flip
 }  // namespace
 
 unsigned int ZAV_CheckTexture(const char* path, bool flip_x, bool flip_y) {
-    Surface s = LoadSurface(path);
+    ZAV_SurfacePtr s = LoadSurface(path);
     if (!s)
         return 0;
     if (s->s > 0)
@@ -344,8 +339,8 @@ unsigned int ZAV_CheckTexture(const char* path, bool flip_x, bool flip_y) {
 }
 
 unsigned int ZAV_LoadTextureAlpha(const char* color_path, const char* alpha_path) {
-    Surface colour = LoadSurface(color_path);
-    Surface alpha = LoadSurface(alpha_path);
+    ZAV_SurfacePtr colour = LoadSurface(color_path);
+    ZAV_SurfacePtr alpha = LoadSurface(alpha_path);
     // Each image is stepped by its own channel count, and a smaller alpha image
     // is refused rather than read past its end.
     if (!IsUncompressed(colour.get()) || !IsUncompressed(alpha.get()) || colour->w != alpha->w ||
@@ -372,7 +367,7 @@ unsigned int ZAV_GenMixedTexture(const char* first_path, const char* second_path
     int w, h, c, format;
     PixelBuffer first;
     {
-        Surface s = LoadSurface(first_path);
+        ZAV_SurfacePtr s = LoadSurface(first_path);
         if (!IsUncompressed(s.get()))
             return 0;
         int ownW, ownH;

@@ -84,10 +84,10 @@ ZAV_surface* ZAV_LoadIGZ(const char* path) {
 void ZAV_CreateIGZ(const char* colourPath, const char* alphaPath, const char* outPath) {
     if (!colourPath || !outPath)
         return;
-    ZAV_surface* colour = ZAV_LoadImage(colourPath);
+    const ZAV_SurfacePtr colour(ZAV_LoadImage(colourPath));
     if (!colour)
         return;
-    ZAV_surface* alpha = alphaPath ? ZAV_LoadImage(alphaPath) : nullptr;
+    const ZAV_SurfacePtr alpha(alphaPath ? ZAV_LoadImage(alphaPath) : nullptr);
     // The alpha picture gives one value per colour pixel; any other size would
     // be read past its end or leave pixels without alpha, so nothing is written.
     const bool alphaFits = !alpha || (alpha->w == colour->w && alpha->h == colour->h && alpha->s == 0);
@@ -110,6 +110,4 @@ void ZAV_CreateIGZ(const char* colourPath, const char* alphaPath, const char* ou
         }
         WriteIGZ(outPath, channels, colour->w, colour->h, pixels);
     }
-    ZAV_FreeSurface(colour);
-    ZAV_FreeSurface(alpha);
 }

@@ -260,14 +260,10 @@ bool ZAV_ResampleImage(const unsigned char* src, int sw, int sh, int channels, u
 ZAV_surface* ZAV_ScaleSurface(ZAV_surface* src, int w, int h) {
     if (!src || !src->data || src->s != 0)
         return nullptr;
-    ZAV_surface* out = ZAV_AllocSurface(w, h, src->c);
-    if (!out)
+    ZAV_SurfacePtr out(ZAV_AllocSurface(w, h, src->c));
+    if (!out || !ZAV_ResampleImage(src->data, src->w, src->h, src->c, out->data, w, h))
         return nullptr;
-    if (!ZAV_ResampleImage(src->data, src->w, src->h, src->c, out->data, w, h)) {
-        ZAV_FreeSurface(out);
-        return nullptr;
-    }
-    return out;
+    return out.release();
 }
 
 void ZAV_ConvertSurfaceToGrey(ZAV_surface* s) {
@@ -372,13 +368,11 @@ void ZAV_DrawSurfaceZoom(ZAV_surface* s, float zx, float zy) {
 }
 
 ZAV_surface* ZAV_CopyScreenToSurface(int x0, int y0, int x1, int y1, int tw, int th) {
-    ZAV_surface* grab = ZAV_AllocSurface(x1 - x0, y1 - y0, 3);
+    ZAV_SurfacePtr grab(ZAV_AllocSurface(x1 - x0, y1 - y0, 3));
     if (!grab)
         return nullptr;
-    ZAV_CopyScreenToSurface(grab, x0, y0, grab->w, grab->h);
-    ZAV_surface* scaled = ZAV_ScaleSurface(grab, ZAV_power_of_two(tw), ZAV_power_of_two(th));
-    ZAV_FreeSurface(grab);
-    return scaled;
+    ZAV_CopyScreenToSurface(grab.get(), x0, y0, grab->w, grab->h);
+    return ZAV_ScaleSurface(grab.get(), ZAV_power_of_two(tw), ZAV_power_of_two(th));
 }
 
 bool ZAV_CopyScreenToSurface(ZAV_surface* s, int x, int y, int w, int h) {

@@ -78,6 +78,11 @@ void ZAV_FreeData2d(unsigned char** rows, int count, int size);
 ZAV_surface* ZAV_AllocSurface(int w, int h, int c);  // zeroed pixels; null on failure
 bool ZAV_AllocSurfaceB(ZAV_surface& s, int w, int h, int c);
 void ZAV_FreeSurface(ZAV_surface* s);
+// The one owner of a surface: frees it with ZAV_FreeSurface when it goes.
+struct ZAV_SurfaceDeleter {
+    void operator()(ZAV_surface* s) const { ZAV_FreeSurface(s); }
+};
+using ZAV_SurfacePtr = std::unique_ptr<ZAV_surface, ZAV_SurfaceDeleter>;
 void ZAV_CopySurface(ZAV_surface* dst, ZAV_surface* src);  // src holds at least dst's pixels
 ZAV_surface* ZAV_ScaleSurface(ZAV_surface* src, int w, int h);
 void ZAV_ConvertSurfaceToGrey(ZAV_surface* s);

@@ -20,9 +20,9 @@ const char kErrorLine[] = "Error: Unable to load ";
 
 // Loads through `read` with standard error captured; returns the surface and
 // sets `stderrText`.
-SurfacePtr LoadCapturing(ZAV_surface* (*read)(const char*), const std::string& path, std::string& stderrText) {
+ZAV_SurfacePtr LoadCapturing(ZAV_surface* (*read)(const char*), const std::string& path, std::string& stderrText) {
     testing::internal::CaptureStderr();
-    SurfacePtr s(read(path.c_str()));
+    ZAV_SurfacePtr s(read(path.c_str()));
     stderrText = testing::internal::GetCapturedStderr();
     return s;
 }
@@ -60,7 +60,7 @@ TEST_P(PngKinds, ExpandToEightBitRgbOrRgba) {
     TempDir dir;
     const std::string path = dir.file("p.png");
     WriteBytes(path, PngFile(GetParam().layout));
-    SurfacePtr s(ZAV_LoadPNG(path.c_str()));
+    ZAV_SurfacePtr s(ZAV_LoadPNG(path.c_str()));
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->c, GetParam().channels);
     EXPECT_EQ(s->f, GetParam().channels == 4 ? GL_RGBA : GL_RGB);
@@ -69,7 +69,7 @@ TEST_P(PngKinds, ExpandToEightBitRgbOrRgba) {
 
     // The same bytes from memory give the same surface.
     std::string bytes = ReadBytes(path);
-    SurfacePtr m(ZAV_LoadPNGFromData(bytes.data(), static_cast<int>(bytes.size())));
+    ZAV_SurfacePtr m(ZAV_LoadPNGFromData(bytes.data(), static_cast<int>(bytes.size())));
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(SurfacePixels(m.get()), GetParam().pixels);
 }
@@ -92,7 +92,7 @@ TEST(Png, InverseAlphaSwitchKeepsTheStoredAlpha) {
     const std::string path = dir.file("a.png");
     WriteBytes(path, PngFile(PngOf(2, 1, 8, 6, {0, 0, 0, 0, 9, 9, 9, 200})));
     ScopedInverseAlpha on(true);
-    SurfacePtr s(ZAV_LoadPNG(path.c_str()));
+    ZAV_SurfacePtr s(ZAV_LoadPNG(path.c_str()));
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->data[3], 0);
     EXPECT_EQ(s->data[7], 200);
@@ -106,7 +106,7 @@ TEST(Png, InterlacedPicturesLoadWhole) {
     layout.interlaced = true;
     TempDir dir;
     WriteBytes(dir.file("i.png"), PngFile(layout));
-    SurfacePtr s(ZAV_LoadPNG(dir.file("i.png").c_str()));
+    ZAV_SurfacePtr s(ZAV_LoadPNG(dir.file("i.png").c_str()));
     ASSERT_NE(s, nullptr);
     for (int i = 0; i < 81; ++i)
         ASSERT_EQ(s->data[i * 3], i);
@@ -163,7 +163,7 @@ TEST(Jpeg, ColourPicturesLoadAsRgbTopRowFirst) {
                                          static_cast<unsigned char>(y < 8 ? 0 : 250)});
     TempDir dir;
     WriteBytes(dir.file("c.jpg"), JpegFile(16, 16, 3, pixels));
-    SurfacePtr s(ZAV_LoadJPG(dir.file("c.jpg").c_str()));
+    ZAV_SurfacePtr s(ZAV_LoadJPG(dir.file("c.jpg").c_str()));
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->c, 3);
     EXPECT_EQ(s->f, GL_RGB);
@@ -180,7 +180,7 @@ TEST(Jpeg, ColourPicturesLoadAsRgbTopRowFirst) {
 TEST(Jpeg, GreyPicturesLoadAsRgb) {
     TempDir dir;
     WriteBytes(dir.file("g.jpg"), JpegFile(8, 8, 1, std::vector<unsigned char>(64, 77)));
-    SurfacePtr s(ZAV_LoadJPG(dir.file("g.jpg").c_str()));
+    ZAV_SurfacePtr s(ZAV_LoadJPG(dir.file("g.jpg").c_str()));
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->c, 3);
     EXPECT_EQ(s->f, GL_RGB);
@@ -228,7 +228,7 @@ TEST_P(Dds, ChainIsMeasuredFromThePictureAndMustBeInTheFile) {
     const std::string path = dir.file("t.dds");
     const std::string bytes = DdsFile(c.fourCC, c.w, c.h, c.mips, c.linearSize, c.fileBlocks);
     WriteBytes(path, bytes);
-    SurfacePtr s(ZAV_LoadDDS(path.c_str()));
+    ZAV_SurfacePtr s(ZAV_LoadDDS(path.c_str()));
     if (c.s == 0) {
         EXPECT_EQ(s, nullptr);
         return;
@@ -284,7 +284,7 @@ TEST(DdsFile, InverseAlphaLeavesBlocksAlone) {
     TempDir dir;
     const std::string bytes = DdsFile("DXT5", 4, 4, 1, 16, 16);
     WriteBytes(dir.file("a.dds"), bytes);
-    SurfacePtr s(ZAV_LoadDDS(dir.file("a.dds").c_str()));
+    ZAV_SurfacePtr s(ZAV_LoadDDS(dir.file("a.dds").c_str()));
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(s->data), 16), bytes.substr(128));
 }
