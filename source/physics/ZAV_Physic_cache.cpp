@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "sys_files.h"
+#include "core/zav.h"
 #include "core/zav_endian.h"
 #include "physics/zav_physic.h"
 
@@ -36,19 +37,25 @@ uint32_t Crc32(const unsigned char* data, size_t size) {
     return static_cast<uint32_t>(crc32(crc32(0L, Z_NULL, 0), data, static_cast<uInt>(size)));
 }
 
-// The whole file, or nothing when it cannot be read or is too large to be ours.
-bool ReadCacheFile(const char* path, std::vector<unsigned char>& bytes) {
-    const Sys_PathInfo info = Sys_StatPath(path);
-    if (!info.exists || info.isDirectory || info.size <= 0 ||
-        static_cast<uint64_t>(info.size) > kHeaderBytes + kMaxPayloadBytes)
-        return false;
-    FILE* f = Sys_OpenFile(path, "rb");
-    if (!f)
-        return false;
-    bytes.resize(static_cast<size_t>(info.size));
-    const bool whole = fread(bytes.data(), 1, bytes.size(), f) == bytes.size() && fgetc(f) == EOF;
-    fclose(f);
-    return whole;
+// Why the bytes are no cache of ours, or null when they are one; then the
+// payload's place is set.
+const char* CheckShapeCache(const unsigned char* bytes, size_t size, size_t& payloadOffset, size_t& payloadSize) {
+    if (!bytes || size <= kHeaderBytes)
+        return "shorter than its header";
+    if (memcmp(bytes, kMagic, sizeof(kMagic)) != 0)
+        return "not a shape cache";
+    if (ZAV_GetLE32(bytes + 8) != kFormatVersion)
+        return "another version of the cache format";
+    if (ZAV_GetLE32(bytes + 12) != static_cast<uint32_t>(btGetVersion()))
+        return "written by another version of Bullet";
+    const uint32_t length = ZAV_GetLE32(bytes + 16);
+    if (length != size - kHeaderBytes || length > kMaxPayloadBytes)
+        return "its length does not match the file";
+    if (ZAV_GetLE32(bytes + 20) != Crc32(bytes + kHeaderBytes, length))
+        return "damaged (checksum mismatch)";
+    payloadOffset = kHeaderBytes;
+    payloadSize = length;
+    return nullptr;
 }
 
 bool ReadableByBullet(const btCollisionShape* shape) {
@@ -66,16 +73,7 @@ bool ReadableByBullet(const btCollisionShape* shape) {
 }  // namespace
 
 bool ZAV_PhysicCheckShapeCache(const unsigned char* bytes, size_t size, size_t& payloadOffset, size_t& payloadSize) {
-    if (!bytes || size <= kHeaderBytes || memcmp(bytes, kMagic, sizeof(kMagic)) != 0)
-        return false;
-    const uint32_t length = ZAV_GetLE32(bytes + 16);
-    if (ZAV_GetLE32(bytes + 8) != kFormatVersion || ZAV_GetLE32(bytes + 12) != static_cast<uint32_t>(btGetVersion()) ||
-        length != size - kHeaderBytes || length > kMaxPayloadBytes ||
-        ZAV_GetLE32(bytes + 20) != Crc32(bytes + kHeaderBytes, length))
-        return false;
-    payloadOffset = kHeaderBytes;
-    payloadSize = length;
-    return true;
+    return CheckShapeCache(bytes, size, payloadOffset, payloadSize) == nullptr;
 }
 
 bool ZAV_PhysicSaveCollisionShape(btCollisionShape* shape, const char* path, int bufferSize) {
@@ -105,15 +103,26 @@ bool ZAV_PhysicSaveCollisionShape(btCollisionShape* shape, const char* path, int
 
 btCollisionShape* ZAV_PhysicLoadCollisionShape(const char* path, btBulletWorldImporter*& importer) {
     importer = nullptr;
-    std::vector<unsigned char> bytes;
-    size_t offset = 0, size = 0;
-    if (!path || !ReadCacheFile(path, bytes) || !ZAV_PhysicCheckShapeCache(bytes.data(), bytes.size(), offset, size))
+    if (!path)
         return nullptr;
+    std::vector<unsigned char> bytes;
+    const Sys_ReadResult read = Sys_ReadWholeFile(path, bytes, "rb", kHeaderBytes + kMaxPayloadBytes);
+    // No cache yet is the usual first run, not a refusal: the caller builds one.
+    if (read == Sys_ReadResult::NotFound)
+        return nullptr;
+    size_t offset = 0, size = 0;
+    const char* refused = read == Sys_ReadResult::Ok ? CheckShapeCache(bytes.data(), bytes.size(), offset, size)
+                                                     : Sys_ReadResultText(read);
+    if (refused) {
+        ZAV_ReportLoadFailure(path, refused);
+        return nullptr;
+    }
 
     auto* reader = new btBulletWorldImporter(nullptr);
     reader->setVerboseMode(0);
     if (!reader->loadFileFromMemory(reinterpret_cast<char*>(bytes.data() + offset), static_cast<int>(size)) ||
         reader->getNumCollisionShapes() == 0) {
+        ZAV_ReportLoadFailure(path, "Bullet found no shape in it");
         ZAV_PhysicFreeLoadedShape(reader);
         return nullptr;
     }

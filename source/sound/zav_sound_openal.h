@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "core/zav.h"
@@ -289,6 +290,11 @@ float ClampUnit(float value);
 ZAV_Sound NewSoundRecord(float volume, float ref_distance);
 // The play-time effect send of a source (global slot first, else the sound's own).
 void RouteEffectSend(ALuint source, const ZAV_Sound& sound);
+// Why an Ogg stream is refused, for error lines: a libvorbisfile error code in
+// words, or the channel count when it is neither mono nor stereo (more would
+// play as scrambled stereo).
+const char* VorbisErrorText(int code);
+std::string ChannelRefusal(int channels);
 // The source properties of a play, 3D or 2D by the current mode.
 void SetPlayProperties(ALuint source, const ZAV_Sound& sound, const float position[3], const float velocity[3]);
 }  // namespace zav_sound_internal

@@ -309,11 +309,44 @@ TEST(LoadImage, ChoosesTheReaderByTheLastThreeLetters) {
         EXPECT_EQ(SurfacePixels(sgi.get()), (std::vector<unsigned char>{5, 5, 5, 6, 6, 6})) << name;
     }
     // Unknown suffixes, a missing file and a file the reader refuses give null.
+    testing::internal::CaptureStderr();
     for (const char* name : {"e.png.bak", "f.jpeg", "missing.tga", "g.tga"})
         EXPECT_EQ(ZAV_LoadImage(dir.file(name).c_str()), nullptr) << name;
     EXPECT_EQ(ZAV_LoadImage("ga"), nullptr);
     EXPECT_EQ(ZAV_LoadImage(""), nullptr);
     EXPECT_EQ(ZAV_LoadImage(nullptr), nullptr);
+    testing::internal::GetCapturedStderr();
+}
+
+// Whichever reader refuses a file, the log gets one line naming it and why. A
+// file that is not there is no refusal: callers probe for optional pictures.
+TEST(LoadImage, ARefusedFileIsReportedOnceAndAMissingOneNotAtAll) {
+    TempDir dir;
+    const std::pair<const char*, std::string> refused[] = {
+        {"unknown_suffix.jpeg", PngBytes()},
+        {"colour_map_cut_short.tga", TgaHeader(1, 8, 2, 1, 0, 256, 24) + "xxxxxx"},
+        {"garbage.tga", "not a picture at all"},
+        {"garbage.bmp", "not a picture at all"},
+        {"garbage.pcx", "not a picture at all"},
+        {"garbage.iff", "not a picture at all"},
+        {"garbage.rgb", "not a picture at all"},
+        {"garbage.png", "not a picture at all"},
+        {"garbage.jpg", "not a picture at all"},
+        {"garbage.dds", "not a picture at all"},
+        {"garbage.igz", "not a picture at all"},
+    };
+    for (const auto& c : refused) {
+        const std::string path = dir.file(c.first);
+        WriteBytes(path, c.second);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(ZAV_LoadImage(path.c_str()), nullptr) << c.first;
+        EXPECT_TRUE(IsOneLoadFailureLine(testing::internal::GetCapturedStderr(), path)) << c.first;
+    }
+    for (const char* name : {"gone.tga", "gone.bmp", "gone.png", "gone.jpg", "gone.dds", "gone.gif"}) {
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(ZAV_LoadImage(dir.file(name).c_str()), nullptr) << name;
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << name;
+    }
 }
 
 TEST(LoadImageSmart, LoadsTheFirstSuffixThatExists) {
@@ -331,11 +364,12 @@ TEST(LoadImageSmart, LoadsTheFirstSuffixThatExists) {
     ASSERT_NE(png, nullptr);
     EXPECT_EQ(png->data[0], 1);
 
-    // A damaged PNG is the answer: the TGA behind it is not tried.
+    // A damaged PNG is the answer: the TGA behind it is not tried, and only
+    // the PNG is reported.
     WriteBytes(name + ".png", "\x89PNG broken");
     testing::internal::CaptureStderr();
     EXPECT_EQ(ZAV_LoadImageSmart(name.c_str()), nullptr);
-    testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(IsOneLoadFailureLine(testing::internal::GetCapturedStderr(), name + ".png"));
 }
 
 }  // namespace

@@ -126,11 +126,12 @@ TEST_F(Igz, DamagedFilesFailWithTheErrorLine) {
         Gzip(path, c.second);
         testing::internal::CaptureStderr();
         EXPECT_EQ(ZAV_LoadIGZ(path.c_str()), nullptr) << c.first;
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), "Error: Unable to load " + path + "\n") << c.first;
+        EXPECT_TRUE(IsOneLoadFailureLine(testing::internal::GetCapturedStderr(), path)) << c.first;
     }
+    // IGZ, unlike the other readers, reports a file it cannot open too.
     testing::internal::CaptureStderr();
     EXPECT_EQ(ZAV_LoadIGZ(dir.file("missing.igz").c_str()), nullptr);
-    EXPECT_NE(testing::internal::GetCapturedStderr(), "");
+    EXPECT_TRUE(IsOneLoadFailureLine(testing::internal::GetCapturedStderr(), dir.file("missing.igz")));
 }
 
 }  // namespace

@@ -16,8 +16,6 @@ using namespace koravel_test;
 
 namespace {
 
-const char kErrorLine[] = "Error: Unable to load ";
-
 // Loads through `read` with standard error captured; returns the surface and
 // sets `stderrText`.
 ZAV_SurfacePtr LoadCapturing(ZAV_surface* (*read)(const char*), const std::string& path, std::string& stderrText) {
@@ -112,8 +110,8 @@ TEST(Png, InterlacedPicturesLoadWhole) {
         ASSERT_EQ(s->data[i * 3], i);
 }
 
-// Damaged or foreign files fail with the error line; truncation is a failure,
-// not a half-decoded picture.
+// Damaged or foreign files fail with one error line that names the file and
+// why; truncation is a failure, not a half-decoded picture.
 TEST(Png, DamagedFilesFailWithTheErrorLine) {
     std::vector<unsigned char> rows(64 * 64 * 3);
     for (size_t i = 0; i < rows.size(); ++i)
@@ -132,7 +130,7 @@ TEST(Png, DamagedFilesFailWithTheErrorLine) {
         WriteBytes(path, c.second);
         std::string err;
         EXPECT_EQ(LoadCapturing(ZAV_LoadPNG, path, err), nullptr) << c.first;
-        EXPECT_EQ(err, kErrorLine + path + "\n") << c.first;
+        EXPECT_TRUE(IsOneLoadFailureLine(err, path)) << c.first;
 
         std::string bytes = c.second;
         testing::internal::CaptureStderr();
@@ -203,9 +201,11 @@ TEST(Jpeg, DamagedFilesFailWithTheErrorLineAndTheProgramGoesOn) {
         WriteBytes(path, c.second);
         std::string err;
         EXPECT_EQ(LoadCapturing(ZAV_LoadJPG, path, err), nullptr) << c.first;
-        EXPECT_EQ(err, kErrorLine + path + "\n") << c.first;
+        EXPECT_TRUE(IsOneLoadFailureLine(err, path)) << c.first;
     }
-    EXPECT_EQ(ZAV_LoadJPG(dir.file("missing.jpg").c_str()), nullptr);
+    std::string err;
+    EXPECT_EQ(LoadCapturing(ZAV_LoadJPG, dir.file("missing.jpg"), err), nullptr);
+    EXPECT_EQ(err, "") << "a missing file is absent, not refused";
 }
 
 // ---- DDS ------------------------------------------------------------------------
@@ -228,12 +228,15 @@ TEST_P(Dds, ChainIsMeasuredFromThePictureAndMustBeInTheFile) {
     const std::string path = dir.file("t.dds");
     const std::string bytes = DdsFile(c.fourCC, c.w, c.h, c.mips, c.linearSize, c.fileBlocks);
     WriteBytes(path, bytes);
-    ZAV_SurfacePtr s(ZAV_LoadDDS(path.c_str()));
+    std::string err;
+    ZAV_SurfacePtr s = LoadCapturing(ZAV_LoadDDS, path, err);
     if (c.s == 0) {
         EXPECT_EQ(s, nullptr);
+        EXPECT_TRUE(IsOneLoadFailureLine(err, path));
         return;
     }
     ASSERT_NE(s, nullptr);
+    EXPECT_EQ(err, "");
     EXPECT_EQ(s->w, static_cast<int>(c.w));
     EXPECT_EQ(s->h, static_cast<int>(c.h));
     EXPECT_EQ(s->c, c.c);
@@ -267,15 +270,25 @@ INSTANTIATE_TEST_SUITE_P(
         DdsCase{"too_tall", "DXT1", 4, ZAV_IMAGE_MAX_SIZE + 4, 1, 8, 8, 0, 0, 0, 0, 0},
         DdsCase{"huge_claim", "DXT5", 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 16, 0, 0, 0, 0, 0}));
 
-TEST(DdsFile, WrongMagicOrShortHeaderFails) {
+TEST(DdsFile, WrongMagicOrShortHeaderFailsWithTheErrorLine) {
     TempDir dir;
     std::string bytes = DdsFile("DXT1", 4, 4, 1, 8, 8);
     bytes[3] = 'X';
-    WriteBytes(dir.file("m.dds"), bytes);
-    EXPECT_EQ(ZAV_LoadDDS(dir.file("m.dds").c_str()), nullptr);
-    WriteBytes(dir.file("s.dds"), DdsFile("DXT1", 4, 4, 1, 8, 0).substr(0, 100));
-    EXPECT_EQ(ZAV_LoadDDS(dir.file("s.dds").c_str()), nullptr);
-    EXPECT_EQ(ZAV_LoadDDS(dir.file("missing.dds").c_str()), nullptr);
+    const std::pair<const char*, std::string> cases[] = {
+        {"m.dds", bytes},
+        {"s.dds", DdsFile("DXT1", 4, 4, 1, 8, 0).substr(0, 100)},
+        {"empty.dds", ""},
+    };
+    for (const auto& c : cases) {
+        const std::string path = dir.file(c.first);
+        WriteBytes(path, c.second);
+        std::string err;
+        EXPECT_EQ(LoadCapturing(ZAV_LoadDDS, path, err), nullptr) << c.first;
+        EXPECT_TRUE(IsOneLoadFailureLine(err, path)) << c.first;
+    }
+    std::string err;
+    EXPECT_EQ(LoadCapturing(ZAV_LoadDDS, dir.file("missing.dds"), err), nullptr);
+    EXPECT_EQ(err, "");
 }
 
 // DDS blocks are compressed as stored: the switch never touches them.
