@@ -116,11 +116,10 @@ const std::string& Picture(const std::string& name) {
 void Ours(benchmark::State& state, const char* name, ZAV_surface* (*read)(const char*)) {
     const std::string& path = Picture(name);
     for (auto _ : state) {
-        ZAV_surface* s = read(path.c_str());
+        const ZAV_SurfacePtr s(read(path.c_str()));
         if (!s)
             state.SkipWithError("the engine could not read the picture");
-        benchmark::DoNotOptimize(s);
-        ZAV_FreeSurface(s);
+        benchmark::DoNotOptimize(s.get());
     }
 }
 

@@ -7,30 +7,23 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 
 #include "sys_files.h"
 #include "sys_window.h"
 
 char* ZAV_TextFileRead(const char* path, const char* mode) {
-    if (!path)
+    if (!path || !mode)
         return nullptr;
-    FILE* f = Sys_OpenFile(path, mode);
-    if (!f)
+    std::vector<unsigned char> bytes;
+    if (Sys_ReadWholeFile(path, bytes, mode) != Sys_ReadResult::Ok || bytes.empty())
         return nullptr;
-    char* text = nullptr;
-    if (fseek(f, 0, SEEK_END) == 0) {
-        const long length = ftell(f);
-        rewind(f);
-        if (length > 0) {
-            text = static_cast<char*>(malloc(static_cast<size_t>(length) + 1));
-            if (text) {
-                // In text mode CR LF pairs arrive as LF, so fewer bytes may come.
-                const size_t got = fread(text, 1, static_cast<size_t>(length), f);
-                text[got] = 0;
-            }
-        }
-    }
-    fclose(f);
+    char* text = static_cast<char*>(malloc(bytes.size() + 1));
+    if (!text)
+        return nullptr;
+    memcpy(text, bytes.data(), bytes.size());
+    text[bytes.size()] = 0;
     return text;
 }
 

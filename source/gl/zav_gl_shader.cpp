@@ -10,15 +10,16 @@
 
 #include "sys_files.h"
 #include "sys_window.h"
+#include "core/zav.h"
 #include "core/zav_endian.h"
 #include "gl/zav_gl.h"
 
 namespace {
 
-// What a shader whose file is missing compiles from: it fails, and its compile
-// log says why, so the log callback shows the fault instead of the driver
-// being handed no source at all.
-const char kMissingSource[] = "#error shader source file missing\n";
+// What a shader whose file is missing or refused compiles from: it fails, and
+// its compile log says why, so the log callback shows the fault instead of the
+// driver being handed no source at all.
+const char kMissingSource[] = "#error shader source file missing or unreadable\n";
 
 GLuint CompileShader(GLenum type, const char* source) {
     const GLuint shader = glCreateShader(type);
@@ -27,11 +28,22 @@ GLuint CompileShader(GLenum type, const char* source) {
     return shader;
 }
 
+// The text of a shader source file; empty when there is none. A file that is
+// there but cannot be taken gets its error line; a missing one shows in the
+// compile log only, like every file that cannot be opened.
+std::string ReadShaderSource(const char* path) {
+    std::vector<unsigned char> bytes;
+    const Sys_ReadResult read = path ? Sys_ReadWholeFile(path, bytes, "rt") : Sys_ReadResult::NotFound;
+    if (read != Sys_ReadResult::Ok && read != Sys_ReadResult::NotFound)
+        ZAV_ReportLoadFailure(path, Sys_ReadResultText(read));
+    else if (read == Sys_ReadResult::Ok && bytes.empty())
+        ZAV_ReportLoadFailure(path, "the file is empty");
+    return std::string(bytes.begin(), bytes.end());
+}
+
 GLuint CompileShaderFile(GLenum type, const char* path) {
-    char* text = ZAV_TextFileRead(path, "rt");
-    const GLuint shader = CompileShader(type, text ? text : kMissingSource);
-    free(text);
-    return shader;
+    const std::string text = ReadShaderSource(path);
+    return CompileShader(type, text.empty() ? kMissingSource : text.c_str());
 }
 
 struct Stage {
@@ -201,27 +213,44 @@ bool WriteStageCharacters(GzFile& file, const char* text, int32_t length) {
     return file.Write(values.data(), static_cast<unsigned>(values.size()));
 }
 
+// Reads the stages of an open packed file; null when done, else why not.
+const char* ReadPackedStages(GzFile& file, ZAV_PackedShader& packed) {
+    const char* const kEndsEarly = "the file ends early";
+    int16_t stages = 0;
+    if (!ReadLE16(file, stages))
+        return kEndsEarly;
+    if (stages < 1 || stages > 3)
+        return "not 1 to 3 stages";
+    packed.stages = stages;
+    for (int i = 0; i < stages; ++i) {
+        int32_t length = 0;
+        if (!ReadLE32(file, length))
+            return kEndsEarly;
+        // The length is checked before anything is allocated for it.
+        if (length < 1 || length > ZAV_PACKED_SHADER_MAX_LENGTH)
+            return "a stage length out of range";
+        if (i == kGeometryStage && (!ReadLE16(file, packed.input_type) || !ReadLE16(file, packed.output_type)))
+            return kEndsEarly;
+        if (!ReadStageCharacters(file, length, packed.source[i]))
+            return kEndsEarly;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 bool ZAV_ReadShaderFile(const char* path, ZAV_PackedShader& out) {
     out = ZAV_PackedShader();
     if (!path)
         return false;
+    // A file that cannot be opened is absent, not refused: no line for it.
     GzFile file(path, "rb");
-    int16_t stages = 0;
-    if (!file || !ReadLE16(file, stages) || stages < 1 || stages > 3)
+    if (!file)
         return false;
     ZAV_PackedShader packed;
-    packed.stages = stages;
-    for (int i = 0; i < stages; ++i) {
-        int32_t length = 0;
-        // The length is checked before anything is allocated for it.
-        if (!ReadLE32(file, length) || length < 1 || length > ZAV_PACKED_SHADER_MAX_LENGTH)
-            return false;
-        if (i == kGeometryStage && (!ReadLE16(file, packed.input_type) || !ReadLE16(file, packed.output_type)))
-            return false;
-        if (!ReadStageCharacters(file, length, packed.source[i]))
-            return false;
+    if (const char* reason = ReadPackedStages(file, packed)) {
+        ZAV_ReportLoadFailure(path, reason);
+        return false;
     }
     out = std::move(packed);
     return true;

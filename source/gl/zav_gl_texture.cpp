@@ -303,17 +303,25 @@ unsigned char* ZAV_CopySurfaceToData(ZAV_surface* s, int width, int height) {
 
 namespace {
 
-struct SurfaceDeleter {
-    void operator()(ZAV_surface* s) const { ZAV_FreeSurface(s); }
-};
-using Surface = std::unique_ptr<ZAV_surface, SurfaceDeleter>;
+// A picture that is not there, or that its reader refused, gives null; the
+// image layer has already said why.
+ZAV_SurfacePtr LoadSurface(const char* path) { return ZAV_SurfacePtr(path ? ZAV_LoadImage(path) : nullptr); }
 
-Surface LoadSurface(const char* path) { return Surface(path ? ZAV_LoadImage(path) : nullptr); }
+// A picture whose pixels are combined with others' or resized. Compressed
+// blocks can be neither: such a file is refused here, with its line.
+ZAV_SurfacePtr LoadPixelSurface(const char* path) {
+    ZAV_SurfacePtr s = LoadSurface(path);
+    if (s && !IsUncompressed(s.get())) {
+        ZAV_ReportLoadFailure(path, "compressed blocks cannot be mixed with other pictures");
+        return nullptr;
+    }
+    return s;
+}
 
 // An image file's pixels at w x h with `channels` bytes each, or null.
 PixelBuffer LoadPixelsAt(const char* path, int w, int h, int channels, bool flip_x, bool flip_y) {
-    Surface s = LoadSurface(path);
-    if (!IsUncompressed(s.get()))
+    ZAV_SurfacePtr s = LoadPixelSurface(path);
+    if (!s)
         return nullptr;
     if (flip_x)
         ZAV_SurfaceFlipX(s.get());
@@ -331,26 +339,31 @@ PixelBuffer LoadPixelsAt(const char* path, int w, int h, int channels, bool flip
 }  // namespace
 
 unsigned int ZAV_CheckTexture(const char* path, bool flip_x, bool flip_y) {
-    Surface s = LoadSurface(path);
+    ZAV_SurfacePtr s = LoadSurface(path);
     if (!s)
         return 0;
     if (s->s > 0)
         return ZAV_GenTextureDDS(s.get());
     int w, h, format;
     PixelBuffer pixels(ZAV_PrepareImage(s.get(), w, h, format, flip_x, flip_y));
-    if (!pixels)
+    if (!pixels) {
+        ZAV_ReportLoadFailure(path, "out of memory");
         return 0;
+    }
     return ZAV_GenTexture(w, h, format, pixels.get());
 }
 
 unsigned int ZAV_LoadTextureAlpha(const char* color_path, const char* alpha_path) {
-    Surface colour = LoadSurface(color_path);
-    Surface alpha = LoadSurface(alpha_path);
+    const ZAV_SurfacePtr colour = LoadPixelSurface(color_path);
+    const ZAV_SurfacePtr alpha = LoadPixelSurface(alpha_path);
+    if (!colour || !alpha)
+        return 0;
     // Each image is stepped by its own channel count, and a smaller alpha image
     // is refused rather than read past its end.
-    if (!IsUncompressed(colour.get()) || !IsUncompressed(alpha.get()) || colour->w != alpha->w ||
-        colour->h != alpha->h)
+    if (colour->w != alpha->w || colour->h != alpha->h) {
+        ZAV_ReportLoadFailure(alpha_path, "its size differs from the colour picture's");
         return 0;
+    }
     const int w = colour->w;
     const int h = colour->h;
     const size_t count = static_cast<size_t>(w) * h;
@@ -372,8 +385,8 @@ unsigned int ZAV_GenMixedTexture(const char* first_path, const char* second_path
     int w, h, c, format;
     PixelBuffer first;
     {
-        Surface s = LoadSurface(first_path);
-        if (!IsUncompressed(s.get()))
+        const ZAV_SurfacePtr s = LoadPixelSurface(first_path);
+        if (!s)
             return 0;
         int ownW, ownH;
         ZAV_PrepareNewSize(s.get(), ownW, ownH, w, h);

@@ -1,7 +1,6 @@
 // The texture manager: one texture per path, shared by reference count.
 #include <GL/glew.h>
 
-#include <cstdio>
 #include <utility>
 
 #include "sys_files.h"
@@ -39,10 +38,8 @@ unsigned int zav_texture_manager::load(const char* path, bool flip_x, bool flip_
         }
     }
     // A missing file leaves no record, so a later load tries it again.
-    FILE* file = Sys_OpenFile(path, "rb");
-    if (!file)
+    if (!Sys_OpenOwnedFile(path, "rb"))
         return 0;
-    fclose(file);
     // A file no reader takes keeps a record with name 0, so it is not read again.
     const unsigned int id = ZAV_CheckTexture(path, flip_x, flip_y);
     textures.push_back(t_data{path, id, 1});

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "sys_files.h"
 #include "core/zav_endian.h"
@@ -50,46 +51,52 @@ int64_t ChainBytes(int w, int h, int levels, int blockBytes) {
     return total;
 }
 
-// The surface of an open DDS file, or null. The header's size fields are not
-// trusted: the chain is measured from the picture's size, and all of it must be
-// in the file, so the texture layer never reads past the blocks.
-ZAV_surface* ReadDDS(FILE* file) {
-    unsigned char magic[4];
-    unsigned char header[kHeaderSize];
-    if (fread(magic, 1, 4, file) != 4 || memcmp(magic, "DDS ", 4) != 0)
+// The surface of a whole DDS file, or null with the reason. The header's size
+// fields are not trusted: the chain is measured from the picture's size, and
+// all of it must be in the file, so the texture layer never reads past the blocks.
+ZAV_SurfacePtr ReadDDS(const std::vector<unsigned char>& file, const char*& reason) {
+    constexpr size_t kBlocksStart = 4 + kHeaderSize;
+    if (file.size() < 4 || memcmp(file.data(), "DDS ", 4) != 0) {
+        reason = "not a DDS file";
         return nullptr;
-    if (fread(header, 1, kHeaderSize, file) != kHeaderSize)
+    }
+    if (file.size() < kBlocksStart) {
+        reason = "the header ends early";
         return nullptr;
+    }
+    const unsigned char* header = file.data() + 4;
     const int64_t h = ZAV_GetLE32(header + kHeightOffset);
     const int64_t w = ZAV_GetLE32(header + kWidthOffset);
-    if (!ZAV_ImageSizeAllowed(w, h))
+    if (!ZAV_ImageSizeAllowed(w, h)) {
+        reason = "picture size out of range";
         return nullptr;
+    }
     const BlockFormat* format = nullptr;
     for (const BlockFormat& candidate : kFormats)
         if (memcmp(header + kFourCCOffset, candidate.fourCC, 4) == 0)
             format = &candidate;
-    if (!format)
+    if (!format) {
+        reason = "not DXT1, DXT3 or DXT5 blocks";
         return nullptr;
+    }
 
     const uint32_t stored = ZAV_GetLE32(header + kMipCountOffset);
     const int maxLevels = FullChainLevels(static_cast<int>(w), static_cast<int>(h));
     const int levels = stored < static_cast<uint32_t>(maxLevels) ? static_cast<int>(stored) : maxLevels;
     const int64_t bytes = ChainBytes(static_cast<int>(w), static_cast<int>(h), levels > 0 ? levels : 1,
                                      format->blockBytes);
-
-    // A header that claims more than the file holds is refused before allocating.
-    const off_t blocksStart = ftello(file);
-    if (fseeko(file, 0, SEEK_END) != 0 || ftello(file) - blocksStart < bytes ||
-        fseeko(file, blocksStart, SEEK_SET) != 0)
-        return nullptr;
-    auto* s = static_cast<ZAV_surface*>(calloc(1, sizeof(ZAV_surface)));
-    if (!s)
-        return nullptr;
-    s->data = static_cast<unsigned char*>(malloc(static_cast<size_t>(bytes)));
-    if (!s->data || fread(s->data, 1, static_cast<size_t>(bytes), file) != static_cast<size_t>(bytes)) {
-        ZAV_FreeSurface(s);
+    if (static_cast<int64_t>(file.size() - kBlocksStart) < bytes) {
+        reason = "the blocks end early";
         return nullptr;
     }
+    ZAV_SurfacePtr s(static_cast<ZAV_surface*>(calloc(1, sizeof(ZAV_surface))));
+    if (s)
+        s->data = static_cast<unsigned char*>(malloc(static_cast<size_t>(bytes)));
+    if (!s || !s->data) {
+        reason = "out of memory";
+        return nullptr;
+    }
+    memcpy(s->data, file.data() + kBlocksStart, static_cast<size_t>(bytes));
     s->w = static_cast<int>(w);
     s->h = static_cast<int>(h);
     s->c = format->channels;
@@ -106,10 +113,14 @@ ZAV_surface* ReadDDS(FILE* file) {
 ZAV_surface* ZAV_LoadDDS(const char* path) {
     if (!path)
         return nullptr;
-    FILE* file = Sys_OpenFile(path, "rb");
-    if (!file)
+    std::vector<unsigned char> file;
+    const Sys_ReadResult read = Sys_ReadWholeFile(path, file);
+    // A file that cannot be opened is absent, not refused: no line for it.
+    if (read == Sys_ReadResult::NotFound)
         return nullptr;
-    ZAV_surface* s = ReadDDS(file);
-    fclose(file);
-    return s;
+    const char* reason = Sys_ReadResultText(read);
+    ZAV_SurfacePtr s = read == Sys_ReadResult::Ok ? ReadDDS(file, reason) : nullptr;
+    if (!s)
+        ZAV_ReportLoadFailure(path, reason);
+    return s.release();
 }

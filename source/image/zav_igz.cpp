@@ -15,28 +15,40 @@ namespace {
 
 constexpr char kMagic[] = "IGZ\n";
 
-// The picture of an open IGZ stream, or null. The header is checked before
-// anything is allocated, and a stream that ends before its last pixel is a
-// damaged file, not a picture.
-ZAV_surface* ReadIGZ(gzFile file) {
+// The picture of an open IGZ stream, or null with the reason. The header is
+// checked before anything is allocated, and a stream that ends before its last
+// pixel is a damaged file, not a picture.
+ZAV_SurfacePtr ReadIGZ(gzFile file, const char*& reason) {
     char magic[5] = {};
-    if (!gzgets(file, magic, sizeof(magic)) || strcmp(magic, kMagic) != 0)
+    if (!gzgets(file, magic, sizeof(magic)) || strcmp(magic, kMagic) != 0) {
+        reason = "not an IGZ file";
         return nullptr;
+    }
     unsigned char header[12];
-    if (gzread(file, header, sizeof(header)) != static_cast<int>(sizeof(header)))
+    if (gzread(file, header, sizeof(header)) != static_cast<int>(sizeof(header))) {
+        reason = "the header ends early";
         return nullptr;
+    }
     const int32_t channels = static_cast<int32_t>(ZAV_GetLE32(header));
     const int32_t w = static_cast<int32_t>(ZAV_GetLE32(header + 4));
     const int32_t h = static_cast<int32_t>(ZAV_GetLE32(header + 8));
-    if ((channels != 3 && channels != 4) || !ZAV_ImageSizeAllowed(w, h))
+    if (channels != 3 && channels != 4) {
+        reason = "not 3 or 4 channels";
         return nullptr;
-    ZAV_surface* s = ZAV_AllocSurface(w, h, channels);
-    if (!s)
+    }
+    if (!ZAV_ImageSizeAllowed(w, h)) {
+        reason = "picture size out of range";
         return nullptr;
+    }
+    ZAV_SurfacePtr s(ZAV_AllocSurface(w, h, channels));
+    if (!s) {
+        reason = "out of memory";
+        return nullptr;
+    }
     // At most 16384 * 16384 * 4 bytes, which gzread's int result still holds.
     const unsigned bytes = static_cast<unsigned>(s->r) * static_cast<unsigned>(s->h);
     if (gzread(file, s->data, bytes) != static_cast<int>(bytes)) {
-        ZAV_FreeSurface(s);
+        reason = "the pixels end early";
         return nullptr;
     }
     return s;
@@ -68,26 +80,30 @@ bool WriteIGZ(const char* outPath, int channels, int w, int h, const std::vector
 ZAV_surface* ZAV_LoadIGZ(const char* path) {
     if (!path)
         return nullptr;
-    ZAV_surface* s = nullptr;
+    // Unlike the other readers, IGZ reports a file it cannot open too: that line
+    // has always been part of what it does.
     gzFile file = gzopen(Sys_ResolvePath(path).c_str(), "rb");
-    if (file) {
-        s = ReadIGZ(file);
-        gzclose(file);
-    }
-    if (!s) {
-        fprintf(stderr, "Error: Unable to load %s\n", path);
+    if (!file) {
+        ZAV_ReportLoadFailure(path, "cannot be opened");
         return nullptr;
     }
-    return ZAV_FinishLoadedSurface(s);
+    const char* reason = nullptr;
+    ZAV_SurfacePtr s = ReadIGZ(file, reason);
+    gzclose(file);
+    if (!s) {
+        ZAV_ReportLoadFailure(path, reason);
+        return nullptr;
+    }
+    return ZAV_FinishLoadedSurface(s.release());
 }
 
 void ZAV_CreateIGZ(const char* colourPath, const char* alphaPath, const char* outPath) {
     if (!colourPath || !outPath)
         return;
-    ZAV_surface* colour = ZAV_LoadImage(colourPath);
+    const ZAV_SurfacePtr colour(ZAV_LoadImage(colourPath));
     if (!colour)
         return;
-    ZAV_surface* alpha = alphaPath ? ZAV_LoadImage(alphaPath) : nullptr;
+    const ZAV_SurfacePtr alpha(alphaPath ? ZAV_LoadImage(alphaPath) : nullptr);
     // The alpha picture gives one value per colour pixel; any other size would
     // be read past its end or leave pixels without alpha, so nothing is written.
     const bool alphaFits = !alpha || (alpha->w == colour->w && alpha->h == colour->h && alpha->s == 0);
@@ -110,6 +126,4 @@ void ZAV_CreateIGZ(const char* colourPath, const char* alphaPath, const char* ou
         }
         WriteIGZ(outPath, channels, colour->w, colour->h, pixels);
     }
-    ZAV_FreeSurface(colour);
-    ZAV_FreeSurface(alpha);
 }

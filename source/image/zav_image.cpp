@@ -265,14 +265,10 @@ bool ZAV_ResampleImage(const unsigned char* src, int sw, int sh, int channels, u
 ZAV_surface* ZAV_ScaleSurface(ZAV_surface* src, int w, int h) {
     if (!src || !src->data || src->s != 0)
         return nullptr;
-    ZAV_surface* out = ZAV_AllocSurface(w, h, src->c);
-    if (!out)
+    ZAV_SurfacePtr out(ZAV_AllocSurface(w, h, src->c));
+    if (!out || !ZAV_ResampleImage(src->data, src->w, src->h, src->c, out->data, w, h))
         return nullptr;
-    if (!ZAV_ResampleImage(src->data, src->w, src->h, src->c, out->data, w, h)) {
-        ZAV_FreeSurface(out);
-        return nullptr;
-    }
-    return out;
+    return out.release();
 }
 
 void ZAV_ConvertSurfaceToGrey(ZAV_surface* s) {
@@ -375,13 +371,11 @@ void ZAV_DrawSurfaceZoom(ZAV_surface* s, float zx, float zy) {
 }
 
 ZAV_surface* ZAV_CopyScreenToSurface(int x0, int y0, int x1, int y1, int tw, int th) {
-    ZAV_surface* grab = ZAV_AllocSurface(x1 - x0, y1 - y0, 3);
+    ZAV_SurfacePtr grab(ZAV_AllocSurface(x1 - x0, y1 - y0, 3));
     if (!grab)
         return nullptr;
-    ZAV_CopyScreenToSurface(grab, x0, y0, grab->w, grab->h);
-    ZAV_surface* scaled = ZAV_ScaleSurface(grab, ZAV_power_of_two(tw), ZAV_power_of_two(th));
-    ZAV_FreeSurface(grab);
-    return scaled;
+    ZAV_CopyScreenToSurface(grab.get(), x0, y0, grab->w, grab->h);
+    return ZAV_ScaleSurface(grab.get(), ZAV_power_of_two(tw), ZAV_power_of_two(th));
 }
 
 bool ZAV_CopyScreenToSurface(ZAV_surface* s, int x, int y, int w, int h) {
@@ -468,15 +462,33 @@ const SuffixReader kReaders[] = {
     {"sgi", ZAV_LoadSGI}, {"igz", ZAV_LoadIGZ},
 };
 
-// The hand-written readers throw; no exception leaves the loaders.
+// A file that cannot be opened is not refused, only absent: callers probe for
+// optional pictures, so the readers say nothing about it.
+bool CanBeOpened(const char* path) { return static_cast<bool>(Sys_OpenOwnedFile(path, "rb")); }
+
+const char* BitmapErrorText(BitmapError error) {
+    switch (error) {
+        case BITMAP_ERROR_READ: return "the file ends early or cannot be read";
+        case BITMAP_ERROR_WRITE: return "the file cannot be written";
+        case BITMAP_ERROR_FORMAT: return "damaged, or a kind of picture the reader does not take";
+    }
+    return "unknown error";
+}
+
+// The hand-written readers throw; no exception leaves the loaders, and each
+// refusal is reported here. The library readers report their own and never throw.
 ZAV_surface* ReadCatching(Reader read, const char* path) {
+    const char* reason = nullptr;
     try {
         return read(path);
-    } catch (BitmapError) {
-        return nullptr;
+    } catch (BitmapError error) {
+        reason = BitmapErrorText(error);
     } catch (const std::bad_alloc&) {
-        return nullptr;
+        reason = "out of memory";
     }
+    if (CanBeOpened(path))
+        ZAV_ReportLoadFailure(path, reason);
+    return nullptr;
 }
 
 }  // namespace
@@ -485,11 +497,11 @@ ZAV_surface* ZAV_LoadImage(const char* path) {
     if (!path)
         return nullptr;
     const size_t length = strlen(path);
-    if (length < 3)
-        return nullptr;
     for (const SuffixReader& reader : kReaders)
-        if (strcasecmp(path + length - 3, reader.suffix) == 0)
+        if (length >= 3 && strcasecmp(path + length - 3, reader.suffix) == 0)
             return ReadCatching(reader.read, path);
+    if (CanBeOpened(path))
+        ZAV_ReportLoadFailure(path, "no picture reader for its suffix");
     return nullptr;
 }
 
@@ -498,11 +510,8 @@ ZAV_surface* ZAV_LoadImageSmart(const char* name) {
         return nullptr;
     for (const SuffixReader& reader : kReaders) {
         const std::string candidate = std::string(name) + "." + reader.suffix;
-        FILE* f = Sys_OpenFile(candidate.c_str(), "rb");
-        if (!f)
-            continue;
-        fclose(f);
-        return ReadCatching(reader.read, candidate.c_str());
+        if (CanBeOpened(candidate.c_str()))
+            return ReadCatching(reader.read, candidate.c_str());
     }
     return nullptr;
 }
@@ -534,20 +543,15 @@ bool IsGif(const unsigned char* b, int64_t length) {
 int ZAV_GetFileImageFormat(const char* path) {
     if (!path)
         return ZAV_IMAGE_FORMAT_UNKNOWN;
-    FILE* f = Sys_OpenFile(path, "rb");
+    const Sys_File f = Sys_OpenOwnedFile(path, "rb");
     if (!f)
         return ZAV_IMAGE_FORMAT_UNKNOWN;
     // Every test looks at the first 18 bytes at most; a short file leaves
-    // zeroes behind, and the length conditions keep the tests off them.
+    // zeroes behind, and the length conditions keep the tests off them. The
+    // head is all that is read: the length comes from the file system.
     unsigned char b[18] = {};
-    int64_t length = -1;
-    if (fseek(f, 0, SEEK_END) == 0)
-        length = ftell(f);
-    rewind(f);
-    const size_t got = fread(b, 1, sizeof(b), f);
-    fclose(f);
-    if (length < static_cast<int64_t>(got))
-        length = static_cast<int64_t>(got);
+    const size_t got = fread(b, 1, sizeof(b), f.get());
+    const int64_t length = std::max(Sys_StatPath(path).size, static_cast<int64_t>(got));
 
     int format = RecogniseCommon(b, length);
     if (format != ZAV_IMAGE_FORMAT_UNKNOWN)
@@ -587,16 +591,14 @@ int ZAV_GetBinImageFormat(ZAV_MemResource& res) {
 
 // ---- shared by the hand-written readers ---------------------------------------------
 
-ZAV_BitmapFile::ZAV_BitmapFile(const char* path) : file_(path ? Sys_OpenFile(path, "rb") : nullptr) {
+ZAV_BitmapFile::ZAV_BitmapFile(const char* path) : file_(path ? Sys_OpenOwnedFile(path, "rb") : nullptr) {
     if (!file_)
         throw BITMAP_ERROR_READ;
     buffer_.reset(new char[BITMAP_BUFOR_SIZE]);
-    setvbuf(file_, buffer_.get(), _IOFBF, BITMAP_BUFOR_SIZE);
+    setvbuf(file_.get(), buffer_.get(), _IOFBF, BITMAP_BUFOR_SIZE);
 }
 
-ZAV_BitmapFile::~ZAV_BitmapFile() { fclose(file_); }
-
-bool ZAV_BitmapFile::Seek(int64_t offset, int whence) { return fseeko(file_, offset, whence) == 0; }
+bool ZAV_BitmapFile::Seek(int64_t offset, int whence) { return fseeko(file_.get(), offset, whence) == 0; }
 
 void ZAV_Bitmap::Allocate(int64_t width, int64_t height, BitmapType layout) {
     if (!ZAV_ImageSizeAllowed(width, height))

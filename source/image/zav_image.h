@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "core/zav.h"
+#include "sys_files.h"
 
 // Format codes of the two recognisers.
 #define ZAV_IMAGE_FORMAT_UNKNOWN -1
@@ -78,6 +79,11 @@ void ZAV_FreeData2d(unsigned char** rows, int count, int size);
 ZAV_surface* ZAV_AllocSurface(int w, int h, int c);  // zeroed pixels; null on failure
 bool ZAV_AllocSurfaceB(ZAV_surface& s, int w, int h, int c);
 void ZAV_FreeSurface(ZAV_surface* s);
+// The one owner of a surface: frees it with ZAV_FreeSurface when it goes.
+struct ZAV_SurfaceDeleter {
+    void operator()(ZAV_surface* s) const { ZAV_FreeSurface(s); }
+};
+using ZAV_SurfacePtr = std::unique_ptr<ZAV_surface, ZAV_SurfaceDeleter>;
 // Converts src's pixels into dst's buffer; copies nothing unless src holds at
 // least as many pixels as dst.
 void ZAV_CopySurface(ZAV_surface* dst, ZAV_surface* src);
@@ -177,19 +183,17 @@ ZAV_surface* ZAV_FinishLoadedSurface(ZAV_surface* s);
 class ZAV_BitmapFile {
 public:
     explicit ZAV_BitmapFile(const char* path);  // throws BITMAP_ERROR_READ when it cannot open
-    ~ZAV_BitmapFile();
-    ZAV_BitmapFile(const ZAV_BitmapFile&) = delete;
-    ZAV_BitmapFile& operator=(const ZAV_BitmapFile&) = delete;
 
-    FILE* stream() const { return file_; }
-    bool Read(void* out, size_t n) { return fread(out, 1, n, file_) == n; }
-    size_t ReadSome(void* out, size_t n) { return fread(out, 1, n, file_); }
-    int Byte() { return getc_unlocked(file_); }  // EOF at the end
+    FILE* stream() const { return file_.get(); }
+    bool Read(void* out, size_t n) { return fread(out, 1, n, file_.get()) == n; }
+    size_t ReadSome(void* out, size_t n) { return fread(out, 1, n, file_.get()); }
+    int Byte() { return getc_unlocked(file_.get()); }  // EOF at the end
     bool Seek(int64_t offset, int whence);
 
 private:
-    FILE* file_;
+    // The buffer comes first, so the file is closed before the buffer it uses goes.
     std::unique_ptr<char[]> buffer_;
+    Sys_File file_;
 };
 
 // A 15-bit pixel (TGA, BMP) as R, G, B: each five-bit channel lands in the top

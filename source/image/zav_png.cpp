@@ -23,26 +23,36 @@ struct MemoryCursor {
 void png_read_data(png_structp png, png_bytep buffer, size_t length) {
     FILE* file = static_cast<FILE*>(png_get_io_ptr(png));
     if (fread(buffer, 1, length, file) != length)
-        png_error(png, "read error in read_data (loadpng)");
+        png_error(png, "the file ends early");
 }
 
 void png_read_data_memory(png_structp png, png_bytep buffer, size_t length) {
     auto* cursor = static_cast<MemoryCursor*>(png_get_io_ptr(png));
     if (cursor->size - cursor->position < length)
-        png_error(png, "read error in read_data_memory (loadpng)");
+        png_error(png, "the data ends early");
     memcpy(buffer, cursor->data + cursor->position, length);
     cursor->position += length;
 }
 
+// Why decoding stopped: libpng's message, kept for the caller's error line.
+struct DecodeError {
+    char text[160] = "out of memory";
+};
+
 // libpng's messages stay out of the log; a failure is reported once by the
-// caller, with the file's name.
-void SilentError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+// caller, with the file's name and this message.
+void KeepError(png_structp png, png_const_charp message) {
+    if (auto* error = static_cast<DecodeError*>(png_get_error_ptr(png)))
+        snprintf(error->text, sizeof(error->text), "%s", message);
+    png_longjmp(png, 1);
+}
 void SilentWarning(png_structp, png_const_charp) {}
 
-// Decodes the PNG behind `io` into a new surface; null, with nothing kept, on
-// any failure, including data that ends before the picture does.
-ZAV_surface* DecodePNG(png_rw_ptr read, void* io) {
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, SilentError, SilentWarning);
+// Decodes the PNG behind `io` into a new surface; null, with nothing kept and
+// the reason in `error`, on any failure, including data that ends before the
+// picture does.
+ZAV_surface* DecodePNG(png_rw_ptr read, void* io, DecodeError& error) {
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &error, KeepError, SilentWarning);
     if (!png)
         return nullptr;
     png_infop info = png_create_info_struct(png);
@@ -110,19 +120,21 @@ ZAV_surface* DecodePNG(png_rw_ptr read, void* io) {
 ZAV_surface* ZAV_LoadPNG(const char* path) {
     if (!path)
         return nullptr;
-    FILE* file = Sys_OpenFile(path, "rb");
+    // A file that cannot be opened is absent, not refused: no line for it.
+    const Sys_File file = Sys_OpenOwnedFile(path, "rb");
     if (!file)
         return nullptr;
     unsigned char signature[8];
-    ZAV_surface* surface = nullptr;
-    if (fread(signature, 1, sizeof(signature), file) == sizeof(signature) &&
-        png_sig_cmp(signature, 0, sizeof(signature)) == 0) {
-        rewind(file);
-        surface = DecodePNG(png_read_data, file);
+    if (fread(signature, 1, sizeof(signature), file.get()) != sizeof(signature) ||
+        png_sig_cmp(signature, 0, sizeof(signature)) != 0) {
+        ZAV_ReportLoadFailure(path, "not a PNG file");
+        return nullptr;
     }
-    fclose(file);
+    rewind(file.get());
+    DecodeError error;
+    ZAV_surface* surface = DecodePNG(png_read_data, file.get(), error);
     if (!surface)
-        fprintf(stderr, "Error: Unable to load %s\n", path);
+        ZAV_ReportLoadFailure(path, error.text);
     return surface;
 }
 
@@ -130,5 +142,6 @@ ZAV_surface* ZAV_LoadPNGFromData(char* data, int size) {
     if (!data || size <= 0)
         return nullptr;
     MemoryCursor cursor{reinterpret_cast<const unsigned char*>(data), static_cast<size_t>(size), 0};
-    return DecodePNG(png_read_data_memory, &cursor);
+    DecodeError error;  // a block in memory has no name to report it by
+    return DecodePNG(png_read_data_memory, &cursor, error);
 }

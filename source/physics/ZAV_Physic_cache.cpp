@@ -45,6 +45,7 @@
 #include <vector>
 
 #include "sys_files.h"
+#include "core/zav.h"
 #include "core/zav_endian.h"
 #include "physics/zav_physic.h"
 
@@ -69,6 +70,27 @@ constexpr size_t kTreeAlignment = 16;
 
 uint32_t Crc32(const unsigned char* data, size_t size) {
     return static_cast<uint32_t>(crc32(crc32(0L, Z_NULL, 0), data, static_cast<uInt>(size)));
+}
+
+// Why the bytes are no cache of ours, or null when they are one; then the
+// payload's place is set.
+const char* ShapeCacheRefusal(const unsigned char* bytes, size_t size, size_t& payloadOffset, size_t& payloadSize) {
+    if (!bytes || size <= kHeaderBytes)
+        return "shorter than its header";
+    if (memcmp(bytes, kMagic, sizeof(kMagic)) != 0)
+        return "not a shape cache";
+    if (ZAV_GetLE32(bytes + 8) != kFormatVersion)
+        return "another version of the cache format";
+    if (ZAV_GetLE32(bytes + 12) != static_cast<uint32_t>(btGetVersion()))
+        return "written by another version of Bullet";
+    const uint32_t length = ZAV_GetLE32(bytes + 16);
+    if (length != size - kHeaderBytes || length > kMaxPayloadBytes)
+        return "its length does not match the file";
+    if (ZAV_GetLE32(bytes + 20) != Crc32(bytes + kHeaderBytes, length))
+        return "damaged (checksum mismatch)";
+    payloadOffset = kHeaderBytes;
+    payloadSize = length;
+    return nullptr;
 }
 
 // ---- Bullet's serialisation ------------------------------------------------------------------
@@ -297,16 +319,7 @@ btCollisionShape* LoadMeshForm(std::vector<unsigned char> file, btBulletWorldImp
 }  // namespace
 
 bool ZAV_PhysicCheckShapeCache(const unsigned char* bytes, size_t size, size_t& payloadOffset, size_t& payloadSize) {
-    if (!bytes || size <= kHeaderBytes || memcmp(bytes, kMagic, sizeof(kMagic)) != 0)
-        return false;
-    const uint32_t length = ZAV_GetLE32(bytes + 16);
-    if (ZAV_GetLE32(bytes + 8) != kFormatVersion || ZAV_GetLE32(bytes + 12) != static_cast<uint32_t>(btGetVersion()) ||
-        length != size - kHeaderBytes || length > kMaxPayloadBytes ||
-        ZAV_GetLE32(bytes + 20) != Crc32(bytes + kHeaderBytes, length))
-        return false;
-    payloadOffset = kHeaderBytes;
-    payloadSize = length;
-    return true;
+    return ShapeCacheRefusal(bytes, size, payloadOffset, payloadSize) == nullptr;
 }
 
 bool ZAV_PhysicSaveCollisionShape(btCollisionShape* shape, const char* path, int bufferSize) {
@@ -333,14 +346,25 @@ bool ZAV_PhysicSaveCollisionShape(btCollisionShape* shape, const char* path, int
 
 btCollisionShape* ZAV_PhysicLoadCollisionShape(const char* path, btBulletWorldImporter*& importer) {
     importer = nullptr;
-    std::vector<unsigned char> bytes;
-    size_t offset = 0, size = 0;
-    if (!path || Sys_ReadWholeFile(path, bytes, "rb", kHeaderBytes + kMaxPayloadBytes) != Sys_ReadResult::Ok ||
-        !ZAV_PhysicCheckShapeCache(bytes.data(), bytes.size(), offset, size))
+    if (!path)
         return nullptr;
-    if (IsMeshForm(bytes.data() + offset, size))
-        return LoadMeshForm(std::move(bytes), importer);
-    return LoadBulletForm(bytes.data() + offset, size, importer);
+    std::vector<unsigned char> bytes;
+    const Sys_ReadResult read = Sys_ReadWholeFile(path, bytes, "rb", kHeaderBytes + kMaxPayloadBytes);
+    // No cache yet is the usual first run, not a refusal: the caller builds one.
+    if (read == Sys_ReadResult::NotFound)
+        return nullptr;
+    size_t offset = 0, size = 0;
+    const char* refused = read == Sys_ReadResult::Ok ? ShapeCacheRefusal(bytes.data(), bytes.size(), offset, size)
+                                                     : Sys_ReadResultText(read);
+    if (refused) {
+        ZAV_ReportLoadFailure(path, refused);
+        return nullptr;
+    }
+    btCollisionShape* shape = IsMeshForm(bytes.data() + offset, size) ? LoadMeshForm(std::move(bytes), importer)
+                                                                       : LoadBulletForm(bytes.data() + offset, size, importer);
+    if (!shape)
+        ZAV_ReportLoadFailure(path, "no shape could be read from it");
+    return shape;
 }
 
 void ZAV_PhysicFreeLoadedShape(btBulletWorldImporter*& importer) {

@@ -33,26 +33,27 @@ int SniffFormat(const unsigned char* head, long length) {
     return ZAV_SOUND_FORMAT_UNKNOWN;
 }
 
-// ---- Ogg ------------------------------------------------------------------------
-
-// The OpenAL format for a decoded stream, or 0 for a channel count we refuse:
-// more than two channels would otherwise play as scrambled stereo.
-ALenum OggFormat(const vorbis_info* info, const char* what) {
-    if (info && (info->channels == 1 || info->channels == 2))
-        return info->channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16;
-    ZAV_Warning("%s: %d sound channels; only mono and stereo are played", what, info ? info->channels : 0);
-    return 0;
+// The format of an open file, told by its first bytes; the file's length
+// decides which of them the sniffer may look at.
+int SniffOpenFile(FILE* file, const char* path) {
+    unsigned char head[12] = {};
+    const size_t got = fread(head, 1, sizeof(head), file);
+    const int64_t length = got < sizeof(head) ? static_cast<int64_t>(got) : Sys_StatPath(path).size;
+    return SniffFormat(head, static_cast<long>(length));
 }
 
-// Decodes the open stream to its end; clears it (closing its source) whatever happens.
-bool DecodeOggStream(OggVorbis_File& stream, std::vector<char>& pcm, int& format, int& frequency,
-                     const char* what) {
+// ---- Ogg ------------------------------------------------------------------------
+
+// Decodes the open stream to its end; clears it (closing its source) whatever
+// happens. Empty when done, else why not.
+std::string DecodeOggStream(OggVorbis_File& stream, std::vector<char>& pcm, int& format, int& frequency) {
     const vorbis_info* info = ov_info(&stream, -1);
-    format = OggFormat(info, what);
-    if (!format) {
+    const int channels = info ? info->channels : 0;
+    if (channels != 1 && channels != 2) {
         ov_clear(&stream);
-        return false;
+        return ChannelRefusal(channels);
     }
+    format = channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16;
     frequency = static_cast<int>(info->rate);
     std::vector<char> scratch(kDecodeStep);
     for (;;) {
@@ -60,17 +61,29 @@ bool DecodeOggStream(OggVorbis_File& stream, std::vector<char>& pcm, int& format
         const long got = ov_read(&stream, scratch.data(), kDecodeStep, 0, 2, 1, &link);
         if (got < 0) {
             ov_clear(&stream);
-            return false;
+            return VorbisErrorText(static_cast<int>(got));
         }
         if (got == 0)
             break;
         pcm.insert(pcm.end(), scratch.data(), scratch.data() + got);
     }
     ov_clear(&stream);
-    return true;
+    return std::string();
 }
 
-void LoadWavFile(const char* path, ALuint buffer) {
+// LoadOGG with the reason it refused the file; empty when it did not.
+std::string DecodeOggFile(std::vector<char>& pcm, int& format, int& frequency, FILE* file) {
+    OggVorbis_File stream;
+    const int opened = ov_open(file, &stream, nullptr, 0);
+    if (opened != 0) {
+        fclose(file);  // a failed open leaves the file with us
+        return VorbisErrorText(opened);
+    }
+    return DecodeOggStream(stream, pcm, format, frequency);
+}
+
+// False when freealut cannot read the file; the buffer then stays without samples.
+bool LoadWavFile(const char* path, ALuint buffer) {
     // freealut wants a writable name and knows nothing of our path rules.
     std::string resolved = Sys_ResolvePath(path);
     ALenum format = AL_FORMAT_MONO16;
@@ -82,18 +95,22 @@ void LoadWavFile(const char* path, ALuint buffer) {
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
     alutLoadWAVFile(reinterpret_cast<ALbyte*>(resolved.data()), &format, &data, &size, &frequency, &loop);
     if (!data)
-        return;  // freealut could not read it: the buffer stays without samples
+        return false;
     alBufferData(buffer, format, data, size, frequency);
     alutUnloadWAV(format, data, size, frequency);
 #pragma GCC diagnostic pop
+    return true;
 }
 
-void LoadOggFile(FILE* file, ALuint buffer) {
+// Takes the file over; empty when the buffer got the samples, else why not.
+std::string LoadOggFile(FILE* file, ALuint buffer) {
     std::vector<char> pcm;
     int format = 0;
     int frequency = 0;
-    if (LoadOGG(pcm, format, frequency, file))
+    std::string refused = DecodeOggFile(pcm, format, frequency, file);
+    if (refused.empty())
         alBufferData(buffer, format, pcm.data(), static_cast<ALsizei>(pcm.size()), frequency);
+    return refused;
 }
 
 // ---- WAV images in memory ------------------------------------------------------------
@@ -194,20 +211,33 @@ void ReadWavImage(const unsigned char* memory, int64_t length, ALenum* format, A
 
 }  // namespace
 
+namespace zav_sound_internal {
+
+const char* VorbisErrorText(int code) {
+    switch (code) {
+        case OV_EREAD: return "the file cannot be read";
+        case OV_ENOTVORBIS: return "not Ogg Vorbis";
+        case OV_EVERSION: return "an unsupported Vorbis version";
+        case OV_EBADHEADER: return "a damaged Vorbis header";
+        case OV_HOLE:
+        case OV_EBADLINK: return "damaged Ogg data";
+        default: return "the Ogg decoder failed";
+    }
+}
+
+std::string ChannelRefusal(int channels) {
+    return std::to_string(channels) + " sound channels; only mono and stereo are played";
+}
+
+}  // namespace zav_sound_internal
+
 // ---- sniffers ------------------------------------------------------------------------
 
 int ZAV_GetFileSoundFormat(const char* path) {
-    FILE* file = path ? Sys_OpenFile(path, "rb") : nullptr;
+    const Sys_File file = path ? Sys_OpenOwnedFile(path, "rb") : nullptr;
     if (!file)
         return ZAV_SOUND_FORMAT_UNKNOWN;
-    unsigned char head[12] = {};
-    long length = -1;
-    if (fseek(file, 0, SEEK_END) == 0)
-        length = ftell(file);
-    rewind(file);
-    const size_t got = fread(head, 1, sizeof(head), file);
-    fclose(file);
-    return SniffFormat(head, got < sizeof(head) ? static_cast<long>(got) : length);
+    return SniffOpenFile(file.get(), path);
 }
 
 int ZAV_GetMemSoundFormat(ZAV_MemResource resource) {
@@ -223,12 +253,11 @@ int ZAV_GetMemSoundFormat(ZAV_MemResource resource) {
 bool LoadOGG(std::vector<char>& pcm, int& format, int& frequency, FILE* file) {
     if (!file)
         return false;
-    OggVorbis_File stream;
-    if (ov_open(file, &stream, nullptr, 0) != 0) {
-        fclose(file);  // a failed open leaves the file with us
-        return false;
-    }
-    return DecodeOggStream(stream, pcm, format, frequency, "Ogg file");
+    // Handed a bare file, there is no path to name.
+    const std::string refused = DecodeOggFile(pcm, format, frequency, file);
+    if (!refused.empty())
+        ZAV_Warning("Ogg file: %s", refused.c_str());
+    return refused.empty();
 }
 
 bool LoadOGGFromMem(ZAV_MemResource resource, std::vector<char>& pcm, int& format, int& frequency) {
@@ -242,9 +271,11 @@ bool LoadOGGFromMem(ZAV_MemResource resource, std::vector<char>& pcm, int& forma
     cursor.position = 0;
     const ov_callbacks callbacks = {VorbisRead, VorbisSeek, VorbisClose, VorbisTell};
     OggVorbis_File stream;
-    if (ov_open_callbacks(&cursor, &stream, nullptr, 0, callbacks) != 0)
-        return false;
-    return DecodeOggStream(stream, pcm, format, frequency, "Ogg sound in memory");
+    const int opened = ov_open_callbacks(&cursor, &stream, nullptr, 0, callbacks);
+    const std::string refused = opened != 0 ? VorbisErrorText(opened) : DecodeOggStream(stream, pcm, format, frequency);
+    if (!refused.empty())
+        ZAV_Warning("Ogg sound in memory: %s", refused.c_str());
+    return refused.empty();
 }
 
 size_t VorbisRead(void* destination, size_t itemSize, size_t itemCount, void* resource) {
@@ -307,22 +338,29 @@ ZAV_Sound ZAV_LoadSound(const char* path, float volume, float ref_distance) {
     ZAV_Sound sound = NewSoundRecord(volume, ref_distance);
     if (!zav_sound_init || !path)
         return sound;
-    FILE* file = Sys_OpenFile(path, "rb");
+    // A file that cannot be opened is absent, not refused: no line for it.
+    Sys_File file = Sys_OpenOwnedFile(path, "rb");
     if (!file)
         return sound;
+    // A refused file still gets its buffer, without samples: it plays silently.
     alGenBuffers(1, &sound.buffers[0]);
-    switch (ZAV_GetFileSoundFormat(path)) {
+    std::string refused;
+    switch (SniffOpenFile(file.get(), path)) {
     case ZAV_SOUND_FORMAT_WAV:
-        fclose(file);
-        LoadWavFile(path, sound.buffers[0]);
+        file.reset();  // freealut opens the file itself
+        if (!LoadWavFile(path, sound.buffers[0]))
+            refused = "not a WAV file freealut can read";
         break;
     case ZAV_SOUND_FORMAT_OGG:
-        LoadOggFile(file, sound.buffers[0]);  // the decoder closes the file
+        rewind(file.get());
+        refused = LoadOggFile(file.release(), sound.buffers[0]);  // the decoder closes the file
         break;
     default:
-        fclose(file);  // unknown data: a buffer without samples
+        refused = "neither WAV nor Ogg Vorbis";
         break;
     }
+    if (!refused.empty())
+        ZAV_ReportLoadFailure(path, refused.c_str());
     return sound;
 }
 

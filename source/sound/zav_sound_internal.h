@@ -3,6 +3,8 @@
 // Tests that look behind the module may include it too.
 #pragma once
 
+#include <string>
+
 #include "sound/zav_sound_openal.h"
 
 // The EFX entry points, found by ZAV_ALFWIsEFXSupported. They sit in a namespace
@@ -55,4 +57,9 @@ ZAV_Sound NewSoundRecord(float volume, float ref_distance);
 void RouteEffectSend(ALuint source, const ZAV_Sound& sound);
 // The source properties of a play, 3D or 2D by the current mode.
 void SetPlayProperties(ALuint source, const ZAV_Sound& sound, const float position[3], const float velocity[3]);
+// Why an Ogg stream is refused, for error lines: a libvorbisfile error code in
+// words, or the channel count when it is neither mono nor stereo (more would
+// play as scrambled stereo).
+const char* VorbisErrorText(int code);
+std::string ChannelRefusal(int channels);
 }  // namespace zav_sound_internal

@@ -37,23 +37,23 @@ ZAV_Sound ZAV_OpenStreamSound(const char* path, float volume, float ref_distance
     ZAV_Sound sound = NewSoundRecord(volume, ref_distance);
     if (!zav_sound_init || !path)
         return sound;
-    FILE* file = Sys_OpenFile(path, "rb");
+    // A file that cannot be opened is absent, not refused: no line for it.
+    Sys_File file = Sys_OpenOwnedFile(path, "rb");
     if (!file)
         return sound;
     OggVorbis_File* stream = new OggVorbis_File;
-    if (ov_open(file, stream, nullptr, 0) != 0) {
-        delete stream;
-        fclose(file);  // a failed open leaves the file with us
+    const int opened = ov_open(file.get(), stream, nullptr, 0);
+    if (opened != 0) {
+        delete stream;  // a failed open leaves the file with us
+        ZAV_ReportLoadFailure(path, VorbisErrorText(opened));
         return sound;
     }
-    sound.oggFile = file;
+    sound.oggFile = file.release();  // the decoder closes it from now on
     sound.oggStream = stream;
     sound.vorbisInfo = ov_info(stream, -1);
     sound.vorbisComment = ov_comment(stream, -1);
     if (!sound.vorbisInfo || sound.vorbisInfo->channels < 1 || sound.vorbisInfo->channels > 2) {
-        // More channels would play as scrambled stereo.
-        ZAV_Warning("%s: %d sound channels; only mono and stereo are played", path,
-                    sound.vorbisInfo ? sound.vorbisInfo->channels : 0);
+        ZAV_ReportLoadFailure(path, ChannelRefusal(sound.vorbisInfo ? sound.vorbisInfo->channels : 0).c_str());
         return AbandonStream(sound);
     }
     sound.format = StreamFormat(sound.vorbisInfo);

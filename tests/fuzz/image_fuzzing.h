@@ -60,9 +60,8 @@ inline void ReadBothWays(const uint8_t* data, size_t size, const char* suffix, Z
     for (bool inverse : {false, true}) {
         ZAV_SetInverseAlpha(inverse);
         try {
-            ZAV_surface* s = read(path.c_str());
-            CheckSurface(s);
-            ZAV_FreeSurface(s);
+            const ZAV_SurfacePtr s(read(path.c_str()));
+            CheckSurface(s.get());
         } catch (BitmapError) {
         }
     }

@@ -146,6 +146,18 @@ TEST_F(ShaderTest, MissingSourceFilesFailToCompileAndSaySo) {
     EXPECT_FALSE(Linked(Keep(ZAV_LoadFragmentShader(dir.file("gone.frag").c_str(), nullptr))));
 }
 
+// A source file that is there but cannot be taken is reported once on standard
+// error, besides failing to compile.
+TEST_F(ShaderTest, AnEmptySourceFileIsReportedWithItsPath) {
+    const std::string frag = Source("empty.frag", "");
+    testing::internal::CaptureStderr();
+    const GLuint program = Keep(ZAV_LoadFragmentShader(frag.c_str(), RecordShader));
+    EXPECT_TRUE(koravel_test::IsOneLoadFailureLine(testing::internal::GetCapturedStderr(), frag));
+    ASSERT_EQ(g_logged.size(), 1u);
+    EXPECT_FALSE(g_logged[0].compiled);
+    EXPECT_FALSE(Linked(program));
+}
+
 TEST_F(ShaderTest, GeometryProgramBindsAttributesBeforeLinking) {
     const std::string frag = Source("c.frag", kFragment150);
     const std::string geom = Source("c.geom", kGeometry150);

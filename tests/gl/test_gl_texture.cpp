@@ -19,6 +19,7 @@
 #include "gl/zav_gl.h"
 #include "image/zav_image.h"
 
+using koravel_test::IsOneLoadFailureLine;
 using koravel_test::PngPicture;
 using koravel_test::ReadPixel;
 using koravel_test::ReadTextureRGBA;
@@ -259,9 +260,13 @@ TEST_F(TextureTest, AlphaTextureKeepsTheColourImagesOwnSizeAndKey) {
 TEST_F(TextureTest, AlphaTextureRefusesMissingOrMismatchedImages) {
     const std::string colour = Picture("c.png", 4, 4, 3, Bytes(48, 1));
     const std::string smaller = Picture("s.png", 2, 2, 3, Bytes(12, 1));
+    testing::internal::CaptureStderr();
     EXPECT_EQ(ZAV_LoadTextureAlpha(colour.c_str(), smaller.c_str()), 0u);
+    EXPECT_TRUE(IsOneLoadFailureLine(testing::internal::GetCapturedStderr(), smaller));
+    testing::internal::CaptureStderr();
     EXPECT_EQ(ZAV_LoadTextureAlpha(colour.c_str(), dir.file("missing.png").c_str()), 0u);
     EXPECT_EQ(ZAV_LoadTextureAlpha(dir.file("missing.png").c_str(), colour.c_str()), 0u);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
 TEST_F(TextureTest, MixedTextureBlendsUnderTheMask) {

@@ -12,6 +12,7 @@
 #include "core/zav_endian.h"
 #include "gl/zav_gl.h"
 
+using koravel_test::IsOneLoadFailureLine;
 using koravel_test::TempDir;
 using koravel_test::WriteBytes;
 
@@ -169,12 +170,17 @@ TEST_F(PackedShaderFile, MalformedFilesAreRefused) {
     for (const auto& c : cases) {
         WriteGzip(Path("bad.pak"), c.bytes);
         ZAV_PackedShader packed;
+        testing::internal::CaptureStderr();
         EXPECT_FALSE(ZAV_ReadShaderFile(Path("bad.pak").c_str(), packed)) << c.name;
+        EXPECT_TRUE(IsOneLoadFailureLine(testing::internal::GetCapturedStderr(), Path("bad.pak"))) << c.name;
         EXPECT_EQ(packed.stages, 0) << c.name;
     }
+    // A missing file is absent, not refused.
     ZAV_PackedShader packed;
+    testing::internal::CaptureStderr();
     EXPECT_FALSE(ZAV_ReadShaderFile(Path("missing.pak").c_str(), packed));
     EXPECT_FALSE(ZAV_ReadShaderFile(nullptr, packed));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
 }  // namespace

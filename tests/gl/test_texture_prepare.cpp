@@ -15,13 +15,12 @@
 #include "image/zav_image.h"
 
 using koravel_test::ScopedTextureState;
-using koravel_test::SurfacePtr;
 
 namespace {
 
 // A surface whose every pixel is the given bytes.
-SurfacePtr Filled(int w, int h, std::vector<unsigned char> pixel) {
-    SurfacePtr s(ZAV_AllocSurface(w, h, static_cast<int>(pixel.size())));
+ZAV_SurfacePtr Filled(int w, int h, std::vector<unsigned char> pixel) {
+    ZAV_SurfacePtr s(ZAV_AllocSurface(w, h, static_cast<int>(pixel.size())));
     for (int k = 0; k < w * h; ++k)
         memcpy(s->data + k * pixel.size(), pixel.data(), pixel.size());
     return s;
@@ -111,7 +110,7 @@ TEST_P(UploadSize, PowersOfTwoWithinTheLimit) {
     if (c.stretch)
         ZAV_Enable(ZAV_STRETCH);
     ZAV_SetStretch(c.limitW, c.limitH);
-    SurfacePtr s(ZAV_AllocSurface(c.w, c.h, 3));
+    ZAV_SurfacePtr s(ZAV_AllocSurface(c.w, c.h, 3));
     int w, h, nw, nh;
     EXPECT_EQ(ZAV_PrepareNewSize(s.get(), w, h, nw, nh), c.expectNew);
     EXPECT_EQ(w, c.w);
@@ -133,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, UploadSize,
 
 TEST(PrepareImage, SameSizeIsCopiedUnchanged) {
     ScopedTextureState state;
-    SurfacePtr s(ZAV_AllocSurface(2, 2, 3));
+    ZAV_SurfacePtr s(ZAV_AllocSurface(2, 2, 3));
     for (int i = 0; i < 12; ++i)
         s->data[i] = static_cast<unsigned char>(i * 20);
     const Prepared p = Prepare(s.get());
@@ -144,7 +143,7 @@ TEST(PrepareImage, SameSizeIsCopiedUnchanged) {
 TEST(PrepareImage, OddSizesAreResampledToPowersOfTwo) {
     ScopedTextureState state;
     // Resampling a flat colour keeps it; any skew from row alignment would not.
-    SurfacePtr s = Filled(5, 3, {10, 200, 30});
+    ZAV_SurfacePtr s = Filled(5, 3, {10, 200, 30});
     const Prepared p = Prepare(s.get());
     ASSERT_EQ(p.w, 8);
     ASSERT_EQ(p.h, 4);
@@ -158,7 +157,7 @@ TEST(PrepareImage, ColourKeyMakesOnlyExactKeyPixelsTransparent) {
     ScopedTextureState state;
     ZAV_Enable(ZAV_ALPHA);
     ZAV_SetAlphaRGB(255, 0, 255);
-    SurfacePtr rgb(ZAV_AllocSurface(2, 1, 3));
+    ZAV_SurfacePtr rgb(ZAV_AllocSurface(2, 1, 3));
     const unsigned char rgbPixels[] = {255, 0, 255, 255, 0, 254};
     memcpy(rgb->data, rgbPixels, sizeof(rgbPixels));
     Prepared p = Prepare(rgb.get());
@@ -166,7 +165,7 @@ TEST(PrepareImage, ColourKeyMakesOnlyExactKeyPixelsTransparent) {
     EXPECT_EQ(p.bytes, (std::vector<unsigned char>{255, 0, 255, 0, 255, 0, 254, 255}));
 
     // A four-channel image keeps its own alpha except at key pixels.
-    SurfacePtr rgba(ZAV_AllocSurface(2, 1, 4));
+    ZAV_SurfacePtr rgba(ZAV_AllocSurface(2, 1, 4));
     const unsigned char rgbaPixels[] = {255, 0, 255, 77, 1, 2, 3, 88};
     memcpy(rgba->data, rgbaPixels, sizeof(rgbaPixels));
     p = Prepare(rgba.get());
@@ -178,7 +177,7 @@ TEST(PrepareImage, KeyIsTestedAfterResampling) {
     ZAV_Enable(ZAV_ALPHA);
     ZAV_SetAlphaRGB(255, 0, 255);
     // Three pixels become four: the blended middle ones lose the exact key colour.
-    SurfacePtr s(ZAV_AllocSurface(3, 1, 3));
+    ZAV_SurfacePtr s(ZAV_AllocSurface(3, 1, 3));
     const unsigned char pixels[] = {255, 0, 255, 0, 0, 0, 255, 0, 255};
     memcpy(s->data, pixels, sizeof(pixels));
     const Prepared p = Prepare(s.get());
@@ -191,7 +190,7 @@ TEST(PrepareImage, KeyIsTestedAfterResampling) {
 
 TEST(PrepareImage, FlipsChangeTheSurfaceFirst) {
     ScopedTextureState state;
-    SurfacePtr s(ZAV_AllocSurface(2, 2, 3));
+    ZAV_SurfacePtr s(ZAV_AllocSurface(2, 2, 3));
     for (int i = 0; i < 12; ++i)
         s->data[i] = static_cast<unsigned char>(i);
     const Prepared p = Prepare(s.get(), true, true);
@@ -205,15 +204,15 @@ TEST(PrepareImage, RefusesWhatIsNoPixelPicture) {
     int w, h, format;
     EXPECT_EQ(ZAV_PrepareImage(nullptr, w, h, format), nullptr);
     // DDS blocks are uploaded as they are, never converted.
-    SurfacePtr dds(ZAV_AllocSurface(4, 4, 4));
+    ZAV_SurfacePtr dds(ZAV_AllocSurface(4, 4, 4));
     dds->s = 16;
     EXPECT_EQ(ZAV_PrepareImage(dds.get(), w, h, format), nullptr);
-    SurfacePtr grey(ZAV_AllocSurface(4, 4, 1));
+    ZAV_SurfacePtr grey(ZAV_AllocSurface(4, 4, 1));
     EXPECT_EQ(ZAV_PrepareImage(grey.get(), w, h, format), nullptr);
 }
 
 TEST(CopySurfaceToData, CopiesOrResamplesAndLeavesTheSurfaceWhole) {
-    SurfacePtr s = Filled(3, 3, {1, 2, 3, 4});
+    ZAV_SurfacePtr s = Filled(3, 3, {1, 2, 3, 4});
     unsigned char* same = ZAV_CopySurfaceToData(s.get(), 3, 3);
     ASSERT_NE(same, nullptr);
     EXPECT_EQ(memcmp(same, s->data, 36), 0);

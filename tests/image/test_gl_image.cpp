@@ -12,7 +12,6 @@
 #include "image/zav_image.h"
 
 using koravel_test::ReadPixel;
-using koravel_test::SurfacePtr;
 using koravel_test::SurfacePixels;
 
 namespace {
@@ -39,8 +38,8 @@ protected:
         glPixelStorei(GL_PACK_ALIGNMENT, 4);
     }
     // A 5 x 3 picture of distinct colours; row 0 lands at the bottom.
-    static SurfacePtr Picture() {
-        SurfacePtr s(ZAV_AllocSurface(5, 3, 3));
+    static ZAV_SurfacePtr Picture() {
+        ZAV_SurfacePtr s(ZAV_AllocSurface(5, 3, 3));
         for (int i = 0; i < 45; ++i)
             s->data[i] = static_cast<unsigned char>(i * 5 + 10);
         return s;
@@ -48,9 +47,9 @@ protected:
 };
 
 TEST_F(SurfaceOnScreen, DrawnPicturesComeBackByteForByte) {
-    SurfacePtr picture = Picture();
+    ZAV_SurfacePtr picture = Picture();
     ZAV_DrawSurface(picture.get());
-    SurfacePtr grab(ZAV_AllocSurface(5, 3, 3));
+    ZAV_SurfacePtr grab(ZAV_AllocSurface(5, 3, 3));
     ASSERT_TRUE(ZAV_CopyScreenToSurface(grab.get(), 0, 0, 5, 3));
     EXPECT_EQ(SurfacePixels(grab.get()), SurfacePixels(picture.get()));
 
@@ -92,7 +91,7 @@ TEST_F(SurfaceOnScreen, GrabThatDoesNotFitTheSurfaceIsRefused) {
 }
 
 TEST_F(SurfaceOnScreen, ZoomScalesTheDrawingAndStaysSet) {
-    SurfacePtr picture = Picture();
+    ZAV_SurfacePtr picture = Picture();
     ZAV_DrawSurfaceZoom(picture.get(), 2, 3);
     GLfloat zoomX = 0, zoomY = 0;
     glGetFloatv(GL_ZOOM_X, &zoomX);
@@ -115,7 +114,7 @@ TEST_F(SurfaceOnScreen, GrabToAPowerOfTwoSize) {
     glClearColor(0.2f, 0.4f, 0.6f, 1);
     glClear(GL_COLOR_BUFFER_BIT);
     glDisable(GL_SCISSOR_TEST);
-    SurfacePtr grab(ZAV_CopyScreenToSurface(0, 0, 6, 3, 5, 3));
+    ZAV_SurfacePtr grab(ZAV_CopyScreenToSurface(0, 0, 6, 3, 5, 3));
     ASSERT_NE(grab, nullptr);
     EXPECT_EQ(grab->w, 8);
     EXPECT_EQ(grab->h, 4);

@@ -15,8 +15,8 @@ using namespace koravel_test;
 
 namespace {
 
-SurfacePtr MakeSurface(int w, int h, int c, const std::vector<unsigned char>& pixels) {
-    SurfacePtr s(ZAV_AllocSurface(w, h, c));
+ZAV_SurfacePtr MakeSurface(int w, int h, int c, const std::vector<unsigned char>& pixels) {
+    ZAV_SurfacePtr s(ZAV_AllocSurface(w, h, c));
     memcpy(s->data, pixels.data(), pixels.size());
     return s;
 }
@@ -47,13 +47,13 @@ TEST(ImageHelpers, Data2dAllocatesRowsAndRefusesNonsense) {
 }
 
 TEST(Surface, AllocationFillsTheRecord) {
-    SurfacePtr s(ZAV_AllocSurface(5, 2, 4));
+    ZAV_SurfacePtr s(ZAV_AllocSurface(5, 2, 4));
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->r, 20);
     EXPECT_EQ(s->f, GL_RGBA);
     EXPECT_EQ(s->m + s->x + s->s, 0);
     EXPECT_EQ(SurfacePixels(s.get()), std::vector<unsigned char>(40, 0));
-    SurfacePtr rgb(ZAV_AllocSurface(3, 3, 3));
+    ZAV_SurfacePtr rgb(ZAV_AllocSurface(3, 3, 3));
     EXPECT_EQ(rgb->f, GL_RGB);
 
     for (auto size : {std::pair{0, 4}, {4, 0}, {-2, 4}, {4, -2}})
@@ -75,35 +75,35 @@ TEST(Surface, AllocationInPlaceKeepsTheCompressedFields) {
 }
 
 TEST(Surface, CopyConvertsChannelCounts) {
-    SurfacePtr rgb = MakeSurface(2, 1, 3, {1, 2, 3, 4, 5, 6});
-    SurfacePtr rgba(ZAV_AllocSurface(2, 1, 4));
+    ZAV_SurfacePtr rgb = MakeSurface(2, 1, 3, {1, 2, 3, 4, 5, 6});
+    ZAV_SurfacePtr rgba(ZAV_AllocSurface(2, 1, 4));
     ZAV_CopySurface(rgba.get(), rgb.get());
     EXPECT_EQ(SurfacePixels(rgba.get()), (std::vector<unsigned char>{1, 2, 3, 255, 4, 5, 6, 255}));
 
-    SurfacePtr back(ZAV_AllocSurface(2, 1, 3));
+    ZAV_SurfacePtr back(ZAV_AllocSurface(2, 1, 3));
     rgba->data[3] = 9;
     ZAV_CopySurface(back.get(), rgba.get());
     EXPECT_EQ(SurfacePixels(back.get()), (std::vector<unsigned char>{1, 2, 3, 4, 5, 6}));
 }
 
 TEST(Surface, CopyFromASourceShortOfTheDestinationsPixelsCopiesNothing) {
-    SurfacePtr fewer = MakeSurface(2, 1, 3, {1, 2, 3, 4, 5, 6});
-    SurfacePtr blocks = MakeSurface(2, 2, 3, std::vector<unsigned char>(12, 7));
+    ZAV_SurfacePtr fewer = MakeSurface(2, 1, 3, {1, 2, 3, 4, 5, 6});
+    ZAV_SurfacePtr blocks = MakeSurface(2, 2, 3, std::vector<unsigned char>(12, 7));
     blocks->s = 8;  // a DXT1 block chain: not pixels at all
     for (ZAV_surface* src : {fewer.get(), blocks.get()}) {
-        SurfacePtr dst = MakeSurface(2, 2, 4, std::vector<unsigned char>(16, 9));
+        ZAV_SurfacePtr dst = MakeSurface(2, 2, 4, std::vector<unsigned char>(16, 9));
         ZAV_CopySurface(dst.get(), src);
         EXPECT_EQ(SurfacePixels(dst.get()), std::vector<unsigned char>(16, 9));
     }
 }
 
 TEST(Surface, GreyAndInverseAlpha) {
-    SurfacePtr s = MakeSurface(2, 1, 4, {10, 20, 31, 0, 0, 0, 0, 200});
+    ZAV_SurfacePtr s = MakeSurface(2, 1, 4, {10, 20, 31, 0, 0, 0, 0, 200});
     ZAV_ConvertSurfaceToGrey(s.get());
     ZAV_SurfaceInverseAlpha(s.get());
     EXPECT_EQ(SurfacePixels(s.get()), (std::vector<unsigned char>{20, 20, 20, 255, 0, 0, 0, 55}));
 
-    SurfacePtr rgb = MakeSurface(1, 1, 3, {1, 2, 3});
+    ZAV_SurfacePtr rgb = MakeSurface(1, 1, 3, {1, 2, 3});
     ZAV_SurfaceInverseAlpha(rgb.get());
     EXPECT_EQ(SurfacePixels(rgb.get()), (std::vector<unsigned char>{1, 2, 3}));
 }
@@ -112,7 +112,7 @@ TEST(Surface, Mirroring) {
     // 3 x 2, pixels numbered by position.
     const std::vector<unsigned char> pixels = {0, 0, 0, 10, 1, 1, 1, 11, 2, 2, 2, 12,
                                                3, 3, 3, 13, 4, 4, 4, 14, 5, 5, 5, 15};
-    SurfacePtr s = MakeSurface(3, 2, 4, pixels);
+    ZAV_SurfacePtr s = MakeSurface(3, 2, 4, pixels);
     ZAV_SurfaceFlipX(s.get());
     EXPECT_EQ(SurfacePixels(s.get()), (std::vector<unsigned char>{2, 2, 2, 12, 1, 1, 1, 11, 0, 0, 0, 10,
                                                                   5, 5, 5, 15, 4, 4, 4, 14, 3, 3, 3, 13}));
@@ -124,14 +124,14 @@ TEST(Surface, Mirroring) {
                                                                   0, 0, 0, 245, 1, 1, 1, 244, 2, 2, 2, 243}));
 
     // On three channels the alpha-inverting form is a plain mirror.
-    SurfacePtr a = MakeSurface(2, 2, 3, {1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4});
-    SurfacePtr b = MakeSurface(2, 2, 3, SurfacePixels(a.get()));
+    ZAV_SurfacePtr a = MakeSurface(2, 2, 3, {1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4});
+    ZAV_SurfacePtr b = MakeSurface(2, 2, 3, SurfacePixels(a.get()));
     ZAV_SurfaceFlipY(a.get());
     ZAV_SurfaceInverseAlphaFlipY(b.get());
     EXPECT_EQ(SurfacePixels(a.get()), SurfacePixels(b.get()));
 
     // One-channel surfaces are left alone.
-    SurfacePtr grey = MakeSurface(3, 1, 1, {1, 2, 3});
+    ZAV_SurfacePtr grey = MakeSurface(3, 1, 1, {1, 2, 3});
     ZAV_SurfaceFlipX(grey.get());
     EXPECT_EQ(SurfacePixels(grey.get()), (std::vector<unsigned char>{1, 2, 3}));
 }
@@ -170,8 +170,8 @@ TEST(Resample, UniformPicturesStayUniformAtAnySize) {
 }
 
 TEST(Surface, ScaleMakesANewSurfaceOfTheAskedSize) {
-    SurfacePtr s(ZAV_AllocSurface(5, 2, 4));
-    SurfacePtr scaled(ZAV_ScaleSurface(s.get(), 8, 4));
+    ZAV_SurfacePtr s(ZAV_AllocSurface(5, 2, 4));
+    ZAV_SurfacePtr scaled(ZAV_ScaleSurface(s.get(), 8, 4));
     ASSERT_NE(scaled, nullptr);
     EXPECT_EQ(scaled->w, 8);
     EXPECT_EQ(scaled->h, 4);
@@ -184,7 +184,7 @@ TEST(Effects, EdgeDetectionMarksColourSteps) {
     // 3 x 3; the grid cell G[x][y] is pixel x * 3 + y. Pixel 4 (the centre) differs.
     std::vector<unsigned char> pixels(27, 0);
     pixels[4 * 3] = 200;
-    SurfacePtr s = MakeSurface(3, 3, 3, pixels);
+    ZAV_SurfacePtr s = MakeSurface(3, 3, 3, pixels);
     ZAV_FX_EdgeDetection(s.get(), 100);
     std::vector<int> white;
     for (int k = 0; k < 9; ++k)
@@ -308,23 +308,56 @@ TEST(LoadImage, ChoosesTheReaderByTheLastThreeLetters) {
     WriteBytes(dir.file("f.jpeg"), PngBytes());
     WriteBytes(dir.file("g.tga"), TgaHeader(4, 24, 2, 1) + "xxxxxx");
 
-    SurfacePtr png(ZAV_LoadImage(dir.file("a.PNG").c_str()));
+    ZAV_SurfacePtr png(ZAV_LoadImage(dir.file("a.PNG").c_str()));
     ASSERT_NE(png, nullptr);
     EXPECT_EQ(SurfacePixels(png.get()), (std::vector<unsigned char>{1, 2, 3}));
-    SurfacePtr tga(ZAV_LoadImage(dir.file("b.tga").c_str()));
+    ZAV_SurfacePtr tga(ZAV_LoadImage(dir.file("b.tga").c_str()));
     ASSERT_NE(tga, nullptr);
     EXPECT_EQ(tga->data[0], 9);
     for (const char* name : {"c.rgb", "d.SGI"}) {
-        SurfacePtr sgi(ZAV_LoadImage(dir.file(name).c_str()));
+        ZAV_SurfacePtr sgi(ZAV_LoadImage(dir.file(name).c_str()));
         ASSERT_NE(sgi, nullptr) << name;
         EXPECT_EQ(SurfacePixels(sgi.get()), (std::vector<unsigned char>{5, 5, 5, 6, 6, 6})) << name;
     }
     // Unknown suffixes, a missing file and a file the reader refuses give null.
+    testing::internal::CaptureStderr();
     for (const char* name : {"e.png.bak", "f.jpeg", "missing.tga", "g.tga"})
         EXPECT_EQ(ZAV_LoadImage(dir.file(name).c_str()), nullptr) << name;
     EXPECT_EQ(ZAV_LoadImage("ga"), nullptr);
     EXPECT_EQ(ZAV_LoadImage(""), nullptr);
     EXPECT_EQ(ZAV_LoadImage(nullptr), nullptr);
+    testing::internal::GetCapturedStderr();
+}
+
+// Whichever reader refuses a file, the log gets one line naming it and why. A
+// file that is not there is no refusal: callers probe for optional pictures.
+TEST(LoadImage, ARefusedFileIsReportedOnceAndAMissingOneNotAtAll) {
+    TempDir dir;
+    const std::pair<const char*, std::string> refused[] = {
+        {"unknown_suffix.jpeg", PngBytes()},
+        {"colour_map_cut_short.tga", TgaHeader(1, 8, 2, 1, 0, 256, 24) + "xxxxxx"},
+        {"garbage.tga", "not a picture at all"},
+        {"garbage.bmp", "not a picture at all"},
+        {"garbage.pcx", "not a picture at all"},
+        {"garbage.iff", "not a picture at all"},
+        {"garbage.rgb", "not a picture at all"},
+        {"garbage.png", "not a picture at all"},
+        {"garbage.jpg", "not a picture at all"},
+        {"garbage.dds", "not a picture at all"},
+        {"garbage.igz", "not a picture at all"},
+    };
+    for (const auto& c : refused) {
+        const std::string path = dir.file(c.first);
+        WriteBytes(path, c.second);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(ZAV_LoadImage(path.c_str()), nullptr) << c.first;
+        EXPECT_TRUE(IsOneLoadFailureLine(testing::internal::GetCapturedStderr(), path)) << c.first;
+    }
+    for (const char* name : {"gone.tga", "gone.bmp", "gone.png", "gone.jpg", "gone.dds", "gone.gif"}) {
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(ZAV_LoadImage(dir.file(name).c_str()), nullptr) << name;
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << name;
+    }
 }
 
 TEST(LoadImageSmart, LoadsTheFirstSuffixThatExists) {
@@ -333,20 +366,21 @@ TEST(LoadImageSmart, LoadsTheFirstSuffixThatExists) {
     EXPECT_EQ(ZAV_LoadImageSmart(name.c_str()), nullptr);
 
     WriteBytes(name + ".tga", SmallTga(7));
-    SurfacePtr tga(ZAV_LoadImageSmart(name.c_str()));
+    ZAV_SurfacePtr tga(ZAV_LoadImageSmart(name.c_str()));
     ASSERT_NE(tga, nullptr);
     EXPECT_EQ(tga->data[0], 7);
 
     WriteBytes(name + ".png", PngBytes());
-    SurfacePtr png(ZAV_LoadImageSmart(name.c_str()));
+    ZAV_SurfacePtr png(ZAV_LoadImageSmart(name.c_str()));
     ASSERT_NE(png, nullptr);
     EXPECT_EQ(png->data[0], 1);
 
-    // A damaged PNG is the answer: the TGA behind it is not tried.
+    // A damaged PNG is the answer: the TGA behind it is not tried, and only
+    // the PNG is reported.
     WriteBytes(name + ".png", "\x89PNG broken");
     testing::internal::CaptureStderr();
     EXPECT_EQ(ZAV_LoadImageSmart(name.c_str()), nullptr);
-    testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(IsOneLoadFailureLine(testing::internal::GetCapturedStderr(), name + ".png"));
 }
 
 }  // namespace

@@ -46,25 +46,25 @@ TEST_F(Bmp, WritersAndReaderRoundTrip) {
             bits[i] = indices[i] & 1;
 
         const std::string palette = BmpPalette(Palette(16));
-        SurfacePtr one = Load(BmpHeaders(w, h, 1) + BmpPalette(Palette(2)) +
+        ZAV_SurfacePtr one = Load(BmpHeaders(w, h, 1) + BmpPalette(Palette(2)) +
                               Capture([&](FILE* f) { saveBMP1(f, bits.data(), w, h); }));
         ASSERT_NE(one, nullptr);
         EXPECT_EQ(SurfacePixels(one.get()), ThroughPalette(bits));
 
-        SurfacePtr four = Load(BmpHeaders(w, h, 4) + palette +
+        ZAV_SurfacePtr four = Load(BmpHeaders(w, h, 4) + palette +
                                Capture([&](FILE* f) { saveBMP4(f, indices.data(), w, h); }));
         ASSERT_NE(four, nullptr);
         EXPECT_EQ(SurfacePixels(four.get()), ThroughPalette(indices));
 
         for (bool rle : {false, true}) {
-            SurfacePtr eight = Load(BmpHeaders(w, h, 8, rle ? 1 : 0, 16) + palette +
+            ZAV_SurfacePtr eight = Load(BmpHeaders(w, h, 8, rle ? 1 : 0, 16) + palette +
                                     Capture([&](FILE* f) { saveBMP8(f, indices.data(), w, h, rle); }));
             ASSERT_NE(eight, nullptr);
             EXPECT_EQ(SurfacePixels(eight.get()), ThroughPalette(indices)) << rle;
         }
 
         const std::vector<unsigned char> rgb = ThroughPalette(indices);
-        SurfacePtr full = Load(BmpHeaders(w, h, 24) + Capture([&](FILE* f) { saveBMP24(f, rgb.data(), w, h); }));
+        ZAV_SurfacePtr full = Load(BmpHeaders(w, h, 24) + Capture([&](FILE* f) { saveBMP24(f, rgb.data(), w, h); }));
         ASSERT_NE(full, nullptr);
         EXPECT_EQ(full->c, 3);
         EXPECT_EQ(SurfacePixels(full.get()), rgb);
@@ -72,7 +72,7 @@ TEST_F(Bmp, WritersAndReaderRoundTrip) {
         std::vector<unsigned char> rgba;
         for (size_t k = 0; k < indices.size(); ++k)
             rgba.insert(rgba.end(), {rgb[k * 3], rgb[k * 3 + 1], rgb[k * 3 + 2], static_cast<unsigned char>(k)});
-        SurfacePtr alpha = Load(BmpHeaders(w, h, 32) + Capture([&](FILE* f) { saveBMP32(f, rgba.data(), w, h); }));
+        ZAV_SurfacePtr alpha = Load(BmpHeaders(w, h, 32) + Capture([&](FILE* f) { saveBMP32(f, rgba.data(), w, h); }));
         ASSERT_NE(alpha, nullptr);
         EXPECT_EQ(alpha->c, 4);
         EXPECT_EQ(SurfacePixels(alpha.get()), rgba);
@@ -82,7 +82,7 @@ TEST_F(Bmp, WritersAndReaderRoundTrip) {
 TEST_F(Bmp, RowsAreStoredBottomFirstWithPadding) {
     // 3 x 2 at 24 bits: 9 pixel bytes and 3 padding bytes a row.
     const std::string rows = Bytes({1, 1, 1, 2, 2, 2, 3, 3, 3, 0, 0, 0, 4, 4, 4, 5, 5, 5, 6, 6, 6, 0, 0, 0});
-    SurfacePtr s = Load(BmpHeaders(3, 2, 24) + rows);
+    ZAV_SurfacePtr s = Load(BmpHeaders(3, 2, 24) + rows);
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(SurfacePixels(s.get()),
               (std::vector<unsigned char>{4, 4, 4, 5, 5, 5, 6, 6, 6, 1, 1, 1, 2, 2, 2, 3, 3, 3}));
@@ -90,32 +90,32 @@ TEST_F(Bmp, RowsAreStoredBottomFirstWithPadding) {
 
 TEST_F(Bmp, HeaderSizesAndColourTables) {
     // OS/2: a 12-byte header and 3-byte colour entries.
-    SurfacePtr os2 = Load(BmpHeaders(2, 1, 1, 0, 0, 12) + BmpPalette(Palette(2), true) + Bytes({0x40, 0, 0, 0}));
+    ZAV_SurfacePtr os2 = Load(BmpHeaders(2, 1, 1, 0, 0, 12) + BmpPalette(Palette(2), true) + Bytes({0x40, 0, 0, 0}));
     ASSERT_NE(os2, nullptr);
     EXPECT_EQ(SurfacePixels(os2.get()), ThroughPalette({0, 1}));
 
     // 8 bits with 16 colours used: the pixels follow the 16 entries.
-    SurfacePtr sixteen = Load(BmpHeaders(2, 1, 8, 0, 16) + BmpPalette(Palette(16)) + Bytes({15, 3, 0, 0}));
+    ZAV_SurfacePtr sixteen = Load(BmpHeaders(2, 1, 8, 0, 16) + BmpPalette(Palette(16)) + Bytes({15, 3, 0, 0}));
     ASSERT_NE(sixteen, nullptr);
     EXPECT_EQ(SurfacePixels(sixteen.get()), ThroughPalette({15, 3}));
 
     // More colours than 8 bits can index: the extra entries are read past.
     std::vector<unsigned char> many = Palette(16);
     many.resize(300 * 3, 77);
-    SurfacePtr extra = Load(BmpHeaders(2, 1, 8, 0, 300) + BmpPalette(many) + Bytes({15, 3, 0, 0}));
+    ZAV_SurfacePtr extra = Load(BmpHeaders(2, 1, 8, 0, 300) + BmpPalette(many) + Bytes({15, 3, 0, 0}));
     ASSERT_NE(extra, nullptr);
     EXPECT_EQ(SurfacePixels(extra.get()), ThroughPalette({15, 3}));
 
     // A 64-byte header at 24 bits: reading resumes at offset 78.
     const std::string headers = BmpHeaders(1, 1, 24, 0, 0, 64);
     ASSERT_EQ(headers.size(), 78u);
-    SurfacePtr longer = Load(headers + Bytes({3, 2, 1, 0}));
+    ZAV_SurfacePtr longer = Load(headers + Bytes({3, 2, 1, 0}));
     ASSERT_NE(longer, nullptr);
     EXPECT_EQ(SurfacePixels(longer.get()), (std::vector<unsigned char>{1, 2, 3}));
 }
 
 TEST_F(Bmp, SixteenAndThirtyTwoBitPixels) {
-    SurfacePtr red = Load(BmpHeaders(1, 1, 16) + Bytes({0x00, 0x7C, 0, 0}));
+    ZAV_SurfacePtr red = Load(BmpHeaders(1, 1, 16) + Bytes({0x00, 0x7C, 0, 0}));
     ASSERT_NE(red, nullptr);
     EXPECT_EQ(SurfacePixels(red.get()), (std::vector<unsigned char>{248, 0, 0}));
 
@@ -127,22 +127,22 @@ TEST_F(Bmp, SixteenAndThirtyTwoBitPixels) {
 
 TEST_F(Bmp, RunLengthStreams) {
     const std::string palette = BmpPalette(Palette(16));
-    SurfacePtr rle8 = Load(BmpHeaders(3, 2, 8, 1, 16) + palette +
+    ZAV_SurfacePtr rle8 = Load(BmpHeaders(3, 2, 8, 1, 16) + palette +
                            Bytes({3, 7, 0, 0, 0, 3, 10, 11, 12, 0, 0, 1}));
     ASSERT_NE(rle8, nullptr);
     EXPECT_EQ(SurfacePixels(rle8.get()), ThroughPalette({10, 11, 12, 7, 7, 7}));
 
-    SurfacePtr rle4 = Load(BmpHeaders(5, 1, 4, 2, 16) + palette + Bytes({5, 0x12, 0, 1}));
+    ZAV_SurfacePtr rle4 = Load(BmpHeaders(5, 1, 4, 2, 16) + palette + Bytes({5, 0x12, 0, 1}));
     ASSERT_NE(rle4, nullptr);
     EXPECT_EQ(SurfacePixels(rle4.get()), ThroughPalette({1, 2, 1, 2, 1}));
 
     // RLE4 absolute mode: 3 pixels in 2 bytes, padded to a word.
-    SurfacePtr abs4 = Load(BmpHeaders(4, 1, 4, 2, 16) + palette + Bytes({0, 3, 0x34, 0x50, 1, 0x90, 0, 1}));
+    ZAV_SurfacePtr abs4 = Load(BmpHeaders(4, 1, 4, 2, 16) + palette + Bytes({0, 3, 0x34, 0x50, 1, 0x90, 0, 1}));
     ASSERT_NE(abs4, nullptr);
     EXPECT_EQ(SurfacePixels(abs4.get()), ThroughPalette({3, 4, 5, 9}));
 
     // A delta skips pixels, which stay at index 0.
-    SurfacePtr delta = Load(BmpHeaders(4, 2, 8, 1, 16) + palette + Bytes({0, 2, 2, 1, 1, 5, 0, 1}));
+    ZAV_SurfacePtr delta = Load(BmpHeaders(4, 2, 8, 1, 16) + palette + Bytes({0, 2, 2, 1, 1, 5, 0, 1}));
     ASSERT_NE(delta, nullptr);
     EXPECT_EQ(SurfacePixels(delta.get()), ThroughPalette({0, 0, 5, 0, 0, 0, 0, 0}));
 }
@@ -150,19 +150,19 @@ TEST_F(Bmp, RunLengthStreams) {
 // Runs, absolute packets and deltas that leave the picture write nothing outside it.
 TEST_F(Bmp, RunLengthDataLeavingThePictureIsClipped) {
     const std::string palette = BmpPalette(Palette(16));
-    SurfacePtr wide = Load(BmpHeaders(2, 1, 8, 1, 16) + palette + Bytes({255, 4, 0, 5, 1, 2, 3, 4, 5, 0}));
+    ZAV_SurfacePtr wide = Load(BmpHeaders(2, 1, 8, 1, 16) + palette + Bytes({255, 4, 0, 5, 1, 2, 3, 4, 5, 0}));
     ASSERT_NE(wide, nullptr);
     EXPECT_EQ(SurfacePixels(wide.get()), ThroughPalette({4, 4}));
-    SurfacePtr up = Load(BmpHeaders(2, 2, 8, 1, 16) + palette + Bytes({0, 2, 200, 200, 2, 9, 0, 0, 0, 0, 2, 9}));
+    ZAV_SurfacePtr up = Load(BmpHeaders(2, 2, 8, 1, 16) + palette + Bytes({0, 2, 200, 200, 2, 9, 0, 0, 0, 0, 2, 9}));
     ASSERT_NE(up, nullptr);
     EXPECT_EQ(SurfacePixels(up.get()), ThroughPalette({0, 0, 0, 0}));
-    SurfacePtr rle4 = Load(BmpHeaders(3, 1, 4, 2, 16) + palette + Bytes({200, 0x12, 0, 255}));
+    ZAV_SurfacePtr rle4 = Load(BmpHeaders(3, 1, 4, 2, 16) + palette + Bytes({200, 0x12, 0, 255}));
     ASSERT_NE(rle4, nullptr);
     EXPECT_EQ(SurfacePixels(rle4.get()), ThroughPalette({1, 2, 1}));
 }
 
 TEST_F(Bmp, ShortPixelDataKeepsWhatWasRead) {
-    SurfacePtr s = Load(BmpHeaders(1, 2, 24) + Bytes({3, 2, 1, 0}));
+    ZAV_SurfacePtr s = Load(BmpHeaders(1, 2, 24) + Bytes({3, 2, 1, 0}));
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(SurfacePixels(s.get()), (std::vector<unsigned char>{0, 0, 0, 1, 2, 3}));
 }

@@ -51,7 +51,7 @@ TEST_F(Iff, IndexedPicturesRoundTripAtEveryPlaneCount) {
             for (size_t i = 0; i < indices.size(); ++i)
                 indices[i] = static_cast<unsigned char>((i < 10 ? 3 : i * 13) & ((1 << planes) - 1));
             const std::string cmap = Cmap(1 << planes);
-            SurfacePtr s = Load(IffForm("ILBM", IffBmhd(w, h, planes, 0, rle) + IffChunk("CMAP", cmap) +
+            ZAV_SurfacePtr s = Load(IffForm("ILBM", IffBmhd(w, h, planes, 0, rle) + IffChunk("CMAP", cmap) +
                                                     IffChunk("BODY", IlbmBody(indices, w, h, planes, rle))));
             ASSERT_NE(s, nullptr);
             EXPECT_EQ(SurfacePixels(s.get()), Through(cmap, indices));
@@ -70,13 +70,13 @@ TEST_F(Iff, TrueColourRoundTrips) {
     for (size_t k = 0; k < rgba.size(); k += 4)
         rgb.insert(rgb.end(), rgba.begin() + k, rgba.begin() + k + 3);
     for (bool rle : {false, true}) {
-        SurfacePtr s24 = Load(IffForm("ILBM", IffBmhd(w, h, 24, 0, rle) +
+        ZAV_SurfacePtr s24 = Load(IffForm("ILBM", IffBmhd(w, h, 24, 0, rle) +
                                                   IffChunk("BODY", Capture([&](FILE* f) {
                                                                SaveIFFILBM24(f, rgb.data(), w, h, rle);
                                                            }))));
         ASSERT_NE(s24, nullptr);
         EXPECT_EQ(SurfacePixels(s24.get()), rgb);
-        SurfacePtr s32 = Load(IffForm("ILBM", IffBmhd(w, h, 32, 0, rle) +
+        ZAV_SurfacePtr s32 = Load(IffForm("ILBM", IffBmhd(w, h, 32, 0, rle) +
                                                   IffChunk("BODY", Capture([&](FILE* f) {
                                                                SaveIFFILBM32(f, rgba.data(), w, h, rle);
                                                            }))));
@@ -87,7 +87,7 @@ TEST_F(Iff, TrueColourRoundTrips) {
     // 32-plane alpha follows the switch; a chunky PBM body of 24 planes reads R, G, B bytes.
     ScopedInverseAlpha on(true);
     EXPECT_EQ(Reload()->data[7], 255 - 50);
-    SurfacePtr pbm = Load(IffForm("PBM ", IffBmhd(1, 1, 24) + IffChunk("BODY", Bytes({1, 2, 3}))));
+    ZAV_SurfacePtr pbm = Load(IffForm("PBM ", IffBmhd(1, 1, 24) + IffChunk("BODY", Bytes({1, 2, 3}))));
     ASSERT_NE(pbm, nullptr);
     EXPECT_EQ(SurfacePixels(pbm.get()), (std::vector<unsigned char>{1, 2, 3}));
 }
@@ -95,9 +95,10 @@ TEST_F(Iff, TrueColourRoundTrips) {
 TEST_F(Iff, PbmLoadsLikeTheSameIlbm) {
     const std::vector<unsigned char> indices = {0, 1, 2, 255, 128, 7, 7, 7};
     const std::string cmap = Cmap(256);
-    SurfacePtr ilbm = Load(IffForm("ILBM", IffBmhd(4, 2, 8) + IffChunk("CMAP", cmap) +
+    ZAV_SurfacePtr ilbm = Load(IffForm("ILBM", IffBmhd(4, 2, 8) + IffChunk("CMAP", cmap) +
                                                IffChunk("BODY", IlbmBody(indices, 4, 2, 8, false))));
-    SurfacePtr pbm = Load(IffForm("PBM ", IffBmhd(4, 2, 8) + IffChunk("CMAP", cmap) + IffChunk("BODY", Bytes(indices))));
+    ZAV_SurfacePtr pbm =
+        Load(IffForm("PBM ", IffBmhd(4, 2, 8) + IffChunk("CMAP", cmap) + IffChunk("BODY", Bytes(indices))));
     ASSERT_NE(ilbm, nullptr);
     ASSERT_NE(pbm, nullptr);
     EXPECT_EQ(SurfacePixels(ilbm.get()), Through(cmap, indices));
@@ -106,11 +107,11 @@ TEST_F(Iff, PbmLoadsLikeTheSameIlbm) {
 
 TEST_F(Iff, GreyWithoutAColourMap) {
     const std::vector<unsigned char> values = {0, 5, 15, 9};
-    SurfacePtr s = Load(IffForm("ILBM", IffBmhd(4, 1, 4) + IffChunk("BODY", IlbmBody(values, 4, 1, 4, false))));
+    ZAV_SurfacePtr s = Load(IffForm("ILBM", IffBmhd(4, 1, 4) + IffChunk("BODY", IlbmBody(values, 4, 1, 4, false))));
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(SurfacePixels(s.get()), Grey(values));
     // A CMAP after the BODY comes too late: the picture is grey.
-    SurfacePtr late = Load(IffForm("ILBM", IffBmhd(4, 1, 4) + IffChunk("BODY", IlbmBody(values, 4, 1, 4, false)) +
+    ZAV_SurfacePtr late = Load(IffForm("ILBM", IffBmhd(4, 1, 4) + IffChunk("BODY", IlbmBody(values, 4, 1, 4, false)) +
                                                IffChunk("CMAP", Cmap(16))));
     ASSERT_NE(late, nullptr);
     EXPECT_EQ(SurfacePixels(late.get()), Grey(values));
@@ -122,16 +123,16 @@ TEST_F(Iff, ExtraHalfBrite) {
     const std::vector<unsigned char> indices = {40, 8};
     const std::string body = IffChunk("BODY", Bytes(indices));
     // CAMG asks for the mode even with a full 64-entry CMAP, whose upper half is replaced.
-    SurfacePtr camg = Load(IffForm("PBM ", IffBmhd(2, 1, 6) + IffChunk("CMAP", cmap + Cmap(32)) +
+    ZAV_SurfacePtr camg = Load(IffForm("PBM ", IffBmhd(2, 1, 6) + IffChunk("CMAP", cmap + Cmap(32)) +
                                                IffChunk("CAMG", Bytes({0, 0, 0, 0x80})) + body));
     ASSERT_NE(camg, nullptr);
     EXPECT_EQ(SurfacePixels(camg.get()), (std::vector<unsigned char>{100, 50, 25, 200, 100, 51}));
     // A 96-byte CMAP says the same without CAMG.
-    SurfacePtr bySize = Load(IffForm("PBM ", IffBmhd(2, 1, 6) + IffChunk("CMAP", cmap) + body));
+    ZAV_SurfacePtr bySize = Load(IffForm("PBM ", IffBmhd(2, 1, 6) + IffChunk("CMAP", cmap) + body));
     ASSERT_NE(bySize, nullptr);
     EXPECT_EQ(SurfacePixels(bySize.get()), SurfacePixels(camg.get()));
     // A CMAP too short for the mode gives black for the missing entries.
-    SurfacePtr shortMap = Load(IffForm("PBM ", IffBmhd(2, 1, 6) + IffChunk("CMAP", cmap.substr(0, 6)) +
+    ZAV_SurfacePtr shortMap = Load(IffForm("PBM ", IffBmhd(2, 1, 6) + IffChunk("CMAP", cmap.substr(0, 6)) +
                                                    IffChunk("CAMG", Bytes({0, 0, 0, 0x80})) + body));
     ASSERT_NE(shortMap, nullptr);
     EXPECT_EQ(SurfacePixels(shortMap.get()), std::vector<unsigned char>(6, 0));
@@ -139,27 +140,27 @@ TEST_F(Iff, ExtraHalfBrite) {
 
 TEST_F(Iff, HoldAndModify) {
     // 6 planes with CAMG HAM: 0x21 modifies red from black, 0x3F then green.
-    SurfacePtr four = Load(IffForm("PBM ", IffBmhd(3, 1, 6) + IffChunk("CMAP", Cmap(16, 17)) +
+    ZAV_SurfacePtr four = Load(IffForm("PBM ", IffBmhd(3, 1, 6) + IffChunk("CMAP", Cmap(16, 17)) +
                                                IffChunk("CAMG", Bytes({0, 0, 0x08, 0})) +
                                                IffChunk("BODY", Bytes({0x21, 0x3F, 0x02}))));
     ASSERT_NE(four, nullptr);
     EXPECT_EQ(SurfacePixels(four.get()), (std::vector<unsigned char>{16, 0, 0, 16, 240, 0, 34, 253, 10}));
 
     // 5 planes with a 16-entry CMAP: values 16 to 31 modify blue, keeping the low nibble.
-    SurfacePtr five = Load(IffForm("PBM ", IffBmhd(2, 1, 5) + IffChunk("CMAP", Cmap(16, 17)) +
+    ZAV_SurfacePtr five = Load(IffForm("PBM ", IffBmhd(2, 1, 5) + IffChunk("CMAP", Cmap(16, 17)) +
                                                IffChunk("BODY", Bytes({0x01, 0x1A}))));
     ASSERT_NE(five, nullptr);
     EXPECT_EQ(SurfacePixels(five.get()), (std::vector<unsigned char>{17, 254, 5, 17, 254, 0xA5}));
 
     // 8 planes with a 64-entry CMAP: six data bits; 0x81 sets red's top six bits to 1.
-    SurfacePtr six = Load(IffForm("PBM ", IffBmhd(2, 1, 8) + IffChunk("CMAP", Cmap(64, 1)) +
+    ZAV_SurfacePtr six = Load(IffForm("PBM ", IffBmhd(2, 1, 8) + IffChunk("CMAP", Cmap(64, 1)) +
                                               IffChunk("BODY", Bytes({0x03, 0x81}))));
     ASSERT_NE(six, nullptr);
     EXPECT_EQ(SurfacePixels(six.get()), (std::vector<unsigned char>{3, 252, 15, 7, 252, 15}));
 
     // Each ILBM row starts again from black.
     const std::vector<unsigned char> values = {0x21, 0x21};
-    SurfacePtr rows = Load(IffForm("ILBM", IffBmhd(1, 2, 6) + IffChunk("CMAP", Cmap(16)) +
+    ZAV_SurfacePtr rows = Load(IffForm("ILBM", IffBmhd(1, 2, 6) + IffChunk("CMAP", Cmap(16)) +
                                                IffChunk("CAMG", Bytes({0, 0, 0x08, 0})) +
                                                IffChunk("BODY", IlbmBody(values, 1, 2, 6, false))));
     ASSERT_NE(rows, nullptr);
@@ -168,7 +169,7 @@ TEST_F(Iff, HoldAndModify) {
 
 TEST_F(Iff, ByteRun1Controls) {
     // -128 is skipped; 0xFE 0x55 repeats three times; a literal is cut at the picture's end.
-    SurfacePtr s = Load(IffForm("PBM ", IffBmhd(5, 1, 8, 0, 1) +
+    ZAV_SurfacePtr s = Load(IffForm("PBM ", IffBmhd(5, 1, 8, 0, 1) +
                                             IffChunk("BODY", Bytes({0x80, 0xFE, 0x55, 0x03, 1, 2, 3, 4}))));
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(SurfacePixels(s.get()), Grey({0x55, 0x55, 0x55, 1, 2}));
@@ -178,14 +179,14 @@ TEST_F(Iff, OtherChunksAndTheMaskPlaneAreSkipped) {
     const std::vector<unsigned char> values = {1, 2, 3, 0};
     std::string body = IlbmBody(values, 4, 1, 2, false);
     body += std::string(2, '\xFF');  // the mask plane row
-    SurfacePtr s = Load(IffForm("ILBM", IffChunk("ANNO", "seven!!") + IffBmhd(4, 1, 2, 1) +
+    ZAV_SurfacePtr s = Load(IffForm("ILBM", IffChunk("ANNO", "seven!!") + IffBmhd(4, 1, 2, 1) +
                                             IffChunk("BODY", body)));
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(SurfacePixels(s.get()), Grey(values));
 }
 
 TEST_F(Iff, ShortBodyKeepsWhatWasRead) {
-    SurfacePtr s = Load(IffForm("PBM ", IffBmhd(2, 2, 8)) + "BODY" + Bytes({0, 0, 0, 4, 9, 8, 7}));
+    ZAV_SurfacePtr s = Load(IffForm("PBM ", IffBmhd(2, 2, 8)) + "BODY" + Bytes({0, 0, 0, 4, 9, 8, 7}));
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(SurfacePixels(s.get()), Grey({9, 8, 7, 0}));
 }

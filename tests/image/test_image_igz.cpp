@@ -58,7 +58,7 @@ TEST_F(Igz, CreatedFileHoldsTheHeaderAndPixels) {
     EXPECT_EQ(Gunzip(out), IgzContent(3, 2, 1, Bytes({0xFF, 0, 0, 0, 0xFF, 0})));
     EXPECT_NE(ReadBytes(out).substr(0, 2), "IG");  // compressed
 
-    SurfacePtr s(ZAV_LoadImage(out.c_str()));
+    ZAV_SurfacePtr s(ZAV_LoadImage(out.c_str()));
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->c, 3);
     EXPECT_EQ(s->r, 6);
@@ -93,18 +93,18 @@ TEST_F(Igz, NothingIsWrittenWithoutAFittingPair) {
 
 TEST_F(Igz, UncompressedFilesLoadTheSame) {
     WriteBytes(dir.file("raw.igz"), IgzContent(3, 1, 2, Bytes({1, 2, 3, 4, 5, 6})));
-    SurfacePtr s(ZAV_LoadIGZ(dir.file("raw.igz").c_str()));
+    ZAV_SurfacePtr s(ZAV_LoadIGZ(dir.file("raw.igz").c_str()));
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(SurfacePixels(s.get()), (std::vector<unsigned char>{1, 2, 3, 4, 5, 6}));
 }
 
 TEST_F(Igz, FourChannelsFollowTheInverseAlphaSwitch) {
     Gzip(dir.file("a.igz"), IgzContent(4, 1, 1, Bytes({1, 2, 3, 40})));
-    SurfacePtr off(ZAV_LoadIGZ(dir.file("a.igz").c_str()));
+    ZAV_SurfacePtr off(ZAV_LoadIGZ(dir.file("a.igz").c_str()));
     ASSERT_NE(off, nullptr);
     EXPECT_EQ(off->data[3], 40);
     ScopedInverseAlpha on(true);
-    SurfacePtr inverted(ZAV_LoadIGZ(dir.file("a.igz").c_str()));
+    ZAV_SurfacePtr inverted(ZAV_LoadIGZ(dir.file("a.igz").c_str()));
     ASSERT_NE(inverted, nullptr);
     EXPECT_EQ(inverted->data[3], 215);
 }
@@ -126,11 +126,12 @@ TEST_F(Igz, DamagedFilesFailWithTheErrorLine) {
         Gzip(path, c.second);
         testing::internal::CaptureStderr();
         EXPECT_EQ(ZAV_LoadIGZ(path.c_str()), nullptr) << c.first;
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), "Error: Unable to load " + path + "\n") << c.first;
+        EXPECT_TRUE(IsOneLoadFailureLine(testing::internal::GetCapturedStderr(), path)) << c.first;
     }
+    // IGZ, unlike the other readers, reports a file it cannot open too.
     testing::internal::CaptureStderr();
     EXPECT_EQ(ZAV_LoadIGZ(dir.file("missing.igz").c_str()), nullptr);
-    EXPECT_NE(testing::internal::GetCapturedStderr(), "");
+    EXPECT_TRUE(IsOneLoadFailureLine(testing::internal::GetCapturedStderr(), dir.file("missing.igz")));
 }
 
 }  // namespace

@@ -45,28 +45,28 @@ TEST_F(Pcx, WritersAndReaderRoundTrip) {
     };
     const std::vector<unsigned char> p16 = Palette(16);
 
-    SurfacePtr one = Load(PcxHeader(5, 1, 1, w, h, (w + 7) / 8, 1, p16) +
+    ZAV_SurfacePtr one = Load(PcxHeader(5, 1, 1, w, h, (w + 7) / 8, 1, p16) +
                           Capture([&](FILE* f) { savePCX1(f, masked(1).data(), w, h); }));
     ASSERT_NE(one, nullptr);
     EXPECT_EQ(SurfacePixels(one.get()), Through(p16, masked(1)));
 
-    SurfacePtr two = Load(PcxHeader(5, 2, 1, w, h, (w + 3) / 4, 1, p16) +
+    ZAV_SurfacePtr two = Load(PcxHeader(5, 2, 1, w, h, (w + 3) / 4, 1, p16) +
                           Capture([&](FILE* f) { savePCX2(f, masked(3).data(), w, h); }));
     ASSERT_NE(two, nullptr);
     EXPECT_EQ(SurfacePixels(two.get()), Through(p16, masked(3)));
 
-    SurfacePtr four = Load(PcxHeader(5, 4, 1, w, h, (w + 1) / 2, 1, p16) +
+    ZAV_SurfacePtr four = Load(PcxHeader(5, 4, 1, w, h, (w + 1) / 2, 1, p16) +
                            Capture([&](FILE* f) { savePCX4(f, masked(15).data(), w, h); }));
     ASSERT_NE(four, nullptr);
     EXPECT_EQ(SurfacePixels(four.get()), Through(p16, masked(15)));
 
     const std::vector<unsigned char> p256 = Palette(256);
-    SurfacePtr eight = Load(PcxHeader(5, 8, 1, w, h, w) +
+    ZAV_SurfacePtr eight = Load(PcxHeader(5, 8, 1, w, h, w) +
                             Capture([&](FILE* f) { savePCX8(f, values.data(), p256.data(), w, h); }));
     ASSERT_NE(eight, nullptr);
     EXPECT_EQ(SurfacePixels(eight.get()), Through(p256, values));
 
-    SurfacePtr grey = Load(PcxHeader(5, 8, 1, w, h, w, 2) +
+    ZAV_SurfacePtr grey = Load(PcxHeader(5, 8, 1, w, h, w, 2) +
                            Capture([&](FILE* f) { savePCXgray(f, values.data(), w, h); }));
     ASSERT_NE(grey, nullptr);
     std::vector<unsigned char> greyRgb;
@@ -75,14 +75,15 @@ TEST_F(Pcx, WritersAndReaderRoundTrip) {
     EXPECT_EQ(SurfacePixels(grey.get()), greyRgb);
 
     const std::vector<unsigned char> rgb = Through(p256, values);
-    SurfacePtr full = Load(PcxHeader(5, 8, 3, w, h, w) + Capture([&](FILE* f) { savePCX24(f, rgb.data(), w, h); }));
+    ZAV_SurfacePtr full = Load(PcxHeader(5, 8, 3, w, h, w) + Capture([&](FILE* f) { savePCX24(f, rgb.data(), w, h); }));
     ASSERT_NE(full, nullptr);
     EXPECT_EQ(SurfacePixels(full.get()), rgb);
 
     std::vector<unsigned char> rgba;
     for (size_t k = 0; k < values.size(); ++k)
         rgba.insert(rgba.end(), {rgb[k * 3], rgb[k * 3 + 1], rgb[k * 3 + 2], static_cast<unsigned char>(k * 5)});
-    SurfacePtr alpha = Load(PcxHeader(5, 8, 4, w, h, w) + Capture([&](FILE* f) { savePCX32(f, rgba.data(), w, h); }));
+    ZAV_SurfacePtr alpha =
+        Load(PcxHeader(5, 8, 4, w, h, w) + Capture([&](FILE* f) { savePCX32(f, rgba.data(), w, h); }));
     ASSERT_NE(alpha, nullptr);
     EXPECT_EQ(alpha->c, 4);
     EXPECT_EQ(SurfacePixels(alpha.get()), rgba);
@@ -92,7 +93,7 @@ TEST_F(Pcx, WritersAndReaderRoundTrip) {
 
 TEST_F(Pcx, SizeComesFromTheWindowFields) {
     const std::string header = PcxHeader(5, 8, 1, 320, 1, 320, 2, {}, 300, 10);
-    SurfacePtr s = Load(header + Bytes({0xFF, 1, 0xFF, 1, 0xFF, 1, 0xFF, 1, 0xFF, 1, 0xC5, 1}));
+    ZAV_SurfacePtr s = Load(header + Bytes({0xFF, 1, 0xFF, 1, 0xFF, 1, 0xFF, 1, 0xFF, 1, 0xC5, 1}));
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->w, 320);
     EXPECT_EQ(s->h, 1);
@@ -100,11 +101,11 @@ TEST_F(Pcx, SizeComesFromTheWindowFields) {
 
 TEST_F(Pcx, RunLengthBytes) {
     // 0xC2 0x07: two 7s; 0x07 alone: one 7; 0xC0 and its byte: nothing.
-    SurfacePtr s = Load(PcxHeader(5, 8, 1, 4, 1, 4, 2) + Bytes({0xC2, 7, 0xC0, 99, 7, 8}));
+    ZAV_SurfacePtr s = Load(PcxHeader(5, 8, 1, 4, 1, 4, 2) + Bytes({0xC2, 7, 0xC0, 99, 7, 8}));
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(SurfacePixels(s.get()), (std::vector<unsigned char>{7, 7, 7, 7, 7, 7, 7, 7, 7, 8, 8, 8}));
     // A run that passes the end of its plane row is cut there.
-    SurfacePtr cut = Load(PcxHeader(5, 8, 3, 2, 1, 2) + Bytes({0xC5, 1, 0xC2, 2, 3, 4}));
+    ZAV_SurfacePtr cut = Load(PcxHeader(5, 8, 3, 2, 1, 2) + Bytes({0xC5, 1, 0xC2, 2, 3, 4}));
     ASSERT_NE(cut, nullptr);
     EXPECT_EQ(SurfacePixels(cut.get()), (std::vector<unsigned char>{1, 2, 3, 1, 2, 4}));
 }
@@ -112,14 +113,14 @@ TEST_F(Pcx, RunLengthBytes) {
 TEST_F(Pcx, PalettesByVersion) {
     const std::vector<unsigned char> header16 = Palette(16);
     // Monochrome: black and white before version 5, the header's first two entries after.
-    SurfacePtr v3 = Load(PcxHeader(3, 1, 1, 8, 1, 1, 1, header16) + Bytes({0x7F}));
+    ZAV_SurfacePtr v3 = Load(PcxHeader(3, 1, 1, 8, 1, 1, 1, header16) + Bytes({0x7F}));
     ASSERT_NE(v3, nullptr);
     EXPECT_EQ(std::vector<unsigned char>(v3->data, v3->data + 6), (std::vector<unsigned char>{0, 0, 0, 255, 255, 255}));
-    SurfacePtr v5 = Load(PcxHeader(5, 1, 1, 8, 1, 1, 1, header16) + Bytes({0x7F}));
+    ZAV_SurfacePtr v5 = Load(PcxHeader(5, 1, 1, 8, 1, 1, 1, header16) + Bytes({0x7F}));
     ASSERT_NE(v5, nullptr);
     EXPECT_EQ(std::vector<unsigned char>(v5->data, v5->data + 6), Through(header16, {0, 1}));
     // 2 bits before version 5: the default four colours.
-    SurfacePtr v4 = Load(PcxHeader(4, 2, 1, 4, 1, 1, 1, header16) + Bytes({0x1B}));  // 0, 1, 2, 3
+    ZAV_SurfacePtr v4 = Load(PcxHeader(4, 2, 1, 4, 1, 1, 1, header16) + Bytes({0x1B}));  // 0, 1, 2, 3
     ASSERT_NE(v4, nullptr);
     EXPECT_EQ(SurfacePixels(v4.get()),
               (std::vector<unsigned char>{0, 0, 0, 128, 0, 0, 0, 128, 0, 128, 128, 0}));
@@ -128,25 +129,26 @@ TEST_F(Pcx, PalettesByVersion) {
 TEST_F(Pcx, PlaneLayouts) {
     const std::vector<unsigned char> header16 = Palette(16);
     // 2 bits, 5 pixels wide, 2 bytes a line: exactly 5 pixels a row.
-    SurfacePtr narrow = Load(PcxHeader(5, 2, 1, 5, 2, 2, 1, header16) + Bytes({0x1B, 0xC1, 0xC0, 0xC1, 0xE4, 0x00}));
+    ZAV_SurfacePtr narrow =
+        Load(PcxHeader(5, 2, 1, 5, 2, 2, 1, header16) + Bytes({0x1B, 0xC1, 0xC0, 0xC1, 0xE4, 0x00}));
     ASSERT_NE(narrow, nullptr);
     EXPECT_EQ(SurfacePixels(narrow.get()), Through(header16, {0, 1, 2, 3, 3, 3, 2, 1, 0, 0}));
     // EGA: a pixel set in planes 0 and 2 is entry 5.
-    SurfacePtr ega = Load(PcxHeader(5, 1, 4, 1, 1, 1, 1, header16) + Bytes({0x80, 0x00, 0x80, 0x00}));
+    ZAV_SurfacePtr ega = Load(PcxHeader(5, 1, 4, 1, 1, 1, 1, header16) + Bytes({0x80, 0x00, 0x80, 0x00}));
     ASSERT_NE(ega, nullptr);
     EXPECT_EQ(SurfacePixels(ega.get()), Through(header16, {5}));
     // 24 bits with more bytes a line than the width: the extra bytes are dropped.
-    SurfacePtr wide = Load(PcxHeader(5, 8, 3, 1, 1, 3) + Bytes({1, 9, 9, 2, 9, 9, 3, 9, 9}));
+    ZAV_SurfacePtr wide = Load(PcxHeader(5, 8, 3, 1, 1, 3) + Bytes({1, 9, 9, 2, 9, 9, 3, 9, 9}));
     ASSERT_NE(wide, nullptr);
     EXPECT_EQ(SurfacePixels(wide.get()), (std::vector<unsigned char>{1, 2, 3}));
     // Fewer bytes a line than the width needs: the missing pixels are 0.
-    SurfacePtr shortLine = Load(PcxHeader(5, 8, 1, 4, 1, 2, 2) + Bytes({5, 6}));
+    ZAV_SurfacePtr shortLine = Load(PcxHeader(5, 8, 1, 4, 1, 2, 2) + Bytes({5, 6}));
     ASSERT_NE(shortLine, nullptr);
     EXPECT_EQ(SurfacePixels(shortLine.get()), (std::vector<unsigned char>{5, 5, 5, 6, 6, 6, 0, 0, 0, 0, 0, 0}));
 }
 
 TEST_F(Pcx, ShortImageDataKeepsWhatWasRead) {
-    SurfacePtr s = Load(PcxHeader(5, 8, 1, 2, 2, 2, 2) + Bytes({4, 5, 6}));
+    ZAV_SurfacePtr s = Load(PcxHeader(5, 8, 1, 2, 2, 2, 2) + Bytes({4, 5, 6}));
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(SurfacePixels(s.get()), (std::vector<unsigned char>{4, 4, 4, 5, 5, 5, 6, 6, 6, 0, 0, 0}));
 }
@@ -170,7 +172,7 @@ TEST_F(Pcx, RefusedFiles) {
         EXPECT_EQ(Code(c.second), BITMAP_ERROR_FORMAT) << c.first;
     EXPECT_EQ(ThrownCode(ZAV_LoadPCX, dir.file("missing.pcx")), BITMAP_ERROR_READ);
     // The palette marker is looked for right after the image data.
-    SurfacePtr ok = Load(PcxHeader(5, 8, 1, 1, 1, 1) + "\x01" + palette);
+    ZAV_SurfacePtr ok = Load(PcxHeader(5, 8, 1, 1, 1, 1) + "\x01" + palette);
     ASSERT_NE(ok, nullptr);
     EXPECT_EQ(SurfacePixels(ok.get()), (std::vector<unsigned char>{1, 1, 1}));
 }

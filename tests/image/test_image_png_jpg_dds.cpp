@@ -16,13 +16,11 @@ using namespace koravel_test;
 
 namespace {
 
-const char kErrorLine[] = "Error: Unable to load ";
-
 // Loads through `read` with standard error captured; returns the surface and
 // sets `stderrText`.
-SurfacePtr LoadCapturing(ZAV_surface* (*read)(const char*), const std::string& path, std::string& stderrText) {
+ZAV_SurfacePtr LoadCapturing(ZAV_surface* (*read)(const char*), const std::string& path, std::string& stderrText) {
     testing::internal::CaptureStderr();
-    SurfacePtr s(read(path.c_str()));
+    ZAV_SurfacePtr s(read(path.c_str()));
     stderrText = testing::internal::GetCapturedStderr();
     return s;
 }
@@ -60,7 +58,7 @@ TEST_P(PngKinds, ExpandToEightBitRgbOrRgba) {
     TempDir dir;
     const std::string path = dir.file("p.png");
     WriteBytes(path, PngFile(GetParam().layout));
-    SurfacePtr s(ZAV_LoadPNG(path.c_str()));
+    ZAV_SurfacePtr s(ZAV_LoadPNG(path.c_str()));
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->c, GetParam().channels);
     EXPECT_EQ(s->f, GetParam().channels == 4 ? GL_RGBA : GL_RGB);
@@ -69,7 +67,7 @@ TEST_P(PngKinds, ExpandToEightBitRgbOrRgba) {
 
     // The same bytes from memory give the same surface.
     std::string bytes = ReadBytes(path);
-    SurfacePtr m(ZAV_LoadPNGFromData(bytes.data(), static_cast<int>(bytes.size())));
+    ZAV_SurfacePtr m(ZAV_LoadPNGFromData(bytes.data(), static_cast<int>(bytes.size())));
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(SurfacePixels(m.get()), GetParam().pixels);
 }
@@ -92,7 +90,7 @@ TEST(Png, InverseAlphaSwitchKeepsTheStoredAlpha) {
     const std::string path = dir.file("a.png");
     WriteBytes(path, PngFile(PngOf(2, 1, 8, 6, {0, 0, 0, 0, 9, 9, 9, 200})));
     ScopedInverseAlpha on(true);
-    SurfacePtr s(ZAV_LoadPNG(path.c_str()));
+    ZAV_SurfacePtr s(ZAV_LoadPNG(path.c_str()));
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->data[3], 0);
     EXPECT_EQ(s->data[7], 200);
@@ -106,14 +104,14 @@ TEST(Png, InterlacedPicturesLoadWhole) {
     layout.interlaced = true;
     TempDir dir;
     WriteBytes(dir.file("i.png"), PngFile(layout));
-    SurfacePtr s(ZAV_LoadPNG(dir.file("i.png").c_str()));
+    ZAV_SurfacePtr s(ZAV_LoadPNG(dir.file("i.png").c_str()));
     ASSERT_NE(s, nullptr);
     for (int i = 0; i < 81; ++i)
         ASSERT_EQ(s->data[i * 3], i);
 }
 
-// Damaged or foreign files fail with the error line; truncation is a failure,
-// not a half-decoded picture.
+// Damaged or foreign files fail with one error line that names the file and
+// why; truncation is a failure, not a half-decoded picture.
 TEST(Png, DamagedFilesFailWithTheErrorLine) {
     std::vector<unsigned char> rows(64 * 64 * 3);
     for (size_t i = 0; i < rows.size(); ++i)
@@ -132,7 +130,7 @@ TEST(Png, DamagedFilesFailWithTheErrorLine) {
         WriteBytes(path, c.second);
         std::string err;
         EXPECT_EQ(LoadCapturing(ZAV_LoadPNG, path, err), nullptr) << c.first;
-        EXPECT_EQ(err, kErrorLine + path + "\n") << c.first;
+        EXPECT_TRUE(IsOneLoadFailureLine(err, path)) << c.first;
 
         std::string bytes = c.second;
         testing::internal::CaptureStderr();
@@ -163,7 +161,7 @@ TEST(Jpeg, ColourPicturesLoadAsRgbTopRowFirst) {
                                          static_cast<unsigned char>(y < 8 ? 0 : 250)});
     TempDir dir;
     WriteBytes(dir.file("c.jpg"), JpegFile(16, 16, 3, pixels));
-    SurfacePtr s(ZAV_LoadJPG(dir.file("c.jpg").c_str()));
+    ZAV_SurfacePtr s(ZAV_LoadJPG(dir.file("c.jpg").c_str()));
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->c, 3);
     EXPECT_EQ(s->f, GL_RGB);
@@ -180,7 +178,7 @@ TEST(Jpeg, ColourPicturesLoadAsRgbTopRowFirst) {
 TEST(Jpeg, GreyPicturesLoadAsRgb) {
     TempDir dir;
     WriteBytes(dir.file("g.jpg"), JpegFile(8, 8, 1, std::vector<unsigned char>(64, 77)));
-    SurfacePtr s(ZAV_LoadJPG(dir.file("g.jpg").c_str()));
+    ZAV_SurfacePtr s(ZAV_LoadJPG(dir.file("g.jpg").c_str()));
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->c, 3);
     EXPECT_EQ(s->f, GL_RGB);
@@ -203,9 +201,11 @@ TEST(Jpeg, DamagedFilesFailWithTheErrorLineAndTheProgramGoesOn) {
         WriteBytes(path, c.second);
         std::string err;
         EXPECT_EQ(LoadCapturing(ZAV_LoadJPG, path, err), nullptr) << c.first;
-        EXPECT_EQ(err, kErrorLine + path + "\n") << c.first;
+        EXPECT_TRUE(IsOneLoadFailureLine(err, path)) << c.first;
     }
-    EXPECT_EQ(ZAV_LoadJPG(dir.file("missing.jpg").c_str()), nullptr);
+    std::string err;
+    EXPECT_EQ(LoadCapturing(ZAV_LoadJPG, dir.file("missing.jpg"), err), nullptr);
+    EXPECT_EQ(err, "") << "a missing file is absent, not refused";
 }
 
 // ---- DDS ------------------------------------------------------------------------
@@ -228,12 +228,15 @@ TEST_P(Dds, ChainIsMeasuredFromThePictureAndMustBeInTheFile) {
     const std::string path = dir.file("t.dds");
     const std::string bytes = DdsFile(c.fourCC, c.w, c.h, c.mips, c.linearSize, c.fileBlocks);
     WriteBytes(path, bytes);
-    SurfacePtr s(ZAV_LoadDDS(path.c_str()));
+    std::string err;
+    ZAV_SurfacePtr s = LoadCapturing(ZAV_LoadDDS, path, err);
     if (c.s == 0) {
         EXPECT_EQ(s, nullptr);
+        EXPECT_TRUE(IsOneLoadFailureLine(err, path));
         return;
     }
     ASSERT_NE(s, nullptr);
+    EXPECT_EQ(err, "");
     EXPECT_EQ(s->w, static_cast<int>(c.w));
     EXPECT_EQ(s->h, static_cast<int>(c.h));
     EXPECT_EQ(s->c, c.c);
@@ -267,15 +270,25 @@ INSTANTIATE_TEST_SUITE_P(
         DdsCase{"too_tall", "DXT1", 4, ZAV_IMAGE_MAX_SIZE + 4, 1, 8, 8, 0, 0, 0, 0, 0},
         DdsCase{"huge_claim", "DXT5", 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 16, 0, 0, 0, 0, 0}));
 
-TEST(DdsFile, WrongMagicOrShortHeaderFails) {
+TEST(DdsFile, WrongMagicOrShortHeaderFailsWithTheErrorLine) {
     TempDir dir;
     std::string bytes = DdsFile("DXT1", 4, 4, 1, 8, 8);
     bytes[3] = 'X';
-    WriteBytes(dir.file("m.dds"), bytes);
-    EXPECT_EQ(ZAV_LoadDDS(dir.file("m.dds").c_str()), nullptr);
-    WriteBytes(dir.file("s.dds"), DdsFile("DXT1", 4, 4, 1, 8, 0).substr(0, 100));
-    EXPECT_EQ(ZAV_LoadDDS(dir.file("s.dds").c_str()), nullptr);
-    EXPECT_EQ(ZAV_LoadDDS(dir.file("missing.dds").c_str()), nullptr);
+    const std::pair<const char*, std::string> cases[] = {
+        {"m.dds", bytes},
+        {"s.dds", DdsFile("DXT1", 4, 4, 1, 8, 0).substr(0, 100)},
+        {"empty.dds", ""},
+    };
+    for (const auto& c : cases) {
+        const std::string path = dir.file(c.first);
+        WriteBytes(path, c.second);
+        std::string err;
+        EXPECT_EQ(LoadCapturing(ZAV_LoadDDS, path, err), nullptr) << c.first;
+        EXPECT_TRUE(IsOneLoadFailureLine(err, path)) << c.first;
+    }
+    std::string err;
+    EXPECT_EQ(LoadCapturing(ZAV_LoadDDS, dir.file("missing.dds"), err), nullptr);
+    EXPECT_EQ(err, "");
 }
 
 // DDS blocks are compressed as stored: the switch never touches them.
@@ -284,7 +297,7 @@ TEST(DdsFile, InverseAlphaLeavesBlocksAlone) {
     TempDir dir;
     const std::string bytes = DdsFile("DXT5", 4, 4, 1, 16, 16);
     WriteBytes(dir.file("a.dds"), bytes);
-    SurfacePtr s(ZAV_LoadDDS(dir.file("a.dds").c_str()));
+    ZAV_SurfacePtr s(ZAV_LoadDDS(dir.file("a.dds").c_str()));
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(s->data), 16), bytes.substr(128));
 }

@@ -58,17 +58,18 @@ TEST_F(Sgi, WritersAndReaderRoundTrip) {
     for (int storage : {0, 1}) {
         SCOPED_TRACE(storage);
         const bool rle = storage == 1;
-        SurfacePtr s32 = Load(SgiFile(storage, w, h, 4, [&](FILE* f) { saveSGIRGB32(f, rgba.data(), w, h, rle); }));
+        ZAV_SurfacePtr s32 = Load(SgiFile(storage, w, h, 4, [&](FILE* f) { saveSGIRGB32(f, rgba.data(), w, h, rle); }));
         ASSERT_NE(s32, nullptr);
         EXPECT_EQ(s32->c, 4);
         EXPECT_EQ(SurfacePixels(s32.get()), rgba);
-        SurfacePtr s24 = Load(SgiFile(storage, w, h, 3, [&](FILE* f) { saveSGIRGB24(f, rgb.data(), w, h, rle); }));
+        ZAV_SurfacePtr s24 = Load(SgiFile(storage, w, h, 3, [&](FILE* f) { saveSGIRGB24(f, rgb.data(), w, h, rle); }));
         ASSERT_NE(s24, nullptr);
         EXPECT_EQ(SurfacePixels(s24.get()), rgb);
-        SurfacePtr s8 = Load(SgiFile(storage, w, h, 1, [&](FILE* f) { saveSGIRGBgray(f, grey.data(), w, h, rle); }));
+        ZAV_SurfacePtr s8 =
+            Load(SgiFile(storage, w, h, 1, [&](FILE* f) { saveSGIRGBgray(f, grey.data(), w, h, rle); }));
         ASSERT_NE(s8, nullptr);
         EXPECT_EQ(SurfacePixels(s8.get()), greyRgb);
-        SurfacePtr sp = Load(SgiFile(storage, w, h, 3, [&](FILE* f) {
+        ZAV_SurfacePtr sp = Load(SgiFile(storage, w, h, 3, [&](FILE* f) {
             saveSGIRGB1_8(f, grey.data(), palette.data(), w, h, rle);
         }));
         ASSERT_NE(sp, nullptr);
@@ -77,7 +78,7 @@ TEST_F(Sgi, WritersAndReaderRoundTrip) {
 }
 
 TEST_F(Sgi, VerbatimRowsAreStoredBottomFirst) {
-    SurfacePtr s = Load(SgiHeader(0, 2, 2, 1) + Bytes({1, 2, 3, 4}));
+    ZAV_SurfacePtr s = Load(SgiHeader(0, 2, 2, 1) + Bytes({1, 2, 3, 4}));
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(SurfacePixels(s.get()), (std::vector<unsigned char>{3, 3, 3, 4, 4, 4, 1, 1, 1, 2, 2, 2}));
 }
@@ -91,12 +92,12 @@ TEST_F(Sgi, AlphaFollowsTheInverseAlphaSwitch) {
 
 TEST_F(Sgi, RunLengthRowsFollowTheStartTable) {
     const std::string row = Bytes({0x82, 0x0A, 0x0B, 0x03, 0x07, 0x00});
-    SurfacePtr s = Load(SgiHeader(1, 5, 1, 1) + BE32(520) + BE32(6) + row);
+    ZAV_SurfacePtr s = Load(SgiHeader(1, 5, 1, 1) + BE32(520) + BE32(6) + row);
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(SurfacePixels(s.get()), Grey({10, 11, 7, 7, 7}));
 
     // Two rows may share their data.
-    SurfacePtr shared = Load(SgiHeader(1, 5, 2, 1) + BE32(528) + BE32(528) + BE32(6) + BE32(6) + row);
+    ZAV_SurfacePtr shared = Load(SgiHeader(1, 5, 2, 1) + BE32(528) + BE32(528) + BE32(6) + BE32(6) + row);
     ASSERT_NE(shared, nullptr);
     EXPECT_EQ(SurfacePixels(shared.get()), Grey({10, 11, 7, 7, 7, 10, 11, 7, 7, 7}));
 }
@@ -116,14 +117,14 @@ TEST_F(Sgi, DamagedRunLengthDataStaysInsideTheRow) {
         {"empty_literal_ends_the_row", BE32(520) + BE32(0) + Bytes({0x80, 0x81, 9}), {0, 0, 0}},
     };
     for (const auto& c : cases) {
-        SurfacePtr s = Load(SgiHeader(1, 3, 1, 1) + c.data);
+        ZAV_SurfacePtr s = Load(SgiHeader(1, 3, 1, 1) + c.data);
         ASSERT_NE(s, nullptr) << c.name;
         EXPECT_EQ(SurfacePixels(s.get()), Grey(c.grey)) << c.name;
     }
 }
 
 TEST_F(Sgi, ShortVerbatimDataKeepsWhatWasRead) {
-    SurfacePtr s = Load(SgiHeader(0, 2, 1, 3) + Bytes({1, 2, 3}));
+    ZAV_SurfacePtr s = Load(SgiHeader(0, 2, 1, 3) + Bytes({1, 2, 3}));
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(SurfacePixels(s.get()), (std::vector<unsigned char>{1, 3, 0, 2, 0, 0}));
 }

@@ -38,21 +38,21 @@ TEST_F(Tga, WritersAndReaderRoundTrip) {
         colourMap += Bytes({200, i * 3, i * 40});
     for (bool rle : {false, true}) {
         SCOPED_TRACE(rle ? "rle" : "verbatim");
-        SurfacePtr rgba = Load(TgaFile(rle ? 10 : 2, 32, kW, kH, Expand(kIndices, 4), rle));
+        ZAV_SurfacePtr rgba = Load(TgaFile(rle ? 10 : 2, 32, kW, kH, Expand(kIndices, 4), rle));
         ASSERT_NE(rgba, nullptr);
         EXPECT_EQ(rgba->c, 4);
         EXPECT_EQ(SurfacePixels(rgba.get()), Expand(kIndices, 4));
 
-        SurfacePtr rgb = Load(TgaFile(rle ? 10 : 2, 24, kW, kH, Expand(kIndices, 3), rle));
+        ZAV_SurfacePtr rgb = Load(TgaFile(rle ? 10 : 2, 24, kW, kH, Expand(kIndices, 3), rle));
         ASSERT_NE(rgb, nullptr);
         EXPECT_EQ(rgb->c, 3);
         EXPECT_EQ(SurfacePixels(rgb.get()), Expand(kIndices, 3));
 
-        SurfacePtr mapped = Load(TgaFile(rle ? 9 : 1, 8, kW, kH, kIndices, rle, colourMap, 24));
+        ZAV_SurfacePtr mapped = Load(TgaFile(rle ? 9 : 1, 8, kW, kH, kIndices, rle, colourMap, 24));
         ASSERT_NE(mapped, nullptr);
         EXPECT_EQ(SurfacePixels(mapped.get()), Expand(kIndices, 3));
 
-        SurfacePtr grey = Load(TgaFile(rle ? 11 : 3, 8, kW, kH, kIndices, rle));
+        ZAV_SurfacePtr grey = Load(TgaFile(rle ? 11 : 3, 8, kW, kH, kIndices, rle));
         ASSERT_NE(grey, nullptr);
         std::vector<unsigned char> expected;
         for (unsigned char i : kIndices)
@@ -66,8 +66,8 @@ TEST_F(Tga, TopLeftAndBottomLeftOriginsGiveTheSameSurface) {
     std::string topLeft = TgaHeader(2, 32, kW, kH, 0x20);
     for (size_t k = 0; k < rgba.size(); k += 4)
         topLeft += Bytes({rgba[k + 2], rgba[k + 1], rgba[k], rgba[k + 3]});
-    SurfacePtr a = Load(topLeft);
-    SurfacePtr b = Load(TgaFile(2, 32, kW, kH, rgba, false));
+    ZAV_SurfacePtr a = Load(topLeft);
+    ZAV_SurfacePtr b = Load(TgaFile(2, 32, kW, kH, rgba, false));
     ASSERT_NE(a, nullptr);
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(SurfacePixels(a.get()), SurfacePixels(b.get()));
@@ -79,28 +79,28 @@ TEST_F(Tga, TopLeftAndBottomLeftOriginsGiveTheSameSurface) {
 
 TEST_F(Tga, AlphaFollowsTheInverseAlphaSwitch) {
     const std::string file = TgaFile(2, 32, 2, 1, {1, 2, 3, 0, 4, 5, 6, 255}, false);
-    SurfacePtr off = Load(file);
+    ZAV_SurfacePtr off = Load(file);
     EXPECT_EQ(off->data[3], 0);
     EXPECT_EQ(off->data[7], 255);
     ScopedInverseAlpha on(true);
-    SurfacePtr inverted = Load(file);
+    ZAV_SurfacePtr inverted = Load(file);
     EXPECT_EQ(inverted->data[3], 255);
     EXPECT_EQ(inverted->data[7], 0);
 }
 
 TEST_F(Tga, FifteenAndSixteenBitPixels) {
     const std::string pixels = Bytes({0xFF, 0x7F, 0x00, 0x80});  // 0x7FFF, 0x8000
-    SurfacePtr sixteen = Load(TgaHeader(2, 16, 2, 1, 0x20) + pixels);
+    ZAV_SurfacePtr sixteen = Load(TgaHeader(2, 16, 2, 1, 0x20) + pixels);
     ASSERT_NE(sixteen, nullptr);
     EXPECT_EQ(sixteen->c, 4);
     EXPECT_EQ(SurfacePixels(sixteen.get()), (std::vector<unsigned char>{248, 248, 248, 0, 0, 0, 0, 1}));
     {
         ScopedInverseAlpha on(true);
-        SurfacePtr inverted = Load(TgaHeader(2, 16, 2, 1, 0x20) + pixels);
+        ZAV_SurfacePtr inverted = Load(TgaHeader(2, 16, 2, 1, 0x20) + pixels);
         EXPECT_EQ(inverted->data[3], 255);
         EXPECT_EQ(inverted->data[7], 254);
     }
-    SurfacePtr fifteen = Load(TgaHeader(2, 15, 2, 1, 0x20) + pixels);
+    ZAV_SurfacePtr fifteen = Load(TgaHeader(2, 15, 2, 1, 0x20) + pixels);
     ASSERT_NE(fifteen, nullptr);
     EXPECT_EQ(fifteen->c, 3);
     EXPECT_EQ(SurfacePixels(fifteen.get()), (std::vector<unsigned char>{248, 248, 248, 0, 0, 0}));
@@ -120,7 +120,7 @@ TEST_F(Tga, ColourMapEntriesOfEverySize) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bits);
         // First-entry index 10 in the header: pixel 0 still selects the first stored entry.
-        SurfacePtr s = Load(TgaHeader(1, 8, 3, 1, 0x20, 2, c.bits, 0, 10) + c.entries + Bytes({1, 0, 5}));
+        ZAV_SurfacePtr s = Load(TgaHeader(1, 8, 3, 1, 0x20, 2, c.bits, 0, 10) + c.entries + Bytes({1, 0, 5}));
         ASSERT_NE(s, nullptr);
         std::vector<unsigned char> expected =
             c.bits >= 24 ? std::vector<unsigned char>{10, 20, 30, 1, 2, 3, 0, 0, 0}
@@ -132,20 +132,20 @@ TEST_F(Tga, ColourMapEntriesOfEverySize) {
 
 TEST_F(Tga, ImageIdIsSkippedAndAColourMapBeforeTrueColourIgnored) {
     std::string header = TgaHeader(2, 24, 1, 1, 0x20, 2, 24, 3);
-    SurfacePtr s = Load(header + "ID!" + Bytes({9, 9, 9, 8, 8, 8}) + Bytes({3, 2, 1}));
+    ZAV_SurfacePtr s = Load(header + "ID!" + Bytes({9, 9, 9, 8, 8, 8}) + Bytes({3, 2, 1}));
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(SurfacePixels(s.get()), (std::vector<unsigned char>{1, 2, 3}));
 }
 
 TEST_F(Tga, RunLengthPackets) {
     // 0xFF: one grey value 128 times; 0x00: a raw packet of one.
-    SurfacePtr run = Load(TgaHeader(11, 8, 129, 1, 0x20) + Bytes({0xFF, 7, 0x00, 9}));
+    ZAV_SurfacePtr run = Load(TgaHeader(11, 8, 129, 1, 0x20) + Bytes({0xFF, 7, 0x00, 9}));
     ASSERT_NE(run, nullptr);
     EXPECT_EQ(run->data[127 * 3], 7);
     EXPECT_EQ(run->data[128 * 3], 9);
 
     // Packets that run past a row's end carry on in the next row.
-    SurfacePtr across = Load(TgaHeader(11, 8, 3, 2, 0x20) + Bytes({0x83, 5, 0x01, 6, 7}));
+    ZAV_SurfacePtr across = Load(TgaHeader(11, 8, 3, 2, 0x20) + Bytes({0x83, 5, 0x01, 6, 7}));
     ASSERT_NE(across, nullptr);
     std::vector<unsigned char> grey;
     for (int k = 0; k < 6; ++k)
@@ -153,16 +153,16 @@ TEST_F(Tga, RunLengthPackets) {
     EXPECT_EQ(grey, (std::vector<unsigned char>{5, 5, 5, 5, 6, 7}));
 
     // A packet that runs past the picture's end stops there.
-    SurfacePtr past = Load(TgaHeader(10, 24, 2, 1, 0x20) + Bytes({0xFF, 1, 2, 3}));
+    ZAV_SurfacePtr past = Load(TgaHeader(10, 24, 2, 1, 0x20) + Bytes({0xFF, 1, 2, 3}));
     ASSERT_NE(past, nullptr);
     EXPECT_EQ(SurfacePixels(past.get()), (std::vector<unsigned char>{3, 2, 1, 3, 2, 1}));
 }
 
 TEST_F(Tga, ShortPixelDataKeepsWhatWasRead) {
-    SurfacePtr s = Load(TgaHeader(2, 24, 2, 2, 0x20) + Bytes({3, 2, 1, 6, 5, 4, 9}));
+    ZAV_SurfacePtr s = Load(TgaHeader(2, 24, 2, 2, 0x20) + Bytes({3, 2, 1, 6, 5, 4, 9}));
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(SurfacePixels(s.get()), (std::vector<unsigned char>{1, 2, 3, 4, 5, 6, 0, 0, 0, 0, 0, 0}));
-    SurfacePtr rle = Load(TgaHeader(10, 24, 2, 2, 0x20) + Bytes({0x81, 3, 2, 1, 0x01, 6}));
+    ZAV_SurfacePtr rle = Load(TgaHeader(10, 24, 2, 2, 0x20) + Bytes({0x81, 3, 2, 1, 0x01, 6}));
     ASSERT_NE(rle, nullptr);
     EXPECT_EQ(SurfacePixels(rle.get()), (std::vector<unsigned char>{1, 2, 3, 1, 2, 3, 0, 0, 0, 0, 0, 0}));
 }

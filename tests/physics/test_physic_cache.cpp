@@ -326,17 +326,25 @@ TEST_F(PhysicCacheTest, DamagedFilesNeverReachBullet) {
         {"a byte too many", good + '\0'},
         {"Bullet's bytes without our header", good.substr(24)},
     };
+    // Each refusal is one line naming the file.
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         koravel_test::WriteBytes(path, c.bytes);
         btBulletWorldImporter* importer = nullptr;
+        testing::internal::CaptureStderr();
         EXPECT_EQ(ZAV_PhysicLoadCollisionShape(path.c_str(), importer), nullptr);
+        EXPECT_TRUE(koravel_test::IsOneLoadFailureLine(testing::internal::GetCapturedStderr(), path));
         EXPECT_EQ(importer, nullptr);
     }
     btBulletWorldImporter* importer = nullptr;
-    EXPECT_EQ(ZAV_PhysicLoadCollisionShape(dir.file("missing.cache").c_str(), importer), nullptr);
+    testing::internal::CaptureStderr();
     EXPECT_EQ(ZAV_PhysicLoadCollisionShape(dir.path().c_str(), importer), nullptr) << "a folder";
+    EXPECT_TRUE(koravel_test::IsOneLoadFailureLine(testing::internal::GetCapturedStderr(), dir.path()));
+    // No cache yet is the usual first run: nothing to report.
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(ZAV_PhysicLoadCollisionShape(dir.file("missing.cache").c_str(), importer), nullptr);
     EXPECT_EQ(ZAV_PhysicLoadCollisionShape(nullptr, importer), nullptr);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
 TEST_F(PhysicCacheTest, SavingRefusesWhatItCannotWrite) {

@@ -300,13 +300,19 @@ TEST_F(SoundTest, OggWithMoreThanTwoChannelsIsRefusedWithAWarning) {
     std::string bytes = OggTone(44100, 6, 0.05, 440);
     ASSERT_FALSE(bytes.empty());
     TempDir dir;
-    WriteBytes(dir.file("surround.ogg"), bytes);
+    const std::string path = dir.file("surround.ogg");
+    WriteBytes(path, bytes);
 
     testing::internal::CaptureStderr();
-    ZAV_Sound fromFile = ZAV_LoadSound(dir.file("surround.ogg").c_str());
+    ZAV_Sound fromFile = ZAV_LoadSound(path.c_str());
+    const std::string fileLine = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(IsOneLoadFailureLine(fileLine, path));
+    EXPECT_NE(fileLine.find("6 sound channels"), std::string::npos) << fileLine;
+
+    testing::internal::CaptureStderr();
     ZAV_Sound fromMemory = ZAV_LoadSoundFromMem(Resource(bytes));
-    const std::string warnings = testing::internal::GetCapturedStderr();
-    EXPECT_NE(warnings.find("6 sound channels"), std::string::npos) << warnings;
+    const std::string memoryLine = testing::internal::GetCapturedStderr();
+    EXPECT_NE(memoryLine.find("6 sound channels"), std::string::npos) << memoryLine;
     for (ZAV_Sound* sound : {&fromFile, &fromMemory})
         EXPECT_EQ(BufferInt(sound->buffers[0], AL_SIZE), 0) << "nothing is uploaded";
 }
@@ -324,7 +330,9 @@ TEST_F(SoundTest, LoadingSetsTheRecordsDefaults) {
     EXPECT_EQ(sound.eax_effect, 0u);
     EXPECT_FLOAT_EQ(ZAV_LoadSound(dir.file("tone.wav").c_str(), -2.0f, 1.0f).volume, 0.0f);
 
+    testing::internal::CaptureStderr();
     ZAV_Sound missing = ZAV_LoadSound(dir.file("missing.wav").c_str());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "a missing file is absent, not refused";
     EXPECT_EQ(missing.buffers[0], 0u);
     EXPECT_EQ(missing.stream_source_index, -1);
 }
@@ -344,9 +352,20 @@ TEST_F(SoundTest, UnreadableDataGivesABufferWithoutSamples) {
                  {"plain text", true},
                  {spoiled, false}};
     TempDir dir;
+    const std::string path = dir.file("bad");
     for (Case& c : cases) {
-        WriteBytes(dir.file("bad"), c.bytes);
-        ZAV_Sound sounds[] = {ZAV_LoadSound(dir.file("bad").c_str()), ZAV_LoadSoundFromMem(Resource(c.bytes))};
+        WriteBytes(path, c.bytes);
+        // A file surely refused says so once, with its name.
+        testing::internal::CaptureStderr();
+        ZAV_Sound fromFile = ZAV_LoadSound(path.c_str());
+        const std::string fileLine = testing::internal::GetCapturedStderr();
+        if (c.surelyEmpty) {
+            EXPECT_TRUE(IsOneLoadFailureLine(fileLine, path));
+        }
+        testing::internal::CaptureStderr();
+        ZAV_Sound fromMemory = ZAV_LoadSoundFromMem(Resource(c.bytes));
+        testing::internal::GetCapturedStderr();
+        ZAV_Sound sounds[] = {std::move(fromFile), std::move(fromMemory)};
         for (ZAV_Sound& sound : sounds) {
             ASSERT_NE(sound.buffers[0], 0u) << "a buffer is made, and plays silently";
             if (c.surelyEmpty) {

@@ -151,15 +151,27 @@ TEST_F(StreamTest, WhatCannotStreamComesBackEmpty) {
     const std::string surround = OggTone(44100, 6, 0.05, 440);
     ASSERT_FALSE(surround.empty());
     WriteBytes(dir_.file("surround.ogg"), surround);
-    testing::internal::CaptureStderr();
-    for (const char* name : {"missing.ogg", "tone.wav", "surround.ogg"}) {
-        ZAV_Sound stream = ZAV_OpenStreamSound(dir_.file(name).c_str());
-        EXPECT_EQ(stream.stream_source_index, -1) << name;
-        EXPECT_EQ(stream.buffers[0], 0u) << name;
-        EXPECT_EQ(stream.oggStream, nullptr) << name;
-        EXPECT_EQ(ZAV_PlaySound(stream), -1) << name;
+    // A refused file is reported once, with why; a missing one is absent, not refused.
+    const struct {
+        const char* name;
+        const char* reason;  // null: nothing on standard error
+    } cases[] = {{"missing.ogg", nullptr}, {"tone.wav", "not Ogg Vorbis"}, {"surround.ogg", "6 sound channels"}};
+    for (const auto& c : cases) {
+        const std::string path = dir_.file(c.name);
+        testing::internal::CaptureStderr();
+        ZAV_Sound stream = ZAV_OpenStreamSound(path.c_str());
+        const std::string err = testing::internal::GetCapturedStderr();
+        if (c.reason) {
+            EXPECT_TRUE(IsOneLoadFailureLine(err, path)) << c.name;
+            EXPECT_NE(err.find(c.reason), std::string::npos) << err;
+        } else {
+            EXPECT_EQ(err, "") << c.name;
+        }
+        EXPECT_EQ(stream.stream_source_index, -1) << c.name;
+        EXPECT_EQ(stream.buffers[0], 0u) << c.name;
+        EXPECT_EQ(stream.oggStream, nullptr) << c.name;
+        EXPECT_EQ(ZAV_PlaySound(stream), -1) << c.name;
     }
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("6 sound channels"), std::string::npos);
     for (int i = 0; i < kPoolSize; ++i)
         EXPECT_FALSE(zav_sound_source[i].reserved);
 }

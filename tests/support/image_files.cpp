@@ -212,7 +212,7 @@ namespace koravel_test {
 
 int ThrownCode(ZAV_surface* (*read)(const char*), const std::string& path) {
     try {
-        ZAV_FreeSurface(read(path.c_str()));
+        ZAV_SurfacePtr released(read(path.c_str()));
     } catch (BitmapError e) {
         return static_cast<int>(e);
     }

@@ -74,12 +74,6 @@ std::string SgiHeader(int storage, int w, int h, int channels, int bytesPerChann
 
 namespace koravel_test {
 
-// A surface released with ZAV_FreeSurface when it goes out of scope.
-struct SurfaceDeleter {
-    void operator()(ZAV_surface* s) const { ZAV_FreeSurface(s); }
-};
-using SurfacePtr = std::unique_ptr<ZAV_surface, SurfaceDeleter>;
-
 // The code of the BitmapError a reader throws for the file, or -1 when it
 // throws none (the surface it returns is released).
 int ThrownCode(ZAV_surface* (*read)(const char*), const std::string& path);

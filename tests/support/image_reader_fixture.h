@@ -3,7 +3,7 @@
 // inverse-alpha switch off.
 //
 //   using Bmp = koravel_test::ImageReaderTest<ZAV_LoadBMP>;
-//   TEST_F(Bmp, Reads) { SurfacePtr s = Load(bytes); EXPECT_EQ(Code(bad), BITMAP_ERROR_FORMAT); }
+//   TEST_F(Bmp, Reads) { ZAV_SurfacePtr s = Load(bytes); EXPECT_EQ(Code(bad), BITMAP_ERROR_FORMAT); }
 #pragma once
 
 #include <gtest/gtest.h>
@@ -19,11 +19,11 @@ template <ZAV_surface* (*Read)(const char*)>
 class ImageReaderTest : public testing::Test {
 protected:
     // The surface the reader makes of a file holding `bytes`.
-    SurfacePtr Load(const std::string& bytes) { return SurfacePtr(Read(Write(bytes).c_str())); }
+    ZAV_SurfacePtr Load(const std::string& bytes) { return ZAV_SurfacePtr(Read(Write(bytes).c_str())); }
     // The BitmapError code the reader throws for a file holding `bytes`, or -1.
     int Code(const std::string& bytes) { return ThrownCode(Read, Write(bytes)); }
     // The reader once more on the last file written, after a switch has changed.
-    SurfacePtr Reload() { return SurfacePtr(Read(path().c_str())); }
+    ZAV_SurfacePtr Reload() { return ZAV_SurfacePtr(Read(path().c_str())); }
 
     TempDir dir;
     ScopedInverseAlpha off{false};

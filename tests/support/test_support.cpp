@@ -61,4 +61,12 @@ ScopedEnv::~ScopedEnv() {
 
 std::string TestDataPath(const std::string& name) { return std::string(KORAVEL_TEST_DATA) + "/" + name; }
 
+testing::AssertionResult IsOneLoadFailureLine(const std::string& stderrText, const std::string& path) {
+    const std::string start = "Error: Unable to load " + path + ": ";
+    const bool oneLine = !stderrText.empty() && stderrText.find('\n') == stderrText.size() - 1;
+    if (oneLine && stderrText.size() > start.size() + 1 && stderrText.compare(0, start.size(), start) == 0)
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "standard error was \"" << stderrText << "\"";
+}
+
 }  // namespace koravel_test

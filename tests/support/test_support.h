@@ -1,6 +1,8 @@
 // Small helpers shared by the test programs.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <string>
 
 namespace koravel_test {
@@ -42,5 +44,9 @@ private:
 
 // A folder of the source tree's test data.
 std::string TestDataPath(const std::string& name);
+
+// Succeeds when `stderrText` is exactly one refusal line for `path`, as
+// ZAV_ReportLoadFailure writes it, with a reason.
+testing::AssertionResult IsOneLoadFailureLine(const std::string& stderrText, const std::string& path);
 
 }  // namespace koravel_test
