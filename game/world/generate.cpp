@@ -1,0 +1,5 @@
+// Map data and the level build. For now a map's description files are not
+// read: the start values stay as they are.
+#include "main.h"
+
+void LoadMapData(int /*level*/) {}

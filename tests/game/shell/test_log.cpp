@@ -1,0 +1,155 @@
+// The line log "debug.txt", its redirect of the standard streams, fatal
+// errors, and the on-screen console.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "child_process.h"
+#include "main.h"
+#include "physic.h"
+#include "test_support.h"
+#include "user_folder.h"
+
+using koravel_test::LogLines;
+using koravel_test::ReadBytes;
+using koravel_test::RunInChild;
+using koravel_test::ScopedUserFolder;
+using koravel_test::WriteBytes;
+using Lines = std::vector<std::string>;
+
+namespace {
+
+TEST(Log, EachFormAppendsOneWholeLine) {
+    ScopedUserFolder folder;
+    const std::string longText(400, 'x');
+    EXPECT_EQ(AddToLog("step"), 1);
+    EXPECT_EQ(AddToLog("step", 3), 1);
+    EXPECT_EQ(AddToLog("step", 0.5f), 1);
+    AddToLog("100%d done");
+    AddToLog(longText.c_str(), -7);
+    EXPECT_EQ(LogLines(folder), (Lines{"step", "step 3", "step 0.500", "100%d done", longText + " -7"}));
+}
+
+TEST(Log, WritesNothingBeforeThePerUserFolderIsKnown) {
+    szPathfolder.clear();
+    EXPECT_EQ(AddToLog("too early"), 0);
+    EXPECT_EQ(AddToLog("too early", 1), 0);
+    EXPECT_TRUE(szPathlogg.empty()) << "no path under the file system's root is tried";
+}
+
+// The redirect changes the process's standard streams, so it runs in a child.
+class LogRedirectTest : public ::testing::Test {
+protected:
+    // Starts the per-user folder in `dir` as start-up does, then runs `after`.
+    int StartInChild(const std::function<void()>& after) {
+        return RunInChild(
+            [&] {
+                setenv("XDG_DATA_HOME", dir.path().c_str(), 1);
+                CheckProfilesDir();
+                after();
+                return 0;
+            },
+            consolePath().c_str());
+    }
+    std::string consolePath() const { return dir.file("console.txt"); }
+    Lines Log() const { return koravel_test::Lines(ReadBytes(dir.file("Koravel/debug.txt"))); }
+
+    koravel_test::TempDir dir;
+};
+
+TEST_F(LogRedirectTest, StreamsAndLogLinesInterleaveInOrderAfterTheLogIsEmptied) {
+    ASSERT_EQ(0, StartInChild([] {}));
+    WriteBytes(dir.file("Koravel/debug.txt"), "a line of the last run\n");
+
+    ASSERT_EQ(0, StartInChild([] {
+        AddToLog("one");
+        ZAV_Warning("two");
+        printf("three\n");
+        AddToLog("four", 4);
+        fprintf(stderr, "five\n");
+        AddToLog("six %d");
+    }));
+    EXPECT_EQ(Log(), (Lines{"one", "two", "three", "four 4", "five", "six %d"}));
+    EXPECT_EQ(ReadBytes(consolePath()), "") << "nothing reaches the console that started the program";
+}
+
+TEST_F(LogRedirectTest, FatalErrorReachesTheConsoleAndTheLogAndEndsWithAStatus) {
+    const int status = StartInChild([] { FatalError("the sky fell"); });
+    EXPECT_EQ(status, 1);
+    EXPECT_NE(ReadBytes(consolePath()).find("Koravel: the sky fell"), std::string::npos);
+    const Lines log = Log();
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log[0], "the sky fell");
+}
+
+// ---- the on-screen console ----------------------------------------------------
+
+class ConsoleTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (consol& row : console)
+            row = consol{};
+        nextconsoletext = 0;
+        g_player_active = false;
+        g_heli_add_rot_accelerate = ROT_ACCELERATE_MAX;
+    }
+    int RowsInUse() const {
+        int rows = 0;
+        for (const consol& row : console)
+            rows += row.text[0] != 0;
+        return rows;
+    }
+};
+
+TEST_F(ConsoleTest, KeepsTheTenNewestLinesNewestFirst) {
+    for (int i = 1; i <= 11; ++i)
+        AddTextToConsole(("message " + std::to_string(i)).c_str());
+    EXPECT_STREQ(console[0].text, "message 11");
+    EXPECT_STREQ(console[9].text, "message 2");
+    EXPECT_EQ(console[0].y, 100);
+    EXPECT_EQ(console[1].y, 5);
+    EXPECT_EQ(nextconsoletext, 200);
+}
+
+TEST_F(ConsoleTest, TheSameLineShowsAfreshOnlyAfterItsTimeWithoutANewRow) {
+    AddTextToConsole("rope too high");
+    console[0].y = 40;
+    nextconsoletext = 150;
+    AddTextToConsole("rope too high");
+    EXPECT_EQ(RowsInUse(), 1);
+    EXPECT_EQ(console[0].y, 40) << "too soon: nothing changes";
+
+    nextconsoletext = 0;
+    AddTextToConsole("rope too high");
+    EXPECT_EQ(RowsInUse(), 1);
+    EXPECT_EQ(console[0].y, 100);
+    EXPECT_EQ(nextconsoletext, 200);
+}
+
+TEST_F(ConsoleTest, ALongTextIsCutToARowAndSentAgainStaysOneRow) {
+    const std::string hint(120, 'h');
+    AddTextToConsole(hint.c_str());
+    nextconsoletext = 0;
+    AddTextToConsole(hint.c_str());
+    EXPECT_EQ(RowsInUse(), 1);
+    EXPECT_EQ(std::string(console[0].text), hint.substr(0, CONSOLE_TEXT_SIZE - 1));
+}
+
+TEST_F(ConsoleTest, NothingArrivesWhileThePilotWalksOrTheRotorsAreSlow) {
+    struct Case {
+        bool onFoot;
+        float spool;
+    };
+    for (const Case c : {Case{true, ROT_ACCELERATE_MAX}, Case{false, ROT_ACCELERATE_MAX - 0.5f}}) {
+        g_player_active = c.onFoot;
+        g_heli_add_rot_accelerate = c.spool;
+        AddTextToConsole("lost");
+        EXPECT_EQ(RowsInUse(), 0) << "on foot " << c.onFoot << ", spool " << c.spool;
+        EXPECT_EQ(nextconsoletext, 0);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,414 @@
+// The per-user folder with its first-run files, and the three files of a
+// profile slot: name, statistics and key bindings.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "child_process.h"
+#include "core/zav_endian.h"
+#include "core/zav_playerinput.h"
+#include "main.h"
+#include "missions.h"
+#include "test_support.h"
+#include "user_folder.h"
+
+using koravel_test::FileExists;
+using koravel_test::LogLines;
+using koravel_test::ReadBytes;
+using koravel_test::RunInChild;
+using koravel_test::ScopedUserFolder;
+using koravel_test::TempDir;
+using koravel_test::WriteBytes;
+
+namespace {
+
+std::string LE32(int32_t value) {
+    unsigned char b[4];
+    ZAV_PutLE32(b, static_cast<uint32_t>(value));
+    return std::string(reinterpret_cast<char*>(b), 4);
+}
+
+std::string LEFloat(float value) {
+    unsigned char b[4];
+    ZAV_PutLEFloat(b, value);
+    return std::string(reinterpret_cast<char*>(b), 4);
+}
+
+// ---- the per-user folder --------------------------------------------------------------
+
+// CheckProfilesDir sends the standard streams into the log or ends the program,
+// so it runs in a child; the parent looks at what it left behind.
+class ProfilesDirTest : public ::testing::Test {
+protected:
+    int Start(const std::function<void()>& environment) {
+        return RunInChild(
+            [&] {
+                environment();
+                scwidth = 1280, scheight = 720;
+                CheckProfilesDir();
+                AddToLog("started");
+                return 0;
+            },
+            dir.file("console.txt").c_str());
+    }
+    int StartIn(const std::string& dataHome) {
+        return Start([&] { setenv("XDG_DATA_HOME", dataHome.c_str(), 1); });
+    }
+    std::string Koravel(const std::string& name) const { return dir.file("Koravel/" + name); }
+
+    TempDir dir;
+};
+
+TEST_F(ProfilesDirTest, AFreshFolderGetsTheTreeTenFreeSlotsAndTheFirstRunSettings) {
+    ASSERT_EQ(StartIn(dir.path()), 0);
+
+    const std::string expected = LE32(1280) + LE32(720) + LE32(1) + LE32(1) + LE32(0) + LE32(1) + LE32(2) +
+                                 LE32(300) + LE32(5) + LE32(0) + LE32(5) + LE32(1) + LEFloat(0.7f) +
+                                 LEFloat(0.4f) + LE32(1) + LE32(0) + LE32(1);
+    EXPECT_EQ(ReadBytes(Koravel("ini.gam")), expected);
+    EXPECT_FALSE(FileExists(Koravel("ini.gam.tmp")));
+    EXPECT_EQ(koravel_test::Lines(ReadBytes(Koravel("debug.txt"))), std::vector<std::string>{"started"});
+
+    const std::string old = szPathfolder;
+    szPathfolder = dir.path();
+    for (int slot = 0; slot < MAX_PROFILES; ++slot) {
+        EXPECT_TRUE(FileExists(Koravel(std::to_string(slot) + "/stats.txt"))) << slot;
+        strcpy(profile[slot].name, "stale");
+        EXPECT_EQ(CheckProfileName(slot), 1) << slot;
+        EXPECT_STREQ(profile[slot].name, PROFILE_EMPTY_NAME) << slot;
+    }
+    szPathfolder = old;
+}
+
+TEST_F(ProfilesDirTest, ALaterStartKeepsWhatExistsAndEmptiesTheLog) {
+    ASSERT_EQ(StartIn(dir.path()), 0);
+    const std::string settings = std::string(OPTIONS_FILE_SIZE, '\x02');
+    WriteBytes(Koravel("ini.gam"), settings);
+    WriteBytes(Koravel("3/profile.txt"), "Anna\n");
+    WriteBytes(Koravel("debug.txt"), "the last run\n");
+
+    ASSERT_EQ(StartIn(dir.path()), 0);
+    EXPECT_EQ(ReadBytes(Koravel("ini.gam")), settings);
+    EXPECT_EQ(ReadBytes(Koravel("3/profile.txt")), "Anna\n");
+    EXPECT_EQ(koravel_test::Lines(ReadBytes(Koravel("debug.txt"))), std::vector<std::string>{"started"});
+}
+
+TEST_F(ProfilesDirTest, ARelativeDataHomeIsPassedOverForTheHomeFolder) {
+    const int status = Start([&] {
+        setenv("XDG_DATA_HOME", "relative/share", 1);
+        setenv("HOME", dir.path().c_str(), 1);
+    });
+    ASSERT_EQ(status, 0);
+    EXPECT_TRUE(FileExists(dir.file(".local/share/Koravel/9/profile.txt")));
+}
+
+TEST_F(ProfilesDirTest, WithoutAFolderForTheProfilesTheProgramEnds) {
+    const std::string tooLong =
+        dir.path() + "/" + std::string(100, 'a') + "/" + std::string(100, 'b') + "/" + std::string(100, 'c');
+    mkdir(dir.file("taken").c_str(), 0755);
+    WriteBytes(dir.file("taken/Koravel"), "");  // a file where the folder belongs
+    struct Case {
+        const char* what;
+        std::function<void()> environment;
+    };
+    const Case cases[] = {
+        {"no home", [] { unsetenv("XDG_DATA_HOME"), unsetenv("HOME"); }},
+        {"a path too long", [&] { setenv("XDG_DATA_HOME", tooLong.c_str(), 1); }},
+        {"a file named Koravel", [&] { setenv("XDG_DATA_HOME", dir.file("taken").c_str(), 1); }},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Start(c.environment), 1) << c.what;
+        EXPECT_NE(ReadBytes(dir.file("console.txt")).find("Koravel: "), std::string::npos) << c.what;
+    }
+}
+
+// ---- profile names --------------------------------------------------------------------
+
+class ProfileFilesTest : public ::testing::Test {
+protected:
+    std::string Slot(const std::string& name) const { return folder.slotFile(2, name); }
+
+    ScopedUserFolder folder;
+};
+
+TEST_F(ProfileFilesTest, TheNameIsTheFirstLineOfAtMostElevenCharacters) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"", PROFILE_EMPTY_NAME},
+        {"\n", PROFILE_EMPTY_NAME},
+        {"\r\n", PROFILE_EMPTY_NAME},
+        {"A", PROFILE_EMPTY_NAME},
+        {"Bo\n", "Bo\n"},
+        {"Anna\r\nmore\n", "Anna\n"},
+        {"Maximilianus\n", "Maximilianu"},
+    };
+    for (const auto& [stored, name] : cases) {
+        WriteBytes(Slot("profile.txt"), stored);
+        EXPECT_EQ(CheckProfileName(2), 1);
+        EXPECT_STREQ(profile[2].name, name) << '"' << stored << '"';
+    }
+    remove(Slot("profile.txt").c_str());
+    EXPECT_EQ(CheckProfileName(2), 0);
+    EXPECT_STREQ(profile[2].name, "Maximilianu") << "a missing file leaves the name";
+}
+
+TEST_F(ProfileFilesTest, ASavedNameReadsBackWithItsLineEnd) {
+    strcpy(profile[2].name, "Anna");
+    EXPECT_EQ(SaveProfiles(2), 1);
+    EXPECT_EQ(ReadBytes(Slot("profile.txt")), "Anna\r\n");
+    EXPECT_EQ(CheckProfileName(2), 1);
+    EXPECT_STREQ(profile[2].name, "Anna\n");
+}
+
+TEST_F(ProfileFilesTest, DeletingEmptiesTheNameAndRemovesTheOtherFiles) {
+    std::vector<std::string> files = {"quick.bin", "keys.txt", "stats.txt"};
+    for (int i = 0; i < 10; ++i)
+        files.push_back("slot" + std::to_string(i) + ".bin");
+    for (const std::string& name : files)
+        WriteBytes(Slot(name), "x");
+    WriteBytes(Slot("profile.txt"), "Anna\n");
+    WriteBytes(folder.slotFile(3, "stats.txt"), "another slot");
+
+    DeleteProfile(2);
+    for (const std::string& name : files)
+        EXPECT_FALSE(FileExists(Slot(name))) << name;
+    EXPECT_EQ(ReadBytes(Slot("profile.txt")), "");
+    EXPECT_TRUE(FileExists(folder.slotFile(3, "stats.txt")));
+    CheckProfileName(2);
+    EXPECT_STREQ(profile[2].name, PROFILE_EMPTY_NAME);
+}
+
+// ---- statistics ----------------------------------------------------------------------
+
+class StatsTest : public ProfileFilesTest {
+protected:
+    void SetUp() override { Reset(); }
+    void TearDown() override { Reset(); }
+    static void Reset() {
+        stats = statistics{0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 0};
+        numheli = 0, level = 1, g_mission.m_num = 1, remlastheli = 0;
+    }
+    // A whole "stats.txt" of sensible values, some fields changed.
+    static std::string StatsFile(const std::map<int, int32_t>& changes = {}) {
+        const int32_t fields[14] = {2, 3600, 0, 4, 1, 50, 0, 3, 2, 2, 3, 2, 6, 1};
+        std::string file;
+        for (int32_t field : fields)
+            file += LE32(field);
+        for (const auto& [offset, value] : changes)
+            file.replace(offset, 4, LE32(value));
+        return file;
+    }
+};
+
+TEST_F(StatsTest, RoundTripOfEveryField) {
+    stats = statistics{-1, 4, 2, 6, 12.5f, 80, 1234.5f, 3, 2, 4, 1};
+    numheli = 2, level = 2, g_mission.m_num = 3;
+    EXPECT_EQ(SaveStats(2), 1);
+    EXPECT_EQ(ReadBytes(Slot("stats.txt")).size(), size_t{STATS_FILE_SIZE});
+
+    Reset();
+    LoadStats(2);
+    EXPECT_EQ(stats.time, -1) << "a 32-bit field";
+    EXPECT_EQ(stats.missions_done, 4);
+    EXPECT_EQ(stats.crashes, 2);
+    EXPECT_EQ(stats.delivered, 6);
+    EXPECT_EQ(stats.tons, 12.5f);
+    EXPECT_EQ(stats.reputation, 80);
+    EXPECT_EQ(stats.distance, 1234.5f);
+    EXPECT_EQ(stats.maxheli, 3);
+    EXPECT_EQ(stats.maxlevel, 2);
+    EXPECT_EQ(stats.maxmission, 4);
+    EXPECT_EQ(stats.tutorialdone, 1);
+    EXPECT_EQ(numheli, 2);
+    EXPECT_EQ(level, 2);
+    EXPECT_EQ(g_mission.m_num, 3);
+    EXPECT_EQ(remlastheli, 2);
+    EXPECT_TRUE(LogLines(folder).empty());
+}
+
+TEST_F(StatsTest, AHelicopterNotYetUnlockedIsSavedAsTheLastUnlockedOne) {
+    numheli = 5, stats.maxheli = 2;
+    SaveStats(2);
+    EXPECT_EQ(ReadBytes(Slot("stats.txt")).substr(0, 4), LE32(2));
+}
+
+TEST_F(StatsTest, AShortFileChangesNothingButTheMapStillLoads) {
+    numheli = 1, level = 3;
+    for (const size_t size : {size_t{0}, size_t{20}, size_t{55}}) {
+        WriteBytes(Slot("stats.txt"), StatsFile().substr(0, size));
+        LoadStats(2);
+        EXPECT_EQ(stats.reputation, 0) << size << " bytes";
+        EXPECT_EQ(numheli, 1) << size << " bytes";
+        EXPECT_EQ(level, 3) << size << " bytes";
+        EXPECT_EQ(remlastheli, 1) << size << " bytes";
+    }
+    EXPECT_EQ(LogLines(folder).size(), 2u) << "an empty file, as the first run leaves it, is no news";
+}
+
+TEST_F(StatsTest, ValuesThatPickModelsMapsAndMissionsAreBroughtIntoRange) {
+    struct Case {
+        int offset;
+        int32_t stored;
+        int32_t* read;
+        int32_t expected;
+        size_t logLines;
+    };
+    // The file holds helicopter 2 of 3 unlocked, map 2 of 2, mission 2 of 3.
+    const Case cases[] = {
+        {28, 9, &stats.maxheli, 7, 1},    {28, 1, &numheli, 1, 1},        {28, -1, &stats.maxheli, 0, 2},
+        {0, 5, &numheli, 3, 1},           {0, -2, &numheli, 0, 1},        {32, 0, &stats.maxlevel, 1, 1},
+        {32, 7, &stats.maxlevel, 6, 1},   {36, -4, &level, 1, 1},         {36, 99, &level, 6, 1},
+        {40, 0, &stats.maxmission, 1, 1}, {44, -5, &g_mission.m_num, 1, 1}, {44, 45, &g_mission.m_num, 45, 0},
+    };
+    size_t logged = 0;
+    for (const Case& c : cases) {
+        Reset();
+        WriteBytes(Slot("stats.txt"), StatsFile({{c.offset, c.stored}}));
+        LoadStats(2);
+        EXPECT_EQ(*c.read, c.expected) << "field " << c.offset << " = " << c.stored;
+        EXPECT_EQ(stats.reputation, 50) << "the rest is read";
+        const size_t lines = LogLines(folder).size();
+        EXPECT_EQ(lines - logged, c.logLines) << "field " << c.offset << " = " << c.stored;
+        logged = lines;
+    }
+    Reset();
+    WriteBytes(Slot("stats.txt"), StatsFile({{0, 7}, {28, 7}}));
+    LoadStats(2);
+    EXPECT_EQ(numheli, 7);
+}
+
+// ---- key bindings ----------------------------------------------------------------------
+
+class KeybindsTest : public ProfileFilesTest {
+protected:
+    void SetUp() override {
+        input = std::make_unique<ZAV_PlayerInput>(KEYBINDS_ACTIONS, KEYBINDS_SLOTS);
+        g_player_input = input.get();
+        steeringtype = 0;
+    }
+    void TearDown() override { g_player_input = nullptr; }
+    // Every cell of `map`, action by action.
+    static std::vector<int> Cells(ZAV_PlayerInput& map) {
+        std::vector<int> cells;
+        for (int action = 0; action < KEYBINDS_ACTIONS; ++action)
+            for (int slot = 0; slot < KEYBINDS_SLOTS; ++slot)
+                cells.push_back(map.GetIndex(action, slot));
+        return cells;
+    }
+    // Binds every cell to something its slot can hold, with line feeds (10),
+    // carriage returns (13) and the old end-of-file mark (26) among the codes.
+    void BindAll() {
+        for (int action = 0; action < KEYBINDS_ACTIONS; ++action) {
+            input->SetIndex(action, 0, action == 0 ? 10 : action == 1 ? 13 : action == 2 ? 26 : 65 + action);
+            input->SetIndex(action, 1, action % 57);
+            input->SetIndex(action, 2, action < 24 ? 1 << action : 0);
+        }
+        input->SetIndex(3, 0, 257);
+        steeringtype = 0x0a0d;  // its bytes hold a CR LF pair of their own
+    }
+    std::string Saved() { return ReadBytes(Slot("keys.txt")); }
+    // Stores `content` as text mode writes it: each line feed as CR LF.
+    void Store(const std::string& content) {
+        std::string file;
+        for (const char c : content)
+            file += c == '\n' ? std::string("\r\n") : std::string(1, c);
+        WriteBytes(Slot("keys.txt"), file);
+    }
+    // The content the program sees: the file as text mode reads it.
+    std::string Content() {
+        std::string content = Saved();
+        for (size_t at = content.find("\r\n"); at != std::string::npos; at = content.find("\r\n", at))
+            content.erase(at, 1);
+        return content;
+    }
+
+    std::unique_ptr<ZAV_PlayerInput> input;
+};
+
+TEST_F(KeybindsTest, RoundTripThroughTextMode) {
+    BindAll();
+    const std::vector<int> bound = Cells(*input);
+    ASSERT_EQ(SaveProfileKeybinds(2), 1);
+
+    const std::string content = Content();
+    ASSERT_EQ(content.size(), size_t{KEYBINDS_FILE_SIZE});
+    EXPECT_EQ(Saved().size(), content.size() + std::count(content.begin(), content.end(), '\n'))
+        << "one more byte on disk for each line feed";
+    EXPECT_EQ(content.substr(0, g_gamever2_len), std::string("Keybinds v2.0\0\0", g_gamever2_len));
+    EXPECT_EQ(content.substr(19 + 4 * (3 * 2 + 0), 4), LE32(26)) << "action 2 on the keyboard";
+
+    ZAV_PlayerInput fresh(KEYBINDS_ACTIONS, KEYBINDS_SLOTS);
+    g_player_input = &fresh;
+    steeringtype = 0;
+    EXPECT_TRUE(LoadProfileKeybinds(2));
+    EXPECT_EQ(Cells(fresh), bound);
+    EXPECT_EQ(steeringtype, 0x0a0d);
+    EXPECT_TRUE(LogLines(folder).empty());
+}
+
+TEST_F(KeybindsTest, TheHeaderMatchesWithoutRegardToCaseWithinItsFifteenBytes) {
+    BindAll();
+    SaveProfileKeybinds(2);
+    const std::string content = Content();
+    const std::pair<std::string, bool> headers[] = {
+        {std::string("KEYBINDS V2.0\0\0", 15), true},
+        {std::string("keybinds v2.0\0x", 15), true},
+        {std::string("Keybinds v2.1\0\0", 15), false},
+        {std::string("Keybinds v2.0xx", 15), false},
+        {std::string("Keybinds\0v2.0\0\0", 15), false},
+    };
+    for (const auto& [header, accepted] : headers) {
+        Store(header + content.substr(15));
+        input->SetIndex(0, 0, 99);
+        EXPECT_EQ(LoadProfileKeybinds(2), accepted) << header;
+        EXPECT_EQ(input->GetIndex(0, 0), accepted ? 10 : 99) << header;
+    }
+}
+
+TEST_F(KeybindsTest, AShortFileOrACodeOutsideItsSlotChangesNothing) {
+    BindAll();
+    SaveProfileKeybinds(2);
+    const std::string content = Content();
+    struct Case {
+        const char* what;
+        std::string file;
+    };
+    auto withCode = [&](int action, int slot, int32_t code) {
+        return std::string(content).replace(19 + 4 * (3 * action + slot), 4, LE32(code));
+    };
+    const Case cases[] = {
+        {"empty", ""},
+        {"header only", content.substr(0, 15)},
+        {"one byte short", content.substr(0, KEYBINDS_FILE_SIZE - 1)},
+        {"keyboard 258", withCode(5, 0, 258)},
+        {"keyboard -1", withCode(5, 0, -1)},
+        {"joystick 57", withCode(30, 1, 57)},
+        {"pad 3", withCode(7, 2, 3)},
+        {"pad 0x1000000", withCode(7, 2, 0x1000000)},
+    };
+    size_t logged = 0;
+    for (const Case& c : cases) {
+        ZAV_PlayerInput untouched(KEYBINDS_ACTIONS, KEYBINDS_SLOTS);
+        untouched.SetIndex(0, 0, 87);
+        g_player_input = &untouched;
+        steeringtype = 1;
+        Store(c.file);
+        EXPECT_FALSE(LoadProfileKeybinds(2)) << c.what;
+        EXPECT_EQ(untouched.GetIndex(0, 0), 87) << c.what;
+        EXPECT_EQ(untouched.GetIndex(5, 0), 0) << c.what;
+        EXPECT_EQ(steeringtype, 1) << c.what;
+        const size_t lines = LogLines(folder).size();
+        EXPECT_EQ(lines, logged + 1) << c.what;
+        logged = lines;
+    }
+    remove(Slot("keys.txt").c_str());
+    EXPECT_FALSE(LoadProfileKeybinds(2)) << "missing";
+}
+
+}  // namespace
