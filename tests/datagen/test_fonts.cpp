@@ -2,6 +2,7 @@
 // the cells of the control bytes and blanks, and the same bytes on every run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "datagen.h"
