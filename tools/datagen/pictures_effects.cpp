@@ -85,7 +85,7 @@ void Flares(const Context& context, const std::string& path) {
                             Puff::Smoke, Puff::Smoke,  Puff::Fire,  Puff::Spark,       Puff::Explosion, Puff::Dust,
                             Puff::Spray, Puff::Glow};
     for (int t = 0; t < 32; ++t) {
-        const auto noise = Contrast(TileableNoise(cell, cell, 4, 3, HashName(path) + uint32_t(t) * 7u), 1.8f);
+        const auto noise = Contrast(TileableNoise(cell, cell, 3, 2, HashName(path) + uint32_t(t) * 7u), 1.8f);
         DrawParticle(canvas, (t % 4) * cell, (t / 4) * cell, cell, kinds[t], noise, random);
     }
     WriteCanvas(context, path, canvas);
@@ -185,16 +185,20 @@ void OrbsNormal(const Context& context, const std::string& path) {
 
 // ---- water
 
+// Ridged noise: sharp crests and broad troughs, as wind-driven waves have.
 std::vector<float> WaveHeight(int s, int period, const std::string& seed) {
-    return TileableNoise(s, s, period, 5, HashName(seed));
+    auto height = TileableNoise(s, s, period, 3, HashName(seed));
+    for (float& v : height)
+        v = 1.0f - std::fabs(v * 2 - 1);
+    return height;
 }
 void WaterNormal1(const Context& context, const std::string& path) {
     const int s = PictureSize(context, 512);
-    WriteNormalMap(context, path, WaveHeight(s, 8, path), s, s, 6.0f * s / 512);
+    WriteNormalMap(context, path, WaveHeight(s, 8, path), s, s, 7.0f * s / 512);
 }
 void WaterNormal2(const Context& context, const std::string& path) {
     const int s = PictureSize(context, 512);
-    WriteNormalMap(context, path, WaveHeight(s, 16, path), s, s, 4.0f * s / 512);
+    WriteNormalMap(context, path, WaveHeight(s, 16, path), s, s, 6.0f * s / 512);
 }
 // Distortion: two independent noises in red and green, 128 = no shift.
 void WaterDudv(const Context& context, const std::string& path) {

@@ -53,15 +53,17 @@ void WriteDial(const Context& context, const std::string& path, const char* labe
     GaugeFace(canvas, c, c, r);
     DialTicks(canvas, c, c, r * 0.86f, r * 0.78f, (numbers - 1) * 5 + 1, a0, a1, s * 0.006f, kWhite);
     DialTicks(canvas, c, c, r * 0.86f, r * 0.70f, numbers, a0, a1, s * 0.014f, kWhite);
-    DialNumbers(canvas, c, c, r * 0.56f, numbers, a0, a1, 0, step, s * 0.07f);
-    Text(canvas, label, c, c + r * 0.24f, s * 0.055f, s * 0.009f, kAmber);
+    DialNumbers(canvas, c, c, r * 0.54f, numbers, a0, a1, 0, step, s * 0.062f);
+    // The label sits in the dial's open gap at the bottom, or above the lowest number on a full dial.
+    const bool gap = a1 - a0 < 300;
+    Text(canvas, label, c, c + r * (gap ? 0.66f : 0.24f), s * (gap ? 0.045f : 0.055f), s * 0.008f, kAmber);
     WriteCanvas(context, path, canvas);
 }
 
 void Altimeter(const Context& context, const std::string& path) { WriteDial(context, path, "ALT", 10, 1, 0, 324); }
-void Speed(const Context& context, const std::string& path) { WriteDial(context, path, "KM/H", 9, 40, -135, 135); }
+void Speed(const Context& context, const std::string& path) { WriteDial(context, path, "KM/H X10", 9, 4, -135, 135); }
 void Torque(const Context& context, const std::string& path) { WriteDial(context, path, "TRQ %", 6, 20, -120, 120); }
-void Engine(const Context& context, const std::string& path) { WriteDial(context, path, "RPM", 7, 20, -135, 135); }
+void Engine(const Context& context, const std::string& path) { WriteDial(context, path, "RPM %", 7, 20, -135, 135); }
 
 void Clock(const Context& context, const std::string& path) {
     const int s = PictureSize(context, 512);
@@ -73,7 +75,7 @@ void Clock(const Context& context, const std::string& path) {
     for (int h = 1; h <= 12; ++h) {
         float x, y;
         DialPoint(c, c, r * 0.56f, h * 30.0f, x, y);
-        Text(canvas, std::to_string(h), x, y, s * 0.075f, s * 0.011f, kWhite);
+        Text(canvas, std::to_string(h), x, y, s * 0.062f, s * 0.01f, kWhite);
     }
     WriteCanvas(context, path, canvas);
 }
@@ -244,8 +246,9 @@ void MapFrame(const Context& context, const std::string& path) {
 
 // The loading screen's logo and the menu's: a rotor disc beside the name.
 void Wordmark(Canvas& canvas, float cx, float cy, float height) {
-    const float r = height * 0.9f;
-    const float ex = cx - TextWidth("KORAVEL", height) / 2 - r * 1.4f;
+    const float r = height * 0.9f, text = TextWidth("KORAVEL", height);
+    const float left = cx - (r * 2.6f + text) / 2;
+    const float ex = left + r * 1.1f, tx = left + r * 2.6f + text / 2;
     Ring(canvas, ex, cy, r, height * 0.12f, kAmber);
     for (int i = 0; i < 4; ++i) {
         float x, y;
@@ -253,8 +256,8 @@ void Wordmark(Canvas& canvas, float cx, float cy, float height) {
         Line(canvas, ex, cy, x, y, height * 0.14f, kWhite);
     }
     FillCircle(canvas, ex, cy, height * 0.16f, kAmber);
-    Text(canvas, "KORAVEL", cx + r * 0.3f + height * 0.03f, cy + height * 0.03f, height, height * 0.16f, kShadow);
-    Text(canvas, "KORAVEL", cx + r * 0.3f, cy, height, height * 0.14f, kWhite);
+    Text(canvas, "KORAVEL", tx + height * 0.03f, cy + height * 0.03f, height, height * 0.16f, kShadow);
+    Text(canvas, "KORAVEL", tx, cy, height, height * 0.14f, kWhite);
 }
 
 void LoadingLogo(const Context& context, const std::string& path) {

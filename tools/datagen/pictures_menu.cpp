@@ -80,8 +80,8 @@ void HeliSymbol(Canvas& canvas, float cx, float cy, float s, Colour colour) {
     FillRect(canvas, cx - s * 0.12f, cy - s * 0.16f, cx + s * 0.12f, cy + s * 0.14f, colour, s * 0.1f);
     Line(canvas, cx, cy + s * 0.1f, cx, cy + s * 0.42f, s * 0.05f, colour);
     Line(canvas, cx - s * 0.1f, cy + s * 0.42f, cx + s * 0.1f, cy + s * 0.42f, s * 0.05f, colour);
-    Line(canvas, cx - s * 0.4f, cy - s * 0.4f, cx + s * 0.4f, cy + s * 0.4f, s * 0.03f, colour);
-    Line(canvas, cx - s * 0.4f, cy + s * 0.4f, cx + s * 0.4f, cy - s * 0.4f, s * 0.03f, colour);
+    Line(canvas, cx - s * 0.28f, cy - s * 0.28f, cx + s * 0.28f, cy + s * 0.28f, s * 0.03f, colour);
+    Line(canvas, cx - s * 0.28f, cy + s * 0.28f, cx + s * 0.28f, cy - s * 0.28f, s * 0.03f, colour);
 }
 
 void Target(Canvas& canvas, float cx, float cy, float s, Colour colour) {

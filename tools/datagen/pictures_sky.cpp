@@ -36,8 +36,9 @@ Canvas SkyPanorama(int w, int h, const SkyLook& look, const std::string& seed) {
     for (int y = 0; y < h; ++y) {
         const float elevation = 1.0f - (y + 0.5f) / (h * 0.5f);  // 1 zenith, 0 horizon, < 0 below
         for (int x = 0; x < w; ++x) {
-            Colour c = elevation >= 0 ? Mix(look.horizon, look.zenith, std::pow(elevation, 0.45f))
-                                      : Mix(look.horizon, look.ground, Smooth(0.0f, 0.25f, -elevation));
+            // The horizon's haze fades into the zenith's colour over the lower third of the sky.
+            Colour c = elevation >= 0 ? Mix(look.horizon, look.zenith, 1.0f - std::exp(-elevation * 4.0f))
+                                      : Mix(look.horizon, look.ground, Smooth(0.0f, 0.12f, -elevation));
             if (elevation > 0) {
                 // Clouds thin out towards the horizon, where perspective squeezes them.
                 const float n = noise[size_t(y) * w + x];
@@ -90,7 +91,7 @@ void LoadingBackground(const Context& context, const std::string& path) {
     const auto ridge = TileableNoise(w, 1, 8, 4, HashName(path + "ridge"));
     for (int layer = 0; layer < 2; ++layer)
         for (int x = 0; x < w; ++x) {
-            const float top = h * (0.62f + 0.1f * layer) - ridge[size_t(x)] * h * (0.25f - 0.08f * layer);
+            const float top = h * (0.62f + 0.1f * layer) - ridge[size_t((x + layer * w / 3) % w)] * h * (0.25f - 0.08f * layer);
             const Colour hill = layer ? Colour{0.1f, 0.09f, 0.12f} : Colour{0.3f, 0.22f, 0.28f};
             for (int y = std::max(0, int(top)); y < h; ++y)
                 view.Blend(x, y, hill.r, hill.g, hill.b, std::clamp(y + 1 - top, 0.0f, 1.0f));
@@ -151,9 +152,10 @@ void Moon(const Context& context, const std::string& path) {
 void Clouds(const Context& context, const std::string& path) {
     const int cell = PictureSize(context, 256), w = cell * 4, h = cell;
     Canvas canvas(w, h);
-    const auto noise = Contrast(TileableNoise(w, h, 8, 6, HashName(path)), 2.0f);
     Random random(path);
     for (int q = 0; q < 4; ++q) {
+        // Noise read at half height, so its billows look round once the quad squeezes them.
+        const auto noise = Contrast(TileableNoise(cell, cell, 4, 4, HashName(path) + uint32_t(q)), 2.0f);
         // A few overlapping lumps make the cloud's outline.
         float lumps[5][3];
         for (auto& lump : lumps) {
@@ -171,7 +173,7 @@ void Clouds(const Context& context, const std::string& path) {
                     body = std::max(body, 1 - d);
                 }
                 const int x = q * cell + xx;
-                const float n = noise[size_t(y) * w + x];
+                const float n = noise[size_t(y / 2) * cell + xx];
                 const float density = Smooth(0.05f, 0.45f, body + (n - 0.5f) * 0.5f);
                 const float edge = std::min({u, 1 - u, v, 1 - v}) * 20;  // clear at the cell borders
                 const float light = 0.78f + 0.22f * (1 - v) - 0.15f * n;
