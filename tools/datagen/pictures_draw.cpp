@@ -135,32 +135,85 @@ void Line(Canvas& canvas, float x0, float y0, float x1, float y1, float width, C
            });
 }
 
-void FillPolygon(Canvas& canvas, const std::vector<float>& xy, Colour colour) {
+namespace {
+
+// Signed distance to a convex polygon: the largest distance to its edge lines
+// (exact inside, close enough within a texel outside for the anti-aliased rim).
+float ConvexDistance(const std::vector<float>& xy, float winding, float px, float py) {
     const size_t n = xy.size() / 2;
-    if (n < 3)
-        return;
-    float area = 0, minX = xy[0], maxX = xy[0], minY = xy[1], maxY = xy[1];
+    float d = -1e9f;
+    for (size_t i = 0; i < n; ++i) {
+        const size_t j = (i + 1) % n;
+        const float ex = xy[2 * j] - xy[2 * i], ey = xy[2 * j + 1] - xy[2 * i + 1];
+        const float length = std::hypot(ex, ey);
+        if (length > 0)
+            d = std::max(d, winding * ((px - xy[2 * i]) * ey - (py - xy[2 * i + 1]) * ex) / length);
+    }
+    return d;
+}
+
+float Winding(const std::vector<float>& xy) {
+    const size_t n = xy.size() / 2;
+    float area = 0;
     for (size_t i = 0; i < n; ++i) {
         const size_t j = (i + 1) % n;
         area += xy[2 * i] * xy[2 * j + 1] - xy[2 * j] * xy[2 * i + 1];
-        minX = std::min(minX, xy[2 * i]), maxX = std::max(maxX, xy[2 * i]);
-        minY = std::min(minY, xy[2 * i + 1]), maxY = std::max(maxY, xy[2 * i + 1]);
     }
-    const float winding = area > 0 ? 1.0f : -1.0f;
-    ForBox(canvas, minX, minY, maxX, maxY, [&](int x, int y, float px, float py) {
-        // Largest signed distance to the edge lines: exact inside, close enough
-        // within a texel outside for the anti-aliased rim.
-        float d = -1e9f;
-        for (size_t i = 0; i < n; ++i) {
-            const size_t j = (i + 1) % n;
-            const float ex = xy[2 * j] - xy[2 * i], ey = xy[2 * j + 1] - xy[2 * i + 1];
-            const float length = std::hypot(ex, ey);
-            if (length <= 0)
-                continue;
-            d = std::max(d, winding * ((px - xy[2 * i]) * ey - (py - xy[2 * i + 1]) * ex) / length);
+    return area > 0 ? 1.0f : -1.0f;
+}
+
+// The union of convex polygons, filled in one pass so shared edges leave no seam.
+void FillConvexUnion(Canvas& canvas, const std::vector<std::vector<float>>& polygons, Colour colour) {
+    float minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f;
+    std::vector<float> windings;
+    for (const auto& xy : polygons) {
+        for (size_t i = 0; i + 1 < xy.size(); i += 2) {
+            minX = std::min(minX, xy[i]), maxX = std::max(maxX, xy[i]);
+            minY = std::min(minY, xy[i + 1]), maxY = std::max(maxY, xy[i + 1]);
         }
-        BlendCoverage(canvas, x, y, colour, Coverage(d));
+        windings.push_back(Winding(xy));
+    }
+    auto distance = [&](float px, float py) {
+        float d = 1e9f;
+        for (size_t k = 0; k < polygons.size(); ++k)
+            if (polygons[k].size() >= 6)
+                d = std::min(d, ConvexDistance(polygons[k], windings[k], px, py));
+        return d;
+    };
+    ForBox(canvas, minX, minY, maxX, maxY, [&](int x, int y, float px, float py) {
+        const float d = distance(px, py);
+        if (polygons.size() == 1 || std::fabs(d) > 1.0f) {
+            BlendCoverage(canvas, x, y, colour, Coverage(d));
+            return;
+        }
+        // Near an edge of a union, where two pieces meet inside the shape the
+        // edge distances mislead: count 4 x 4 samples instead.
+        int inside = 0;
+        for (int sy = 0; sy < 4; ++sy)
+            for (int sx = 0; sx < 4; ++sx)
+                inside += distance(px - 0.375f + sx * 0.25f, py - 0.375f + sy * 0.25f) < 0;
+        BlendCoverage(canvas, x, y, colour, float(inside) / 16.0f);
     });
+}
+
+}  // namespace
+
+void FillPolygon(Canvas& canvas, const std::vector<float>& xy, Colour colour) {
+    if (xy.size() >= 6)
+        FillConvexUnion(canvas, {xy}, colour);
+}
+
+void FillStar(Canvas& canvas, float cx, float cy, float outer, float inner, int points, Colour colour) {
+    std::vector<std::vector<float>> kites;
+    const float step = 360.0f / float(points);
+    for (int i = 0; i < points; ++i) {
+        float tx, ty, lx, ly, rx, ry;
+        DialPoint(cx, cy, outer, i * step, tx, ty);
+        DialPoint(cx, cy, inner, i * step - step / 2, lx, ly);
+        DialPoint(cx, cy, inner, i * step + step / 2, rx, ry);
+        kites.push_back({cx, cy, lx, ly, tx, ty, rx, ry});
+    }
+    FillConvexUnion(canvas, kites, colour);
 }
 
 void RadialGlow(Canvas& canvas, float cx, float cy, float radius, Colour inner, Colour outer, float power) {

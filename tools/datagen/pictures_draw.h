@@ -42,6 +42,8 @@ void Ring(Canvas& canvas, float cx, float cy, float radius, float width, Colour 
 void Line(Canvas& canvas, float x0, float y0, float x1, float y1, float width, Colour colour);
 // A filled convex polygon (points in either winding).
 void FillPolygon(Canvas& canvas, const std::vector<float>& xy, Colour colour);
+// A star of `points` points (the first straight up), tips at `outer`, notches at `inner`.
+void FillStar(Canvas& canvas, float cx, float cy, float outer, float inner, int points, Colour colour);
 // A disc fading from `inner` at the centre to `outer` at the radius; `power`
 // shapes the fall-off.
 void RadialGlow(Canvas& canvas, float cx, float cy, float radius, Colour inner, Colour outer, float power = 1.0f);

@@ -280,10 +280,8 @@ void PublisherLogo(const Context& context, const std::string& path) {
     Canvas canvas(w, h);
     const float c = h * 0.5f, x = w * 0.18f;
     FillCircle(canvas, x, c, h * 0.32f, {0.15f, 0.45f, 0.75f});
-    FillPolygon(canvas, {x, c - h * 0.24f, x + h * 0.08f, c - h * 0.06f, x + h * 0.26f, c, x + h * 0.08f,
-                         c + h * 0.06f, x, c + h * 0.24f, x - h * 0.08f, c + h * 0.06f, x - h * 0.26f, c,
-                         x - h * 0.08f, c - h * 0.06f},
-                kWhite);
+    FillStar(canvas, x, c, h * 0.26f, h * 0.06f, 4, kWhite);  // a compass star
+    Text(canvas, "OSTRELLE", w * 0.6f + h * 0.012f, c + h * 0.012f, h * 0.3f, h * 0.05f, kShadow);
     Text(canvas, "OSTRELLE", w * 0.6f, c, h * 0.3f, h * 0.05f, kWhite);
     WriteCanvas(context, path, canvas);
 }
@@ -494,13 +492,7 @@ void RatingStar(const Context& context, const std::string& path) {
     for (int layer = 0; layer < 2; ++layer) {
         const Colour colour = layer ? Colour{1.0f, 0.8f, 0.2f} : kShadow;
         const float dy = layer ? 0 : s * 0.03f, outer = s * 0.46f, inner = s * 0.19f;
-        for (int i = 0; i < 5; ++i) {  // a star as five convex kites round the centre
-            float tx, ty, lx, ly, rx, ry;
-            DialPoint(c, c + dy, outer, i * 72.0f, tx, ty);
-            DialPoint(c, c + dy, inner, i * 72.0f - 36, lx, ly);
-            DialPoint(c, c + dy, inner, i * 72.0f + 36, rx, ry);
-            FillPolygon(canvas, {c, c + dy, lx, ly, tx, ty, rx, ry}, colour);
-        }
+        FillStar(canvas, c, c + dy, outer, inner, 5, colour);
     }
     WriteCanvas(context, path, canvas);
 }

@@ -143,7 +143,7 @@ void Moon(const Context& context, const std::string& path) {
     for (int i = 0; i < 9; ++i) {  // a few darker maria
         float x, y;
         DialPoint(c, c, r * random.Range(0.0f, 0.7f), random.Range(0, 360), x, y);
-        FillCircle(canvas, x, y, r * random.Range(0.06f, 0.2f), {0.45f, 0.46f, 0.5f, 0.35f});
+        RadialGlow(canvas, x, y, r * random.Range(0.08f, 0.25f), {0.45f, 0.46f, 0.5f, 0.3f}, {0.45f, 0.46f, 0.5f, 0}, 2);
     }
     WriteCanvas(context, path, canvas);
 }
