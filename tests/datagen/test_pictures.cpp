@@ -56,14 +56,6 @@ const char* const kBootPictures[] = {
     "gfx/maps/map_target_dir.png", "gfx/maps/map_heli_target.png",
 };
 
-std::vector<datagen::Picture> AllPictures() {
-    std::vector<datagen::Picture> all;
-    for (const auto* table : {&datagen::InterfacePictures(), &datagen::SkyPictures(), &datagen::EffectPictures(),
-                              &datagen::MenuPictures()})
-        all.insert(all.end(), table->begin(), table->end());
-    return all;
-}
-
 // Generates every picture once, small, for the whole suite (PNG alpha as stored).
 class PicturesTest : public ::testing::Test {
 protected:
@@ -72,7 +64,7 @@ protected:
         datagen::Context context;
         context.out = dir_->path();
         context.small = true;
-        datagen::WritePictures(context, AllPictures());
+        datagen::WritePictures(context, datagen::AllPictures());
     }
     static void TearDownTestSuite() {
         delete dir_;
@@ -100,7 +92,7 @@ TEST_F(PicturesTest, EveryBootPictureExistsAndLoads) {
 
 TEST_F(PicturesTest, TablesNameEachPathOnce) {
     std::set<std::string> seen;
-    for (const auto& picture : AllPictures())
+    for (const auto& picture : datagen::AllPictures())
         EXPECT_TRUE(seen.insert(picture.path).second) << picture.path;
 }
 

@@ -93,6 +93,13 @@ void WritePictures(const Context& context, const std::vector<Picture>& pictures)
     ParallelFor(int(pictures.size()), [&](int i) { pictures[size_t(i)].draw(context, pictures[size_t(i)].path); });
 }
 
+std::vector<Picture> AllPictures() {
+    std::vector<Picture> all;
+    for (const auto* table : {&SkyPictures(), &InterfacePictures(), &EffectPictures(), &MenuPictures()})
+        all.insert(all.end(), table->begin(), table->end());
+    return all;
+}
+
 int PictureSize(const Context& context, int size) { return context.small ? std::max(16, size / 4) : size; }
 
 void WriteCanvas(const Context& context, const std::string& path, const Canvas& canvas, int channels) {
@@ -272,3 +279,9 @@ void Text(Canvas& canvas, const std::string& text, float x, float y, float heigh
 }
 
 }  // namespace datagen
+
+namespace {
+void WriteAllPictures(const datagen::Context& context) { datagen::WritePictures(context, datagen::AllPictures()); }
+}  // namespace
+
+DATAGEN_STAGE(pictures, WriteAllPictures);

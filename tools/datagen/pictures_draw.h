@@ -21,11 +21,14 @@ struct Picture {
     const char* path;
     void (*draw)(const Context& context, const std::string& path);
 };
-// The tables of the four picture stages, each in boot order.
+// The picture tables by kind, each in boot order, and all of them in one list
+// (the sky panoramas, the slowest, first, so the other pictures fill the cores
+// beside them).
 const std::vector<Picture>& InterfacePictures();
 const std::vector<Picture>& SkyPictures();
 const std::vector<Picture>& EffectPictures();
 const std::vector<Picture>& MenuPictures();
+std::vector<Picture> AllPictures();
 // Draws every picture of the table on all cores.
 void WritePictures(const Context& context, const std::vector<Picture>& pictures);
 

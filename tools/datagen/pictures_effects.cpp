@@ -456,11 +456,3 @@ const std::vector<Picture>& EffectPictures() {
 }
 
 }  // namespace datagen
-
-namespace {
-void WriteEffectPictures(const datagen::Context& context) {
-    datagen::WritePictures(context, datagen::EffectPictures());
-}
-}  // namespace
-
-DATAGEN_STAGE(pictures_effects, WriteEffectPictures);

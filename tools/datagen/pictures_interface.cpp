@@ -615,11 +615,3 @@ const std::vector<Picture>& InterfacePictures() {
 }
 
 }  // namespace datagen
-
-namespace {
-void WriteInterfacePictures(const datagen::Context& context) {
-    datagen::WritePictures(context, datagen::InterfacePictures());
-}
-}  // namespace
-
-DATAGEN_STAGE(pictures_interface, WriteInterfacePictures);

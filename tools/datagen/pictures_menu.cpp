@@ -195,9 +195,3 @@ const std::vector<Picture>& MenuPictures() {
 }
 
 }  // namespace datagen
-
-namespace {
-void WriteMenuPictures(const datagen::Context& context) { datagen::WritePictures(context, datagen::MenuPictures()); }
-}  // namespace
-
-DATAGEN_STAGE(pictures_menu, WriteMenuPictures);

@@ -230,9 +230,3 @@ const std::vector<Picture>& SkyPictures() {
 }
 
 }  // namespace datagen
-
-namespace {
-void WriteSkyPictures(const datagen::Context& context) { datagen::WritePictures(context, datagen::SkyPictures()); }
-}  // namespace
-
-DATAGEN_STAGE(pictures_sky, WriteSkyPictures);
