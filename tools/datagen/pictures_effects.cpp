@@ -174,7 +174,7 @@ void Orbs(const Context& context, const std::string& path) {
         for (int x = 0; x < w; ++x) {
             const float v = height[size_t(y) * w + x];
             if (v > 0)
-                canvas.Blend(x, y, 1, 0.95f, 0.85f, 0.15f + 0.5f * (1 - v) * (v > 0));
+                canvas.Blend(x, y, 1, 0.95f, 0.85f, (0.15f + 0.5f * (1 - v)) * Smooth(0.0f, 0.2f, v));
         }
     WriteCanvas(context, path, canvas);
 }
