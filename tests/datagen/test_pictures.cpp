@@ -4,6 +4,8 @@
 // and the particle atlas keeps its cells apart.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <set>
 #include <string>
@@ -112,6 +114,36 @@ TEST_F(PicturesTest, NormalMapsAverageStraightUp) {
         EXPECT_NEAR(sum[0] / texels, 128, 6);
         EXPECT_NEAR(sum[1] / texels, 128, 6);
         EXPECT_GT(sum[2] / texels, 220);
+    }
+}
+
+// Tiling textures continue across their edges: the step from the last column
+// (row) to the first is no larger than the steps inside the picture.
+TEST_F(PicturesTest, TilingTexturesHaveNoSeams) {
+    for (const char* relative : {"gfx/water/normal01.png", "gfx/water/normal02.png", "gfx/water/water.png",
+                                 "gfx/water/dudv.png", "gfx/detail.png", "gfx/wet.png", "gfx/noise.png",
+                                 "gfx/sky/shadows.png", "gfx/rain.png", "gfx/snow.png"}) {
+        SCOPED_TRACE(relative);
+        const Surface surface = Load(PathOf(relative));
+        ASSERT_NE(surface, nullptr);
+        const int w = surface->w, h = surface->h, c = surface->c;
+        auto texel = [&](int x, int y, int k) { return double(surface->data[(size_t(y) * w + x) * c + k]); };
+        // Mean absolute step between columns x and x2 (or rows, with `rows`).
+        auto step = [&](int a, int b, bool rows) {
+            double sum = 0;
+            const int n = rows ? w : h;
+            for (int i = 0; i < n; ++i)
+                for (int k = 0; k < c; ++k)
+                    sum += rows ? std::abs(texel(i, a, k) - texel(i, b, k)) : std::abs(texel(a, i, k) - texel(b, i, k));
+            return sum / (n * c);
+        };
+        double inside_x = 0, inside_y = 0;
+        for (int x = 0; x + 1 < w; ++x)
+            inside_x = std::max(inside_x, step(x, x + 1, false));
+        for (int y = 0; y + 1 < h; ++y)
+            inside_y = std::max(inside_y, step(y, y + 1, true));
+        EXPECT_LE(step(w - 1, 0, false), inside_x + 1.0);
+        EXPECT_LE(step(h - 1, 0, true), inside_y + 1.0);
     }
 }
 
