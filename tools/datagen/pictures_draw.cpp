@@ -18,7 +18,8 @@ float Coverage(float distance) { return std::clamp(0.5f - distance, 0.0f, 1.0f);
 template <class Shade>
 void ForBox(Canvas& canvas, float x0, float y0, float x1, float y1, Shade shade) {
     const int ix0 = std::max(0, int(std::floor(x0)) - 1), iy0 = std::max(0, int(std::floor(y0)) - 1);
-    const int ix1 = std::min(canvas.w - 1, int(std::ceil(x1)) + 1), iy1 = std::min(canvas.h - 1, int(std::ceil(y1)) + 1);
+    const int ix1 = std::min(canvas.w - 1, int(std::ceil(x1)) + 1),
+              iy1 = std::min(canvas.h - 1, int(std::ceil(y1)) + 1);
     for (int y = iy0; y <= iy1; ++y)
         for (int x = ix0; x <= ix1; ++x)
             shade(x, y, x + 0.5f, y + 0.5f);
@@ -108,6 +109,17 @@ void WriteCanvas(const Context& context, const std::string& path, const Canvas& 
         WriteDds(context, path, canvas.ToImage(channels));
     else
         WritePng(context, path, canvas.ToImage(channels));
+}
+
+float Smooth(float e0, float e1, float x) {
+    const float t = std::clamp((x - e0) / (e1 - e0), 0.0f, 1.0f);
+    return t * t * (3 - 2 * t);
+}
+
+std::vector<float> Contrast(std::vector<float> noise, float gain) {
+    for (float& v : noise)
+        v = std::clamp((v - 0.5f) * gain + 0.5f, 0.0f, 1.0f);
+    return noise;
 }
 
 void FillRect(Canvas& canvas, float x0, float y0, float x1, float y1, Colour colour, float radius) {

@@ -55,6 +55,11 @@ void RadialGlow(Canvas& canvas, float cx, float cy, float radius, Colour inner, 
 void DialTicks(Canvas& canvas, float cx, float cy, float r0, float r1, int count, float a0, float a1, float width,
                Colour colour, bool include_last = true);
 
+// Smooth step of x from e0 to e1 (0 below, 1 above, an S-curve between).
+float Smooth(float e0, float e1, float x);
+// Noise stretched about 0.5 by `gain` and clamped: fractal Perlin keeps near the middle.
+std::vector<float> Contrast(std::vector<float> noise, float gain);
+
 // Stroke font: digits, capitals and a few signs ("0-9 A-Z . - / : %").
 // (x, y) is the centre of the text; `height` the cap height in texels.
 void Text(Canvas& canvas, const std::string& text, float x, float y, float height, float width, Colour colour);

@@ -9,17 +9,6 @@
 namespace datagen {
 namespace {
 
-float Smooth(float e0, float e1, float x) {
-    const float t = std::clamp((x - e0) / (e1 - e0), 0.0f, 1.0f);
-    return t * t * (3 - 2 * t);
-}
-
-std::vector<float> Contrast(std::vector<float> noise, float gain) {
-    for (float& v : noise)
-        v = std::clamp((v - 0.5f) * gain + 0.5f, 0.0f, 1.0f);
-    return noise;
-}
-
 void WriteNormalMap(const Context& context, const std::string& path, const std::vector<float>& height, int w, int h,
                     float strength) {
     WritePng(context, path, NormalMapFromHeight(height, w, h, strength));
@@ -33,7 +22,9 @@ enum class Puff { Fire, Spark, Smoke, Dust, Water, Debris, SignalSmoke, Explosio
 void DrawParticle(Canvas& canvas, int x0, int y0, int s, Puff puff, const std::vector<float>& noise, Random& random) {
     const float c = s / 2.0f;
     // Clear at the cell's border, so mipmaps never bleed into the neighbours.
-    auto border_fade = [&](int x, int y) { return Smooth(0.0f, 0.1f, std::min({x, y, s - 1 - x, s - 1 - y}) / float(s)); };
+    auto border_fade = [&](int x, int y) {
+        return Smooth(0.0f, 0.1f, std::min({x, y, s - 1 - x, s - 1 - y}) / float(s));
+    };
     auto soft = [&](float r_scale, Colour inner, Colour outer, float wobble) {
         for (int y = 0; y < s; ++y)
             for (int x = 0; x < s; ++x) {
@@ -132,7 +123,8 @@ void Leaves(const Context& context, const std::string& path) {
                 const float u = (x + 0.5f - c) / (h * 0.42f), v = (y + 0.5f - m) / (h * 0.42f);
                 const float d = std::fabs(u) - 0.45f * (1 - v * v);  // < 0 inside the lens
                 if (std::fabs(v) < 1)
-                    canvas.Blend(x, y, greens[i].r, greens[i].g, greens[i].b, std::clamp(-d * h * 0.42f + 0.5f, 0.0f, 1.0f));
+                    canvas.Blend(x, y, greens[i].r, greens[i].g, greens[i].b,
+                                 std::clamp(-d * h * 0.42f + 0.5f, 0.0f, 1.0f));
             }
         Line(canvas, c, m - h * 0.4f, c, m + h * 0.46f, h * 0.02f, {0.2f, 0.25f, 0.1f, 0.8f});
     }
@@ -144,8 +136,10 @@ void Bird(const Context& context, const std::string& path) {
     Canvas canvas{int(s), int(s)};
     const Colour dark{0.08f, 0.08f, 0.1f};
     FillCircle(canvas, c, c, s * 0.05f, dark);
-    FillPolygon(canvas, {c - s * 0.04f, c - s * 0.02f, c - s * 0.44f, c - s * 0.14f, c - s * 0.2f, c + s * 0.02f}, dark);
-    FillPolygon(canvas, {c + s * 0.04f, c - s * 0.02f, c + s * 0.44f, c - s * 0.14f, c + s * 0.2f, c + s * 0.02f}, dark);
+    FillPolygon(canvas, {c - s * 0.04f, c - s * 0.02f, c - s * 0.44f, c - s * 0.14f, c - s * 0.2f, c + s * 0.02f},
+                dark);
+    FillPolygon(canvas, {c + s * 0.04f, c - s * 0.02f, c + s * 0.44f, c - s * 0.14f, c + s * 0.2f, c + s * 0.02f},
+                dark);
     FillPolygon(canvas, {c - s * 0.03f, c, c + s * 0.03f, c, c, c + s * 0.18f}, dark);
     WriteCanvas(context, path, canvas);
 }

@@ -17,17 +17,8 @@ struct SkyLook {
 };
 
 float Mix(float a, float b, float t) { return a + (b - a) * t; }
-Colour Mix(Colour a, Colour b, float t) { return {Mix(a.r, b.r, t), Mix(a.g, b.g, t), Mix(a.b, b.b, t), Mix(a.a, b.a, t)}; }
-float Smooth(float e0, float e1, float x) {
-    const float t = std::clamp((x - e0) / (e1 - e0), 0.0f, 1.0f);
-    return t * t * (3 - 2 * t);
-}
-
-// Noise stretched to use the full 0..1 range (fractal Perlin keeps near the middle).
-std::vector<float> Contrast(std::vector<float> noise, float gain) {
-    for (float& v : noise)
-        v = std::clamp((v - 0.5f) * gain + 0.5f, 0.0f, 1.0f);
-    return noise;
+Colour Mix(Colour a, Colour b, float t) {
+    return {Mix(a.r, b.r, t), Mix(a.g, b.g, t), Mix(a.b, b.b, t), Mix(a.a, b.a, t)};
 }
 
 Canvas SkyPanorama(int w, int h, const SkyLook& look, const std::string& seed) {
@@ -91,7 +82,8 @@ void LoadingBackground(const Context& context, const std::string& path) {
     const auto ridge = TileableNoise(w, 1, 8, 4, HashName(path + "ridge"));
     for (int layer = 0; layer < 2; ++layer)
         for (int x = 0; x < w; ++x) {
-            const float top = h * (0.62f + 0.1f * layer) - ridge[size_t((x + layer * w / 3) % w)] * h * (0.25f - 0.08f * layer);
+            const float top =
+                h * (0.62f + 0.1f * layer) - ridge[size_t((x + layer * w / 3) % w)] * h * (0.25f - 0.08f * layer);
             const Colour hill = layer ? Colour{0.1f, 0.09f, 0.12f} : Colour{0.3f, 0.22f, 0.28f};
             for (int y = std::max(0, int(top)); y < h; ++y)
                 view.Blend(x, y, hill.r, hill.g, hill.b, std::clamp(y + 1 - top, 0.0f, 1.0f));
@@ -118,7 +110,8 @@ void SunFlare(const Context& context, const std::string& path) {
             if (r >= 1)
                 continue;
             const float angle = std::atan2(dy, dx);
-            const float rays = std::pow(std::fabs(std::cos(angle * 6)), 30.0f) * 0.5f + std::pow(std::fabs(std::cos(angle * 3 + 0.4f)), 60.0f) * 0.4f;
+            const float rays = std::pow(std::fabs(std::cos(angle * 6)), 30.0f) * 0.5f +
+                               std::pow(std::fabs(std::cos(angle * 3 + 0.4f)), 60.0f) * 0.4f;
             const float glow = std::pow(1 - r, 3.0f) + rays * std::pow(1 - r, 1.5f) * 0.6f;
             canvas.Blend(x, y, 1.0f, 0.92f, 0.78f, std::min(1.0f, glow));
         }
@@ -143,7 +136,8 @@ void Moon(const Context& context, const std::string& path) {
     for (int i = 0; i < 9; ++i) {  // a few darker maria
         float x, y;
         DialPoint(c, c, r * random.Range(0.0f, 0.7f), random.Range(0, 360), x, y);
-        RadialGlow(canvas, x, y, r * random.Range(0.08f, 0.25f), {0.45f, 0.46f, 0.5f, 0.3f}, {0.45f, 0.46f, 0.5f, 0}, 2);
+        RadialGlow(canvas, x, y, r * random.Range(0.08f, 0.25f), {0.45f, 0.46f, 0.5f, 0.3f}, {0.45f, 0.46f, 0.5f, 0},
+                   2);
     }
     WriteCanvas(context, path, canvas);
 }
