@@ -49,7 +49,7 @@ void WriteSky(const Context& context, const std::string& path, const SkyLook& lo
     WriteCanvas(context, path, SkyPanorama(w, w / 2, look, path), 3);
 }
 
-const SkyLook kClearDay{{0.16f, 0.36f, 0.75f}, {0.7f, 0.82f, 0.93f}, {0.45f, 0.5f, 0.52f}, 0.25f,
+const SkyLook kClearDay{{0.16f, 0.36f, 0.75f}, {0.7f, 0.82f, 0.93f}, {0.45f, 0.5f, 0.52f}, 0.38f,
                         {1, 1, 1}, {0.75f, 0.78f, 0.83f}};
 const SkyLook kCloudy{{0.25f, 0.42f, 0.7f}, {0.75f, 0.8f, 0.86f}, {0.42f, 0.45f, 0.47f}, 0.55f,
                       {0.96f, 0.96f, 0.97f}, {0.6f, 0.63f, 0.68f}};
