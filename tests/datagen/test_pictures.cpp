@@ -1,0 +1,191 @@
+// The generated pictures: every interface, sky and effect texture the boot
+// loader reads exists and loads with the engine's own readers, the generator
+// writes the same bytes every run, normal maps are centred on "straight up"
+// and the particle atlas keeps its cells apart.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "image/zav_image.h"
+#include "pictures_draw.h"
+#include "test_support.h"
+
+namespace {
+
+using koravel_test::TempDir;
+
+struct SurfaceDeleter {
+    void operator()(ZAV_surface* surface) const { ZAV_FreeSurface(surface); }
+};
+using Surface = std::unique_ptr<ZAV_surface, SurfaceDeleter>;
+
+bool IsDds(const std::string& path) { return path.size() > 4 && path.compare(path.size() - 4, 4, ".dds") == 0; }
+
+Surface Load(const std::string& path) {
+    return Surface(IsDds(path) ? ZAV_LoadDDS(path.c_str()) : ZAV_LoadImage(path.c_str()));
+}
+
+// The interface, sky and effect pictures of the boot lists, as the loader names them.
+const char* const kBootPictures[] = {
+    "gfx/logo/loading.png", "gfx/sky/sky4.dds", "gfx/menu/cursor.png", "gfx/logo/circle.png",
+    "gfx/logo/loadingtab.png", "gfx/meters/autohover.png", "gfx/menu/button.png", "gfx/menu/button2.png",
+    "gfx/menu/logo.png", "gfx/menu/button3.png", "gfx/logo/w1.dds", "gfx/ssao_noise.png", "gfx/gui/l.png",
+    "gfx/gui/r.png", "gfx/gui/u.png", "gfx/gui/d.png", "gfx/gui/c.png", "gfx/gui/ld.png", "gfx/gui/lu.png",
+    "gfx/gui/rd.png", "gfx/gui/ru.png", "gfx/flight.png", "gfx/door.png", "gfx/landing.png", "gfx/put.png",
+    "gfx/sky/sky1.dds", "gfx/sky/sky2.dds", "gfx/sky/sky3.dds", "gfx/meters/compasson.png",
+    "gfx/meters/compassback.png", "gfx/leafs.png", "gfx/weather.png", "gfx/weathermap.png", "gfx/orbs_NRM.png",
+    "gfx/water/dudv.png", "gfx/water/normal01.png", "gfx/water/water.png", "gfx/water/foam.png",
+    "gfx/water/foam_NRM.png", "gfx/water/normal02.png", "gfx/maps/mapicons.png", "gfx/sun.png",
+    "gfx/meters/alt.png", "gfx/meters/arrow.png", "gfx/meters/spd.png", "gfx/meters/comarr.png",
+    "gfx/meters/waittime.png", "gfx/env.dds", "gfx/orbs.png", "gfx/logo/ostrelle.png", "gfx/gradient.png",
+    "gfx/frame.png", "gfx/clouds.png", "gfx/rain.png", "gfx/black.png", "gfx/flares/flares.png",
+    "gfx/black_bg.png", "gfx/meters/trn.png", "gfx/meters/trn2.png", "gfx/meters/ang.png", "gfx/meters/ang2.png",
+    "gfx/env2.dds", "gfx/bird.png", "gfx/zeronmap.png", "gfx/meters/time2.png", "gfx/sunf.png", "gfx/moon.png",
+    "gfx/water/water2.png", "gfx/snow.png", "gfx/meters/background.png", "gfx/meters/heading.png",
+    "gfx/meters/headingarr.png", "gfx/meters/clock.png", "gfx/env3.dds", "gfx/searchlight.png",
+    "gfx/searchlight_NRM.png", "gfx/searchlightnoise_NRM.png", "gfx/menu/profilebackground.png", "gfx/env4.dds",
+    "gfx/meters/keysback.png", "gfx/watereye_NRM.png", "gfx/meters/precission.png", "gfx/sky/shadows.png",
+    "gfx/meters/map.png", "gfx/meters/engine.png", "gfx/menu/undiscov.png", "gfx/whitepattern.png",
+    "gfx/numbers.png", "gfx/weatheronoff.png", "gfx/heliback.png", "gfx/nextprevbutton.png", "gfx/mononoff.png",
+    "gfx/statsback.dds", "gfx/ratingstar.png", "gfx/monitorframe.dds", "gfx/weathermap2.png", "gfx/stripes.png",
+    "gfx/line.png", "gfx/noise.png", "gfx/maps/mapiconsmissions.png", "gfx/detail.png", "gfx/lightflare.png",
+    "gfx/lens.png", "gfx/mcircle.png", "gfx/wet.png", "gfx/maps/map_arrow.png", "gfx/maps/map_target.png",
+    "gfx/maps/map_target_dir.png", "gfx/maps/map_heli_target.png",
+};
+
+// Generates every picture once, small, for the whole suite (PNG alpha as stored).
+class PicturesTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        dir_ = new TempDir();
+        datagen::Context context;
+        context.out = dir_->path();
+        context.small = true;
+        datagen::WritePictures(context, datagen::AllPictures());
+    }
+    static void TearDownTestSuite() {
+        delete dir_;
+        dir_ = nullptr;
+    }
+    void SetUp() override { ZAV_SetInverseAlpha(true); }
+    void TearDown() override { ZAV_SetInverseAlpha(false); }
+
+    static std::string PathOf(const std::string& relative) { return dir_->file(relative); }
+    static TempDir* dir_;
+};
+TempDir* PicturesTest::dir_ = nullptr;
+
+TEST_F(PicturesTest, EveryBootPictureExistsAndLoads) {
+    for (const char* relative : kBootPictures) {
+        SCOPED_TRACE(relative);
+        const Surface surface = Load(PathOf(relative));
+        ASSERT_NE(surface, nullptr);
+        EXPECT_GT(surface->w, 0);
+        EXPECT_GT(surface->h, 0);
+        if (IsDds(relative))
+            EXPECT_GT(surface->m, 1) << "a DDS carries its mip chain";
+    }
+}
+
+TEST_F(PicturesTest, TablesNameEachPathOnce) {
+    std::set<std::string> seen;
+    for (const auto& picture : datagen::AllPictures())
+        EXPECT_TRUE(seen.insert(picture.path).second) << picture.path;
+}
+
+// Tangent-space normal maps lean in no direction on average.
+TEST_F(PicturesTest, NormalMapsAverageStraightUp) {
+    for (const char* relative : {"gfx/orbs_NRM.png", "gfx/water/normal01.png", "gfx/water/normal02.png",
+                                 "gfx/water/foam_NRM.png", "gfx/searchlight_NRM.png", "gfx/searchlightnoise_NRM.png",
+                                 "gfx/watereye_NRM.png", "gfx/zeronmap.png"}) {
+        SCOPED_TRACE(relative);
+        const Surface surface = Load(PathOf(relative));
+        ASSERT_NE(surface, nullptr);
+        double sum[3] = {0, 0, 0};
+        const int texels = surface->w * surface->h;
+        for (int i = 0; i < texels; ++i)
+            for (int k = 0; k < 3; ++k)
+                sum[k] += surface->data[size_t(i) * surface->c + k];
+        EXPECT_NEAR(sum[0] / texels, 128, 6);
+        EXPECT_NEAR(sum[1] / texels, 128, 6);
+        EXPECT_GT(sum[2] / texels, 220);
+    }
+}
+
+// Tiling textures continue across their edges: the step from the last column
+// (row) to the first is no larger than the steps inside the picture.
+TEST_F(PicturesTest, TilingTexturesHaveNoSeams) {
+    for (const char* relative : {"gfx/water/normal01.png", "gfx/water/normal02.png", "gfx/water/water.png",
+                                 "gfx/water/dudv.png", "gfx/detail.png", "gfx/wet.png", "gfx/noise.png",
+                                 "gfx/sky/shadows.png", "gfx/rain.png", "gfx/snow.png"}) {
+        SCOPED_TRACE(relative);
+        const Surface surface = Load(PathOf(relative));
+        ASSERT_NE(surface, nullptr);
+        const int w = surface->w, h = surface->h, c = surface->c;
+        auto texel = [&](int x, int y, int k) { return double(surface->data[(size_t(y) * w + x) * c + k]); };
+        // Mean absolute step between columns x and x2 (or rows, with `rows`).
+        auto step = [&](int a, int b, bool rows) {
+            double sum = 0;
+            const int n = rows ? w : h;
+            for (int i = 0; i < n; ++i)
+                for (int k = 0; k < c; ++k)
+                    sum += rows ? std::abs(texel(i, a, k) - texel(i, b, k)) : std::abs(texel(a, i, k) - texel(b, i, k));
+            return sum / (n * c);
+        };
+        double inside_x = 0, inside_y = 0;
+        for (int x = 0; x + 1 < w; ++x)
+            inside_x = std::max(inside_x, step(x, x + 1, false));
+        for (int y = 0; y + 1 < h; ++y)
+            inside_y = std::max(inside_y, step(y, y + 1, true));
+        EXPECT_LE(step(w - 1, 0, false), inside_x + 1.0);
+        EXPECT_LE(step(h - 1, 0, true), inside_y + 1.0);
+    }
+}
+
+// The particle atlas is 4 x 8 cells; each cell is clear along its border so
+// that filtering never pulls a neighbour's particle into view.
+TEST_F(PicturesTest, ParticleCellsAreSeparate) {
+    const Surface atlas = Load(PathOf("gfx/flares/flares.png"));
+    ASSERT_NE(atlas, nullptr);
+    ASSERT_EQ(atlas->c, 4);
+    ASSERT_EQ(atlas->w * 2, atlas->h);
+    const int cell = atlas->w / 4;
+    auto alpha = [&](int x, int y) { return atlas->data[(size_t(y) * atlas->w + x) * 4 + 3]; };
+    for (int row = 0; row < 8; ++row)
+        for (int column = 0; column < 4; ++column) {
+            const int x0 = column * cell, y0 = row * cell;
+            for (int i = 0; i < cell; ++i) {
+                EXPECT_EQ(alpha(x0 + i, y0), 0) << "cell " << column << "," << row;
+                EXPECT_EQ(alpha(x0, y0 + i), 0) << "cell " << column << "," << row;
+            }
+        }
+    // Fire (type 0) is drawn, not left empty.
+    EXPECT_GT(alpha(cell / 2, cell / 2), 100);
+}
+
+// Same bytes every run, for a subset that crosses every stage.
+TEST(PicturesDeterminism, TwoRunsWriteTheSameBytes) {
+    const std::vector<datagen::Picture> subset = {
+        datagen::SkyPictures()[0], datagen::InterfacePictures()[0], datagen::EffectPictures()[0],
+        datagen::MenuPictures()[0]};
+    TempDir first, second;
+    for (TempDir* dir : {&first, &second}) {
+        datagen::Context context;
+        context.out = dir->path();
+        context.small = true;
+        datagen::WritePictures(context, subset);
+    }
+    for (const auto& picture : subset) {
+        SCOPED_TRACE(picture.path);
+        const std::string bytes = koravel_test::ReadBytes(first.file(picture.path));
+        EXPECT_FALSE(bytes.empty());
+        EXPECT_EQ(bytes, koravel_test::ReadBytes(second.file(picture.path)));
+    }
+}
+
+}  // namespace

@@ -1,0 +1,617 @@
+// Interface pictures: the loading screen, menu buttons and logos, the pointer,
+// the GUI border pieces, the cockpit gauges and the small icons of the boards.
+// Markings are white on dark glass with an amber accent, drawn at sizes that
+// stay sharp on a 1280 x 720 screen.
+#include <cmath>
+#include <string>
+
+#include "pictures_draw.h"
+
+namespace datagen {
+namespace {
+
+const Colour kWhite{0.95f, 0.96f, 0.97f};
+const Colour kAmber{1.0f, 0.62f, 0.12f};
+const Colour kRed{0.9f, 0.15f, 0.1f};
+const Colour kGreen{0.3f, 0.9f, 0.35f};
+const Colour kPanel{0.07f, 0.09f, 0.11f, 0.92f};
+const Colour kShadow{0.0f, 0.0f, 0.0f, 0.55f};
+
+Colour WithAlpha(Colour c, float a) { return {c.r, c.g, c.b, a}; }
+
+// A gauge body: a dark face with a metal bezel, shared by every round meter.
+void GaugeFace(Canvas& canvas, float cx, float cy, float r) {
+    FillCircle(canvas, cx, cy + r * 0.02f, r, kShadow);
+    RadialGlow(canvas, cx, cy, r, {0.55f, 0.57f, 0.6f}, {0.25f, 0.26f, 0.28f}, 0.5f);
+    RadialGlow(canvas, cx, cy, r * 0.92f, {0.12f, 0.14f, 0.17f}, {0.04f, 0.05f, 0.06f}, 1.5f);
+}
+
+// A needle pointing up from the centre of a square picture, for the game to rotate.
+void Needle(Canvas& canvas, Colour colour) {
+    const float s = float(canvas.w), c = s / 2;
+    FillPolygon(canvas, {c - s * 0.025f, c + s * 0.08f, c, s * 0.06f, c + s * 0.025f, c + s * 0.08f}, kShadow);
+    FillPolygon(canvas, {c - s * 0.02f, c + s * 0.06f, c, s * 0.07f, c + s * 0.02f, c + s * 0.06f}, colour);
+    FillCircle(canvas, c, c, s * 0.045f, {0.2f, 0.2f, 0.22f});
+    FillCircle(canvas, c, c, s * 0.025f, {0.6f, 0.6f, 0.62f});
+}
+
+// Numbers round a dial: labels[i] at the i-th of count even steps from a0 to a1.
+void DialNumbers(Canvas& canvas, float cx, float cy, float r, int count, float a0, float a1, int first, int step,
+                 float height) {
+    for (int i = 0; i < count; ++i) {
+        float x, y;
+        DialPoint(cx, cy, r, a0 + (a1 - a0) * float(i) / float(count - 1), x, y);
+        Text(canvas, std::to_string(first + i * step), x, y, height, height * 0.14f, kWhite);
+    }
+}
+
+void WriteDial(const Context& context, const std::string& path, const char* label, int numbers, int step,
+               float a0, float a1) {
+    const int s = PictureSize(context, 512);
+    Canvas canvas(s, s);
+    const float c = s / 2.0f, r = s * 0.48f;
+    GaugeFace(canvas, c, c, r);
+    DialTicks(canvas, c, c, r * 0.86f, r * 0.78f, (numbers - 1) * 5 + 1, a0, a1, s * 0.006f, kWhite);
+    DialTicks(canvas, c, c, r * 0.86f, r * 0.70f, numbers, a0, a1, s * 0.014f, kWhite);
+    DialNumbers(canvas, c, c, r * 0.54f, numbers, a0, a1, 0, step, s * 0.062f);
+    // The label sits in the dial's open gap at the bottom, or above the lowest number on a full dial.
+    const bool gap = a1 - a0 < 300;
+    Text(canvas, label, c, c + r * (gap ? 0.66f : 0.24f), s * (gap ? 0.045f : 0.055f), s * 0.008f, kAmber);
+    WriteCanvas(context, path, canvas);
+}
+
+void Altimeter(const Context& context, const std::string& path) { WriteDial(context, path, "ALT", 10, 1, 0, 324); }
+void Speed(const Context& context, const std::string& path) { WriteDial(context, path, "KM/H X10", 9, 4, -135, 135); }
+void Torque(const Context& context, const std::string& path) { WriteDial(context, path, "TRQ %", 6, 20, -120, 120); }
+void Engine(const Context& context, const std::string& path) { WriteDial(context, path, "RPM %", 7, 20, -135, 135); }
+
+void Clock(const Context& context, const std::string& path) {
+    const int s = PictureSize(context, 512);
+    Canvas canvas(s, s);
+    const float c = s / 2.0f, r = s * 0.48f;
+    GaugeFace(canvas, c, c, r);
+    DialTicks(canvas, c, c, r * 0.86f, r * 0.8f, 60, 0, 360, s * 0.005f, kWhite, false);
+    DialTicks(canvas, c, c, r * 0.86f, r * 0.7f, 12, 0, 360, s * 0.016f, kWhite, false);
+    for (int h = 1; h <= 12; ++h) {
+        float x, y;
+        DialPoint(c, c, r * 0.56f, h * 30.0f, x, y);
+        Text(canvas, std::to_string(h), x, y, s * 0.062f, s * 0.01f, kWhite);
+    }
+    WriteCanvas(context, path, canvas);
+}
+
+void Arrow(const Context& context, const std::string& path) {
+    Canvas canvas(PictureSize(context, 512), PictureSize(context, 512));
+    Needle(canvas, kAmber);
+    WriteCanvas(context, path, canvas);
+}
+
+void SecondNeedle(const Context& context, const std::string& path) {
+    Canvas canvas(PictureSize(context, 512), PictureSize(context, 512));
+    Needle(canvas, kRed);
+    WriteCanvas(context, path, canvas);
+}
+
+void CompassRose(const Context& context, const std::string& path) {
+    const int s = PictureSize(context, 512);
+    Canvas canvas(s, s);
+    const float c = s / 2.0f, r = s * 0.47f;
+    DialTicks(canvas, c, c, r, r * 0.93f, 72, 0, 360, s * 0.004f, kWhite, false);
+    DialTicks(canvas, c, c, r, r * 0.86f, 12, 0, 360, s * 0.01f, kWhite, false);
+    const char* names[] = {"N", "E", "S", "W"};
+    for (int i = 0; i < 4; ++i) {
+        float x, y;
+        DialPoint(c, c, r * 0.72f, i * 90.0f, x, y);
+        Text(canvas, names[i], x, y, s * 0.08f, s * 0.014f, i == 0 ? kAmber : kWhite);
+    }
+    WriteCanvas(context, path, canvas);
+}
+
+void CompassBack(const Context& context, const std::string& path) {
+    const int s = PictureSize(context, 512);
+    Canvas canvas(s, s);
+    GaugeFace(canvas, s / 2.0f, s / 2.0f, s * 0.49f);
+    WriteCanvas(context, path, canvas);
+}
+
+void CompassArrow(const Context& context, const std::string& path) {
+    const float s = float(PictureSize(context, 256)), c = s / 2;
+    Canvas canvas{int(s), int(s)};
+    FillPolygon(canvas, {c, s * 0.1f, c + s * 0.2f, s * 0.85f, c, s * 0.7f, c - s * 0.2f, s * 0.85f}, kShadow);
+    FillPolygon(canvas, {c, s * 0.08f, c + s * 0.18f, s * 0.82f, c, s * 0.68f, c - s * 0.18f, s * 0.82f}, kAmber);
+    WriteCanvas(context, path, canvas);
+}
+
+void Attitude(const Context& context, const std::string& path) {
+    const int s = PictureSize(context, 512);
+    Canvas canvas(s, s);
+    const float c = s / 2.0f, r = s * 0.46f;
+    for (int y = 0; y < s; ++y)
+        for (int x = 0; x < s; ++x) {
+            const float d = std::hypot(x + 0.5f - c, y + 0.5f - c);
+            if (d > r + 1)
+                continue;
+            const float a = std::clamp(r + 0.5f - d, 0.0f, 1.0f);
+            const bool sky = y < c;
+            const float t = std::fabs(y - c) / r;
+            if (sky)
+                canvas.Blend(x, y, 0.2f + 0.2f * t, 0.45f + 0.2f * t, 0.8f + 0.1f * t, a);
+            else
+                canvas.Blend(x, y, 0.45f - 0.15f * t, 0.3f - 0.1f * t, 0.15f, a);
+        }
+    Line(canvas, c - r, c, c + r, c, s * 0.008f, kWhite);
+    for (int i = -3; i <= 3; ++i) {
+        if (i == 0)
+            continue;
+        const float half = (i % 2 == 0 ? 0.22f : 0.12f) * r;
+        Line(canvas, c - half, c + i * r * 0.15f, c + half, c + i * r * 0.15f, s * 0.005f, kWhite);
+    }
+    WriteCanvas(context, path, canvas);
+}
+
+void AttitudeBezel(const Context& context, const std::string& path) {
+    const int s = PictureSize(context, 512);
+    Canvas canvas(s, s);
+    const float c = s / 2.0f;
+    Ring(canvas, c, c, s * 0.47f, s * 0.05f, {0.3f, 0.31f, 0.33f});
+    DialTicks(canvas, c, c, s * 0.44f, s * 0.40f, 7, -60, 60, s * 0.008f, kWhite);
+    const Colour w = kAmber;
+    Line(canvas, c - s * 0.25f, c, c - s * 0.08f, c, s * 0.014f, w);
+    Line(canvas, c + s * 0.08f, c, c + s * 0.25f, c, s * 0.014f, w);
+    Line(canvas, c - s * 0.08f, c, c, c + s * 0.04f, s * 0.014f, w);
+    Line(canvas, c, c + s * 0.04f, c + s * 0.08f, c, s * 0.014f, w);
+    FillCircle(canvas, c, c, s * 0.012f, w);
+    WriteCanvas(context, path, canvas);
+}
+
+// The heading strip: 360 degrees across the picture, tiling, numbers every 30.
+void Heading(const Context& context, const std::string& path) {
+    const int w = PictureSize(context, 2048), h = PictureSize(context, 128);
+    Canvas canvas(w, h);
+    FillRect(canvas, 0, 0, float(w), float(h), kPanel);
+    for (int d = 0; d < 360; d += 5) {
+        const float x = d * w / 360.0f;
+        const float length = d % 30 == 0 ? 0.4f : d % 10 == 0 ? 0.25f : 0.14f;
+        for (float xx : {x, x + w})
+            Line(canvas, xx, h * 0.02f, xx, h * length, w * 0.0012f, kWhite);
+        if (d % 30 == 0) {
+            const char* named = d == 0 ? "N" : d == 90 ? "E" : d == 180 ? "S" : d == 270 ? "W" : nullptr;
+            const std::string label = named ? named : std::to_string(d / 10);
+            for (float xx : {x, x + w, x - w})
+                Text(canvas, label, xx, h * 0.68f, h * 0.34f, h * 0.05f, named ? kAmber : kWhite);
+        }
+    }
+    WriteCanvas(context, path, canvas);
+}
+
+void HeadingArrow(const Context& context, const std::string& path) {
+    const float s = float(PictureSize(context, 64));
+    Canvas canvas{int(s), int(s)};
+    FillPolygon(canvas, {s * 0.15f, s * 0.15f, s * 0.85f, s * 0.15f, s * 0.5f, s * 0.85f}, kAmber);
+    WriteCanvas(context, path, canvas);
+}
+
+void Panel(const Context& context, const std::string& path) {
+    const int w = PictureSize(context, 512), h = PictureSize(context, 256);
+    Canvas canvas(w, h);
+    FillRect(canvas, 1, 1, w - 1.0f, h - 1.0f, kPanel, h * 0.08f);
+    FillRect(canvas, h * 0.03f, h * 0.03f, w - h * 0.03f, h * 0.09f, {1, 1, 1, 0.06f}, h * 0.02f);
+    WriteCanvas(context, path, canvas);
+}
+
+void WaitTime(const Context& context, const std::string& path) {
+    const int s = PictureSize(context, 256);
+    Canvas canvas(s, s);
+    const float c = s / 2.0f;
+    FillCircle(canvas, c, c, s * 0.46f, kPanel);
+    Ring(canvas, c, c, s * 0.4f, s * 0.05f, kAmber);
+    Line(canvas, c, c, c, c - s * 0.28f, s * 0.04f, kWhite);
+    Line(canvas, c, c, c + s * 0.18f, c, s * 0.04f, kWhite);
+    WriteCanvas(context, path, canvas);
+}
+
+void AutoHover(const Context& context, const std::string& path) {
+    const int w = PictureSize(context, 512), h = PictureSize(context, 128);
+    Canvas canvas(w, h);
+    FillRect(canvas, 2, 2, w - 2.0f, h - 2.0f, kPanel, h * 0.2f);
+    FillCircle(canvas, h * 0.5f, h * 0.5f, h * 0.16f, kGreen);
+    Text(canvas, "AUTO HOVER", w * 0.56f, h * 0.5f, h * 0.36f, h * 0.06f, kGreen);
+    WriteCanvas(context, path, canvas);
+}
+
+void Precision(const Context& context, const std::string& path) {
+    const int s = PictureSize(context, 256);
+    Canvas canvas(s, s);
+    const float c = s / 2.0f;
+    Ring(canvas, c, c, s * 0.3f, s * 0.02f, kGreen);
+    for (int i = 0; i < 4; ++i) {
+        float x0, y0, x1, y1;
+        DialPoint(c, c, s * 0.46f, i * 90.0f, x0, y0);
+        DialPoint(c, c, s * 0.16f, i * 90.0f, x1, y1);
+        Line(canvas, x0, y0, x1, y1, s * 0.02f, kGreen);
+    }
+    FillCircle(canvas, c, c, s * 0.02f, kGreen);
+    WriteCanvas(context, path, canvas);
+}
+
+void MapFrame(const Context& context, const std::string& path) {
+    const int s = PictureSize(context, 512);
+    Canvas canvas(s, s);
+    const float c = s / 2.0f;
+    Ring(canvas, c, c, s * 0.47f, s * 0.05f, {0.22f, 0.24f, 0.27f});
+    Ring(canvas, c, c, s * 0.445f, s * 0.008f, kAmber);
+    DialTicks(canvas, c, c, s * 0.49f, s * 0.455f, 36, 0, 360, s * 0.006f, kWhite, false);
+    WriteCanvas(context, path, canvas);
+}
+
+// The loading screen's logo and the menu's: a rotor disc beside the name.
+void Wordmark(Canvas& canvas, float cx, float cy, float height) {
+    const float r = height * 0.9f, text = TextWidth("KORAVEL", height);
+    const float left = cx - (r * 2.6f + text) / 2;
+    const float ex = left + r * 1.1f, tx = left + r * 2.6f + text / 2;
+    Ring(canvas, ex, cy, r, height * 0.12f, kAmber);
+    for (int i = 0; i < 4; ++i) {
+        float x, y;
+        DialPoint(ex, cy, r * 0.85f, 20.0f + i * 90.0f, x, y);
+        Line(canvas, ex, cy, x, y, height * 0.14f, kWhite);
+    }
+    FillCircle(canvas, ex, cy, height * 0.16f, kAmber);
+    Text(canvas, "KORAVEL", tx + height * 0.03f, cy + height * 0.03f, height, height * 0.16f, kShadow);
+    Text(canvas, "KORAVEL", tx, cy, height, height * 0.14f, kWhite);
+}
+
+void LoadingLogo(const Context& context, const std::string& path) {
+    const int w = PictureSize(context, 1024), h = PictureSize(context, 256);
+    Canvas canvas(w, h);
+    Wordmark(canvas, w * 0.5f, h * 0.42f, h * 0.38f);
+    Text(canvas, "AIR RESCUE", w * 0.58f, h * 0.82f, h * 0.11f, h * 0.02f, kAmber);
+    WriteCanvas(context, path, canvas);
+}
+
+void MenuLogo(const Context& context, const std::string& path) {
+    const int w = PictureSize(context, 1024), h = PictureSize(context, 256);
+    Canvas canvas(w, h);
+    Wordmark(canvas, w * 0.5f, h * 0.5f, h * 0.42f);
+    WriteCanvas(context, path, canvas);
+}
+
+void PublisherLogo(const Context& context, const std::string& path) {
+    const int w = PictureSize(context, 1024), h = PictureSize(context, 256);
+    Canvas canvas(w, h);
+    const float c = h * 0.5f, x = w * 0.18f;
+    FillCircle(canvas, x, c, h * 0.32f, {0.15f, 0.45f, 0.75f});
+    FillStar(canvas, x, c, h * 0.26f, h * 0.06f, 4, kWhite);  // a compass star
+    Text(canvas, "OSTRELLE", w * 0.6f + h * 0.012f, c + h * 0.012f, h * 0.3f, h * 0.05f, kShadow);
+    Text(canvas, "OSTRELLE", w * 0.6f, c, h * 0.3f, h * 0.05f, kWhite);
+    WriteCanvas(context, path, canvas);
+}
+
+void Cursor(const Context& context, const std::string& path) {
+    const float s = float(PictureSize(context, 64));
+    Canvas canvas{int(s), int(s)};
+    const std::vector<float> arrow = {0.06f, 0.04f, 0.06f, 0.78f, 0.24f, 0.62f, 0.38f, 0.92f,
+                                      0.5f,  0.86f, 0.37f, 0.57f, 0.6f,  0.57f};
+    std::vector<float> shadow, body;
+    for (size_t i = 0; i < arrow.size(); ++i) {
+        shadow.push_back(arrow[i] * s + s * 0.04f);
+        body.push_back(arrow[i] * s);
+    }
+    // Not convex: drawn as the shaft and the head.
+    auto draw = [&](const std::vector<float>& p, Colour colour) {
+        FillPolygon(canvas, {p[0], p[1], p[2], p[3], p[12], p[13]}, colour);
+        FillPolygon(canvas, {p[4], p[5], p[6], p[7], p[8], p[9], p[10], p[11]}, colour);
+    };
+    draw(shadow, kShadow);
+    draw(body, {0.1f, 0.1f, 0.1f});
+    for (size_t i = 0; i < body.size(); i += 2) {  // a thin white rim reads on any background
+        const size_t j = (i + 2) % body.size();
+        Line(canvas, body[i], body[i + 1], body[j], body[j + 1], s * 0.035f, kWhite);
+    }
+    WriteCanvas(context, path, canvas);
+}
+
+void Spinner(const Context& context, const std::string& path) {
+    const int s = PictureSize(context, 256);
+    Canvas canvas(s, s);
+    const float c = s / 2.0f;
+    for (int i = 0; i < 12; ++i) {
+        float x, y;
+        DialPoint(c, c, s * 0.38f, i * 30.0f, x, y);
+        FillCircle(canvas, x, y, s * (0.03f + 0.004f * i), WithAlpha(kAmber, 0.15f + 0.07f * i));
+    }
+    WriteCanvas(context, path, canvas);
+}
+
+void LoadingBar(const Context& context, const std::string& path) {
+    const int w = PictureSize(context, 512), h = PictureSize(context, 64);
+    Canvas canvas(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const float t = float(y) / float(h);
+            canvas.Blend(x, y, 1.0f, 0.5f + 0.3f * (1 - t), 0.1f, 1.0f);
+        }
+    FillRect(canvas, 0, 0, float(w), h * 0.35f, {1, 1, 1, 0.25f});
+    WriteCanvas(context, path, canvas);
+}
+
+void Button(Canvas& canvas, Colour top, Colour bottom, Colour rim) {
+    const float w = float(canvas.w), h = float(canvas.h);
+    FillRect(canvas, 2, 4, w - 2, h - 1, kShadow, h * 0.25f);
+    Canvas body(canvas.w, canvas.h);
+    FillRect(body, 3, 3, w - 3, h - 5, {1, 1, 1}, h * 0.22f);
+    for (int y = 0; y < canvas.h; ++y)
+        for (int x = 0; x < canvas.w; ++x) {
+            const float t = float(y) / h;
+            canvas.Blend(x, y, top.r + (bottom.r - top.r) * t, top.g + (bottom.g - top.g) * t,
+                         top.b + (bottom.b - top.b) * t, body.at(x, y)[3]);
+        }
+    FillRect(canvas, h * 0.15f, 6, w - h * 0.15f, h * 0.4f, {1, 1, 1, 0.12f}, h * 0.12f);
+    for (int y = 0; y < canvas.h; ++y)  // a rim one texel inside the body's edge
+        for (int x = 1; x + 1 < canvas.w; ++x) {
+            const float a = body.at(x, y)[3];
+            const float edge = a * (1 - std::min({body.at(x - 1, y)[3], body.at(x + 1, y)[3],
+                                                  body.at(x, std::max(0, y - 1))[3],
+                                                  body.at(x, std::min(canvas.h - 1, y + 1))[3]}));
+            canvas.Blend(x, y, rim.r, rim.g, rim.b, rim.a * std::min(1.0f, edge * 2));
+        }
+}
+
+void ButtonNormal(const Context& context, const std::string& path) {
+    Canvas canvas(PictureSize(context, 512), PictureSize(context, 128));
+    Button(canvas, {0.2f, 0.24f, 0.28f}, {0.08f, 0.1f, 0.12f}, {0.5f, 0.55f, 0.6f});
+    WriteCanvas(context, path, canvas);
+}
+void ButtonLit(const Context& context, const std::string& path) {
+    Canvas canvas(PictureSize(context, 512), PictureSize(context, 128));
+    Button(canvas, {1.0f, 0.7f, 0.25f}, {0.75f, 0.38f, 0.05f}, {1.0f, 0.9f, 0.6f});
+    WriteCanvas(context, path, canvas);
+}
+void ButtonQuiet(const Context& context, const std::string& path) {
+    Canvas canvas(PictureSize(context, 512), PictureSize(context, 128));
+    Button(canvas, {0.35f, 0.36f, 0.38f, 0.8f}, {0.2f, 0.21f, 0.23f, 0.8f}, {0.45f, 0.46f, 0.5f});
+    WriteCanvas(context, path, canvas);
+}
+
+// GUI border pieces: 32 x 32, the frame line two texels in from the outer side.
+void Border(const Context& context, const std::string& path, bool left, bool right, bool up, bool down) {
+    const int s = 32;
+    Canvas canvas(s, s);
+    const float x0 = left ? 6.0f : -8.0f, x1 = right ? s - 6.0f : s + 8.0f;
+    const float y0 = up ? 6.0f : -8.0f, y1 = down ? s - 6.0f : s + 8.0f;
+    FillRect(canvas, x0 - 4, y0 - 4, x1 + 4, y1 + 4, {0, 0, 0, 0.35f}, 12);
+    FillRect(canvas, x0, y0, x1, y1, kPanel, 8);
+    FillRect(canvas, x0 + 2, y0 + 2, x1 - 2, y1 - 2, {0.7f, 0.74f, 0.78f, 0.9f}, 6);
+    FillRect(canvas, x0 + 4, y0 + 4, x1 - 4, y1 - 4, kPanel, 4);
+    WriteCanvas(context, path, canvas);
+}
+void BorderL(const Context& c, const std::string& p) { Border(c, p, true, false, false, false); }
+void BorderR(const Context& c, const std::string& p) { Border(c, p, false, true, false, false); }
+void BorderU(const Context& c, const std::string& p) { Border(c, p, false, false, true, false); }
+void BorderD(const Context& c, const std::string& p) { Border(c, p, false, false, false, true); }
+void BorderC(const Context& c, const std::string& p) { Border(c, p, false, false, false, false); }
+void BorderLD(const Context& c, const std::string& p) { Border(c, p, true, false, false, true); }
+void BorderLU(const Context& c, const std::string& p) { Border(c, p, true, false, true, false); }
+void BorderRD(const Context& c, const std::string& p) { Border(c, p, false, true, false, true); }
+void BorderRU(const Context& c, const std::string& p) { Border(c, p, false, true, true, false); }
+
+// Mission icons: a round badge with a symbol.
+void Badge(Canvas& canvas, Colour colour) {
+    const float s = float(canvas.w), c = s / 2;
+    FillCircle(canvas, c, c + s * 0.02f, s * 0.46f, kShadow);
+    FillCircle(canvas, c, c, s * 0.45f, kPanel);
+    Ring(canvas, c, c, s * 0.42f, s * 0.05f, colour);
+}
+
+void FlightIcon(const Context& context, const std::string& path) {
+    const float s = float(PictureSize(context, 128)), c = s / 2;
+    Canvas canvas{int(s), int(s)};
+    Badge(canvas, kAmber);
+    FillRect(canvas, c - s * 0.14f, c - s * 0.06f, c + s * 0.1f, c + s * 0.1f, kWhite, s * 0.07f);
+    Line(canvas, c, c, c + s * 0.28f, c - s * 0.02f, s * 0.04f, kWhite);
+    Line(canvas, c - s * 0.3f, c - s * 0.12f, c + s * 0.26f, c - s * 0.12f, s * 0.03f, kWhite);
+    Line(canvas, c - s * 0.16f, c + s * 0.17f, c + s * 0.12f, c + s * 0.17f, s * 0.03f, kWhite);
+    WriteCanvas(context, path, canvas);
+}
+void DoorIcon(const Context& context, const std::string& path) {
+    const float s = float(PictureSize(context, 128)), c = s / 2;
+    Canvas canvas{int(s), int(s)};
+    Badge(canvas, kAmber);
+    FillRect(canvas, c - s * 0.15f, c - s * 0.24f, c + s * 0.15f, c + s * 0.24f, kWhite, s * 0.02f);
+    FillRect(canvas, c - s * 0.1f, c - s * 0.19f, c + s * 0.1f, c + s * 0.24f, kPanel);
+    FillCircle(canvas, c + s * 0.05f, c + s * 0.02f, s * 0.025f, kWhite);
+    WriteCanvas(context, path, canvas);
+}
+void LandingIcon(const Context& context, const std::string& path) {
+    const float s = float(PictureSize(context, 128)), c = s / 2;
+    Canvas canvas{int(s), int(s)};
+    Badge(canvas, kGreen);
+    Text(canvas, "H", c, c, s * 0.4f, s * 0.07f, kWhite);
+    WriteCanvas(context, path, canvas);
+}
+void PutIcon(const Context& context, const std::string& path) {
+    const float s = float(PictureSize(context, 128)), c = s / 2;
+    Canvas canvas{int(s), int(s)};
+    Badge(canvas, kGreen);
+    Line(canvas, c, c - s * 0.24f, c, c + s * 0.05f, s * 0.06f, kWhite);
+    FillPolygon(canvas, {c - s * 0.14f, c + s * 0.02f, c + s * 0.14f, c + s * 0.02f, c, c + s * 0.2f}, kWhite);
+    Line(canvas, c - s * 0.2f, c + s * 0.25f, c + s * 0.2f, c + s * 0.25f, s * 0.04f, kWhite);
+    WriteCanvas(context, path, canvas);
+}
+
+// Digits 0..9 in cells 0.091 of the width, the colon at 0.91.
+void Numbers(const Context& context, const std::string& path) {
+    const int w = PictureSize(context, 1024), h = PictureSize(context, 128);
+    Canvas canvas(w, h);
+    for (int d = 0; d <= 10; ++d) {
+        const float x = (d * 0.091f + 0.0455f) * w;
+        Text(canvas, d == 10 ? ":" : std::to_string(d), d == 10 ? (0.91f + 0.0414f) * w : x, h * 0.5f, h * 0.7f,
+             h * 0.1f, kWhite);
+    }
+    WriteCanvas(context, path, canvas);
+}
+
+// Two pictures side by side: normal on the left, lit under the mouse on the right.
+void TwoStateClose(const Context& context, const std::string& path) {
+    const int h = PictureSize(context, 128), w = h * 2;
+    Canvas canvas(w, h);
+    for (int half = 0; half < 2; ++half) {
+        const float c = h * (half + 0.5f), m = h * 0.5f;
+        FillCircle(canvas, c, m, h * 0.44f, half ? kAmber : kPanel);
+        Ring(canvas, c, m, h * 0.42f, h * 0.04f, kWhite);
+        Line(canvas, c - h * 0.17f, m - h * 0.17f, c + h * 0.17f, m + h * 0.17f, h * 0.07f, kWhite);
+        Line(canvas, c - h * 0.17f, m + h * 0.17f, c + h * 0.17f, m - h * 0.17f, h * 0.07f, kWhite);
+    }
+    WriteCanvas(context, path, canvas);
+}
+
+void NextPrevButton(const Context& context, const std::string& path) {
+    const int h = PictureSize(context, 128), w = h * 2;
+    Canvas canvas(w, h);
+    for (int half = 0; half < 2; ++half) {
+        const float c = h * (half + 0.5f), m = h * 0.5f;
+        FillCircle(canvas, c, m, h * 0.44f, half ? kAmber : kPanel);
+        Ring(canvas, c, m, h * 0.42f, h * 0.04f, kWhite);
+        FillPolygon(canvas, {c - h * 0.12f, m - h * 0.2f, c + h * 0.2f, m, c - h * 0.12f, m + h * 0.2f}, kWhite);
+    }
+    WriteCanvas(context, path, canvas);
+}
+
+void Lock(const Context& context, const std::string& path) {
+    const float s = float(PictureSize(context, 128)), c = s / 2;
+    Canvas canvas{int(s), int(s)};
+    Ring(canvas, c, c - s * 0.1f, s * 0.17f, s * 0.07f, {0.75f, 0.77f, 0.8f});
+    FillRect(canvas, c - s * 0.28f, c - s * 0.05f, c + s * 0.28f, c + s * 0.36f, {0.85f, 0.6f, 0.15f}, s * 0.05f);
+    FillCircle(canvas, c, c + s * 0.12f, s * 0.05f, kPanel);
+    Line(canvas, c, c + s * 0.12f, c, c + s * 0.24f, s * 0.04f, kPanel);
+    WriteCanvas(context, path, canvas);
+}
+
+void RatingStar(const Context& context, const std::string& path) {
+    const float s = float(PictureSize(context, 128)), c = s / 2;
+    Canvas canvas{int(s), int(s)};
+    for (int layer = 0; layer < 2; ++layer) {
+        const Colour colour = layer ? Colour{1.0f, 0.8f, 0.2f} : kShadow;
+        const float dy = layer ? 0 : s * 0.03f, outer = s * 0.46f, inner = s * 0.19f;
+        FillStar(canvas, c, c + dy, outer, inner, 5, colour);
+    }
+    WriteCanvas(context, path, canvas);
+}
+
+// Weather icons in four cells: clear, cloudy, rain, snow.
+void WeatherIcons(const Context& context, const std::string& path) {
+    const int h = PictureSize(context, 128), w = h * 4;
+    Canvas canvas(w, h);
+    const float m = h * 0.5f;
+    auto cloud = [&](float cx, float cy, Colour colour) {
+        FillCircle(canvas, cx - h * 0.14f, cy + h * 0.02f, h * 0.14f, colour);
+        FillCircle(canvas, cx + h * 0.03f, cy - h * 0.06f, h * 0.19f, colour);
+        FillCircle(canvas, cx + h * 0.2f, cy + h * 0.04f, h * 0.12f, colour);
+        FillRect(canvas, cx - h * 0.14f, cy + h * 0.02f, cx + h * 0.2f, cy + h * 0.16f, colour);
+    };
+    RadialGlow(canvas, m, m, h * 0.45f, {1, 0.85f, 0.3f, 0.6f}, {1, 0.7f, 0.2f, 0}, 1);
+    FillCircle(canvas, m, m, h * 0.22f, {1.0f, 0.82f, 0.25f});
+    FillCircle(canvas, h * 1.38f, h * 0.38f, h * 0.15f, {1.0f, 0.82f, 0.25f});
+    cloud(h * 1.5f, m + h * 0.05f, {0.92f, 0.93f, 0.95f});
+    cloud(h * 2.5f, m - h * 0.08f, {0.6f, 0.63f, 0.68f});
+    for (int i = 0; i < 3; ++i)
+        Line(canvas, h * (2.36f + 0.13f * i), h * 0.7f, h * (2.32f + 0.13f * i), h * 0.86f, h * 0.035f,
+             {0.4f, 0.65f, 1.0f});
+    cloud(h * 3.5f, m - h * 0.08f, {0.75f, 0.78f, 0.82f});
+    for (int i = 0; i < 3; ++i)
+        FillCircle(canvas, h * (3.36f + 0.13f * i), h * (0.76f + 0.05f * (i % 2)), h * 0.035f, kWhite);
+    WriteCanvas(context, path, canvas);
+}
+
+void Board(Canvas& canvas, Colour rim) {
+    const float w = float(canvas.w), h = float(canvas.h);
+    FillRect(canvas, 4, 6, w - 2, h - 2, kShadow, w * 0.04f);
+    FillRect(canvas, 2, 2, w - 4, h - 6, {0.1f, 0.12f, 0.15f, 0.55f}, w * 0.04f);
+    for (const float inset : {0.0f, w * 0.012f}) {
+        const float x0 = 2 + inset, x1 = w - 4 - inset, y0 = 2 + inset, y1 = h - 6 - inset;
+        const float t = w * 0.006f;
+        Line(canvas, x0 + w * 0.04f, y0, x1 - w * 0.04f, y0, t, rim);
+        Line(canvas, x0 + w * 0.04f, y1, x1 - w * 0.04f, y1, t, rim);
+        Line(canvas, x0, y0 + w * 0.04f, x0, y1 - w * 0.04f, t, rim);
+        Line(canvas, x1, y0 + w * 0.04f, x1, y1 - w * 0.04f, t, rim);
+    }
+}
+void WeatherBoard(const Context& context, const std::string& path) {
+    Canvas canvas(PictureSize(context, 512), PictureSize(context, 512));
+    Board(canvas, kAmber);
+    WriteCanvas(context, path, canvas);
+}
+void WeatherBoardQuiet(const Context& context, const std::string& path) {
+    Canvas canvas(PictureSize(context, 512), PictureSize(context, 512));
+    Board(canvas, {0.5f, 0.52f, 0.55f, 0.8f});
+    WriteCanvas(context, path, canvas);
+}
+
+void KeysBack(const Context& context, const std::string& path) {
+    const int s = PictureSize(context, 256);
+    Canvas canvas(s, s);
+    FillRect(canvas, 0, 0, float(s), float(s), {0.03f, 0.05f, 0.07f, 0.7f}, s * 0.06f);
+    WriteCanvas(context, path, canvas);
+}
+
+}  // namespace
+
+// In the order the boot loader reads them.
+const std::vector<Picture>& InterfacePictures() {
+    static const std::vector<Picture> pictures = {
+    {"gfx/logo/loading.png", LoadingLogo},
+    {"gfx/menu/cursor.png", Cursor},
+    {"gfx/logo/circle.png", Spinner},
+    {"gfx/logo/loadingtab.png", LoadingBar},
+    {"gfx/meters/autohover.png", AutoHover},
+    {"gfx/menu/button.png", ButtonNormal},
+    {"gfx/menu/button2.png", ButtonLit},
+    {"gfx/menu/logo.png", MenuLogo},
+    {"gfx/menu/button3.png", ButtonQuiet},
+    {"gfx/gui/l.png", BorderL},
+    {"gfx/gui/r.png", BorderR},
+    {"gfx/gui/u.png", BorderU},
+    {"gfx/gui/d.png", BorderD},
+    {"gfx/gui/c.png", BorderC},
+    {"gfx/gui/ld.png", BorderLD},
+    {"gfx/gui/lu.png", BorderLU},
+    {"gfx/gui/rd.png", BorderRD},
+    {"gfx/gui/ru.png", BorderRU},
+    {"gfx/flight.png", FlightIcon},
+    {"gfx/door.png", DoorIcon},
+    {"gfx/landing.png", LandingIcon},
+    {"gfx/put.png", PutIcon},
+    {"gfx/meters/compasson.png", CompassRose},
+    {"gfx/meters/compassback.png", CompassBack},
+    {"gfx/weather.png", WeatherIcons},
+    {"gfx/weathermap.png", WeatherBoard},
+    {"gfx/meters/alt.png", Altimeter},
+    {"gfx/meters/arrow.png", Arrow},
+    {"gfx/meters/spd.png", Speed},
+    {"gfx/meters/comarr.png", CompassArrow},
+    {"gfx/meters/waittime.png", WaitTime},
+    {"gfx/logo/ostrelle.png", PublisherLogo},
+    {"gfx/meters/trn.png", Torque},
+    {"gfx/meters/trn2.png", Arrow},
+    {"gfx/meters/ang.png", Attitude},
+    {"gfx/meters/ang2.png", AttitudeBezel},
+    {"gfx/meters/time2.png", SecondNeedle},
+    {"gfx/meters/background.png", Panel},
+    {"gfx/meters/heading.png", Heading},
+    {"gfx/meters/headingarr.png", HeadingArrow},
+    {"gfx/meters/clock.png", Clock},
+    {"gfx/meters/keysback.png", KeysBack},
+    {"gfx/meters/precission.png", Precision},
+    {"gfx/meters/map.png", MapFrame},
+    {"gfx/meters/engine.png", Engine},
+    {"gfx/menu/undiscov.png", Lock},
+    {"gfx/numbers.png", Numbers},
+    {"gfx/weatheronoff.png", TwoStateClose},
+    {"gfx/nextprevbutton.png", NextPrevButton},
+    {"gfx/mononoff.png", TwoStateClose},
+    {"gfx/ratingstar.png", RatingStar},
+    {"gfx/weathermap2.png", WeatherBoardQuiet},
+    };
+    return pictures;
+}
+
+}  // namespace datagen
