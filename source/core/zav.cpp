@@ -23,6 +23,14 @@ void ZAV_Warning(const char* format, ...) {
     fprintf(stderr, "%s\n", line);
 }
 
+void ZAV_ReportLoadFailure(const char* path, const char* reason) {
+    // One call, so the line cannot be torn apart by another thread's output.
+    if (reason && *reason)
+        fprintf(stderr, "Error: Unable to load %s: %s\n", path ? path : "(no path)", reason);
+    else
+        fprintf(stderr, "Error: Unable to load %s\n", path ? path : "(no path)");
+}
+
 // ---- clocks and waiting -------------------------------------------------------
 
 namespace {

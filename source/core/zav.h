@@ -22,6 +22,10 @@ struct ZAV_MemResource {
 // ---- engine warnings --------------------------------------------------------
 // One line on standard error; the game sends standard error into its log.
 void ZAV_Warning(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// The one line every loader writes when it refuses a file, so the log shows each
+// refusal once and in one shape: "Error: Unable to load <path>: <reason>".
+// Without a reason the line ends after the path.
+void ZAV_ReportLoadFailure(const char* path, const char* reason);
 
 // ---- clocks and waiting -------------------------------------------------------
 uint32_t ZAV_GetTime();  // milliseconds since the program started; wraps after 49.7 days

@@ -141,6 +141,16 @@ TEST(Flags, AddAndRemoveActOnlyOnAllOrNone) {
     EXPECT_FALSE(ZAV_IsFlag(5, 2));
 }
 
+// Every loader's refusal reads the same, so the log can be searched for one shape.
+TEST(LoadFailures, OneLineWithPathAndReason) {
+    testing::internal::CaptureStderr();
+    ZAV_ReportLoadFailure("gfx/a.png", "truncated");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Error: Unable to load gfx/a.png: truncated\n");
+    testing::internal::CaptureStderr();
+    ZAV_ReportLoadFailure("gfx/a.png", nullptr);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Error: Unable to load gfx/a.png\n");
+}
+
 TEST(Files, ExistenceSizeAndFolders) {
     TempDir dir;
     const std::string file = dir.file("a.bin");
