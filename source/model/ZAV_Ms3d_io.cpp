@@ -1,73 +1,105 @@
-// Binary fields and whole files of the model system's own formats.
+// Binary fields, joint keys and whole files of the model system's formats.
 #include "model/zav_ms3d_io.h"
 
 #include <zlib.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <new>
 #include <string>
 
 #include "sys_files.h"
 #include "core/zav_endian.h"
+#include "model/zav_ms3d_model.h"
 
 // ---- reading fields -----------------------------------------------------------------------
 
-const unsigned char* ZAV_Ms3d_FieldReader::Take(size_t bytes) {
-    if (failed_ || bytes > Remaining()) {
-        failed_ = true;
-        return nullptr;
-    }
-    const unsigned char* at = p_;
-    p_ += bytes;
-    return at;
+bool ZAV_Ms3d_FieldReader::Fail(const std::string& why) {
+    if (!failed_)
+        error_ = why;
+    failed_ = true;
+    return false;
 }
 
-uint8_t ZAV_Ms3d_FieldReader::U8() {
-    const unsigned char* p = Take(1);
-    return p ? *p : 0;
+bool ZAV_Ms3d_FieldReader::FailAtEnd() {
+    return Fail(section_ ? std::string("the file ends inside the ") + section_ : "the file ends early");
 }
 
-uint16_t ZAV_Ms3d_FieldReader::U16() {
-    const unsigned char* p = Take(2);
-    return p ? ZAV_GetLE16(p) : 0;
+const unsigned char* ZAV_Ms3d_FieldReader::Overrun() {
+    if (!failed_)
+        FailAtEnd();
+    return nullptr;
 }
 
-uint32_t ZAV_Ms3d_FieldReader::U32() {
-    const unsigned char* p = Take(4);
-    return p ? ZAV_GetLE32(p) : 0;
+void ZAV_Ms3d_FieldReader::FixedText(char* out, size_t width) {
+    out[0] = 0;
+    const unsigned char* p = Take(width);
+    if (!p)
+        return;
+    const size_t length = strnlen(reinterpret_cast<const char*>(p), width - 1);
+    memcpy(out, p, length);
+    out[length] = 0;
 }
 
-float ZAV_Ms3d_FieldReader::F32() {
-    const unsigned char* p = Take(4);
-    return p ? ZAV_GetLEFloat(p) : 0;
-}
-
-void ZAV_Ms3d_FieldReader::F32s(float* out, int n) {
-    for (int i = 0; i < n; ++i)
-        out[i] = F32();
-}
-
-bool ZAV_Ms3d_FieldReader::CountedText(char*& out) {
+bool ZAV_Ms3d_FieldReader::SizedText(int32_t length, char*& out) {
     out = nullptr;
-    const int32_t length = I32();
-    if (failed_ || length < 0 || static_cast<size_t>(length) > Remaining()) {
-        failed_ = true;
+    if (failed_)
         return false;
-    }
+    if (length < 0 || static_cast<size_t>(length) > Remaining())
+        return Fail("a text of " + std::to_string(length) + " bytes does not fit the file");
     if (length == 0)
         return true;
     out = static_cast<char*>(malloc(static_cast<size_t>(length) + 1));
-    if (!out) {
-        failed_ = true;
-        return false;
-    }
+    if (!out)
+        return Fail("out of memory");
     memcpy(out, Take(static_cast<size_t>(length)), static_cast<size_t>(length));
-    // The stored text ends in its zero, but nothing makes a damaged file keep it.
+    // A stored text may end in its zero, but nothing makes a damaged file keep it.
     out[length] = 0;
+    return true;
+}
+
+// ---- joint keys ---------------------------------------------------------------------------
+
+bool ZAV_Ms3d_ReadKeys(ZAV_Ms3d_FieldReader& in, uint16_t count, float timeScale, ms3d_key_t*& keys) {
+    if (!in.Require(count, kMs3dKeyframeSize))
+        return false;
+    if (count == 0) {
+        keys = nullptr;
+        return true;
+    }
+    auto* read = static_cast<ms3d_key_t*>(malloc(count * sizeof(ms3d_key_t)));
+    if (!read)
+        return in.Fail("out of memory");
+    for (int k = 0; k < count; ++k) {
+        read[k].time = in.F32();
+        // A scale of 1 keeps the stored bits, whatever they are.
+        if (timeScale != 1)
+            read[k].time *= timeScale;
+        in.F32s(read[k].value, 3);
+    }
+    keys = read;
+    return true;
+}
+
+bool ZAV_Ms3d_ReadJointMotion(ZAV_Ms3d_FieldReader& in, ms3d_joint_t& joint, float timeScale) {
+    in.F32s(joint.rotation, 3);
+    in.F32s(joint.position, 3);
+    const uint16_t rotationKeys = in.U16();
+    const uint16_t positionKeys = in.U16();
+    if (in.Failed())
+        return false;
+    if (!in.Holds(static_cast<size_t>(rotationKeys) + positionKeys, kMs3dKeyframeSize))
+        return in.Fail(std::string("the file ends inside the keys of joint ") + (joint.name ? joint.name : ""));
+    if (!joint.keys && !(joint.keys = static_cast<ms3d_JointKeyFrame_t*>(calloc(1, sizeof(ms3d_JointKeyFrame_t)))))
+        return in.Fail("out of memory");
+    ms3d_JointKeyFrame_t& keys = *joint.keys;
+    if (!ZAV_Ms3d_ReadKeys(in, rotationKeys, timeScale, keys.rotationKeys))
+        return false;
+    keys.numRotationKeys = rotationKeys;
+    if (!ZAV_Ms3d_ReadKeys(in, positionKeys, timeScale, keys.positionKeys))
+        return false;
+    keys.numPositionKeys = positionKeys;
     return true;
 }
 
@@ -121,18 +153,84 @@ void ZAV_Ms3d_FieldWriter::CountedText(const char* text) {
 
 namespace {
 
+// A gzip stream that closes itself. Close reports what only the close can
+// tell: that a stream read was whole (its length and checksum agree) or that
+// every byte written reached the file.
+class GzipStream {
+public:
+    GzipStream(const char* path, const char* mode) : file_(gzopen(Sys_ResolvePath(path).c_str(), mode)) {}
+    ~GzipStream() {
+        if (file_)
+            gzclose(file_);
+    }
+    GzipStream(const GzipStream&) = delete;
+    GzipStream& operator=(const GzipStream&) = delete;
+
+    explicit operator bool() const { return file_ != nullptr; }
+    gzFile get() const { return file_; }
+    bool Close() {
+        const int result = gzclose(file_);
+        file_ = nullptr;
+        return result == Z_OK;
+    }
+
+private:
+    gzFile file_;
+};
+
 bool WriteGzip(const char* path, const std::vector<unsigned char>& bytes) {
-    gzFile f = gzopen(Sys_ResolvePath(path).c_str(), "wb");
-    if (!f)
+    GzipStream out(path, "wb");
+    if (!out)
         return false;
     bool ok = true;
     // gzwrite takes an unsigned length and reports an int: write in slices.
     constexpr size_t kSlice = 1u << 20;
     for (size_t at = 0; ok && at < bytes.size(); at += kSlice) {
         const unsigned n = static_cast<unsigned>(std::min(kSlice, bytes.size() - at));
-        ok = gzwrite(f, bytes.data() + at, n) == static_cast<int>(n);
+        ok = gzwrite(out.get(), bytes.data() + at, n) == static_cast<int>(n);
     }
-    return (gzclose(f) == Z_OK) && ok;
+    return out.Close() && ok;
+}
+
+ZAV_Ms3d_ReadResult ReadGzip(const char* path, std::vector<unsigned char>& out) {
+    // gzopen takes a folder and fails only at the first read.
+    if (Sys_StatPath(path).isDirectory)
+        return ZAV_Ms3d_ReadResult::cannotOpen;
+    GzipStream in(path, "rb");
+    if (!in)
+        return ZAV_Ms3d_ReadResult::cannotOpen;
+    // The inflated size is known only at the end: read in chunks.
+    constexpr size_t kChunk = 64 * 1024;
+    try {
+        for (;;) {
+            const size_t at = out.size();
+            out.resize(at + kChunk);
+            const int got = gzread(in.get(), out.data() + at, kChunk);
+            if (got < 0)
+                return ZAV_Ms3d_ReadResult::damaged;
+            out.resize(at + static_cast<size_t>(got));
+            if (got == 0)
+                break;
+        }
+    } catch (const std::bad_alloc&) {
+        return ZAV_Ms3d_ReadResult::damaged;
+    }
+    // A stream cut short reads as far as it goes; only its close says so.
+    return in.Close() ? ZAV_Ms3d_ReadResult::ok : ZAV_Ms3d_ReadResult::damaged;
+}
+
+ZAV_Ms3d_ReadResult ReadPlain(const char* path, std::vector<unsigned char>& out) {
+    switch (Sys_ReadWholeFile(path, out)) {
+    case Sys_ReadResult::Ok:
+        return ZAV_Ms3d_ReadResult::ok;
+    case Sys_ReadResult::NotFound:
+    case Sys_ReadResult::NotAFile:
+        return ZAV_Ms3d_ReadResult::cannotOpen;
+    case Sys_ReadResult::TooLarge:
+    case Sys_ReadResult::ReadError:
+        break;
+    }
+    return ZAV_Ms3d_ReadResult::damaged;
 }
 
 }  // namespace
@@ -147,40 +245,9 @@ bool ZAV_Ms3d_WriteFile(const char* path, const std::vector<unsigned char>& byte
 
 ZAV_Ms3d_ReadResult ZAV_Ms3d_ReadFile(const char* path, bool gzip, std::vector<unsigned char>& out) {
     out.clear();
-    if (!path || Sys_StatPath(path).isDirectory)
+    if (!path)
         return ZAV_Ms3d_ReadResult::cannotOpen;
-    gzFile f = gzip ? gzopen(Sys_ResolvePath(path).c_str(), "rb") : nullptr;
-    FILE* plain = gzip ? nullptr : Sys_OpenFile(path, "rb");
-    if (!f && !plain)
-        return ZAV_Ms3d_ReadResult::cannotOpen;
-    ZAV_Ms3d_ReadResult result = ZAV_Ms3d_ReadResult::ok;
-    constexpr size_t kChunk = 64 * 1024;
-    try {
-        for (;;) {
-            const size_t at = out.size();
-            out.resize(at + kChunk);
-            const long got = gzip ? gzread(f, out.data() + at, kChunk)
-                                  : static_cast<long>(fread(out.data() + at, 1, kChunk, plain));
-            if (got < 0) {
-                result = ZAV_Ms3d_ReadResult::damaged;
-                break;
-            }
-            out.resize(at + static_cast<size_t>(got));
-            if (got == 0)
-                break;
-        }
-        if (plain && ferror(plain))
-            result = ZAV_Ms3d_ReadResult::damaged;
-    } catch (const std::bad_alloc&) {
-        result = ZAV_Ms3d_ReadResult::damaged;
-    }
-    // A gzip stream cut short reads as far as it goes; only its close says so.
-    if (gzip) {
-        if (gzclose(f) != Z_OK)
-            result = ZAV_Ms3d_ReadResult::damaged;
-    } else {
-        fclose(plain);
-    }
+    const ZAV_Ms3d_ReadResult result = gzip ? ReadGzip(path, out) : ReadPlain(path, out);
     if (result != ZAV_Ms3d_ReadResult::ok)
         out.clear();
     return result;

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr size_t kKeyBytes = 16;
+// Joint count, total frames, loop flag, keyframe rate.
 constexpr size_t kHeaderBytes = 2 + 4 + 1 + 4;
 
 void WriteKeys(ZAV_Ms3d_FieldWriter& out, const ms3d_key_t* keys, uint16_t count) {
@@ -42,22 +42,42 @@ bool WriteAnimationFile(const char* path, uint16_t joints, int32_t totalFrames, 
     return ZAV_Ms3d_WriteFile(path, out.Data(), true);
 }
 
-// count keys into a new array (null for none); false when the data ends first
-// or no memory is left.
-bool ReadKeys(ZAV_Ms3d_FieldReader& in, ms3d_key_t*& keys, uint16_t& count) {
-    count = in.U16();
-    if (!in.Holds(count, kKeyBytes))
+// A key count, then that many keys.
+bool ReadKeyList(ZAV_Ms3d_FieldReader& in, ms3d_key_t*& keys, uint16_t& count) {
+    const uint16_t stored = in.U16();
+    if (!ZAV_Ms3d_ReadKeys(in, stored, 1, keys))
         return false;
-    if (count == 0)
-        return true;
-    keys = static_cast<ms3d_key_t*>(malloc(count * sizeof(ms3d_key_t)));
-    if (!keys)
-        return false;
-    for (int k = 0; k < count; ++k) {
-        keys[k].time = in.F32();
-        in.F32s(keys[k].value, 3);
-    }
+    count = stored;
     return true;
+}
+
+// The animation into `out`, a fresh object; false with the reader's error
+// when the data is damaged. What was read stays in `out` for it to release.
+bool ReadAnimation(ZAV_Ms3d_FieldReader& in, ZAV_Ms3d_joint_animation& out) {
+    in.Section("header");
+    if (!in.Require(1, kHeaderBytes))
+        return false;
+    const uint16_t joints = in.U16();
+    out.m_totalFrames = in.I32();
+    out.m_loopAnimation = in.U8() != 0;
+    out.m_animationFps = in.F32();
+    in.Section("joints");
+    // Every joint takes at least its two key counts.
+    if (!in.Require(joints, 2 * kMs3dKeyCountSize))
+        return false;
+    if (joints > 0 &&
+        !(out.m_keyFrames = static_cast<ms3d_JointKeyFrame_t**>(calloc(joints, sizeof(ms3d_JointKeyFrame_t*)))))
+        return in.Fail("out of memory");
+    out.m_numJoints = joints;
+    for (int j = 0; j < joints; ++j) {
+        auto* block = static_cast<ms3d_JointKeyFrame_t*>(calloc(1, sizeof(ms3d_JointKeyFrame_t)));
+        if (!(out.m_keyFrames[j] = block))
+            return in.Fail("out of memory");
+        if (!ReadKeyList(in, block->rotationKeys, block->numRotationKeys) ||
+            !ReadKeyList(in, block->positionKeys, block->numPositionKeys))
+            return false;
+    }
+    return !in.Failed();
 }
 
 }  // namespace
@@ -137,32 +157,14 @@ bool ZAV_Ms3d_joint_animation::Load(const char* path) {
     const ZAV_Ms3d_ReadResult read = ZAV_Ms3d_ReadFile(path, true, bytes);
     if (read == ZAV_Ms3d_ReadResult::cannotOpen)
         return false;
+    if (read != ZAV_Ms3d_ReadResult::ok) {
+        ZAV_ReportLoadFailure(path, "the compressed data is damaged");
+        return false;
+    }
     ZAV_Ms3d_FieldReader in(bytes);
     ZAV_Ms3d_joint_animation loaded;
-    bool ok = read == ZAV_Ms3d_ReadResult::ok && in.Holds(1, kHeaderBytes);
-    if (ok) {
-        const uint16_t joints = in.U16();
-        loaded.m_totalFrames = in.I32();
-        loaded.m_loopAnimation = in.U8() != 0;
-        loaded.m_animationFps = in.F32();
-        // Every joint takes at least its two key counts.
-        ok = in.Holds(joints, 4);
-        if (ok && joints > 0) {
-            loaded.m_keyFrames =
-                static_cast<ms3d_JointKeyFrame_t**>(calloc(joints, sizeof(ms3d_JointKeyFrame_t*)));
-            ok = loaded.m_keyFrames != nullptr;
-            loaded.m_numJoints = ok ? joints : 0;
-        }
-        for (int j = 0; ok && j < loaded.m_numJoints; ++j) {
-            auto* block = static_cast<ms3d_JointKeyFrame_t*>(calloc(1, sizeof(ms3d_JointKeyFrame_t)));
-            loaded.m_keyFrames[j] = block;
-            ok = block && ReadKeys(in, block->rotationKeys, block->numRotationKeys) &&
-                 ReadKeys(in, block->positionKeys, block->numPositionKeys);
-        }
-        ok = ok && !in.Failed();
-    }
-    if (!ok) {
-        ZAV_Warning("Joint animation %s is damaged", path);
+    if (!ReadAnimation(in, loaded)) {
+        ZAV_ReportLoadFailure(path, in.Error().c_str());
         return false;
     }
     loaded.SetupTangents();

@@ -12,7 +12,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <new>
 #include <string>
 #include <vector>
@@ -20,7 +19,6 @@
 #include "math/dMatrix.h"
 #include "sys_files.h"
 #include "core/zav.h"
-#include "core/zav_endian.h"
 #include "model/zav_ms3d_io.h"
 #include "model/zav_ms3d_model.h"
 #include "core/zav_string.h"
@@ -31,168 +29,22 @@ const char kSignature[10] = {'M', 'S', '3', 'D', '0', '0', '0', '0', '0', '0'};
 constexpr int32_t kVersion = 4;
 
 // Fixed record sizes in the file.
-constexpr size_t kVertexBytes = 15;
-constexpr size_t kTriangleBytes = 70;
+constexpr size_t kVertexBytes = 1 + 3 * 4 + 1 + 1;
+constexpr size_t kTriangleBytes = 2 + 3 * 2 + 9 * 4 + 3 * 4 + 3 * 4 + 1 + 1;
+constexpr size_t kTriangleIndexBytes = 2;
 constexpr size_t kGroupHeadBytes = 1 + NAME_LEN + 2;
+constexpr size_t kGroupMaterialBytes = 1;
 constexpr size_t kMaterialBytes = NAME_LEN + 4 * 16 + 4 + 4 + 1 + 2 * MAX_TEXTURE_FILENAME_SIZE;
-constexpr size_t kJointHeadBytes = 1 + 2 * NAME_LEN + 6 * 4 + 2 + 2;
-constexpr size_t kKeyBytes = 16;
-constexpr size_t kCommentHeadBytes = 8;
+constexpr size_t kJointHeadBytes = 1 + 2 * NAME_LEN + kMs3dJointMotionSize;
+constexpr size_t kCommentHeadBytes = 4 + 4;
+// Vertex extras: three more joints and their weights, and in sub-version 2 a 32-bit extra.
+constexpr size_t kVertexExtraBytes = 3 + 3;
+constexpr size_t kVertexExtraWithValueBytes = kVertexExtraBytes + 4;
+constexpr size_t kJointColorBytes = 3 * 4;
+// Model extras: joint size, transparency mode, alpha reference.
+constexpr size_t kModelExtraBytes = 4 + 4 + 4;
 
 // ---- reading ------------------------------------------------------------------
-
-// Unchecked little-endian reads inside a block whose size was checked before.
-struct Fields {
-    const unsigned char* p;
-
-    uint8_t U8() { return *p++; }
-    int8_t I8() { return static_cast<int8_t>(*p++); }
-    uint16_t U16() {
-        const uint16_t v = ZAV_GetLE16(p);
-        p += 2;
-        return v;
-    }
-    int32_t I32() { return static_cast<int32_t>(U32()); }
-    uint32_t U32() {
-        const uint32_t v = ZAV_GetLE32(p);
-        p += 4;
-        return v;
-    }
-    float F32() {
-        const float v = ZAV_GetLEFloat(p);
-        p += 4;
-        return v;
-    }
-    void F32s(float* out, int n) {
-        for (int i = 0; i < n; ++i)
-            out[i] = F32();
-    }
-    // A text field of `width` bytes: the text up to its terminator, at most width - 1 characters.
-    void Text(char* out, size_t width) {
-        size_t length = 0;
-        while (length + 1 < width && p[length])
-            ++length;
-        memcpy(out, p, length);
-        out[length] = 0;
-        p += width;
-    }
-};
-
-// The file read front to back through a small window, so a large model
-// passes through the cache once instead of being copied whole first. Take
-// hands out the next bytes only when the file still holds them; the first
-// failure is kept as the load's reason.
-class ByteReader {
-public:
-    // Records and blocks handed out by Take fit the window.
-    static constexpr size_t kWindow = 64 * 1024;
-
-    ByteReader(FILE* file, size_t size) : file_(file), size_(size), window_(new unsigned char[kWindow]) {}
-
-    void Section(const char* name) { section_ = name; }
-    size_t Remaining() const { return size_ - consumed_; }
-    bool AtEnd() const { return consumed_ >= size_; }
-    // count records of `bytes` each are still in the file.
-    bool Holds(size_t count, size_t bytes) const { return count <= Remaining() / bytes; }
-
-    // The next `bytes` bytes (at most kWindow), valid until the next call.
-    bool Take(size_t bytes, Fields& out) {
-        if (bytes > Remaining())
-            return Fail("the file ends inside the " + section_);
-        if (end_ - begin_ < bytes && !Refill(bytes))
-            return false;
-        out.p = window_.get() + begin_;
-        begin_ += bytes;
-        consumed_ += bytes;
-        return true;
-    }
-    // The next `bytes` bytes copied to `out`, or passed over when out is null.
-    bool Copy(void* out, size_t bytes) {
-        if (bytes > Remaining())
-            return Fail("the file ends inside the " + section_);
-        unsigned char* to = static_cast<unsigned char*>(out);
-        while (bytes > 0) {
-            const size_t step = bytes < kWindow ? bytes : kWindow;
-            Fields f;
-            if (!Take(step, f))
-                return false;
-            if (to) {
-                memcpy(to, f.p, step);
-                to += step;
-            }
-            bytes -= step;
-        }
-        return true;
-    }
-    bool I32(int32_t& value) {
-        Fields f;
-        if (!Take(4, f))
-            return false;
-        value = f.I32();
-        return true;
-    }
-    bool U16(uint16_t& value) {
-        Fields f;
-        if (!Take(2, f))
-            return false;
-        value = f.U16();
-        return true;
-    }
-
-    bool Fail(const std::string& why) {
-        if (error_.empty())
-            error_ = why;
-        return false;
-    }
-    const std::string& Error() const { return error_; }
-
-private:
-    // Moves what is left to the front and reads on, up to the file's end.
-    bool Refill(size_t bytes) {
-        const size_t kept = end_ - begin_;
-        memmove(window_.get(), window_.get() + begin_, kept);
-        begin_ = 0;
-        end_ = kept;
-        const size_t unread = Remaining() - kept;
-        size_t want = kWindow - kept;
-        if (want > unread)
-            want = unread;
-        end_ += fread(window_.get() + kept, 1, want, file_);
-        if (end_ < bytes)
-            return Fail("the file could not be read to its end");
-        return true;
-    }
-
-    FILE* file_;
-    size_t size_;
-    size_t consumed_ = 0;
-    std::unique_ptr<unsigned char[]> window_;
-    size_t begin_ = 0;
-    size_t end_ = 0;
-    std::string section_ = "header";
-    std::string error_;
-};
-
-// Closes the file when the load is over, however it ends.
-struct FileCloser {
-    void operator()(FILE* f) const { fclose(f); }
-};
-using OpenFile = std::unique_ptr<FILE, FileCloser>;
-
-// The file opened for reading with its length, or null when it is no
-// readable file.
-OpenFile OpenModelFile(const char* path, size_t& size) {
-    if (Sys_StatPath(path).isDirectory)
-        return nullptr;
-    OpenFile f(Sys_OpenFile(path, "rb"));
-    if (!f)
-        return nullptr;
-    const long length = fseek(f.get(), 0, SEEK_END) == 0 ? ftell(f.get()) : -1;
-    if (length < 0 || fseek(f.get(), 0, SEEK_SET) != 0)
-        return nullptr;
-    size = static_cast<size_t>(length);
-    return f;
-}
 
 char* NewNameBlock() { return static_cast<char*>(calloc(NAME_LEN, 1)); }
 
@@ -215,18 +67,25 @@ std::string Describe(const char* format, long a, long b, long c) {
 }
 
 // Reads one model file into a model that Clear has just emptied. On a false
-// result the reader's error says why; the arrays read so far stay in the
-// model (with their counts) for the caller to release.
+// result the field reader's error says why; the arrays read so far stay in
+// the model (with their counts) for the caller to release.
 class Ms3dReader {
 public:
-    Ms3dReader(ZAV_Ms3d_model& model, ByteReader& in) : m_(model), in_(in) {}
+    Ms3dReader(ZAV_Ms3d_model& model, ZAV_Ms3d_FieldReader& in) : m_(model), in_(in) {}
 
     bool ReadHeader() {
-        Fields f;
-        if (!in_.Take(sizeof(kSignature) + 4, f) || memcmp(f.p, kSignature, sizeof(kSignature)) != 0)
+        in_.Section("header");
+        const unsigned char* signature = in_.Take(sizeof(kSignature));
+        if (!signature)
             return false;
-        f.p += sizeof(kSignature);
-        return f.I32() == kVersion;
+        if (memcmp(signature, kSignature, sizeof(kSignature)) != 0)
+            return in_.Fail("no MS3D signature");
+        const int32_t version = in_.I32();
+        if (in_.Failed())
+            return false;
+        if (version != kVersion)
+            return in_.Fail(Describe("MS3D version %ld, only %ld is read", version, kVersion, 0));
+        return true;
     }
 
     bool ReadBody() {
@@ -239,22 +98,17 @@ private:
 
     bool ReadVertices() {
         in_.Section("vertices");
-        uint16_t count;
-        if (!in_.U16(count))
+        const uint16_t count = in_.U16();
+        if (!in_.Require(count, kVertexBytes))
             return false;
-        if (!in_.Holds(count, kVertexBytes))
-            return in_.Fail("the file ends inside the vertices");
         if (count && !(m_.m_vertices = NewRecordsToFill<ms3d_vertex_t>(count)))
             return OutOfMemory();
         for (int i = 0; i < count; ++i) {
             ms3d_vertex_t& v = m_.m_vertices[i];
-            Fields f;
-            if (!in_.Take(kVertexBytes, f))
-                return false;
-            v.flags = f.U8();
-            f.F32s(v.position, 3);
-            v.boneId = f.I8();
-            v.refCount = f.U8();
+            v.flags = in_.U8();
+            in_.F32s(v.position, 3);
+            v.boneId = in_.I8();
+            v.refCount = in_.U8();
             // Until a vertex-extra block says otherwise: no further joints.
             v.boneIds[0] = v.boneIds[1] = v.boneIds[2] = -1;
             v.weights[0] = v.weights[1] = v.weights[2] = 0;
@@ -301,30 +155,25 @@ private:
 
     bool ReadTriangles() {
         in_.Section("triangles");
-        uint16_t count;
-        if (!in_.U16(count))
+        const uint16_t count = in_.U16();
+        if (!in_.Require(count, kTriangleBytes))
             return false;
-        if (!in_.Holds(count, kTriangleBytes))
-            return in_.Fail("the file ends inside the triangles");
         if (count && !(m_.m_triangles = NewRecordsToFill<ms3d_triangle_t>(count)))
             return OutOfMemory();
         m_.m_numTriangles = count;
         for (int i = 0; i < count; ++i) {
             ms3d_triangle_t& t = m_.m_triangles[i];
-            Fields f;
-            if (!in_.Take(kTriangleBytes, f))
-                return false;
             // The second UV set and the shadow fields are filled by their own code.
             constexpr size_t kUnread = offsetof(ms3d_triangle_t, s1);
             memset(reinterpret_cast<char*>(&t) + kUnread, 0, sizeof(ms3d_triangle_t) - kUnread);
-            t.flags = f.U16();
-            for (int k = 0; k < 3; ++k)
-                t.vertexIndices[k] = f.U16();
-            f.F32s(&t.vertexNormals[0][0], 9);
-            f.F32s(t.s, 3);
-            f.F32s(t.t, 3);
-            t.smoothingGroup = f.U8();
-            t.groupIndex = f.U8();
+            t.flags = in_.U16();
+            for (uint16_t& index : t.vertexIndices)
+                index = in_.U16();
+            in_.F32s(&t.vertexNormals[0][0], 9);
+            in_.F32s(t.s, 3);
+            in_.F32s(t.t, 3);
+            t.smoothingGroup = in_.U8();
+            t.groupIndex = in_.U8();
             for (int k = 0; k < 3; ++k)
                 if (t.vertexIndices[k] >= m_.m_numVertices)
                     return in_.Fail(Describe("triangle %ld names vertex %ld of %ld", i, t.vertexIndices[k],
@@ -335,11 +184,9 @@ private:
 
     bool ReadGroups() {
         in_.Section("groups");
-        uint16_t count;
-        if (!in_.U16(count))
+        const uint16_t count = in_.U16();
+        if (!in_.Require(count, kGroupHeadBytes + kGroupMaterialBytes))
             return false;
-        if (!in_.Holds(count, kGroupHeadBytes + 1))
-            return in_.Fail("the file ends inside the groups");
         if (count && !(m_.m_groups = NewRecords<ms3d_group_t>(count)))
             return OutOfMemory();
         m_.m_numGroups = count;
@@ -355,47 +202,40 @@ private:
         g.render = true;
         if (!(g.name = NewNameBlock()))
             return OutOfMemory();
-        Fields f;
-        if (!in_.Take(kGroupHeadBytes, f))
+        g.flags = in_.U8();
+        in_.FixedText(g.name, NAME_LEN);
+        const uint16_t count = in_.U16();
+        if (in_.Failed())
             return false;
-        g.flags = f.U8();
-        f.Text(g.name, NAME_LEN);
-        const uint16_t count = f.U16();
         if (count > ZAV_MS3D_MAX_GROUP_TRIANGLES)
             return in_.Fail(Describe("group %ld has %ld triangles, more than %ld", index, count,
                                      ZAV_MS3D_MAX_GROUP_TRIANGLES));
-        if (!in_.Take(count * 2 + 1, f))
+        if (!in_.Require(1, count * kTriangleIndexBytes + kGroupMaterialBytes))
             return false;
         if (count && !(g.triangleIndices = NewRecords<uint16_t>(count)))
             return OutOfMemory();
         g.numTriangleIndices = count;
         for (int j = 0; j < count; ++j) {
-            g.triangleIndices[j] = f.U16();
+            g.triangleIndices[j] = in_.U16();
             if (g.triangleIndices[j] >= m_.m_numTriangles)
                 return in_.Fail(Describe("group %ld names triangle %ld of %ld", index, g.triangleIndices[j],
                                          m_.m_numTriangles));
         }
-        g.materialIndex = f.I8();
+        g.materialIndex = in_.I8();
         return true;
     }
 
     bool ReadMaterials() {
         in_.Section("materials");
-        uint16_t count;
-        if (!in_.U16(count))
+        const uint16_t count = in_.U16();
+        if (!in_.Require(count, kMaterialBytes))
             return false;
-        if (!in_.Holds(count, kMaterialBytes))
-            return in_.Fail("the file ends inside the materials");
         if (count && !(m_.m_materials = NewRecords<ms3d_material_t>(count)))
             return OutOfMemory();
         m_.m_numMaterials = count;
-        for (int i = 0; i < count; ++i) {
-            Fields f;
-            if (!in_.Take(kMaterialBytes, f))
-                return false;
-            if (!ReadMaterial(f, m_.m_materials[i]))
+        for (int i = 0; i < count; ++i)
+            if (!ReadMaterial(m_.m_materials[i]))
                 return OutOfMemory();
-        }
         for (int i = 0; i < m_.m_numGroups; ++i) {
             ms3d_group_t& g = m_.m_groups[i];
             if (g.materialIndex >= 0 && g.materialIndex < m_.m_numMaterials)
@@ -404,24 +244,24 @@ private:
         return true;
     }
 
-    // False only when no memory is left.
-    static bool ReadMaterial(Fields& f, ms3d_material_t& m) {
+    // False only when no memory is left; the caller checked the file holds the record.
+    bool ReadMaterial(ms3d_material_t& m) {
         ZAV_Ms3d_SetMaterialDefaults(&m);
         if (!(m.name = NewNameBlock()))
             return false;
-        f.Text(m.name, NAME_LEN);
-        f.F32s(m.ambient, 4);
-        f.F32s(m.diffuse, 4);
-        f.F32s(m.specular, 4);
-        f.F32s(m.emissive, 4);
-        m.shininess = f.F32();
-        m.transparency = f.F32();
-        m.mode = (f.U8() & SPHEREMAP) ? 1 : 0;
+        in_.FixedText(m.name, NAME_LEN);
+        in_.F32s(m.ambient, 4);
+        in_.F32s(m.diffuse, 4);
+        in_.F32s(m.specular, 4);
+        in_.F32s(m.emissive, 4);
+        m.shininess = in_.F32();
+        m.transparency = in_.F32();
+        m.mode = (in_.U8() & SPHEREMAP) ? 1 : 0;
         m.blend = m.transparency > 0 && m.transparency < 1;
         char texture[MAX_TEXTURE_FILENAME_SIZE];
         char alphaMap[MAX_TEXTURE_FILENAME_SIZE];
-        f.Text(texture, sizeof(texture));
-        f.Text(alphaMap, sizeof(alphaMap));
+        in_.FixedText(texture, sizeof(texture));
+        in_.FixedText(alphaMap, sizeof(alphaMap));
         m.ambient[3] = m.diffuse[3] = m.specular[3] = m.emissive[3] = m.transparency;
         if (texture[0] && !(m.tex = strdup(texture)))
             return false;
@@ -432,23 +272,20 @@ private:
 
     bool ReadAnimation() {
         in_.Section("animation settings");
-        Fields f;
-        if (!in_.Take(12, f))
+        if (!in_.Require(1, kMs3dAnimationSize))
             return false;
         // Below 1 (or not a number) the key times would collapse.
-        m_.m_animationFps = ZAV_Ms3d_LoadedFps(f.F32());
-        m_.m_currentFrame = f.F32();
-        m_.m_totalFrames = f.I32();
+        m_.m_animationFps = ZAV_Ms3d_LoadedFps(in_.F32());
+        m_.m_currentFrame = in_.F32();
+        m_.m_totalFrames = in_.I32();
         return true;
     }
 
     bool ReadJoints() {
         in_.Section("joints");
-        uint16_t count;
-        if (!in_.U16(count))
+        const uint16_t count = in_.U16();
+        if (!in_.Require(count, kJointHeadBytes))
             return false;
-        if (!in_.Holds(count, kJointHeadBytes))
-            return in_.Fail("the file ends inside the joints");
         if (count && !(m_.m_joints = NewRecords<ms3d_joint_t>(count)))
             return OutOfMemory();
         m_.m_numJoints = count;
@@ -460,46 +297,18 @@ private:
 
     bool ReadJoint(ms3d_joint_t& j) {
         j.parent = -1;
-        j.keys = NewRecords<ms3d_JointKeyFrame_t>(1);
         j.name = NewNameBlock();
         j.parentName = NewNameBlock();
-        if (!j.keys || !j.name || !j.parentName)
+        if (!j.name || !j.parentName)
             return OutOfMemory();
-        Fields f;
-        if (!in_.Take(kJointHeadBytes, f))
+        j.flags = in_.U8();
+        in_.FixedText(j.name, NAME_LEN);
+        in_.FixedText(j.parentName, NAME_LEN);
+        // Key times are stored in seconds and kept in frames.
+        if (!ZAV_Ms3d_ReadJointMotion(in_, j, m_.m_animationFps))
             return false;
-        j.flags = f.U8();
-        f.Text(j.name, NAME_LEN);
-        f.Text(j.parentName, NAME_LEN);
-        f.F32s(j.rotation, 3);
-        f.F32s(j.position, 3);
-        const uint16_t rotationKeys = f.U16();
-        const uint16_t positionKeys = f.U16();
-        if (!in_.Holds(rotationKeys + positionKeys, kKeyBytes))
-            return in_.Fail("the file ends inside the keys of joint " + std::string(j.name));
-        ms3d_JointKeyFrame_t& keys = *j.keys;
-        keys.rotationKeys = NewRecords<ms3d_key_t>(rotationKeys);
-        keys.positionKeys = NewRecords<ms3d_key_t>(positionKeys);
-        if ((rotationKeys && !keys.rotationKeys) || (positionKeys && !keys.positionKeys))
-            return OutOfMemory();
-        keys.numRotationKeys = rotationKeys;
-        keys.numPositionKeys = positionKeys;
-        if (!ReadKeys(keys.rotationKeys, rotationKeys) || !ReadKeys(keys.positionKeys, positionKeys))
-            return false;
-        if (rotationKeys || positionKeys)
+        if (j.keys->numRotationKeys || j.keys->numPositionKeys)
             m_.m_animated = true;
-        return true;
-    }
-
-    // Key times are stored in seconds and kept in frames.
-    bool ReadKeys(ms3d_key_t* keys, int count) {
-        for (int k = 0; k < count; ++k) {
-            Fields f;
-            if (!in_.Take(kKeyBytes, f))
-                return false;
-            keys[k].time = f.F32() * m_.m_animationFps;
-            f.F32s(keys[k].value, 3);
-        }
         return true;
     }
 
@@ -509,7 +318,8 @@ private:
         if (in_.AtEnd())
             return true;
         in_.Section("comments");
-        if (!in_.I32(m_.m_commentsSubVersion))
+        m_.m_commentsSubVersion = in_.I32();
+        if (in_.Failed())
             return false;
         if (m_.m_commentsSubVersion != 1)
             return true;
@@ -529,17 +339,14 @@ private:
     // whose index names no record are read and dropped; empty ones set nothing.
     template <typename CommentOf, typename AfterSet>
     bool ReadCommentList(int records, CommentOf commentOf, AfterSet afterSet) {
-        int32_t count;
-        if (!in_.I32(count))
+        const int32_t count = in_.I32();
+        if (in_.Failed())
             return false;
         if (count < 0 || !in_.Holds(static_cast<size_t>(count), kCommentHeadBytes))
             return in_.Fail(Describe("the comments claim %ld entries, more than the file holds", count, 0, 0));
         for (int32_t e = 0; e < count; ++e) {
-            Fields f;
-            if (!in_.Take(kCommentHeadBytes, f))
-                return false;
-            const int32_t index = f.I32();
-            const int32_t length = f.I32();
+            const int32_t index = in_.I32();
+            const int32_t length = in_.I32();
             if (length == 0 || index < 0 || index >= records) {
                 if (!ReadCommentText(length, nullptr))
                     return false;
@@ -556,27 +363,25 @@ private:
     }
 
     // A text of `length` bytes that carries no terminator of its own, into a
-    // new string at *out, or passed over when out is null.
+    // new string at *out, or dropped when out is null.
     bool ReadCommentText(int32_t length, char** out) {
-        if (length < 0 || static_cast<size_t>(length) > in_.Remaining())
-            return in_.Fail(Describe("a comment of %ld bytes is longer than the file", length, 0, 0));
-        if (!out)
-            return in_.Copy(nullptr, static_cast<size_t>(length));
-        if (!(*out = static_cast<char*>(malloc(static_cast<size_t>(length) + 1))))
-            return OutOfMemory();
-        (*out)[length] = 0;
-        return in_.Copy(*out, static_cast<size_t>(length));
+        char* text = nullptr;
+        if (!in_.SizedText(length, text))
+            return false;
+        if (out)
+            *out = text;
+        else
+            free(text);
+        return true;
     }
 
     bool ReadModelComment() {
-        int32_t hasComment;
-        if (!in_.I32(hasComment))
+        const int32_t hasComment = in_.I32();
+        if (in_.Failed())
             return false;
         if (hasComment != 1)
             return true;
-        int32_t length;
-        if (!in_.I32(length))
-            return false;
+        const int32_t length = in_.I32();
         return ReadCommentText(length, length > 0 ? &m_.m_comment : nullptr);
     }
 
@@ -584,25 +389,22 @@ private:
         if (in_.AtEnd())
             return true;
         in_.Section("vertex extras");
-        if (!in_.I32(m_.m_vertexExtraSubVersion))
+        m_.m_vertexExtraSubVersion = in_.I32();
+        if (in_.Failed())
             return false;
         const int sub = m_.m_vertexExtraSubVersion;
         if (sub != 1 && sub != 2)
             return true;
-        const size_t bytes = sub == 2 ? 10 : 6;
-        if (!in_.Holds(m_.m_numVertices, bytes))
-            return in_.Fail("the file ends inside the vertex extras");
+        if (!in_.Require(m_.m_numVertices, sub == 2 ? kVertexExtraWithValueBytes : kVertexExtraBytes))
+            return false;
         for (int i = 0; i < m_.m_numVertices; ++i) {
             ms3d_vertex_t& v = m_.m_vertices[i];
-            Fields f;
-            if (!in_.Take(bytes, f))
-                return false;
             for (int8_t& bone : v.boneIds)
-                bone = f.I8();
+                bone = in_.I8();
             for (uint8_t& weight : v.weights)
-                weight = f.U8();
+                weight = in_.U8();
             if (sub == 2)
-                v.extra = f.U32();
+                v.extra = in_.U32();
         }
         return true;
     }
@@ -611,18 +413,15 @@ private:
         if (in_.AtEnd())
             return true;
         in_.Section("joint extras");
-        if (!in_.I32(m_.m_jointExtraSubVersion))
+        m_.m_jointExtraSubVersion = in_.I32();
+        if (in_.Failed())
             return false;
         if (m_.m_jointExtraSubVersion != 1)
             return true;
-        if (!in_.Holds(m_.m_numJoints, 12))
-            return in_.Fail("the file ends inside the joint extras");
-        for (int i = 0; i < m_.m_numJoints; ++i) {
-            Fields f;
-            if (!in_.Take(12, f))
-                return false;
-            f.F32s(m_.m_joints[i].color, 3);
-        }
+        if (!in_.Require(m_.m_numJoints, kJointColorBytes))
+            return false;
+        for (int i = 0; i < m_.m_numJoints; ++i)
+            in_.F32s(m_.m_joints[i].color, 3);
         return true;
     }
 
@@ -630,21 +429,21 @@ private:
         if (in_.AtEnd())
             return true;
         in_.Section("model extras");
-        if (!in_.I32(m_.m_modelExtraSubVersion))
+        m_.m_modelExtraSubVersion = in_.I32();
+        if (in_.Failed())
             return false;
         if (m_.m_modelExtraSubVersion != 1)
             return true;
-        Fields f;
-        if (!in_.Take(12, f))
+        if (!in_.Require(1, kModelExtraBytes))
             return false;
-        m_.m_jointSize = f.F32();
-        m_.m_transparencyMode = f.I32();
-        m_.m_alphaRef = f.F32();
+        m_.m_jointSize = in_.F32();
+        m_.m_transparencyMode = in_.I32();
+        m_.m_alphaRef = in_.F32();
         return true;
     }
 
     ZAV_Ms3d_model& m_;
-    ByteReader& in_;
+    ZAV_Ms3d_FieldReader& in_;
 };
 
 // ---- writing ------------------------------------------------------------------
@@ -687,15 +486,21 @@ std::string LodPath(const std::string& folder, const std::string& name, int numb
 }  // namespace
 
 bool ZAV_Ms3d_model::BaseLoad(const char* path) {
-    size_t size = 0;
-    const OpenFile file = path ? OpenModelFile(path, size) : nullptr;
-    if (!file)
+    if (!path)
+        return false;
+    std::vector<unsigned char> bytes;
+    const Sys_ReadResult read = Sys_ReadWholeFile(path, bytes);
+    // No file there (LOD siblings are looked for this way): nothing to refuse,
+    // and the model stays as it was.
+    if (read == Sys_ReadResult::NotFound || read == Sys_ReadResult::NotAFile)
         return false;
     Clear();
-    ByteReader in(file.get(), size);
+    if (read != Sys_ReadResult::Ok)
+        return FailLoad(path, Sys_ReadResultText(read));
+    ZAV_Ms3d_FieldReader in(bytes);
     Ms3dReader reader(*this, in);
     if (!reader.ReadHeader())
-        return false;
+        return FailLoad(path, in.Error().c_str());
     if (!(m_fileName = strdup(path)))
         return FailLoad(path, "out of memory");
     if (!reader.ReadBody())
@@ -722,7 +527,7 @@ void ZAV_Ms3d_model::PrepareLoadedModel() {
 
 // One line on standard error, and everything read so far released.
 bool ZAV_Ms3d_model::FailLoad(const char* path, const char* why) {
-    ZAV_Warning("Model %s is damaged: %s", path, why);
+    ZAV_ReportLoadFailure(path, why);
     // The keyframes read so far belong to this model.
     m_ownKeyFrames = true;
     BaseUnload();

@@ -26,16 +26,22 @@ namespace {
 const char kMagic[9] = {'Z', 'A', 'V', '_', 'M', 'o', 'd', 'e', 'l'};
 constexpr float kVersion = 1.0f;
 
-// Sizes of the records, and the least a record of variable size takes.
+// Sizes of the records, and the least a record of variable size takes (a
+// text at least its length).
+constexpr size_t kTextLeastBytes = 4;
 constexpr size_t kHeaderBytes = sizeof(kMagic) + 4 + 4 + 4 + 12 + 12 + 4 + 12;
 constexpr size_t kVertexBytes = 1 + 12 + 1 + 1 + 3 + 3 + 4;
 constexpr size_t kTriangleBytes = 2 + 6 + 36 + 1 + 1 + 24;
 constexpr size_t kSecondUvBytes = 24;
-constexpr size_t kGroupLeastBytes = 4 + 4 + 4 + 4 + 4 + 4;
-constexpr size_t kMaterialLeastBytes = 4 + 64 + 4 + 4 + 1 + 1 + 4 + 6 + 6 + 12 + 2 + 2 + 4 + 4 + 7 * 4 + 4;
-constexpr size_t kAnimationBytes = 4 + 4 + 4;
-constexpr size_t kJointLeastBytes = 4 + 4 + 1 + 12 + 12 + 12 + 2 + 2 + 4;
-constexpr size_t kKeyBytes = 16;
+constexpr size_t kTriangleIndexBytes = 2;
+constexpr size_t kGroupFlagsPadding = 3;
+constexpr size_t kGroupCountPadding = 2;
+constexpr size_t kGroupLeastBytes = kTextLeastBytes + 1 + kGroupFlagsPadding + 4 + 4 + 2 + kGroupCountPadding +
+                                    kTextLeastBytes;
+constexpr size_t kMaterialLeastBytes = kTextLeastBytes + 64 + 4 + 4 + 1 + 1 + 4 + 6 + 6 + 12 + 2 + 2 + 4 + 4 +
+                                       7 * kTextLeastBytes + kTextLeastBytes;
+constexpr size_t kJointCountBytes = 2;
+constexpr size_t kJointLeastBytes = 2 * kTextLeastBytes + 1 + 12 + kMs3dJointMotionSize + kTextLeastBytes;
 
 // The seven texture file names in the order the file stores them.
 char* ms3d_material_t::*const kTextureNames[7] = {
@@ -46,31 +52,24 @@ char* ms3d_material_t::*const kTextureNames[7] = {
 
 // ---- reading ------------------------------------------------------------------------------
 
+// Reads the records after the magic and the version into a model that Clear
+// has just emptied. On a false result the field reader's error says why; the
+// arrays read so far stay in the model for the caller to release.
 class G3dReader {
 public:
     G3dReader(ZAV_Ms3d_model& model, ZAV_Ms3d_FieldReader& in) : m_(model), in_(in) {}
 
     bool ReadBody() {
         return ReadHeader() && ReadVertices() && ReadTriangles() && ReadGroups() && ReadMaterials() &&
-               ReadJoints() && (in_.Failed() ? Fail("the file ends early") : true);
+               ReadJoints() && !in_.Failed();
     }
-    const std::string& Error() const { return error_; }
 
 private:
-    bool Fail(const std::string& why) {
-        if (error_.empty())
-            error_ = why;
-        return false;
-    }
-    bool OutOfMemory() { return Fail("out of memory"); }
-    bool Text(char*& out) { return in_.CountedText(out) || Fail("a text's length does not fit the file"); }
-    // count records of at least `bytes` each must still be in the stream.
-    bool Fits(size_t count, size_t bytes, const char* what) {
-        return in_.Holds(count, bytes) || Fail(std::string("the file ends inside the ") + what);
-    }
+    bool OutOfMemory() { return in_.Fail("out of memory"); }
 
     bool ReadHeader() {
-        if (!Fits(1, kHeaderBytes - sizeof(kMagic) - 4, "header"))
+        in_.Section("header");
+        if (!in_.Require(1, kHeaderBytes - sizeof(kMagic) - 4))
             return false;
         m_.m_hasTexCoord1 = in_.U8() != 0;
         m_.m_hasLods = in_.U8() != 0;
@@ -85,8 +84,9 @@ private:
     }
 
     bool ReadVertices() {
+        in_.Section("vertices");
         const uint16_t count = in_.U16();
-        if (!Fits(count, kVertexBytes, "vertices"))
+        if (!in_.Require(count, kVertexBytes))
             return false;
         if (count && !(m_.m_vertices = static_cast<ms3d_vertex_t*>(calloc(count, sizeof(ms3d_vertex_t)))))
             return OutOfMemory();
@@ -107,9 +107,9 @@ private:
     }
 
     bool ReadTriangles() {
+        in_.Section("triangles");
         const uint16_t count = in_.U16();
-        const size_t bytes = kTriangleBytes + (m_.m_hasTexCoord1 ? kSecondUvBytes : 0);
-        if (!Fits(count, bytes, "triangles"))
+        if (!in_.Require(count, kTriangleBytes + (m_.m_hasTexCoord1 ? kSecondUvBytes : 0)))
             return false;
         if (count && !(m_.m_triangles = static_cast<ms3d_triangle_t*>(calloc(count, sizeof(ms3d_triangle_t)))))
             return OutOfMemory();
@@ -120,8 +120,8 @@ private:
             for (uint16_t& index : t.vertexIndices) {
                 index = in_.U16();
                 if (index >= m_.m_numVertices)
-                    return Fail("triangle " + std::to_string(i) + " names vertex " + std::to_string(index) + " of " +
-                                std::to_string(m_.m_numVertices));
+                    return in_.Fail("triangle " + std::to_string(i) + " names vertex " + std::to_string(index) +
+                                    " of " + std::to_string(m_.m_numVertices));
             }
             in_.F32s(&t.vertexNormals[0][0], 9);
             t.smoothingGroup = in_.U8();
@@ -137,8 +137,9 @@ private:
     }
 
     bool ReadGroups() {
+        in_.Section("groups");
         const uint16_t count = in_.U16();
-        if (!Fits(count, kGroupLeastBytes, "groups"))
+        if (!in_.Require(count, kGroupLeastBytes))
             return false;
         if (count && !(m_.m_groups = static_cast<ms3d_group_t*>(calloc(count, sizeof(ms3d_group_t)))))
             return OutOfMemory();
@@ -156,18 +157,18 @@ private:
     }
 
     bool ReadGroup(int index, ms3d_group_t& g) {
-        if (!Text(g.name))
+        if (!in_.CountedText(g.name))
             return false;
         g.flags = in_.U8();
-        in_.Take(3);
+        in_.Skip(kGroupFlagsPadding);
         g.zav_flags = in_.I32();
         g.materialIndex = in_.I32();
         const uint16_t count = in_.U16();
-        in_.Take(2);
+        in_.Skip(kGroupCountPadding);
         if (count > ZAV_MS3D_MAX_GROUP_TRIANGLES)
-            return Fail("group " + std::to_string(index) + " has " + std::to_string(count) + " triangles, more than " +
-                        std::to_string(ZAV_MS3D_MAX_GROUP_TRIANGLES));
-        if (!Fits(count, 2, "groups"))
+            return in_.Fail("group " + std::to_string(index) + " has " + std::to_string(count) +
+                            " triangles, more than " + std::to_string(ZAV_MS3D_MAX_GROUP_TRIANGLES));
+        if (!in_.Require(count, kTriangleIndexBytes))
             return false;
         if (count && !(g.triangleIndices = static_cast<uint16_t*>(calloc(count, sizeof(uint16_t)))))
             return OutOfMemory();
@@ -175,15 +176,16 @@ private:
         for (int j = 0; j < count; ++j) {
             g.triangleIndices[j] = in_.U16();
             if (g.triangleIndices[j] >= m_.m_numTriangles)
-                return Fail("group " + std::to_string(index) + " names triangle " +
-                            std::to_string(g.triangleIndices[j]) + " of " + std::to_string(m_.m_numTriangles));
+                return in_.Fail("group " + std::to_string(index) + " names triangle " +
+                                std::to_string(g.triangleIndices[j]) + " of " + std::to_string(m_.m_numTriangles));
         }
-        return Text(g.comment);
+        return in_.CountedText(g.comment);
     }
 
     bool ReadMaterials() {
+        in_.Section("materials");
         const uint16_t count = in_.U16();
-        if (!Fits(count, kMaterialLeastBytes, "materials"))
+        if (!in_.Require(count, kMaterialLeastBytes))
             return false;
         if (count && !(m_.m_materials = static_cast<ms3d_material_t*>(calloc(count, sizeof(ms3d_material_t)))))
             return OutOfMemory();
@@ -203,7 +205,7 @@ private:
     bool ReadMaterial(ms3d_material_t& m) {
         // The reader's defaults, each then overwritten by the file.
         ZAV_Ms3d_SetMaterialDefaults(&m);
-        if (!Text(m.name))
+        if (!in_.CountedText(m.name))
             return false;
         in_.F32s(m.ambient, 4);
         in_.F32s(m.diffuse, 4);
@@ -224,19 +226,21 @@ private:
         m.alphaRef = in_.F32();
         m.cubemapScale = in_.F32();
         for (char* ms3d_material_t::*name : kTextureNames)
-            if (!Text(m.*name))
+            if (!in_.CountedText(m.*name))
                 return false;
-        return Text(m.comment);
+        return in_.CountedText(m.comment);
     }
 
     bool ReadJoints() {
-        if (!Fits(1, kAnimationBytes + 2, "animation settings"))
+        in_.Section("animation settings");
+        if (!in_.Require(1, kMs3dAnimationSize + kJointCountBytes))
             return false;
         m_.m_animationFps = ZAV_Ms3d_LoadedFps(in_.F32());
         m_.m_currentFrame = in_.F32();
         m_.m_totalFrames = in_.I32();
+        in_.Section("joints");
         const uint16_t count = in_.U16();
-        if (!Fits(count, kJointLeastBytes, "joints"))
+        if (!in_.Require(count, kJointLeastBytes))
             return false;
         if (count && !(m_.m_joints = static_cast<ms3d_joint_t*>(calloc(count, sizeof(ms3d_joint_t)))))
             return OutOfMemory();
@@ -249,44 +253,20 @@ private:
 
     bool ReadJoint(ms3d_joint_t& j) {
         j.parent = -1;
-        if (!(j.keys = static_cast<ms3d_JointKeyFrame_t*>(calloc(1, sizeof(ms3d_JointKeyFrame_t)))))
-            return OutOfMemory();
-        if (!Text(j.name) || !Text(j.parentName))
+        if (!in_.CountedText(j.name) || !in_.CountedText(j.parentName))
             return false;
         j.flags = in_.U8();
         in_.F32s(j.color, 3);
-        in_.F32s(j.rotation, 3);
-        in_.F32s(j.position, 3);
-        ms3d_JointKeyFrame_t& keys = *j.keys;
-        const uint16_t rotationKeys = in_.U16();
-        const uint16_t positionKeys = in_.U16();
-        if (!Fits(static_cast<size_t>(rotationKeys) + positionKeys, kKeyBytes, "keys"))
+        // Key times are stored in frames, as the model keeps them.
+        if (!ZAV_Ms3d_ReadJointMotion(in_, j, 1))
             return false;
-        if (!ReadKeys(keys.rotationKeys, rotationKeys) || !ReadKeys(keys.positionKeys, positionKeys))
-            return OutOfMemory();
-        keys.numRotationKeys = rotationKeys;
-        keys.numPositionKeys = positionKeys;
-        if (rotationKeys || positionKeys)
+        if (j.keys->numRotationKeys || j.keys->numPositionKeys)
             m_.m_animated = true;
-        return Text(j.comment);
-    }
-
-    // False only when no memory is left; the caller checked the stream holds them.
-    bool ReadKeys(ms3d_key_t*& keys, uint16_t count) {
-        if (count == 0)
-            return true;
-        if (!(keys = static_cast<ms3d_key_t*>(malloc(count * sizeof(ms3d_key_t)))))
-            return false;
-        for (int k = 0; k < count; ++k) {
-            keys[k].time = in_.F32();
-            in_.F32s(keys[k].value, 3);
-        }
-        return true;
+        return in_.CountedText(j.comment);
     }
 
     ZAV_Ms3d_model& m_;
     ZAV_Ms3d_FieldReader& in_;
-    std::string error_;
 };
 
 // ---- writing ----------------------------------------------------------------------------
@@ -306,18 +286,21 @@ bool ZAV_Ms3d_model::Import_G3d(const char* path) {
     if (read == ZAV_Ms3d_ReadResult::cannotOpen)
         return false;
     Clear();
-    ZAV_Ms3d_FieldReader in(bytes);
-    const unsigned char* magic = in.Take(sizeof(kMagic));
-    if (!magic || memcmp(magic, kMagic, sizeof(kMagic)) != 0)
-        return false;
-    in.F32();  // the version; every version so far reads alike
     if (read != ZAV_Ms3d_ReadResult::ok)
         return FailLoad(path, "the compressed data is damaged");
+    ZAV_Ms3d_FieldReader in(bytes);
+    in.Section("header");
+    const unsigned char* magic = in.Take(sizeof(kMagic));
+    if (!magic)
+        return FailLoad(path, in.Error().c_str());
+    if (memcmp(magic, kMagic, sizeof(kMagic)) != 0)
+        return FailLoad(path, "no G3d signature");
+    in.F32();  // the version; every version so far reads alike
     if (!(m_fileName = strdup(path)))
         return FailLoad(path, "out of memory");
     G3dReader reader(*this, in);
     if (!reader.ReadBody())
-        return FailLoad(path, reader.Error().c_str());
+        return FailLoad(path, in.Error().c_str());
 
     PrepareLoadedModel();
     m_jointExtraSubVersion = 1;

@@ -21,10 +21,12 @@
 
 namespace {
 
-constexpr size_t kFaceBytes = 44;
+constexpr size_t kFaceCountBytes = 2;
+constexpr size_t kFacePaddingBytes = 2;
+constexpr size_t kFaceBytes = 3 * 2 + kFacePaddingBytes + 3 * 3 * 4;
 constexpr size_t kTrianglePlaneBytes = 3 * 4 + 4 * 4;
 
-size_t CacheBytes(size_t triangles) { return 2 + triangles * (4 * kFaceBytes + kTrianglePlaneBytes); }
+size_t CacheBytes(size_t triangles) { return kFaceCountBytes + triangles * (4 * kFaceBytes + kTrianglePlaneBytes); }
 
 // The shadow mesh holds at most four faces per triangle, and is drawn with
 // 16-bit indices, three per face.
@@ -491,7 +493,7 @@ bool ZAV_Ms3d_model::LoadShadowDataCache(const char* path) {
             v = in.U16();
             fits = fits && (f >= count || v < m_numVertices);
         }
-        in.Take(2);
+        in.Skip(kFacePaddingBytes);
         in.F32s(&face.normals[0][0], 9);
         if (f < count)
             faces[f] = face;
@@ -528,7 +530,7 @@ bool ZAV_Ms3d_model::SaveShadowDataCache(const char* path) {
         const ms3d_shadow_face_t& face = m_shadowFaces[f];
         for (uint16_t v : face.vertexIndices)
             out.U16(v);
-        out.Zeros(2);
+        out.Zeros(kFacePaddingBytes);
         out.F32s(&face.normals[0][0], 9);
     }
     for (int t = 0; t < m_numTriangles; ++t) {

@@ -288,8 +288,9 @@ public:
     void DeleteLinks();
 
     // ---- files ----------------------------------------------------------------
-    // False when the file cannot be read (model untouched) or is not a valid
-    // model (model empty afterwards).
+    // False when there is no file at path (model untouched) or the file is
+    // refused (model empty afterwards, one line with the path and the reason
+    // on standard error).
     bool BaseLoad(const char* path);
     // BaseLoad's result; LOD siblings, when the module loads them, are counted by GetNumLods.
     bool Load(const char* path);
@@ -300,7 +301,8 @@ public:
     // The engine's own model file, G3d: the model as it is in memory, gzip
     // compressed. Import needs an empty model; it reads no material files and
     // builds no shadow data. False when the file cannot be opened (model
-    // untouched), is no G3d file (model cleared) or is damaged (model empty).
+    // untouched), or is no G3d file or damaged (model empty, one line with the
+    // path and the reason on standard error).
     bool Export_G3d(const char* path);
     bool Import_G3d(const char* path);
     // Where the stencil-shadow data of this model is cached: beside the model file.
@@ -671,7 +673,8 @@ public:
     ZAV_Ms3d_joint_animation& operator=(const ZAV_Ms3d_joint_animation&) = delete;
 
     // Replaces what the object holds with the file's animation. False when the
-    // file cannot be opened or is damaged; the object then keeps what it held.
+    // file cannot be opened or is damaged (one line with the path and the
+    // reason on standard error); the object then keeps what it held.
     bool Load(const char* path);
     bool Save(const char* path);
     void Unload();

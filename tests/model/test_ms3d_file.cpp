@@ -3,18 +3,19 @@
 // cleanly.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "load_failure_expect.h"
 #include "ms3d_fixture.h"
 #include "ms3d_module_test.h"
 #include "sys_files.h"
 #include "test_support.h"
 #include "model/zav_ms3d_model.h"
 
+using koravel_test::ExpectOneLineNaming;
 using koravel_test::Ms3dFixture;
 using koravel_test::ReadBytes;
 using koravel_test::SampleMs3d;
@@ -375,19 +376,25 @@ TEST_F(Ms3dFileTest, UnreadableOrForeignFiles) {
     const std::string sample = Write("sample.ms3d", SampleMs3d().Bytes());
     ZAV_Ms3d_model m;
     ASSERT_TRUE(m.BaseLoad(sample.c_str()));
-    // A file that cannot be opened leaves the loaded model as it was.
+    // A file that cannot be opened leaves the loaded model as it was, and is
+    // no error of its own: callers look for files this way (LOD siblings).
+    testing::internal::CaptureStderr();
     EXPECT_FALSE(m.BaseLoad(dir.file("missing.ms3d").c_str()));
     EXPECT_EQ(m.m_numTriangles, 3);
     EXPECT_FALSE(m.BaseLoad(dir.path().c_str()));
     EXPECT_EQ(m.m_numTriangles, 3);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     m.Unload();
 
+    // A file with a header of another kind is refused with one line naming it.
     std::string wrongVersion = SampleMs3d().Bytes();
     wrongVersion[10] = 3;
     for (const std::string& bytes : {std::string("MS3D000001") + wrongVersion.substr(10), wrongVersion,
                                      std::string("MS3D"), std::string()}) {
         const std::string path = Write("foreign.ms3d", bytes);
+        testing::internal::CaptureStderr();
         EXPECT_FALSE(m.BaseLoad(path.c_str()));
+        ExpectOneLineNaming(testing::internal::GetCapturedStderr(), path);
         ExpectEmpty(m);
     }
 }
@@ -492,19 +499,16 @@ const Damage kDamages[] = {
 
 class Ms3dDamageTest : public Ms3dFileTest, public ::testing::WithParamInterface<Damage> {};
 
-// Each damage fails the load with one line on standard error and leaves the
-// model empty; the leak checker sees that everything read so far was released.
+// Each damage, a bad header too, fails the load with one line naming the file
+// on standard error and leaves the model empty; the leak checker sees that
+// everything read so far was released.
 TEST_P(Ms3dDamageTest, FailsCleanly) {
     const std::string path = Write("damaged.ms3d", GetParam().make());
     ZAV_Ms3d_model m;
     m.m_loopAnimation = true;
     testing::internal::CaptureStderr();
     EXPECT_FALSE(m.Load(path.c_str()));
-    const std::string err = testing::internal::GetCapturedStderr();
-    if (std::string(GetParam().name) != "TruncatedHeader") {
-        EXPECT_NE(err.find(path), std::string::npos) << err;
-        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
-    }
+    ExpectOneLineNaming(testing::internal::GetCapturedStderr(), path);
     ExpectEmpty(m);
     EXPECT_TRUE(m.m_loopAnimation);
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "load_failure_expect.h"
 #include "ms3d_fixture.h"
 #include "ms3d_module_test.h"
 #include "test_support.h"
@@ -198,13 +199,17 @@ TEST_F(G3dTest, KeyframeRatesBelowOneLoadAsOne) {
 TEST_F(G3dTest, ForeignOrMissingFilesAreRefused) {
     ZAV_Ms3d_model m;
     m.m_animationFps = 5;  // a mark that Clear resets
+    testing::internal::CaptureStderr();
     EXPECT_FALSE(m.Import_G3d(dir.file("missing.g3d").c_str()));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(m.m_animationFps, 5) << "a file that cannot be opened leaves the model alone";
 
     const std::string other = dir.file("other.g3d");
     const std::string text = "ZAV_Mode1 and more bytes than a header";
     ASSERT_TRUE(ZAV_Ms3d_WriteFile(other.c_str(), std::vector<unsigned char>(text.begin(), text.end()), true));
+    testing::internal::CaptureStderr();
     EXPECT_FALSE(m.Import_G3d(other.c_str()));
+    koravel_test::ExpectOneLineNaming(testing::internal::GetCapturedStderr(), other);
     EXPECT_EQ(m.m_animationFps, 24);
     EXPECT_EQ(m.m_fileName, nullptr);
 
@@ -244,7 +249,9 @@ TEST_P(G3dDamageTest, FailsAndLeavesTheModelEmpty) {
     ASSERT_TRUE(ZAV_Ms3d_WriteFile(g3d.c_str(), bytes, true));
 
     ZAV_Ms3d_model m;
+    testing::internal::CaptureStderr();
     EXPECT_FALSE(m.Import_G3d(g3d.c_str()));
+    koravel_test::ExpectOneLineNaming(testing::internal::GetCapturedStderr(), g3d);
     EXPECT_EQ(m.GetNumVertices(), 0);
     EXPECT_EQ(m.GetNumGroups(), 0);
     EXPECT_EQ(m.GetNumJoints(), 0);

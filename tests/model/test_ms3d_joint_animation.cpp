@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "load_failure_expect.h"
 #include "ms3d_fixture.h"
 #include "ms3d_module_test.h"
 #include "test_support.h"
@@ -124,7 +125,9 @@ TEST_P(JointAnimationDamageTest, FailsAndKeepsTheOldAnimation) {
 
     ZAV_Ms3d_joint_animation animation;
     ASSERT_TRUE(animation.Load(path.c_str()));
+    testing::internal::CaptureStderr();
     EXPECT_FALSE(animation.Load(damaged.c_str()));
+    koravel_test::ExpectOneLineNaming(testing::internal::GetCapturedStderr(), damaged);
     EXPECT_EQ(animation.GetNumJoints(), 3);
     EXPECT_EQ(animation.GetJoint(0)->numPositionKeys, 3);
 }
@@ -144,17 +147,24 @@ INSTANTIATE_TEST_SUITE_P(Ms3d, JointAnimationDamageTest, ::testing::ValuesIn(kDa
 TEST_F(JointAnimationTest, UnreadableFiles) {
     ZAV_Ms3d_joint_animation animation;
     ASSERT_TRUE(animation.Load(path.c_str()));
+    // Nothing there to refuse: no line.
+    testing::internal::CaptureStderr();
     EXPECT_FALSE(animation.Load(dir.file("missing.anim").c_str()));
     EXPECT_FALSE(animation.Load(dir.path().c_str()));  // a folder
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     // A gzip stream whose data no longer matches its checksum.
     std::string bytes = koravel_test::ReadBytes(path);
     bytes[bytes.size() - 6] ^= 0x55;
     const std::string corrupt = dir.file("corrupt.anim");
     koravel_test::WriteBytes(corrupt, bytes);
+    testing::internal::CaptureStderr();
     EXPECT_FALSE(animation.Load(corrupt.c_str()));
+    koravel_test::ExpectOneLineNaming(testing::internal::GetCapturedStderr(), corrupt);
     // A stream cut short before its end.
     koravel_test::WriteBytes(corrupt, koravel_test::ReadBytes(path).substr(0, 30));
+    testing::internal::CaptureStderr();
     EXPECT_FALSE(animation.Load(corrupt.c_str()));
+    koravel_test::ExpectOneLineNaming(testing::internal::GetCapturedStderr(), corrupt);
     EXPECT_EQ(animation.GetNumJoints(), 3);
 
     EXPECT_FALSE(animation.Save(dir.file("no/such/folder.anim").c_str()));
