@@ -8,14 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "load_failure_expect.h"
 #include "ms3d_fixture.h"
 #include "ms3d_module_test.h"
 #include "sys_files.h"
 #include "test_support.h"
 #include "model/zav_ms3d_model.h"
 
-using koravel_test::ExpectOneLineNaming;
+using koravel_test::IsOneLoadFailureLine;
 using koravel_test::Ms3dFixture;
 using koravel_test::ReadBytes;
 using koravel_test::SampleMs3d;
@@ -394,7 +393,7 @@ TEST_F(Ms3dFileTest, UnreadableOrForeignFiles) {
         const std::string path = Write("foreign.ms3d", bytes);
         testing::internal::CaptureStderr();
         EXPECT_FALSE(m.BaseLoad(path.c_str()));
-        ExpectOneLineNaming(testing::internal::GetCapturedStderr(), path);
+        EXPECT_TRUE(IsOneLoadFailureLine(testing::internal::GetCapturedStderr(), path));
         ExpectEmpty(m);
     }
 }
@@ -508,7 +507,7 @@ TEST_P(Ms3dDamageTest, FailsCleanly) {
     m.m_loopAnimation = true;
     testing::internal::CaptureStderr();
     EXPECT_FALSE(m.Load(path.c_str()));
-    ExpectOneLineNaming(testing::internal::GetCapturedStderr(), path);
+    EXPECT_TRUE(IsOneLoadFailureLine(testing::internal::GetCapturedStderr(), path));
     ExpectEmpty(m);
     EXPECT_TRUE(m.m_loopAnimation);
 }

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "load_failure_expect.h"
 #include "ms3d_fixture.h"
 #include "ms3d_module_test.h"
 #include "test_support.h"
@@ -209,7 +208,7 @@ TEST_F(G3dTest, ForeignOrMissingFilesAreRefused) {
     ASSERT_TRUE(ZAV_Ms3d_WriteFile(other.c_str(), std::vector<unsigned char>(text.begin(), text.end()), true));
     testing::internal::CaptureStderr();
     EXPECT_FALSE(m.Import_G3d(other.c_str()));
-    koravel_test::ExpectOneLineNaming(testing::internal::GetCapturedStderr(), other);
+    EXPECT_TRUE(koravel_test::IsOneLoadFailureLine(testing::internal::GetCapturedStderr(), other));
     EXPECT_EQ(m.m_animationFps, 24);
     EXPECT_EQ(m.m_fileName, nullptr);
 
@@ -251,7 +250,7 @@ TEST_P(G3dDamageTest, FailsAndLeavesTheModelEmpty) {
     ZAV_Ms3d_model m;
     testing::internal::CaptureStderr();
     EXPECT_FALSE(m.Import_G3d(g3d.c_str()));
-    koravel_test::ExpectOneLineNaming(testing::internal::GetCapturedStderr(), g3d);
+    EXPECT_TRUE(koravel_test::IsOneLoadFailureLine(testing::internal::GetCapturedStderr(), g3d));
     EXPECT_EQ(m.GetNumVertices(), 0);
     EXPECT_EQ(m.GetNumGroups(), 0);
     EXPECT_EQ(m.GetNumJoints(), 0);

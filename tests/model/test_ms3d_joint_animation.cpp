@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "load_failure_expect.h"
 #include "ms3d_fixture.h"
 #include "ms3d_module_test.h"
 #include "test_support.h"
@@ -127,7 +126,7 @@ TEST_P(JointAnimationDamageTest, FailsAndKeepsTheOldAnimation) {
     ASSERT_TRUE(animation.Load(path.c_str()));
     testing::internal::CaptureStderr();
     EXPECT_FALSE(animation.Load(damaged.c_str()));
-    koravel_test::ExpectOneLineNaming(testing::internal::GetCapturedStderr(), damaged);
+    EXPECT_TRUE(koravel_test::IsOneLoadFailureLine(testing::internal::GetCapturedStderr(), damaged));
     EXPECT_EQ(animation.GetNumJoints(), 3);
     EXPECT_EQ(animation.GetJoint(0)->numPositionKeys, 3);
 }
@@ -159,12 +158,12 @@ TEST_F(JointAnimationTest, UnreadableFiles) {
     koravel_test::WriteBytes(corrupt, bytes);
     testing::internal::CaptureStderr();
     EXPECT_FALSE(animation.Load(corrupt.c_str()));
-    koravel_test::ExpectOneLineNaming(testing::internal::GetCapturedStderr(), corrupt);
+    EXPECT_TRUE(koravel_test::IsOneLoadFailureLine(testing::internal::GetCapturedStderr(), corrupt));
     // A stream cut short before its end.
     koravel_test::WriteBytes(corrupt, koravel_test::ReadBytes(path).substr(0, 30));
     testing::internal::CaptureStderr();
     EXPECT_FALSE(animation.Load(corrupt.c_str()));
-    koravel_test::ExpectOneLineNaming(testing::internal::GetCapturedStderr(), corrupt);
+    EXPECT_TRUE(koravel_test::IsOneLoadFailureLine(testing::internal::GetCapturedStderr(), corrupt));
     EXPECT_EQ(animation.GetNumJoints(), 3);
 
     EXPECT_FALSE(animation.Save(dir.file("no/such/folder.anim").c_str()));
