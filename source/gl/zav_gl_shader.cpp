@@ -12,6 +12,7 @@
 #include "sys_window.h"
 #include "core/zav.h"
 #include "core/zav_endian.h"
+#include "core/zav_gzip.h"
 #include "gl/zav_gl.h"
 
 namespace {
@@ -135,31 +136,8 @@ const int kGeometryStage = 2;
 // Values read from the stream per gzread while a stage is decoded.
 const size_t kReadChunk = 4096;
 
-class GzFile {
-public:
-    GzFile(const char* path, const char* mode) : file_(gzopen(Sys_ResolvePath(path).c_str(), mode)) {}
-    ~GzFile() {
-        if (file_)
-            gzclose(file_);
-    }
-    GzFile(const GzFile&) = delete;
-    GzFile& operator=(const GzFile&) = delete;
 
-    explicit operator bool() const { return file_ != nullptr; }
-    bool Read(void* out, unsigned bytes) { return gzread(file_, out, bytes) == static_cast<int>(bytes); }
-    bool Write(const void* in, unsigned bytes) { return gzwrite(file_, in, bytes) == static_cast<int>(bytes); }
-    // False when the last of the stream could not be written.
-    bool Close() {
-        const int result = gzclose(file_);
-        file_ = nullptr;
-        return result == Z_OK;
-    }
-
-private:
-    gzFile file_;
-};
-
-bool ReadLE16(GzFile& file, int16_t& value) {
+bool ReadLE16(ZAV_GzipStream& file, int16_t& value) {
     unsigned char bytes[2];
     if (!file.Read(bytes, 2))
         return false;
@@ -167,7 +145,7 @@ bool ReadLE16(GzFile& file, int16_t& value) {
     return true;
 }
 
-bool ReadLE32(GzFile& file, int32_t& value) {
+bool ReadLE32(ZAV_GzipStream& file, int32_t& value) {
     unsigned char bytes[4];
     if (!file.Read(bytes, 4))
         return false;
@@ -175,13 +153,13 @@ bool ReadLE32(GzFile& file, int32_t& value) {
     return true;
 }
 
-bool WriteLE16(GzFile& file, int16_t value) {
+bool WriteLE16(ZAV_GzipStream& file, int16_t value) {
     unsigned char bytes[2];
     ZAV_PutLE16(bytes, static_cast<uint16_t>(value));
     return file.Write(bytes, 2);
 }
 
-bool WriteLE32(GzFile& file, int32_t value) {
+bool WriteLE32(ZAV_GzipStream& file, int32_t value) {
     unsigned char bytes[4];
     ZAV_PutLE32(bytes, static_cast<uint32_t>(value));
     return file.Write(bytes, 4);
@@ -190,7 +168,7 @@ bool WriteLE32(GzFile& file, int32_t value) {
 // Decodes `length` scrambled characters; the source ends at its first zero.
 // The text grows with what the stream really holds, so a length that promises
 // more than the file has costs no more memory than the file.
-bool ReadStageCharacters(GzFile& file, int32_t length, std::string& source) {
+bool ReadStageCharacters(ZAV_GzipStream& file, int32_t length, std::string& source) {
     source.clear();
     std::vector<unsigned char> chunk(kReadChunk * 4);
     for (size_t left = static_cast<size_t>(length); left > 0;) {
@@ -205,7 +183,7 @@ bool ReadStageCharacters(GzFile& file, int32_t length, std::string& source) {
     return true;
 }
 
-bool WriteStageCharacters(GzFile& file, const char* text, int32_t length) {
+bool WriteStageCharacters(ZAV_GzipStream& file, const char* text, int32_t length) {
     std::vector<unsigned char> values(static_cast<size_t>(length) * 4);
     for (int32_t i = 0; i < length; ++i)
         ZAV_PutLE32(values.data() + static_cast<size_t>(i) * 4,
@@ -214,7 +192,7 @@ bool WriteStageCharacters(GzFile& file, const char* text, int32_t length) {
 }
 
 // Reads the stages of an open packed file; null when done, else why not.
-const char* ReadPackedStages(GzFile& file, ZAV_PackedShader& packed) {
+const char* ReadPackedStages(ZAV_GzipStream& file, ZAV_PackedShader& packed) {
     const char* const kEndsEarly = "the file ends early";
     int16_t stages = 0;
     if (!ReadLE16(file, stages))
@@ -244,7 +222,7 @@ bool ZAV_ReadShaderFile(const char* path, ZAV_PackedShader& out) {
     if (!path)
         return false;
     // A file that cannot be opened is absent, not refused: no line for it.
-    GzFile file(path, "rb");
+    ZAV_GzipStream file(path, "rb");
     if (!file)
         return false;
     ZAV_PackedShader packed;
@@ -259,7 +237,7 @@ bool ZAV_ReadShaderFile(const char* path, ZAV_PackedShader& out) {
 namespace {
 
 bool WritePackedShader(const char* path, char* const texts[3], int stages, short input_type, short output_type) {
-    GzFile file(path, "wb");
+    ZAV_GzipStream file(path, "wb");
     if (!file || !WriteLE16(file, static_cast<int16_t>(stages)))
         return false;
     for (int i = 0; i < stages; ++i) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "sys_files.h"
+#include "core/zav_gzip.h"
 #include "core/zav_endian.h"
 #include "image/zav_image.h"
 
@@ -57,16 +58,17 @@ ZAV_SurfacePtr ReadIGZ(gzFile file, const char*& reason) {
 // Writes the file through a temporary beside it (Sys_WriteReplacing), so a
 // failure leaves no damaged file behind.
 bool WriteIGZStream(const char* temporary, int channels, int w, int h, const std::vector<unsigned char>& pixels) {
-    gzFile file = gzopen(Sys_ResolvePath(temporary).c_str(), "wb");
-    if (!file)
+    ZAV_GzipStream out(temporary, "wb");
+    if (!out)
         return false;
+    gzFile file = out.get();
     unsigned char header[12];
     ZAV_PutLE32(header, static_cast<uint32_t>(channels));
     ZAV_PutLE32(header + 4, static_cast<uint32_t>(w));
     ZAV_PutLE32(header + 8, static_cast<uint32_t>(h));
     bool ok = gzputs(file, kMagic) == 4 && gzwrite(file, header, sizeof(header)) == sizeof(header) &&
               gzwrite(file, pixels.data(), static_cast<unsigned>(pixels.size())) == static_cast<int>(pixels.size());
-    return gzclose(file) == Z_OK && ok;
+    return out.Close() && ok;
 }
 
 bool WriteIGZ(const char* outPath, int channels, int w, int h, const std::vector<unsigned char>& pixels) {
@@ -82,14 +84,13 @@ ZAV_surface* ZAV_LoadIGZ(const char* path) {
         return nullptr;
     // Unlike the other readers, IGZ reports a file it cannot open too: that line
     // has always been part of what it does.
-    gzFile file = gzopen(Sys_ResolvePath(path).c_str(), "rb");
-    if (!file) {
+    ZAV_GzipStream in(path, "rb");
+    if (!in) {
         ZAV_ReportLoadFailure(path, "cannot be opened");
         return nullptr;
     }
     const char* reason = nullptr;
-    ZAV_SurfacePtr s = ReadIGZ(file, reason);
-    gzclose(file);
+    ZAV_SurfacePtr s = ReadIGZ(in.get(), reason);
     if (!s) {
         ZAV_ReportLoadFailure(path, reason);
         return nullptr;

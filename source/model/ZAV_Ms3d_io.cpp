@@ -11,6 +11,7 @@
 
 #include "sys_files.h"
 #include "core/zav_endian.h"
+#include "core/zav_gzip.h"
 #include "model/zav_ms3d_model.h"
 
 // ---- reading fields -----------------------------------------------------------------------
@@ -153,33 +154,9 @@ void ZAV_Ms3d_FieldWriter::CountedText(const char* text) {
 
 namespace {
 
-// A gzip stream that closes itself. Close reports what only the close can
-// tell: that a stream read was whole (its length and checksum agree) or that
-// every byte written reached the file.
-class GzipStream {
-public:
-    GzipStream(const char* path, const char* mode) : file_(gzopen(Sys_ResolvePath(path).c_str(), mode)) {}
-    ~GzipStream() {
-        if (file_)
-            gzclose(file_);
-    }
-    GzipStream(const GzipStream&) = delete;
-    GzipStream& operator=(const GzipStream&) = delete;
-
-    explicit operator bool() const { return file_ != nullptr; }
-    gzFile get() const { return file_; }
-    bool Close() {
-        const int result = gzclose(file_);
-        file_ = nullptr;
-        return result == Z_OK;
-    }
-
-private:
-    gzFile file_;
-};
 
 bool WriteGzip(const char* path, const std::vector<unsigned char>& bytes) {
-    GzipStream out(path, "wb");
+    ZAV_GzipStream out(path, "wb");
     if (!out)
         return false;
     bool ok = true;
@@ -196,7 +173,7 @@ ZAV_Ms3d_ReadResult ReadGzip(const char* path, std::vector<unsigned char>& out) 
     // gzopen takes a folder and fails only at the first read.
     if (Sys_StatPath(path).isDirectory)
         return ZAV_Ms3d_ReadResult::cannotOpen;
-    GzipStream in(path, "rb");
+    ZAV_GzipStream in(path, "rb");
     if (!in)
         return ZAV_Ms3d_ReadResult::cannotOpen;
     // The inflated size is known only at the end: read in chunks.

@@ -2,16 +2,15 @@
 // material keywords, taken from the texture manager (masked materials get a
 // colour-plus-alpha texture of their own) and handed back; and the light-map
 // data file.
-#include <zlib.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "sys_files.h"
 #include "core/zav_endian.h"
 #include "gl/zav_gl.h"
+#include "model/zav_ms3d_io.h"
 #include "model/zav_ms3d_model.h"
 
 namespace {
@@ -149,12 +148,5 @@ void ZAV_Ms3d_model::SaveLightMapData(const char* path) {
     bytes.insert(bytes.end(), count, count + 4);
     bytes.insert(bytes.end(), name, name + length);
 
-    const std::string temporary = std::string(path) + ".tmp";
-    gzFile file = gzopen(Sys_ResolvePath(temporary.c_str()).c_str(), "wb");
-    if (!file)
-        return;
-    bool ok = gzwrite(file, bytes.data(), static_cast<unsigned>(bytes.size())) == static_cast<int>(bytes.size());
-    ok = gzclose(file) == Z_OK && ok;
-    if (!ok || !Sys_RenamePath(temporary.c_str(), path))
-        Sys_RemoveFile(temporary.c_str());
+    ZAV_Ms3d_WriteFile(path, bytes, true);
 }
