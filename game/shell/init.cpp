@@ -95,11 +95,8 @@ enum OptionsField {
     kEasyControl = 64,
 };
 
-int32_t Field(const unsigned char* data, int offset) { return static_cast<int32_t>(ZAV_GetLE32(data + offset)); }
-
-void PutField(unsigned char* data, int offset, int32_t value) {
-    ZAV_PutLE32(data + offset, static_cast<uint32_t>(value));
-}
+int32_t Field(const unsigned char* data, int offset) { return ZAV_GetLEInt32(data + offset); }
+void PutField(unsigned char* data, int offset, int32_t value) { ZAV_PutLEInt32(data + offset, value); }
 
 // -1 (none) is stored as 0, 0 (the final pass) as 1, anything else as 2.
 int32_t AntialiasCode(int value) { return value == -1 ? 0 : value == 0 ? 1 : 2; }

@@ -173,11 +173,8 @@ enum StatsField {
     kTutorialDone = 52,
 };
 
-int32_t Field(const unsigned char* data, int offset) { return static_cast<int32_t>(ZAV_GetLE32(data + offset)); }
-
-void PutField(unsigned char* data, int offset, int32_t value) {
-    ZAV_PutLE32(data + offset, static_cast<uint32_t>(value));
-}
+int32_t Field(const unsigned char* data, int offset) { return ZAV_GetLEInt32(data + offset); }
+void PutField(unsigned char* data, int offset, int32_t value) { ZAV_PutLEInt32(data + offset, value); }
 
 // A value that picks a helicopter, map or mission is brought into low..high, with a log line.
 int InRange(const char* name, int32_t value, int32_t low, int32_t high) {

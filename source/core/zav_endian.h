@@ -12,6 +12,7 @@ inline uint32_t ZAV_GetLE32(const unsigned char* p) {
     return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
            (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
+inline int32_t ZAV_GetLEInt32(const unsigned char* p) { return static_cast<int32_t>(ZAV_GetLE32(p)); }
 inline float ZAV_GetLEFloat(const unsigned char* p) {
     const uint32_t bits = ZAV_GetLE32(p);
     float value;
@@ -26,6 +27,7 @@ inline void ZAV_PutLE32(unsigned char* p, uint32_t v) {
     for (int i = 0; i < 4; ++i)
         p[i] = static_cast<unsigned char>(v >> (8 * i));
 }
+inline void ZAV_PutLEInt32(unsigned char* p, int32_t v) { ZAV_PutLE32(p, static_cast<uint32_t>(v)); }
 inline void ZAV_PutLEFloat(unsigned char* p, float value) {
     uint32_t bits;
     memcpy(&bits, &value, sizeof(bits));
