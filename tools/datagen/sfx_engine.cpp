@@ -64,7 +64,7 @@ struct Weights {
     float slap, swish, exhaust, tail, turbine, whineNoise, gear;
 };
 const Weights kOutside{1.0f, 0.30f, 0.28f, 0.10f, 0.045f, 0.05f, 0.018f};
-const Weights kInside{1.0f, 0.20f, 0.35f, 0.06f, 0.020f, 0.02f, 0.060f};
+const Weights kInside{1.0f, 0.20f, 0.35f, 0.06f, 0.020f, 0.02f, 0.035f};
 
 }  // namespace
 

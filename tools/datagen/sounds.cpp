@@ -22,7 +22,7 @@ struct Loudness {
     float rmsDb, peakDb;
 };
 const Loudness kEngine{-15.0f, -1.0f};
-const Loudness kBed{-19.0f, -1.0f};
+const Loudness kBed{-18.0f, -1.0f};
 const Loudness kBlast{-11.0f, -1.0f};
 const Loudness kInterface{-20.0f, -4.0f};
 const Loudness kWarning{-16.0f, -2.0f};

@@ -293,7 +293,7 @@ void WriteVoices(const Context& context) {
             spoken[i] = std::move(voice);
             return;
         }
-        synth::Level(voice, kSpeechRate, -16.0f, -1.0f);
+        synth::Level(voice, kSpeechRate, -16.0f, -1.5f);  // the encoder may add a little to the peaks
         Sound sound;
         sound.rate = kSpeechRate;
         sound.samples = std::move(voice);
