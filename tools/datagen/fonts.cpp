@@ -12,7 +12,6 @@
 #include <stdexcept>
 #include <vector>
 
-#define STB_TRUETYPE_IMPLEMENTATION
 #include <stb_truetype.h>
 
 #include "datagen.h"

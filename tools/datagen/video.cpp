@@ -14,7 +14,6 @@
 #include <vector>
 
 #define STB_TRUETYPE_STATIC
-#define STB_TRUETYPE_IMPLEMENTATION
 #include <stb_truetype.h>
 
 extern "C" {
