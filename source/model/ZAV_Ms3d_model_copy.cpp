@@ -133,11 +133,7 @@ bool CopyMaterials(const ZAV_Ms3d_model& from, ZAV_Ms3d_model& to) {
             return false;
         TakeTextureReferences(b, to.m_fileName);
     }
-    for (int i = 0; i < to.m_numGroups; ++i) {
-        ms3d_group_t& g = to.m_groups[i];
-        if (g.materialIndex >= 0 && g.materialIndex < to.m_numMaterials)
-            g.material = &to.m_materials[g.materialIndex];
-    }
+    to.LinkGroupMaterials();
     return true;
 }
 

@@ -193,12 +193,7 @@ private:
         for (int i = 0; i < count; ++i)
             if (!ReadMaterial(m_.m_materials[i]))
                 return false;
-        // Each group's material, as after an MS3D load.
-        for (int i = 0; i < m_.m_numGroups; ++i) {
-            ms3d_group_t& g = m_.m_groups[i];
-            if (g.materialIndex >= 0 && g.materialIndex < m_.m_numMaterials)
-                g.material = &m_.m_materials[g.materialIndex];
-        }
+        m_.LinkGroupMaterials();  // as after an MS3D load
         return true;
     }
 

@@ -210,6 +210,13 @@ void ZAV_Ms3d_model::SetupJoints() {
 }
 
 // Each joint's rest matrices from its rotation and position, its parent's first.
+void ZAV_Ms3d_model::LinkGroupMaterials() {
+    for (int i = 0; i < m_numGroups; ++i) {
+        ms3d_group_t& g = m_groups[i];
+        g.material = g.materialIndex >= 0 && g.materialIndex < m_numMaterials ? &m_materials[g.materialIndex] : nullptr;
+    }
+}
+
 void ZAV_Ms3d_model::BuildRestPose() {
     for (int i = 0; i < m_numJoints; ++i) {
         ms3d_joint_t& joint = m_joints[i];

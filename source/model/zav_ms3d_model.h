@@ -295,6 +295,8 @@ public:
     // BaseLoad's result; LOD siblings, when the module loads them, are counted by GetNumLods.
     bool Load(const char* path);
     bool Save(const char* path);
+    // Points each group at the material its index names (null when out of range).
+    void LinkGroupMaterials();
     // Writes this model's keyframes as a joint animation file; a joint without
     // keyframes is stored with none.
     bool SaveAnimation(const char* path);
