@@ -1,0 +1,22 @@
+// What the vehicle, ship, rope and sling-load stages tell the model lists and
+// the tests: the types and the file names they write.
+#pragma once
+
+namespace datagen {
+
+// The helicopter types, models/vehicles/vehicle00 .. vehicle07.
+constexpr int kVehicleTypes = 8;
+// The display name of type n (its "vehicle.ini" first line); null out of range.
+const char* VehicleName(int n);
+
+// Ship folders for the "#s_model" slots 0, 1, 2 (each holds ship.ms3d and ship_phy.ini).
+constexpr int kShipTypes = 3;
+const char* ShipFolder(int slot);
+
+// Hookable sling loads: "models/loads/<name>.ms3d", each with "#mass" in its
+// comment, joint 0 the apex and joints 1 to 4 the sling points.
+constexpr int kLoadTypes = 4;
+const char* LoadModelPath(int n);
+float LoadMass(int n);
+
+}  // namespace datagen
