@@ -284,10 +284,17 @@ void AddWheel(Mesh& m, int tyreGroup, int strutGroup, Vec3 hub, float radius, fl
                 kMetalUv);
 }
 
+bool Named(const Design& d, const std::string& prefix) { return std::string(d.name).rfind(prefix, 0) == 0; }
+
+// The utility type sits on a tail wheel with its main wheels forward.
+bool HasTailWheel(const Design& d) { return Named(d, "Sentinel"); }
+
 void AddWheels(Mesh& m, int tyreGroup, int strutGroup, const Design& d, const Layout& l) {
     const float r = 0.22f + 0.06f * d.height;
     const float hubY = l.ground + r;
-    const float mainZ = d.rotors == Rotors::tandem ? l.podRear + d.length * 0.2f : l.podRear * 0.2f;
+    const float mainZ = d.rotors == Rotors::tandem ? l.podRear + d.length * 0.2f
+                        : HasTailWheel(d)            ? l.podFront * 0.35f
+                                                     : l.podRear * 0.2f;
     const float x = d.width * 0.5f + 0.15f;
     if (d.rotors != Rotors::tandem && d.engineClass == 2) {
         // Sponsons carry the main wheels of the big rescue type.
@@ -307,7 +314,7 @@ void AddWheels(Mesh& m, int tyreGroup, int strutGroup, const Design& d, const La
         for (float side : {-1.0f, 1.0f})
             AddWheel(m, tyreGroup, strutGroup, {side * x, hubY, l.podFront - d.length * 0.18f}, r,
                      l.cabinBottom + 0.1f);
-    } else if (d.name[0] == 'S') {
+    } else if (HasTailWheel(d)) {
         // A tail wheel under the boom.
         AddWheel(m, tyreGroup, strutGroup, {0, l.ground + r * 0.7f, l.tailEnd + d.length * 0.12f}, r * 0.7f,
                  l.boomY - l.boomRadius * 0.5f);
@@ -351,6 +358,13 @@ Mesh BuildHull(const Design& d, const Layout& l) {
     } else {
         const int tyres = m.AddGroup("wheels", paint);
         AddWheels(m, tyres, tyres, d, l);
+    }
+    if (Named(d, "Heron")) {
+        // The firefighter's belly water tank with its snorkel.
+        const int tank = m.AddGroup("tank", paint);
+        AddBox(m, tank, {-d.width * 0.36f, l.cabinBottom - 0.35f, l.podRear * 0.35f},
+               {d.width * 0.36f, l.cabinBottom + 0.1f, l.podFront * 0.45f}, kEngineUv);
+        AddCylinder(m, tank, {0, l.cabinBottom - 0.3f, 0}, {0.1f, l.ground + 0.15f, -0.4f}, 0.1f, 0.1f, 8, kDarkUv);
     }
     // The searchlight under the nose and the hoist housing over the door.
     const int fittings = m.AddGroup("fittings", paint);
