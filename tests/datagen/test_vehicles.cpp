@@ -7,6 +7,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -324,13 +325,13 @@ public:
     }
 
     // One frame at full rotor speed with the collective lever at `collective`
-    // (engine power 1), no cyclic: the rotor lift of the flight controls.
-    void Frame(float collective) {
+    // and the engine at `power`, no cyclic: the rotor lift of the flight controls.
+    void Frame(float collective, float power) {
         const btVector3 up = rotor_->m_body->getWorldTransform().getBasis().getColumn(1);
         const float degrees = 20 * 50;
         rotor_->m_body->setAngularVelocity(up * degrees * 0.017453292f);
         const float enginePower = rotor_->m_body->getAngularVelocity().length() * 2 * 0.017453292f / 0.61f;
-        const float t = (collective + 50) * 0.14f;
+        const float t = (power * collective + 50) * 0.14f;
         control_->m_vLinearForward.m_y += t * 3 * enginePower;
         control_->Update();
         world_.stepSimulation(1.0f / 120, 0, 1.0f / 60);
@@ -369,24 +370,28 @@ TEST_F(GeneratedVehicles, EveryHelicopterLiftsOffHoversAndLandsUnderItsTuning) {
         auto hull = Model(Folder(n) + "vehicle.ms3d");
         auto rotor = Model(Folder(n) + "vehicle_add1.ms3d");
         Flight flight(hull.get(), rotor.get(), &definition, ini.Value(4), ini.Value(5), ini.Value(6));
+        // The engine power grows by 0.001 a frame toward maxtorque / mass x 2.2,
+        // so it stands at 0.8 (or its target, if lower) when the rotor reaches
+        // full speed 800 frames after the start.
+        const float power = std::min(0.8f, ini.Value(3) / ini.Value(4) * 2.2f);
         for (int i = 0; i < 60; ++i)  // settle on the ground with the lever down
-            flight.Frame(-50);
+            flight.Frame(-50, power);
         EXPECT_LT(std::fabs(flight.Height()), 0.5f);
 
         int liftOff = -1;  // the lever half up: off the ground within 10 s
         for (int i = 0; i < 600 && liftOff < 0; ++i) {
-            flight.Frame(25);
+            flight.Frame(25, power);
             if (flight.Height() > 2)
                 liftOff = i;
         }
         ASSERT_GE(liftOff, 0) << "no lift-off within 10 s";
         for (int i = 0; i < 120; ++i)  // climb a little more, then level the lever
-            flight.Frame(25);
+            flight.Frame(25, power);
         for (int i = 0; i < 180; ++i)
-            flight.Frame(0);
+            flight.Frame(0, power);
         const btVector3 hover = flight.Position();
         for (int i = 0; i < 600; ++i)  // 10 s at collective 0
-            flight.Frame(0);
+            flight.Frame(0, power);
         const btVector3 drift = flight.Position() - hover;
         EXPECT_LT(std::fabs(drift.y()), 3.0f) << "height change while hovering";
         EXPECT_LT(std::sqrt(drift.x() * drift.x() + drift.z() * drift.z()), 2.0f) << "drift while hovering";
@@ -394,7 +399,7 @@ TEST_F(GeneratedVehicles, EveryHelicopterLiftsOffHoversAndLandsUnderItsTuning) {
         bool landed = false;  // the lever a third down: a gentle touchdown
         float touchdown = 0;
         for (int i = 0; i < 1800 && !landed; ++i) {
-            flight.Frame(-15);
+            flight.Frame(-15, power);
             if (flight.Height() < 0.3f) {
                 landed = true;
                 touchdown = flight.Speed();

@@ -367,10 +367,10 @@ Mesh BuildHull(const Design& d, const Layout& l) {
         AddCylinder(m, tank, {0, l.cabinBottom - 0.3f, 0}, {0.1f, l.ground + 0.15f, -0.4f}, 0.1f, 0.1f, 8, kDarkUv);
     }
     // The searchlight under the nose and the hoist housing over the door.
-    const int fittings = m.AddGroup("fittings", paint);
     const Vec3 lamp = {0, l.cabinBottom - 0.05f, l.podFront * 0.8f};
-    AddCylinder(m, fittings, lamp + Vec3(0, 0.12f, 0), lamp + Vec3(0, -0.12f, 0.08f), 0.14f, 0.16f, 10, kLightUv);
-    AddBox(m, fittings, {d.width * 0.5f - 0.05f, l.cabinTop - 0.25f, l.doorZ - 0.25f},
+    AddCylinder(m, m.AddGroup("searchlight", paint), lamp + Vec3(0, 0.12f, 0), lamp + Vec3(0, -0.12f, 0.08f), 0.14f,
+                0.16f, 10, kLightUv);
+    AddBox(m, m.AddGroup("hoist", paint), {d.width * 0.5f - 0.05f, l.cabinTop - 0.25f, l.doorZ - 0.25f},
            {d.width * 0.5f + 0.35f, l.cabinTop + 0.05f, l.doorZ + 0.25f}, kMetalUv);
     AddHullJoints(m, d, l);
     return m;
