@@ -146,7 +146,10 @@ Mesh BuildShip(const ShipDesign& s) {
     AddBox(m, deck, {-beam * 0.92f, s.freeboard - 0.1f, -half * 0.98f}, {beam * 0.92f, s.freeboard, half * 0.45f},
            kDeckUv);
     const int house = m.AddGroup("house", material);
-    float y = s.freeboard, width = beam * 0.7f, front = half * 0.2f, rear = -half * 0.35f;
+    // A boat's wheelhouse sits amidships; a ferry's passenger decks run most of her length.
+    const bool ferry = s.decks > 1;
+    float y = s.freeboard, width = beam * (ferry ? 0.88f : 0.7f);
+    float front = half * (ferry ? 0.45f : 0.2f), rear = -half * (ferry ? 0.8f : 0.35f);
     const float level = 1.2f + s.length * 0.03f;
     for (int d = 0; d < s.decks; ++d) {
         AddBox(m, house, {-width, y, rear}, {width, y + level, front}, kHouseUv);
