@@ -171,8 +171,8 @@ TEST_F(PeopleModelsTest, LoopingAnimationsCloseTheirLoop) {
         ASSERT_NE(animation, nullptr);
         for (int j = 0; j < animation->GetNumJoints(); ++j) {
             const ms3d_JointKeyFrame_t& keys = *animation->GetJoint(j)->keys;
-            for (const auto& [list, count] :
-                 {std::make_pair(keys.rotationKeys, keys.numRotationKeys), std::make_pair(keys.positionKeys, keys.numPositionKeys)})
+            for (const auto& [list, count] : {std::make_pair(keys.rotationKeys, keys.numRotationKeys),
+                                              std::make_pair(keys.positionKeys, keys.numPositionKeys)})
                 for (int k = 0; k < 3 && count > 0; ++k)
                     EXPECT_NEAR(list[0].value[k], list[count - 1].value[k], 1e-4f) << animation->GetJointName(j);
         }
@@ -244,7 +244,8 @@ TEST_F(PeopleModelsTest, LeafTexturesAreCutOutByAlpha) {
     ZAV_SetInverseAlpha(true);
     for (int kind = 0; kind < datagen::kTreeKinds; ++kind) {
         SCOPED_TRACE(datagen::kTreeNames[kind]);
-        Surface leaves(ZAV_LoadImage(PathOf(std::string("models/trees/") + datagen::kTreeNames[kind] + "_leaves.png").c_str()));
+        Surface leaves(
+            ZAV_LoadImage(PathOf(std::string("models/trees/") + datagen::kTreeNames[kind] + "_leaves.png").c_str()));
         ASSERT_NE(leaves, nullptr);
         ASSERT_EQ(leaves->c, 4);
         int clear = 0, solid = 0;

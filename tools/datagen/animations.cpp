@@ -3,6 +3,7 @@
 // that raise or lower the pelvis. Poses are authored in degrees with the
 // directions named (forward swing, knee bend, lean), so the tables read as
 // body language rather than as axis signs.
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <utility>
@@ -84,8 +85,9 @@ Animation Cycle(int frames, int keys, const std::function<Pose(float)>& at) {
 Animation Sequence(int frames, const std::vector<Pose>& poses) {
     Animation a{frames, {}};
     for (size_t i = 0; i < poses.size(); ++i)
-        a.keys.push_back({1 + static_cast<float>(i) * static_cast<float>(frames - 1) / static_cast<float>(poses.size() - 1),
-                          poses[i]});
+        a.keys.push_back(
+            {1 + static_cast<float>(i) * static_cast<float>(frames - 1) / static_cast<float>(poses.size() - 1),
+             poses[i]});
     return a;
 }
 
@@ -198,7 +200,9 @@ Pose Lying(float t) {
     p.rot[kHead].y = 20;
     return p;
 }
-Animation Cure() { return Cycle(90, 5, Lying); }
+Animation Cure() {
+    return Cycle(90, 5, Lying);
+}
 
 // Treading water: low in the water, arms sculling, legs kicking.
 Animation Swim() {
@@ -241,8 +245,12 @@ Pose SittingDown() {
     p.Lean(20, 10, 0);
     return p;
 }
-Animation Down() { return Sequence(40, {Stand(), Kneel(), SittingDown(), Lying(0)}); }
-Animation DownUp() { return Sequence(40, {Lying(0), SittingDown(), Kneel(), Stand()}); }
+Animation Down() {
+    return Sequence(40, {Stand(), Kneel(), SittingDown(), Lying(0)});
+}
+Animation DownUp() {
+    return Sequence(40, {Lying(0), SittingDown(), Kneel(), Stand()});
+}
 
 // Sitting on the ground, knees up, arms round them, rocking a little.
 Animation Rescue2() {
@@ -335,8 +343,12 @@ Pose Squat() {
     p.Arm(0, 60, 8, 10).Arm(1, 60, 8, 10);
     return p;
 }
-Animation TransportDown() { return Sequence(30, {Carry(Stand()), Squat()}); }
-Animation TransportUp() { return Sequence(30, {Squat(), Carry(Stand())}); }
+Animation TransportDown() {
+    return Sequence(30, {Carry(Stand()), Squat()});
+}
+Animation TransportUp() {
+    return Sequence(30, {Squat(), Carry(Stand())});
+}
 Animation TransportWait() {
     return Cycle(60, 5, [](float t) {
         Pose p = Carry(Stand());
@@ -353,11 +365,12 @@ Animation Build(int id) {
     case 0: return Idle();
     case 1: return Help();
     case 2: return Cycle(32, 9, [](float t) { return Walk(t, 24, 45, 22, 3, 0); });
-    case 3: return Cycle(20, 9, [](float t) {
-        Pose p = Walk(t, 40, 90, 40, 12, 0);
-        p.Arm(0, -40 * Wave(t), 10, 90).Arm(1, 40 * Wave(t), 10, 90);
-        return p;
-    });
+    case 3:
+        return Cycle(20, 9, [](float t) {
+            Pose p = Walk(t, 40, 90, 40, 12, 0);
+            p.Arm(0, -40 * Wave(t), 10, 90).Arm(1, 40 * Wave(t), 10, 90);
+            return p;
+        });
     case 4: return Rope();
     case 5: return Cure();
     case 6: return Swim();
@@ -370,27 +383,31 @@ Animation Build(int id) {
     case 13: return PhoneCrouch();
     case 14: return PhoneTalk();
     case 15: return Rescue2();
-    case 16: return Cycle(36, 9, [](float t) {  // a stroll, hands in the pockets
-        Pose p = Walk(t, 20, 35, 0, 1, 0);
-        p.Arm(0, -10, 20, 30, -20).Arm(1, -10, 20, 30, -20);
-        return p;
-    });
+    case 16:
+        return Cycle(36, 9, [](float t) {  // a stroll, hands in the pockets
+            Pose p = Walk(t, 20, 35, 0, 1, 0);
+            p.Arm(0, -10, 20, 30, -20).Arm(1, -10, 20, 30, -20);
+            return p;
+        });
     case 17: return Cycle(32, 9, [](float t) { return Duck(Walk(t, 22, 50, 15, 0, 0.25f)); });
-    case 18: return Cycle(40, 9, [](float t) {
-        Pose p = Walk(t, 20, 40, 10, 6, 0, 1);
-        p.Arm(1, 40, 25, 100);  // holding the hurt side
-        return p;
-    });
-    case 19: return Cycle(40, 9, [](float t) {
-        Pose p = Duck(Walk(t, 18, 40, 10, 0, 0.25f, 1));
-        p.Arm(0, 40, 25, 100);
-        return p;
-    });
-    case 20: return Cycle(24, 9, [](float t) {  // a jog
-        Pose p = Walk(t, 32, 70, 30, 7, 0);
-        p.Arm(0, -30 * Wave(t), 10, 80).Arm(1, 30 * Wave(t), 10, 80);
-        return p;
-    });
+    case 18:
+        return Cycle(40, 9, [](float t) {
+            Pose p = Walk(t, 20, 40, 10, 6, 0, 1);
+            p.Arm(1, 40, 25, 100);  // holding the hurt side
+            return p;
+        });
+    case 19:
+        return Cycle(40, 9, [](float t) {
+            Pose p = Duck(Walk(t, 18, 40, 10, 0, 0.25f, 1));
+            p.Arm(0, 40, 25, 100);
+            return p;
+        });
+    case 20:
+        return Cycle(24, 9, [](float t) {  // a jog
+            Pose p = Walk(t, 32, 70, 30, 7, 0);
+            p.Arm(0, -30 * Wave(t), 10, 80).Arm(1, 30 * Wave(t), 10, 80);
+            return p;
+        });
     case 21: return Cycle(20, 9, [](float t) { return Duck(Walk(t, 36, 80, 35, 0, 0.28f)); });
     case 22: return StayHeli();
     case 23: return SignalStart();

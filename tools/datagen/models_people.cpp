@@ -1,6 +1,7 @@
 // The people: 22 rigged persons on the shared skeleton (rescuers, townsfolk in
 // several clothes, hurt and winter variants), each a low-poly body of lofted
 // limbs with its own painted texture.
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -12,48 +13,45 @@
 namespace datagen {
 
 const HumanJointSpec kHumanJoints[kHumanJointCount] = {
-    {"pelvis", "", 0, 0.95f, 0},          {"spine", "pelvis", 0, 0.15f, 0},
-    {"chest", "spine", 0, 0.25f, 0},      {"neck", "chest", 0, 0.18f, 0},
-    {"head", "neck", 0, 0.1f, 0},         {"upperarm_l", "chest", 0.19f, 0.12f, 0},
-    {"forearm_l", "upperarm_l", 0, -0.3f, 0}, {"hand_l", "forearm_l", 0, -0.26f, 0},
-    {"upperarm_r", "chest", -0.19f, 0.12f, 0}, {"forearm_r", "upperarm_r", 0, -0.3f, 0},
-    {"hand_r", "forearm_r", 0, -0.26f, 0}, {"thigh_l", "pelvis", 0.1f, -0.05f, 0},
-    {"shin_l", "thigh_l", 0, -0.43f, 0},  {"foot_l", "shin_l", 0, -0.41f, 0},
-    {"thigh_r", "pelvis", -0.1f, -0.05f, 0}, {"shin_r", "thigh_r", 0, -0.43f, 0},
+    {"pelvis", "", 0, 0.95f, 0},
+    {"spine", "pelvis", 0, 0.15f, 0},
+    {"chest", "spine", 0, 0.25f, 0},
+    {"neck", "chest", 0, 0.18f, 0},
+    {"head", "neck", 0, 0.1f, 0},
+    {"upperarm_l", "chest", 0.19f, 0.12f, 0},
+    {"forearm_l", "upperarm_l", 0, -0.3f, 0},
+    {"hand_l", "forearm_l", 0, -0.26f, 0},
+    {"upperarm_r", "chest", -0.19f, 0.12f, 0},
+    {"forearm_r", "upperarm_r", 0, -0.3f, 0},
+    {"hand_r", "forearm_r", 0, -0.26f, 0},
+    {"thigh_l", "pelvis", 0.1f, -0.05f, 0},
+    {"shin_l", "thigh_l", 0, -0.43f, 0},
+    {"foot_l", "shin_l", 0, -0.41f, 0},
+    {"thigh_r", "pelvis", -0.1f, -0.05f, 0},
+    {"shin_r", "thigh_r", 0, -0.43f, 0},
     {"foot_r", "shin_r", 0, -0.41f, 0},
 };
 
 const char* const kActorNames[kActorSources] = {
-    "lifeguard",    "fireman",       "policeman",   "doctor",      "woman1",      "woman2",      "woman3",
-    "man1",         "man2",          "man3",        "mechanic",    "lifeguard2",  "fireman2",    "policeman2",
-    "woman1_blood", "woman1_winter", "man1_blood",  "man2_blood",  "man1_winter", "man2_winter", "transport",
-    "transport_e",  "dcar",          "veh1",        "veh2",        "veh3",        "veh4",
+    "lifeguard",    "fireman",       "policeman",  "doctor",     "woman1",      "woman2",      "woman3",
+    "man1",         "man2",          "man3",       "mechanic",   "lifeguard2",  "fireman2",    "policeman2",
+    "woman1_blood", "woman1_winter", "man1_blood", "man2_blood", "man1_winter", "man2_winter", "transport",
+    "transport_e",  "dcar",          "veh1",       "veh2",       "veh3",        "veh4",
 };
 
 const char* const kAnimationNames[kAnimations] = {
-    "idle",          "help",           "walk",          "run",          "rope",         "cure",
-    "swim",          "work",           "down",          "down_up",      "help2",        "help_flare",
-    "idle2",         "phone_crouch",   "phone_talk",    "rescue2",      "walk2",        "walk_to_heli",
-    "walk_b",        "walk_b_to_heli", "run2",          "run_to_heli",  "idle_heli",    "signal_start",
-    "signal_stop",   "signal_done",    "transport_down", "transport_up", "transport_wait", "transport_walk",
+    "idle",        "help",           "walk",           "run",          "rope",           "cure",
+    "swim",        "work",           "down",           "down_up",      "help2",          "help_flare",
+    "idle2",       "phone_crouch",   "phone_talk",     "rescue2",      "walk2",          "walk_to_heli",
+    "walk_b",      "walk_b_to_heli", "run2",           "run_to_heli",  "idle_heli",      "signal_start",
+    "signal_stop", "signal_done",    "transport_down", "transport_up", "transport_wait", "transport_walk",
 };
 
-std::string ActorModelPath(int slot) { return std::string("models/actors/") + kActorNames[slot] + ".ms3d"; }
+std::string ActorModelPath(int slot) {
+    return std::string("models/actors/") + kActorNames[slot] + ".ms3d";
+}
 std::string AnimationPath(int animation) {
     return std::string("models/actors/animations/") + kAnimationNames[animation] + ".ms3d";
-}
-
-Vec3 HumanJointRest(int joint) {
-    Vec3 p;
-    for (int j = joint; j >= 0;) {
-        p = p + Vec3{kHumanJoints[j].x, kHumanJoints[j].y, kHumanJoints[j].z};
-        const std::string parent = kHumanJoints[j].parent;
-        j = -1;
-        for (int k = 0; k < kHumanJointCount && !parent.empty(); ++k)
-            if (parent == kHumanJoints[k].name)
-                j = k;
-    }
-    return p;
 }
 
 void AddHumanSkeleton(RigMesh& mesh) {
@@ -97,7 +95,9 @@ struct Outfit {
     bool shortSleeves = false;
 };
 
-Colour Rgb(int r, int g, int b) { return {r / 255.0f, g / 255.0f, b / 255.0f}; }
+Colour Rgb(int r, int g, int b) {
+    return {r / 255.0f, g / 255.0f, b / 255.0f};
+}
 
 // The 22 people, by actor source slot.
 Outfit OutfitOf(int slot) {
@@ -148,11 +148,13 @@ Outfit OutfitOf(int slot) {
         break;
     case 10:  // mechanic: blue overall under a hi-vis vest, cap
         o.top = o.bottom = Rgb(40, 70, 140);
-        o.vest = true, o.vestColour = hiVisYellow, o.reflective = true, o.headwear = Headwear::cap, o.hat = Rgb(40, 70, 140);
+        o.vest = true, o.vestColour = hiVisYellow, o.reflective = true, o.headwear = Headwear::cap,
+        o.hat = Rgb(40, 70, 140);
         o.gloves = true;
         break;
     case 11:  // lifeguard2: beach lifeguard, red top and yellow shorts
-        o.top = Rgb(210, 30, 30), o.bottom = Rgb(245, 200, 30), o.shortSleeves = true, o.shorts = true, o.backText = "RESCUE";
+        o.top = Rgb(210, 30, 30), o.bottom = Rgb(245, 200, 30), o.shortSleeves = true, o.shorts = true,
+        o.backText = "RESCUE";
         o.skin = Rgb(200, 150, 110);
         break;
     case 12:  // fireman2: sand coloured suit, yellow helmet
@@ -170,7 +172,8 @@ Outfit OutfitOf(int slot) {
         break;
     case 15:  // woman1_winter
         o = OutfitOf(4);
-        o.top = Rgb(70, 90, 60), o.coat = true, o.headwear = Headwear::beanie, o.hat = Rgb(200, 60, 60), o.gloves = true;
+        o.top = Rgb(70, 90, 60), o.coat = true, o.headwear = Headwear::beanie, o.hat = Rgb(200, 60, 60),
+        o.gloves = true;
         break;
     case 16:  // man1_blood
         o = OutfitOf(7);
@@ -186,7 +189,8 @@ Outfit OutfitOf(int slot) {
         break;
     case 19:  // man2_winter
         o = OutfitOf(8);
-        o.top = Rgb(120, 60, 30), o.coat = true, o.headwear = Headwear::beanie, o.hat = Rgb(30, 80, 50), o.gloves = true;
+        o.top = Rgb(120, 60, 30), o.coat = true, o.headwear = Headwear::beanie, o.hat = Rgb(30, 80, 50),
+        o.gloves = true;
         break;
     case 20:  // transport: paramedic in green with hi-vis bands
         o.top = o.bottom = Rgb(40, 110, 60), o.reflective = true, o.gloves = true, o.backText = "AMBULANCE";
@@ -240,35 +244,42 @@ RigMesh BuildPerson(const Outfit& o, const std::string& texture) {
     const float chest = o.female ? 0.125f : 0.12f;
 
     VerticalLoft(mesh, group, kHead, 0, 0.01f,
-                 {{1.56f, 0.05f, 0.05f}, {1.6f, 0.08f, 0.09f}, {1.67f, 0.092f, 0.105f}, {1.75f, 0.095f, 0.108f},
-                  {1.82f, 0.085f, 0.098f}, {1.865f, 0.058f, 0.066f}, {1.885f, 0.02f, 0.02f}},
+                 {{1.56f, 0.05f, 0.05f},
+                  {1.6f, 0.08f, 0.09f},
+                  {1.67f, 0.092f, 0.105f},
+                  {1.75f, 0.095f, 0.108f},
+                  {1.82f, 0.085f, 0.098f},
+                  {1.865f, 0.058f, 0.066f},
+                  {1.885f, 0.02f, 0.02f}},
                  kHeadUv, 1);
     VerticalLoft(mesh, group, kNeck, 0, 0, {{1.46f, 0.05f, 0.05f}, {1.6f, 0.048f, 0.05f}}, kNeckUv, 2, false, false);
     // The torso: hips on the pelvis, waist on the spine, the rest on the chest.
-    std::vector<LoftRing> torso = {
-        {{0, 0.86f, 0}, hip * 0.9f, 0.1f, kPelvis, 1},   {{0, 0.95f, 0}, hip, 0.11f, kPelvis, 0.85f},
-        {{0, 1.06f, 0}, hip * 0.9f, 0.1f, kSpine, 0.68f}, {{0, 1.18f, 0}, shoulder * 0.82f, 0.105f, kSpine, 0.5f},
-        {{0, 1.32f, 0.005f}, shoulder * 0.9f, chest, kChest, 0.28f}, {{0, 1.43f, 0}, shoulder, 0.105f, kChest, 0.1f},
-        {{0, 1.5f, 0}, shoulder * 0.55f, 0.07f, kChest, 0}};
+    std::vector<LoftRing> torso = {{{0, 0.86f, 0}, hip * 0.9f, 0.1f, kPelvis, 1},
+                                   {{0, 0.95f, 0}, hip, 0.11f, kPelvis, 0.85f},
+                                   {{0, 1.06f, 0}, hip * 0.9f, 0.1f, kSpine, 0.68f},
+                                   {{0, 1.18f, 0}, shoulder * 0.82f, 0.105f, kSpine, 0.5f},
+                                   {{0, 1.32f, 0.005f}, shoulder * 0.9f, chest, kChest, 0.28f},
+                                   {{0, 1.43f, 0}, shoulder, 0.105f, kChest, 0.1f},
+                                   {{0, 1.5f, 0}, shoulder * 0.55f, 0.07f, kChest, 0}};
     mesh.AddLoft(group, torso, {0, 1, 0}, kSides, kTorsoUv, true, true, 3);
     for (int side = 0; side < 2; ++side) {
         const float sign = side == 0 ? 1.0f : -1.0f;
         const int upper = side == 0 ? kUpperArmL : kUpperArmR, fore = upper + 1, hand = upper + 2;
         const int thigh = side == 0 ? kThighL : kThighR, shin = thigh + 1, foot = thigh + 2;
         const float ax = sign * 0.2f;
-        VerticalLoft(mesh, group, upper, ax, 0, {{1.17f, 0.045f, 0.048f}, {1.35f, 0.055f, 0.058f}, {1.45f, 0.056f, 0.058f},
-                                              {1.49f, 0.03f, 0.03f}},
+        VerticalLoft(mesh, group, upper, ax, 0,
+                     {{1.17f, 0.045f, 0.048f}, {1.35f, 0.055f, 0.058f}, {1.45f, 0.056f, 0.058f}, {1.49f, 0.03f, 0.03f}},
                      kUpperArmUv, 4);
-        VerticalLoft(mesh, group, fore, ax, 0, {{0.92f, 0.033f, 0.038f}, {1.05f, 0.04f, 0.045f}, {1.18f, 0.045f, 0.048f}},
-                     kForearmUv, 5);
+        VerticalLoft(mesh, group, fore, ax, 0,
+                     {{0.92f, 0.033f, 0.038f}, {1.05f, 0.04f, 0.045f}, {1.18f, 0.045f, 0.048f}}, kForearmUv, 5);
         VerticalLoft(mesh, group, hand, ax, 0.005f,
                      {{0.76f, 0.012f, 0.02f}, {0.8f, 0.02f, 0.042f}, {0.87f, 0.022f, 0.045f}, {0.93f, 0.03f, 0.035f}},
                      kHandUv, 6);
         const float lx = sign * 0.1f;
         VerticalLoft(mesh, group, thigh, lx, 0, {{0.47f, 0.056f, 0.06f}, {0.7f, 0.07f, 0.078f}, {0.92f, 0.085f, 0.09f}},
                      kThighUv, 7);
-        VerticalLoft(mesh, group, shin, lx, 0,
-                     {{0.07f, 0.042f, 0.045f}, {0.3f, 0.05f, 0.058f}, {0.48f, 0.056f, 0.06f}}, kShinUv, 8);
+        VerticalLoft(mesh, group, shin, lx, 0, {{0.07f, 0.042f, 0.045f}, {0.3f, 0.05f, 0.058f}, {0.48f, 0.056f, 0.06f}},
+                     kShinUv, 8);
         mesh.AddBox(group, {lx - 0.048f, 0, -0.06f}, {lx + 0.048f, 0.09f, 0.16f}, foot, kFootUv);
     }
     if (o.skirt || o.coat) {
@@ -278,8 +289,8 @@ RigMesh BuildPerson(const Outfit& o, const std::string& texture) {
                      false, false);
     }
     if (o.hairStyle == Hair::ponytail)
-        VerticalLoft(mesh, group, kHead, 0, -0.12f, {{1.45f, 0.02f, 0.02f}, {1.58f, 0.035f, 0.035f}, {1.74f, 0.03f, 0.03f}},
-                     kHairUv, 10);
+        VerticalLoft(mesh, group, kHead, 0, -0.12f,
+                     {{1.45f, 0.02f, 0.02f}, {1.58f, 0.035f, 0.035f}, {1.74f, 0.03f, 0.03f}}, kHairUv, 10);
     switch (o.headwear) {
     case Headwear::helmet:
         VerticalLoft(mesh, group, kHead, 0, 0.005f,
@@ -287,8 +298,8 @@ RigMesh BuildPerson(const Outfit& o, const std::string& texture) {
                      kHatUv, 11);
         break;
     case Headwear::cap:
-        VerticalLoft(mesh, group, kHead, 0, 0.005f, {{1.79f, 0.1f, 0.112f}, {1.86f, 0.09f, 0.1f}, {1.9f, 0.05f, 0.055f}},
-                     kHatUv, 11);
+        VerticalLoft(mesh, group, kHead, 0, 0.005f,
+                     {{1.79f, 0.1f, 0.112f}, {1.86f, 0.09f, 0.1f}, {1.9f, 0.05f, 0.055f}}, kHatUv, 11);
         mesh.AddBox(group, {-0.08f, 1.79f, 0.08f}, {0.08f, 1.805f, 0.19f}, kHead, kHatUv);
         break;
     case Headwear::beanie:
@@ -296,15 +307,16 @@ RigMesh BuildPerson(const Outfit& o, const std::string& texture) {
                      {{1.76f, 0.102f, 0.115f}, {1.84f, 0.095f, 0.108f}, {1.9f, 0.06f, 0.065f}, {1.93f, 0.02f, 0.02f}},
                      kHatUv, 11);
         break;
-    case Headwear::none:
-        break;
+    case Headwear::none: break;
     }
     return mesh;
 }
 
 // ---- the texture ---------------------------------------------------------------
 
-Colour Shade(Colour c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
+Colour Shade(Colour c, float k) {
+    return {c.r * k, c.g * k, c.b * k, c.a};
+}
 
 // The rect of a UvRect in texels.
 struct Area {
@@ -312,9 +324,13 @@ struct Area {
     float X(float s) const { return x0 + (x1 - x0) * s; }
     float Y(float t) const { return y0 + (y1 - y0) * t; }
 };
-Area AreaOf(const UvRect& uv, int size) { return {uv.u0 * size, uv.v0 * size, uv.u1 * size, uv.v1 * size}; }
+Area AreaOf(const UvRect& uv, int size) {
+    return {uv.u0 * size, uv.v0 * size, uv.u1 * size, uv.v1 * size};
+}
 
-void Fill(Canvas& c, const Area& a, Colour colour) { FillRect(c, a.x0, a.y0, a.x1, a.y1, colour); }
+void Fill(Canvas& c, const Area& a, Colour colour) {
+    FillRect(c, a.x0, a.y0, a.x1, a.y1, colour);
+}
 // A band across the whole area from t0 to t1 (0 top, 1 bottom).
 void Band(Canvas& c, const Area& a, float t0, float t1, Colour colour) {
     FillRect(c, a.x0, a.Y(t0), a.x1, a.Y(t1), colour);
@@ -354,8 +370,10 @@ void PaintCloth(Canvas& c, const Area& a, const Outfit& o, Colour colour, bool p
     const float w = a.x1 - a.x0, h = a.y1 - a.y0;
     if (o.pattern == Pattern::plaid)
         for (int i = 0; i < 8; ++i) {
-            FillRect(c, a.X(i / 8.0f), a.y0, a.X(i / 8.0f) + w * 0.03f, a.y1, Colour{o.patternColour.r, o.patternColour.g, o.patternColour.b, 0.6f});
-            FillRect(c, a.x0, a.Y(i / 8.0f), a.x1, a.Y(i / 8.0f) + h * 0.03f, Colour{o.patternColour.r, o.patternColour.g, o.patternColour.b, 0.6f});
+            FillRect(c, a.X(i / 8.0f), a.y0, a.X(i / 8.0f) + w * 0.03f, a.y1,
+                     Colour{o.patternColour.r, o.patternColour.g, o.patternColour.b, 0.6f});
+            FillRect(c, a.x0, a.Y(i / 8.0f), a.x1, a.Y(i / 8.0f) + h * 0.03f,
+                     Colour{o.patternColour.r, o.patternColour.g, o.patternColour.b, 0.6f});
         }
     else if (o.pattern == Pattern::stripes)
         for (int i = 0; i < 10; i += 2)
@@ -366,9 +384,9 @@ void PaintTorso(Canvas& c, const Outfit& o, int size) {
     const Area a = AreaOf(kTorsoUv, size);
     PaintCloth(c, a, o, o.top, true);
     const float w = a.x1 - a.x0, h = a.y1 - a.y0;
-    Band(c, a, 0.85f, 1, o.bottom);                                                // trousers' waist
+    Band(c, a, 0.85f, 1, o.bottom);                                                        // trousers' waist
     FillPolygon(c, {a.X(0.21f), a.y0, a.X(0.29f), a.y0, a.X(0.25f), a.Y(0.07f)}, o.skin);  // neckline
-    FillRect(c, a.x0, a.Y(0.8f), a.x1, a.Y(0.84f), Shade(o.bottom, 0.5f));       // belt
+    FillRect(c, a.x0, a.Y(0.8f), a.x1, a.Y(0.84f), Shade(o.bottom, 0.5f));                 // belt
     if (o.vest) {
         FillRect(c, a.x0, a.Y(0.08f), a.X(0.22f), a.Y(0.8f), o.vestColour);
         FillRect(c, a.X(0.28f), a.Y(0.08f), a.x1, a.Y(0.8f), o.vestColour);
@@ -416,7 +434,8 @@ void PaintLimbs(Canvas& c, const Outfit& o, int size) {
     // Seams down the sides of the trousers.
     if (!bareLegs)
         for (float s : {0.0f, 0.5f})
-            FillRect(c, thigh.X(s), thigh.y0, thigh.X(s) + (thigh.x1 - thigh.x0) * 0.02f, thigh.y1, Shade(o.bottom, 0.7f));
+            FillRect(c, thigh.X(s), thigh.y0, thigh.X(s) + (thigh.x1 - thigh.x0) * 0.02f, thigh.y1,
+                     Shade(o.bottom, 0.7f));
     Fill(c, foot, o.shoes);
     Band(c, foot, 0.8f, 1, Shade(o.shoes, 0.5f));
     if (o.blood) {
@@ -433,7 +452,8 @@ void PaintLimbs(Canvas& c, const Outfit& o, int size) {
     Band(c, hat, 0.8f, 1, Shade(o.hat, 0.7f));
     if (o.headwear == Headwear::beanie)
         for (int i = 0; i < 6; ++i)
-            FillRect(c, hat.X(i / 6.0f), hat.y0, hat.X(i / 6.0f) + (hat.x1 - hat.x0) * 0.04f, hat.y1, Shade(o.hat, 0.8f));
+            FillRect(c, hat.X(i / 6.0f), hat.y0, hat.X(i / 6.0f) + (hat.x1 - hat.x0) * 0.04f, hat.y1,
+                     Shade(o.hat, 0.8f));
 }
 
 // Cloth and skin are never flat: a light fractal grain over the whole texture.
@@ -462,7 +482,9 @@ void WritePerson(const Context& context, int slot) {
     WritePng(context, "models/actors/" + name + ".png", canvas.ToImage(3));
 }
 
-void WritePeople(const Context& context) { ParallelFor(kPeopleSources, [&](int slot) { WritePerson(context, slot); }); }
+void WritePeople(const Context& context) {
+    ParallelFor(kPeopleSources, [&](int slot) { WritePerson(context, slot); });
+}
 
 }  // namespace
 

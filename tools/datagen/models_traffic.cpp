@@ -3,6 +3,7 @@
 // van and a box truck). A body is lofted through side-profile sections along
 // its length; head and tail lights are joints commented with the walker light
 // groups, so the game draws their flares.
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -32,12 +33,14 @@ struct VehicleDesign {
     bool wrecked;   // dented, scorched and with broken glass
 };
 
-Colour Rgb(int r, int g, int b) { return {r / 255.0f, g / 255.0f, b / 255.0f}; }
+Colour Rgb(int r, int g, int b) {
+    return {r / 255.0f, g / 255.0f, b / 255.0f};
+}
 
 // Front at +z, wheels standing on y = 0.
 std::vector<VehicleDesign> Designs() {
     const std::vector<Section> saloon = {
-        {-2.3f, 0.8f, 0.3f, 0.62f, 0.62f, 0.7f},  {-2.2f, 0.86f, 0.28f, 0.9f, 0.9f, 0.75f},
+        {-2.3f, 0.8f, 0.3f, 0.62f, 0.62f, 0.7f},    {-2.2f, 0.86f, 0.28f, 0.9f, 0.9f, 0.75f},
         {-1.5f, 0.88f, 0.28f, 0.95f, 0.95f, 0.76f}, {-0.9f, 0.88f, 0.28f, 0.95f, 1.42f, 0.66f},
         {0.5f, 0.88f, 0.28f, 0.95f, 1.45f, 0.66f},  {1.3f, 0.88f, 0.28f, 0.92f, 0.92f, 0.75f},
         {2.2f, 0.85f, 0.3f, 0.78f, 0.78f, 0.72f},   {2.32f, 0.78f, 0.34f, 0.62f, 0.62f, 0.66f},
@@ -53,8 +56,10 @@ std::vector<VehicleDesign> Designs() {
         {2.55f, 0.88f, 0.38f, 0.7f, 0.7f, 0.8f},
     };
     const std::vector<Section> cab = {
-        {1.6f, 1.1f, 0.5f, 1.5f, 2.85f, 1.05f}, {3.1f, 1.12f, 0.5f, 1.5f, 2.9f, 1.0f},
-        {3.5f, 1.1f, 0.5f, 1.3f, 1.3f, 1.0f},   {3.6f, 1.05f, 0.55f, 0.9f, 0.9f, 0.95f},
+        {1.6f, 1.1f, 0.5f, 1.5f, 2.85f, 1.05f},
+        {3.1f, 1.12f, 0.5f, 1.5f, 2.9f, 1.0f},
+        {3.5f, 1.1f, 0.5f, 1.3f, 1.3f, 1.0f},
+        {3.6f, 1.05f, 0.55f, 0.9f, 0.9f, 0.95f},
     };
     return {
         {"dcar", Rgb(95, 110, 90), saloon, 0.33f, 0.78f, 0.2f, {-1.4f, 1.45f}, false, true},
@@ -78,8 +83,8 @@ const UvRect kCargoUv{0.5f, 0.8f, 1, 1};
 
 // The section's outline, right sill round to left sill (six points, x and y).
 std::vector<Vec3> Outline(const Section& s) {
-    return {{-s.halfWidth, s.sill, s.z}, {-s.halfWidth, s.belt, s.z},          {-s.roofHalfWidth, s.roof, s.z},
-            {s.roofHalfWidth, s.roof, s.z}, {s.halfWidth, s.belt, s.z}, {s.halfWidth, s.sill, s.z}};
+    return {{-s.halfWidth, s.sill, s.z},    {-s.halfWidth, s.belt, s.z}, {-s.roofHalfWidth, s.roof, s.z},
+            {s.roofHalfWidth, s.roof, s.z}, {s.halfWidth, s.belt, s.z},  {s.halfWidth, s.sill, s.z}};
 }
 
 // A small dent: a point pushed in by a fraction of its distance from the centre line.
@@ -117,8 +122,8 @@ void AddBody(RigMesh& mesh, int group, const VehicleDesign& d) {
             // Sections run towards +z and the outline turns clockwise seen from the front.
             const int ia = mesh.AddVertex(a, 0), ib = mesh.AddVertex(b, 0), ic = mesh.AddVertex(c, 0),
                       id = mesh.AddVertex(dd, 0);
-            const float flipped[4][2] = {{uv[0][0], uv[0][1]}, {uv[3][0], uv[3][1]}, {uv[2][0], uv[2][1]},
-                                         {uv[1][0], uv[1][1]}};
+            const float flipped[4][2] = {
+                {uv[0][0], uv[0][1]}, {uv[3][0], uv[3][1]}, {uv[2][0], uv[2][1]}, {uv[1][0], uv[1][1]}};
             mesh.AddQuad(group, ia, id, ic, ib, flipped, 0);
         }
     // The end faces, mapped flat onto the front and rear pictures.
@@ -171,18 +176,33 @@ void AddLights(RigMesh& mesh, const VehicleDesign& d) {
     const float rearZ = d.cargoBox ? -3.62f : rear.z - 0.02f;
     int n = 0;
     for (float side : {1.0f, -1.0f}) {
-        RigJoint head{side > 0 ? "headlight_l" : "headlight_r", "", {side * front.halfWidth * 0.7f, frontY, front.z + 0.02f},
-                      {}, "#walker_flare_group5_num" + std::to_string(n), {}, {}};
-        RigJoint tail{side > 0 ? "taillight_l" : "taillight_r", "", {side * rear.halfWidth * 0.75f, rearY, rearZ},
-                      {}, "#walker_flare_group4_num" + std::to_string(n), {}, {}};
+        RigJoint head{side > 0 ? "headlight_l" : "headlight_r",
+                      "",
+                      {side * front.halfWidth * 0.7f, frontY, front.z + 0.02f},
+                      {},
+                      "#walker_flare_group5_num" + std::to_string(n),
+                      {},
+                      {}};
+        RigJoint tail{side > 0 ? "taillight_l" : "taillight_r",
+                      "",
+                      {side * rear.halfWidth * 0.75f, rearY, rearZ},
+                      {},
+                      "#walker_flare_group4_num" + std::to_string(n),
+                      {},
+                      {}};
         mesh.AddJoint(head);
         mesh.AddJoint(tail);
         ++n;
     }
     if (d.cargoBox)  // orange marker lamps on the box's front corners
         for (float side : {1.0f, -1.0f}) {
-            RigJoint marker{side > 0 ? "marker_l" : "marker_r", "", {side * 1.2f, 3.35f, 1.45f}, {},
-                            "#walker_flare_group2_num" + std::to_string(side > 0 ? 0 : 1), {}, {}};
+            RigJoint marker{side > 0 ? "marker_l" : "marker_r",
+                            "",
+                            {side * 1.2f, 3.35f, 1.45f},
+                            {},
+                            "#walker_flare_group2_num" + std::to_string(side > 0 ? 0 : 1),
+                            {},
+                            {}};
             mesh.AddJoint(marker);
         }
 }
@@ -208,14 +228,18 @@ RigMesh BuildVehicle(const VehicleDesign& d) {
 
 // ---- the texture -----------------------------------------------------------------
 
-Colour Shade(Colour c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
+Colour Shade(Colour c, float k) {
+    return {c.r * k, c.g * k, c.b * k, c.a};
+}
 
 struct Area {
     float x0, y0, x1, y1;
     float X(float s) const { return x0 + (x1 - x0) * s; }
     float Y(float t) const { return y0 + (y1 - y0) * t; }
 };
-Area AreaOf(const UvRect& uv, int size) { return {uv.u0 * size, uv.v0 * size, uv.u1 * size, uv.v1 * size}; }
+Area AreaOf(const UvRect& uv, int size) {
+    return {uv.u0 * size, uv.v0 * size, uv.u1 * size, uv.v1 * size};
+}
 
 void PaintVehicle(Canvas& c, const VehicleDesign& d, int size) {
     const Colour glass = d.wrecked ? Rgb(150, 160, 165) : Rgb(40, 55, 70), trim = Rgb(25, 25, 28);
@@ -271,8 +295,8 @@ void PaintVehicle(Canvas& c, const VehicleDesign& d, int size) {
             FillCircle(c, random.Range(size * 0.6f, size), random.Range(0, size * 0.55f), random.Range(2, size * 0.04f),
                        i % 2 ? Colour{0.1f, 0.08f, 0.06f, 0.6f} : Colour{0.45f, 0.22f, 0.1f, 0.6f});
         for (int i = 0; i < 12; ++i)  // cracks in the glass
-            Line(c, random.Range(0, size), window.Y(random.Uniform()), random.Range(0, size), window.Y(random.Uniform()),
-                 1, Rgb(230, 235, 235));
+            Line(c, random.Range(0, size), window.Y(random.Uniform()), random.Range(0, size),
+                 window.Y(random.Uniform()), 1, Rgb(230, 235, 235));
     }
     const std::vector<float> grain = TileableNoise(c.w, c.h, 8, 2, HashName(d.name));
     for (int y = 0; y < c.h; ++y)

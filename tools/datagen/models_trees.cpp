@@ -2,6 +2,7 @@
 // birch), each with its first level of detail, and the billboard atlas drawn
 // from the same models. Group 0 is the bark (first material), group 1 the
 // foliage: two-sided cards on alpha-tested leaf pictures (second material).
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -93,7 +94,9 @@ void Cluster(RigMesh& mesh, int group, Vec3 c, float size, float turn) {
     mesh.AddCard(group, c - d - e, c + d - e, c + d + e, c - d + e, kNoJoint, {});
 }
 
-bool Keep(Random& random, const Detail& detail) { return random.Uniform() < detail.cardShare; }
+bool Keep(Random& random, const Detail& detail) {
+    return random.Uniform() < detail.cardShare;
+}
 
 RigMesh Conifer(const Detail& detail) {
     RigMesh mesh;
@@ -135,7 +138,8 @@ RigMesh Broadleaf(const Detail& detail) {
         for (int c = 0; c < 5; ++c) {
             if (!Keep(random, detail))
                 continue;
-            const Vec3 centre = to + Vec3{random.Range(-1.4f, 1.4f), random.Range(-0.6f, 1.6f), random.Range(-1.4f, 1.4f)};
+            const Vec3 centre =
+                to + Vec3{random.Range(-1.4f, 1.4f), random.Range(-0.6f, 1.6f), random.Range(-1.4f, 1.4f)};
             Cluster(mesh, parts.leaves, centre, random.Range(2.2f, 3.0f) * detail.cardScale, random.Range(0, kPi));
         }
     }
@@ -206,7 +210,9 @@ RigMesh BuildTree(int kind, const Detail& detail) {
 
 // ---- the textures ------------------------------------------------------------------
 
-Colour Rgb(int r, int g, int b, float a = 1) { return {r / 255.0f, g / 255.0f, b / 255.0f, a}; }
+Colour Rgb(int r, int g, int b, float a = 1) {
+    return {r / 255.0f, g / 255.0f, b / 255.0f, a};
+}
 
 Colour Mix(Colour a, Colour b, float t) {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
@@ -289,7 +295,8 @@ Canvas Leaves(int kind, int size) {
             const float x = s * (0.04f + 0.024f * i);
             const float l = s * 0.42f * std::sin(kPi * (0.1f + 0.85f * i / 40.0f));
             for (float side : {-1.0f, 1.0f})
-                Leaf(c, x, s * 0.5f, side * 1.15f, l, s * 0.035f, Mix(Rgb(50, 100, 35), Rgb(110, 150, 60), random.Uniform()));
+                Leaf(c, x, s * 0.5f, side * 1.15f, l, s * 0.035f,
+                     Mix(Rgb(50, 100, 35), Rgb(110, 150, 60), random.Uniform()));
         }
         break;
     }

@@ -38,8 +38,6 @@ enum HumanJoint {
     kHumanJointCount
 };
 extern const HumanJointSpec kHumanJoints[kHumanJointCount];
-// The joint's rest position in model space.
-Vec3 HumanJointRest(int joint);
 // Adds the skeleton's joints (no keys) to a mesh that has none yet.
 void AddHumanSkeleton(RigMesh& mesh);
 

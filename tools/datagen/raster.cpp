@@ -57,7 +57,8 @@ void Raster::Draw(const RigMesh& mesh, const std::vector<const Image*>& textures
             normal = normal * -1.0f;
         const float shade = 0.45f + 0.55f * std::max(0.0f, Dot(normal, light));
         const int material = mesh.groups[t.group].material;
-        const Image* texture = material >= 0 && material < static_cast<int>(textures.size()) ? textures[material] : nullptr;
+        const Image* texture =
+            material >= 0 && material < static_cast<int>(textures.size()) ? textures[material] : nullptr;
         const float* diffuse = material >= 0 ? mesh.materials[material].diffuse : nullptr;
         const int x0 = std::max(0, static_cast<int>(std::floor(std::min({s[0].x, s[1].x, s[2].x}))));
         const int x1 = std::min(canvas_.w - 1, static_cast<int>(std::ceil(std::max({s[0].x, s[1].x, s[2].x}))));

@@ -1,5 +1,6 @@
 #include "rig_mesh.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -11,8 +12,12 @@
 
 namespace datagen {
 
-Vec3 Cross(Vec3 a, Vec3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
-float Dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+Vec3 Cross(Vec3 a, Vec3 b) {
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+float Dot(Vec3 a, Vec3 b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
 Vec3 Normalized(Vec3 v) {
     const float length = std::sqrt(Dot(v, v));
     return length > 0 ? v * (1.0f / length) : Vec3{0, 1, 0};
@@ -71,7 +76,8 @@ void RigMesh::AddLoft(int group, const std::vector<LoftRing>& rings, Vec3 axis, 
         std::vector<int> ids;
         for (int k = 0; k <= sides; ++k) {  // the seam twice, for the texture's wrap
             const float a = 2 * pi * static_cast<float>(k % sides) / static_cast<float>(sides);
-            const Vec3 p = ring.centre + across * (std::cos(a) * ring.radiusAcross) + up * (std::sin(a) * ring.radiusUp);
+            const Vec3 p =
+                ring.centre + across * (std::cos(a) * ring.radiusAcross) + up * (std::sin(a) * ring.radiusUp);
             ids.push_back(AddVertex(p, ring.joint));
         }
         ringVertices.push_back(ids);
@@ -176,9 +182,13 @@ std::vector<char> Block(const std::string& text, size_t width) {
     return block;
 }
 
-char* CommentOrNull(std::vector<char>& storage) { return storage.size() > 1 ? storage.data() : nullptr; }
+char* CommentOrNull(std::vector<char>& storage) {
+    return storage.size() > 1 ? storage.data() : nullptr;
+}
 
-std::vector<char> Text(const std::string& text) { return std::vector<char>(text.c_str(), text.c_str() + text.size() + 1); }
+std::vector<char> Text(const std::string& text) {
+    return std::vector<char>(text.c_str(), text.c_str() + text.size() + 1);
+}
 
 }  // namespace
 

@@ -31,15 +31,17 @@ constexpr float kStartHeight = 150;
 // Animation ids used at the points.
 enum { kStay = 0, kWork = 7, kStay2 = 12, kPhoneTalk = 14, kStroll = 16 };
 
-Spot Offset(Spot s, float dx, float dz) { return {s.x + dx, s.z + dz}; }
+Spot Offset(Spot s, float dx, float dz) {
+    return {s.x + dx, s.z + dz};
+}
 
 // A closed ring through the spots: each point's next is the following spot.
 std::vector<WalkerPoint> Ring(const std::vector<Spot>& spots, float radius, int idle, int reverse) {
     std::vector<WalkerPoint> points;
     const int n = static_cast<int>(spots.size());
     for (int i = 0; i < n; ++i)
-        points.push_back({spots[i].x, kStartHeight, spots[i].z, radius, idle, idle > 0, reverse, (i + 1) % n,
-                          (i + n - 1) % n, {}});
+        points.push_back(
+            {spots[i].x, kStartHeight, spots[i].z, radius, idle, idle > 0, reverse, (i + 1) % n, (i + n - 1) % n, {}});
     return points;
 }
 
@@ -135,9 +137,9 @@ void StopAt(WalkerProgram& program, size_t point, int percent, int delay) {
 std::vector<WalkerProgram> Map01Walkers() {
     // The town's loop road: along the harbour front, up the east street, across
     // the top of the town and down the west street.
-    const std::vector<Spot> loop = Along({Offset(kHarbour, -140, -45), Offset(kHarbour, 140, -45),
-                                          Offset(kTown, 140, -30), Offset(kTown, -140, -30)},
-                                         60, true);
+    const std::vector<Spot> loop = Along(
+        {Offset(kHarbour, -140, -45), Offset(kHarbour, 140, -45), Offset(kTown, 140, -30), Offset(kTown, -140, -30)},
+        60, true);
     std::vector<Spot> loopInner, loopOuter;
     // Two lanes round the loop, driven in opposite directions.
     for (const Spot& s : loop) {
@@ -148,8 +150,8 @@ std::vector<WalkerProgram> Map01Walkers() {
     }
     std::vector<Spot> loopBack(loopInner.rbegin(), loopInner.rend());
     const std::vector<Spot> hospitalRoad = OutAndBack(
-        Along({Offset(kTown, 140, -30), Offset(kTown, 300, -180), Offset(kHospital, -40, 25), Offset(kHospital, 0, 15)}, 60,
-              false),
+        Along({Offset(kTown, 140, -30), Offset(kTown, 300, -180), Offset(kHospital, -40, 25), Offset(kHospital, 0, 15)},
+              60, false),
         4);
 
     // The truck shares the outer lane, half a loop ahead of the car there.
@@ -158,7 +160,7 @@ std::vector<WalkerProgram> Map01Walkers() {
     truckLane.insert(truckLane.end(), loopOuter.begin(), loopOuter.begin() + static_cast<long>(half));
 
     std::vector<WalkerProgram> walkers = {
-        QuayWalker(11, 2, 0),     // the beach lifeguard
+        QuayWalker(11, 2, 0),  // the beach lifeguard
         QuayWalker(7, kStroll, 3),
         QuayWalker(5, 2, 5),
         QuayWalker(9, kStroll, 8),
@@ -170,12 +172,14 @@ std::vector<WalkerProgram> Map01Walkers() {
         Vehicle(25, hospitalRoad),
         Vehicle(26, truckLane),
     };
-    StopAt(walkers[9], hospitalRoad.size() / 2 - 1, 60, 8000);         // the van waits at the hospital
-    StopAt(walkers[10], loopOuter.size() - half + 2, 50, 15000);        // the truck unloads on the harbour front
+    StopAt(walkers[9], hospitalRoad.size() / 2 - 1, 60, 8000);    // the van waits at the hospital
+    StopAt(walkers[10], loopOuter.size() - half + 2, 50, 15000);  // the truck unloads on the harbour front
     return walkers;
 }
 
-std::string Map01WalkerPath(int i) { return "data/program/map01/program" + std::to_string(i) + ".txt"; }
+std::string Map01WalkerPath(int i) {
+    return "data/program/map01/program" + std::to_string(i) + ".txt";
+}
 
 std::string WalkerProgramText(const WalkerProgram& program) {
     std::string text;
