@@ -400,7 +400,8 @@ void PaintTorso(Canvas& c, const Outfit& o, int size) {
     if (o.backText[0]) {
         const float textHeight = h * 0.12f;
         const float width = TextWidth(o.backText, textHeight);
-        const float scale = std::min(1.0f, w * 0.45f / std::max(width, 1.0f));
+        // The flat of the back is about a quarter of the way round the torso.
+        const float scale = std::min(1.0f, w * 0.24f / std::max(width, 1.0f));
         Text(c, o.backText, a.X(0.75f), a.Y(0.3f), textHeight * scale, std::max(1.0f, textHeight * scale * 0.18f),
              Rgb(245, 245, 245));
     }
