@@ -115,16 +115,14 @@ void AddBody(RigMesh& mesh, int group, const VehicleDesign& d) {
             const bool upward = e == 0 || e == 1;
             const float va = upward ? 1.0f : 0.0f, vb = 1 - va;
             const UvRect& band = *bands[e];
-            const float uv[4][2] = {{band.U(u(a.z)), band.V(va)},
-                                    {band.U(u(b.z)), band.V(vb)},
-                                    {band.U(u(c.z)), band.V(vb)},
-                                    {band.U(u(dd.z)), band.V(va)}};
-            // Sections run towards +z and the outline turns clockwise seen from the front.
+            // Sections run towards +z, so a, d, c, b turns counter-clockwise seen from outside.
             const int ia = mesh.AddVertex(a, 0), ib = mesh.AddVertex(b, 0), ic = mesh.AddVertex(c, 0),
                       id = mesh.AddVertex(dd, 0);
-            const float flipped[4][2] = {
-                {uv[0][0], uv[0][1]}, {uv[3][0], uv[3][1]}, {uv[2][0], uv[2][1]}, {uv[1][0], uv[1][1]}};
-            mesh.AddQuad(group, ia, id, ic, ib, flipped, 0);
+            const float uv[4][2] = {{band.U(u(a.z)), band.V(va)},
+                                    {band.U(u(dd.z)), band.V(va)},
+                                    {band.U(u(c.z)), band.V(vb)},
+                                    {band.U(u(b.z)), band.V(vb)}};
+            mesh.AddQuad(group, ia, id, ic, ib, uv, 0);
         }
     // The end faces, mapped flat onto the front and rear pictures.
     auto face = [&](const std::vector<Vec3>& outline, const UvRect& rect, bool front) {
