@@ -15,6 +15,13 @@ bool IsOpen(const AVPlayer* player) { return player->m_video.lastframe != 0; }
 
 int Now() { return static_cast<int>(ZAV_GetTime()); }
 
+// Frees the soundtrack and forgets its buffer name, which OpenAL hands out again.
+void ReleaseSoundtrack(AVPlayer* player) {
+    ZAV_StopSound(player->m_audio);
+    ZAV_FreeSound(player->m_audio);
+    player->m_audio = ZAV_Sound();
+}
+
 // Frames go into a plain texture that stops at its edges; what the boot
 // loader expects afterwards is mipmapped and repeating.
 bool OpenWithVideoTextures(AVPlayer* player, const char* video, const char* audio, int w, int h) {
@@ -30,7 +37,7 @@ bool OpenWithVideoTextures(AVPlayer* player, const char* video, const char* audi
     if (IsOpen(player))
         return true;
     // Nothing will ever play or close this soundtrack.
-    ZAV_FreeSound(player->m_audio);
+    ReleaseSoundtrack(player);
     return false;
 }
 
@@ -121,8 +128,7 @@ void AVPlayerRender(AVPlayer* player, int w, int h) {
 
 void AVPlayerClose(AVPlayer* player) {
     ZAV_CloseAVI(player->m_video);
-    ZAV_StopSound(player->m_audio);
-    ZAV_FreeSound(player->m_audio);
+    ReleaseSoundtrack(player);
 }
 
 void AVPlayerLoop(AVPlayer* player, int w, int h) {

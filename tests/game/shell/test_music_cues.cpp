@@ -22,8 +22,6 @@ class MusicCues : public koravel_test::SoundTest {
 protected:
     void SetUp() override {
         SoundTest::SetUp();
-        if (initResult_ == 0)
-            GTEST_SKIP() << "no OpenAL device";
         for (int slot : {MUSIC_MENU, MUSIC_ACTION3, MUSIC_SUCCESS, MUSIC_FAILED})
             music[slot] = koravel_test::LoadTone(2.0);
     }
