@@ -19,6 +19,7 @@
 #include "main.h"
 #include "missions.h"
 #include "test_support.h"
+#include "texture_state.h"
 #include "user_folder.h"
 
 using koravel_test::WriteBytes;
@@ -37,8 +38,14 @@ protected:
         ASSERT_EQ(chdir(game.path().c_str()), 0);
     }
     void TearDown() override {
-        ZAV_RemoveTexture(loadingTexture);
-        loadingTexture = 0;
+        for (unsigned int* texture :
+             {&loadingTexture, &shotstexture, &grasstexture, &terrainnormaltexture, &rocktexture, &rocknormaltexture,
+              &sandtexture, &roadmaptexture, &dirttexture, &dirtnormaltexture, &grassdecal, &treesdecal,
+              &detailtexture, &detailNtexture, &groundtexture, &minimaptex}) {
+            ZAV_RemoveTexture(*texture);
+            *texture = 0;
+        }
+        ileloadtext = 0;
         ZAV_FreeTextureManager();
         ASSERT_EQ(chdir(oldFolder), 0);
     }
@@ -64,6 +71,50 @@ TEST_F(LoadingScreenTest, TheMapsPictureReplacesTheOldOne) {
 
     EXPECT_EQ(ChangeLoadingTexture(4), 0u) << "a map without a picture";
     EXPECT_FALSE(glIsTexture(third));
+}
+
+TEST_F(LoadingScreenTest, AMapsCaptionsAndScreenshotsComeWithOneFrame) {
+    mkdir(game.file("gfx/maps").c_str(), 0755);
+    mkdir(game.file("gfx/maps/map03").c_str(), 0755);
+    // Written on the original platform: CR LF line ends.
+    WriteBytes(game.file("gfx/maps/map03/loading.txt"), "0.1\r\n0.2\r\nHarbour\r\n0\r\n0\r\n-\r\n");
+    WriteBytes(game.file("gfx/maps/map03/shots.png"),
+               koravel_test::PngPicture(16, 2, 3, std::vector<unsigned char>(16 * 2 * 3, 90)));
+    koravel_test::GameHarness harness;
+    LoadLoadingText(3);
+    EXPECT_EQ(harness.frames(), 1) << "one loading frame";
+    EXPECT_EQ(ileloadtext, 2);
+    EXPECT_STREQ(loadtext[0].name, "Harbour\n");
+    EXPECT_NE(shotstexture, 0u);
+
+    const unsigned int first = shotstexture;
+    LoadLoadingText(4);
+    EXPECT_EQ(ileloadtext, 0) << "a map without captions";
+    EXPECT_EQ(shotstexture, 0u);
+    EXPECT_FALSE(glIsTexture(first));
+}
+
+TEST_F(LoadingScreenTest, TerrainTexturesOneFrameEachAndTheFiltersLeftAsTheLastRowSets) {
+    koravel_test::ScopedTextureState textureState;
+    mkdir(game.file("gfx/maps").c_str(), 0755);
+    mkdir(game.file("gfx/maps/map02").c_str(), 0755);
+    const std::string picture = koravel_test::PngPicture(2, 2, 3, std::vector<unsigned char>(12, 200));
+    WriteBytes(game.file("gfx/maps/map02/elev.png"), picture);
+    WriteBytes(game.file("gfx/maps/map02/roadmap.dds"), koravel_test::DdsFile("DXT1", 4, 4, 1, 8, 8));
+    koravel_test::GameHarness harness;
+    LoadingTerrainTextures(2);
+    EXPECT_EQ(harness.frames(), 15) << "one before and one after each of the 14";
+    EXPECT_NE(minimaptex, 0u);
+    EXPECT_NE(roadmaptexture, 0u);
+    EXPECT_EQ(grasstexture, 0u) << "a missing file leaves 0";
+    EXPECT_EQ(zav_global_filter_min, static_cast<unsigned>(GL_LINEAR_MIPMAP_NEAREST));
+    EXPECT_EQ(zav_global_filter_mag, static_cast<unsigned>(GL_LINEAR));
+    EXPECT_TRUE(zav_global_mipmap);
+
+    const unsigned int road = roadmaptexture;
+    LoadingTerrainTextures(5);
+    EXPECT_EQ(roadmaptexture, 0u);
+    EXPECT_FALSE(glIsTexture(road)) << "the last map's texture is released";
 }
 
 TEST_F(LoadingScreenTest, TheLogHeaderNamesTheRenderer) {
