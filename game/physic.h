@@ -91,7 +91,7 @@ struct wind_drift {
 };
 // One step of the wind, once per in-play frame; wind.strength = the drift's strength x scale.
 void ZAV_CalculateWind(float scale);
-// The drift as the last step left it (for the developer overlay).
+// The drift as the last step left it, for the tests.
 const wind_drift& ZAV_GetWindDrift();
 
 // ==== fade quad and physics debug view (flight/physic_debug.cpp) =======================

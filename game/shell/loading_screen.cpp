@@ -255,7 +255,7 @@ int LoadingMissionDescLines(const char* text, char (&lines)[MISSION_DESC_MAX_LIN
 }
 
 void LoadingMissionDesc(const char* text) {
-    static char lines[MISSION_DESC_MAX_LINES][MISSION_DESC_LINE_SIZE];
+    char lines[MISSION_DESC_MAX_LINES][MISSION_DESC_LINE_SIZE];
     const int count = LoadingMissionDescLines(text, lines);
     for (int k = 1; k <= count; ++k) {
         const int x = static_cast<int>(0.16f * static_cast<float>(scwidth));
