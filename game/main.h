@@ -15,6 +15,8 @@
 #include "math/dMatrix.h"
 #include "math/dVector.h"
 #include "model/zav_ms3d_model.h"
+#include "sound/zav_sound_openal.h"
+#include "video/zav_vfw.h"
 
 // ==== frame loop (shell/main.cpp) ======================================================
 
@@ -650,9 +652,60 @@ bool DecodeKeybinds(const unsigned char* data, size_t size, keybinds& binds);
 
 // ==== loading screen (shell/loading_screen.cpp) ========================================
 
-extern unsigned int loadingTexture;  // the level-loading background, the map's picture
+// One caption of a map's loading screen, placed over the background picture.
+#define LOADING_TEXT_MAX 100
+#define LOADING_TEXT_NAME_SIZE 100
+struct loadingtexts {
+    float x;  // fraction of the screen width from the left
+    float y;  // fraction of the screen height from the top
+    char name[LOADING_TEXT_NAME_SIZE];  // the caption as read, line end included
+};
+extern loadingtexts loadtext[LOADING_TEXT_MAX];
+extern int ileloadtext;           // entries read, the closing (undrawn) entry included
+extern float actualloadingtext;   // its whole part is the highlighted caption
+extern float mark;                // the spinner's angle in degrees
+
+extern unsigned int loadingTexture;      // the level-loading background, the map's picture
+extern unsigned int shotstexture;        // the map's eight screenshots side by side
+extern unsigned int helipreviewtexture;  // the hangar's picture of the chosen helicopter
+extern ZAV_Event events;                 // the loading screen's event record
+
+// The map's terrain textures, loaded at each level start.
+extern unsigned int grasstexture, terrainnormaltexture, rocktexture, rocknormaltexture, sandtexture,
+    roadmaptexture, dirttexture, dirtnormaltexture, grassdecal, treesdecal, detailtexture, detailNtexture,
+    groundtexture, minimaptex;
+
+// One frame of the loading screen: background, captions, spinner; pumps the
+// window's events once and swaps. Expects a pixel projection of the screen
+// with the origin at the bottom left, and leaves the matrices as they were.
+void loadingtab();
+// Reads "gfx/maps/map<NN>/loading.txt" and "shots.png" of the map, then draws a frame.
+void LoadLoadingText(int map);
+// The reader's part after the file is read (text mode). Three-line groups (x,
+// y, caption); the group whose caption holds a '-' closes the list. The end of
+// the text closes it as well (its group counted as the closing one), and so
+// does a full table.
+void LoadLoadingTextFromBytes(const char* data, size_t size);
+void LoadingTerrainTextures(int map);
+
+// A mission description cut into lines of about 50 characters for the loading
+// screen: at most MISSION_DESC_MAX_TEXT characters of it are used, a line
+// breaks at its last blank within the first 51 characters (that blank becomes
+// the line's line feed) or, without one, after 50 characters, and at most
+// MISSION_DESC_MAX_LINES lines are kept. Returns the number of lines.
+#define MISSION_DESC_MAX_TEXT 499
+#define MISSION_DESC_MAX_LINES 20
+#define MISSION_DESC_LINE_SIZE 80
+int LoadingMissionDescLines(const char* text, char (&lines)[MISSION_DESC_MAX_LINES][MISSION_DESC_LINE_SIZE]);
+// Prints those lines below the captions; nothing for a null text.
+void LoadingMissionDesc(const char* text);
+
 // Releases loadingTexture and loads "gfx/logo/w<level>.dds" into it; returns it.
 unsigned int ChangeLoadingTexture(int level);
+// Releases helipreviewtexture and loads "gfx/menu/heli<num>.png" into it.
+void LoadHeliPreviewTexture(int num);
+// One status frame: the background, the text at the lower left, a pump and a swap.
+void LogToScreen(const char* text);
 
 // ==== menus and hangar (menus/hangar.cpp) ===============================================
 
@@ -662,3 +715,67 @@ extern int remlastheli;   // the hangar's remembered helicopter
 
 // Reads the description files and overview pictures of map `level`.
 void LoadMapData(int level);
+
+// ==== fonts and the first-load flag of start-up (shell/main.cpp) ========================
+
+extern unsigned int font_menu, font_script, font_mini;  // the three bitmap fonts' atlases
+extern bool firstload;  // the first map, vehicle and ships are loaded: level loading shows the map's picture
+
+// ==== level start of the menu (menus/menu.cpp) ===========================================
+
+extern bool misjaczynie;  // the level being loaded is a mission: the loading screen shows its description
+
+// ==== boot loader's tables read by the screens (shell/loading.cpp) =======================
+
+#define MAXMUSIC 25
+#define MUSIC_MENU 0
+#define MUSIC_ACTION1 1
+#define MUSIC_ACTION2 2
+#define MUSIC_ACTION3 3
+#define MUSIC_ACTION4 4
+#define MUSIC_ACTION5 5
+#define MUSIC_ACTION6 6
+#define MUSIC_SUCCESS 7
+#define MUSIC_FAILED 8
+extern ZAV_Sound music[MAXMUSIC];
+extern unsigned int gt_map_target;  // the map's target marker
+
+// ==== video player (shell/loading_video.cpp) =============================================
+
+// A video with its soundtrack: an AVI decoded into one texture and an Ogg file
+// played as one flat sound. Open while m_video.lastframe is not 0.
+struct AVPlayer {
+    char m_state = 0;  // 0 stopped, 1 playing, 2 paused
+    ZAV_vfw m_video;
+    ZAV_Sound m_audio;
+};
+extern int lastTickCount;  // the clock (ms) at the last time step of a playing video
+
+// w x h of 0 x 0 keeps the file's own size. False when the video did not open;
+// then its soundtrack is released again.
+bool AVPlayerOpen(AVPlayer* player, const char* video, const char* audio, int w, int h);
+bool AVPlayerOpen1(AVPlayer* player, const char* video, const char* audio, int w, int h);
+bool AVPlayerOpen(AVPlayer* player, const char* video, const char* audio);
+void AVPlayerPlay(AVPlayer* player);
+void AVPlayerPause(AVPlayer* player);
+void AVPlayerUnPause(AVPlayer* player);
+void AVPlayerStop(AVPlayer* player);
+// Advances a playing video by the time since the last step and decodes its
+// frame; true when it ran past its end (and went back to the start).
+bool AVPlayerUpdate(AVPlayer* player);
+unsigned int AVPlayerGetTextureId(AVPlayer* player);
+// The frame over w x h in the caller's pixel projection, then a swap.
+void AVPlayerRender(AVPlayer* player, int w, int h);
+void AVPlayerClose(AVPlayer* player);
+// Plays the video to its end, or until Esc, the window's close request or
+// `done`; then closes it. A close request sets `done`.
+void AVPlayerLoop(AVPlayer* player, int w, int h);
+
+// ==== music cues (shell/sounds.cpp) ======================================================
+
+extern int actionmusic;  // the music slot of the flight's track: MUSIC_MENU until one is chosen
+void ChangeMusicAction();
+void PlayMusicAction();
+void StopMusicAction();
+void PlayMusicSuccess();
+void PlayMusicFailed();

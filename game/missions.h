@@ -4,8 +4,19 @@
 
 // ==== the running mission (missions/missions.cpp) =====================================
 
+// One part of a mission: one objective. For now the fields the game shell reads.
+struct game_missions_part_t {
+    char* m_text;          // dialog text while the part runs, or null
+    char* m_text_monitor;  // briefing text, or null
+};
+
 // The running mission. For now the fields the game shell reads.
 struct game_missions_t {
-    int m_num;  // the current mission number, from 1; saved with the profile statistics
+    int m_num;       // the current mission number, from 1; saved with the profile statistics
+    int m_part_max;  // parts in m_part
+    int m_part_num;  // the current part
+    float m_dialog_time;
+    unsigned int m_time;
+    game_missions_part_t* m_part;  // the parts, or null
 };
 extern game_missions_t g_mission;

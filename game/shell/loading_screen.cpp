@@ -1,14 +1,288 @@
-// The loading screen. For now the swap of its background picture.
+// The loading screen: one complete frame drawn between two load steps, since
+// loading runs on the window thread. A background picture and a spinner; while
+// a level loads also the map's captions with their icons, the current caption
+// enlarged with its screenshot, and the mission description. Also the map's
+// caption file "loading.txt", its terrain textures, and the small picture
+// swaps of the loading background and the hangar's helicopter preview.
+#include <GL/glew.h>
+
+#include <cstdio>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "gl/zav_gl.h"
 #include "main.h"
+#include "missions.h"
+#include "sys_files.h"
+
+loadingtexts loadtext[LOADING_TEXT_MAX];
+int ileloadtext = 0;
+float actualloadingtext = 0;
+float mark = 0;
 
 unsigned int loadingTexture = 0;
+unsigned int shotstexture = 0;
+unsigned int helipreviewtexture = 0;
+ZAV_Event events;
+
+unsigned int grasstexture = 0, terrainnormaltexture = 0, rocktexture = 0, rocknormaltexture = 0, sandtexture = 0,
+             roadmaptexture = 0, dirttexture = 0, dirtnormaltexture = 0, grassdecal = 0, treesdecal = 0,
+             detailtexture = 0, detailNtexture = 0, groundtexture = 0, minimaptex = 0;
+
+namespace {
+
+// Texture slots of the boot loader that this screen draws.
+const int kBootBackground = 0;
+const int kCaptionIcon = 3;
+const int kSpinner = 4;
+const int kScreenshotFrame = 111;
+
+// Screenshots in the strip of "shots.png".
+const int kShotsInStrip = 8;
+
+std::string MapFile(int map, const char* name) {
+    char folder[32];
+    snprintf(folder, sizeof(folder), "gfx/maps/map%02d/", map);
+    return std::string(folder) + name;
+}
+
+// A square of half-size h around (x, y), the picture upright.
+void DrawSquare(unsigned int texture, float x, float y, float h) {
+    DrawBQuad(static_cast<int>(texture), 0, 1, 0, 1, x - h, x + h, y + h, y - h);
+}
+
+// The running mission's current part, or null outside a mission.
+const game_missions_part_t* CurrentMissionPart() {
+    if (!g_mission.m_part || g_mission.m_part_num < 0 || g_mission.m_part_num >= g_mission.m_part_max)
+        return nullptr;
+    return &g_mission.m_part[g_mission.m_part_num];
+}
+
+// The current caption, enlarged: its screenshot, tilted, in a white frame,
+// with the caption in small black letters below it.
+void DrawCurrentShot(int index, const char* caption) {
+    const float w = static_cast<float>(scwidth), h = static_cast<float>(scheight);
+    glPushMatrix();
+    glTranslatef(0.85f * w, 0.26f * h, 0);
+    glRotatef(4, 0, 0, 1);
+    const float shot = 0.15f * h;
+    DrawBQuad(static_cast<int>(shotstexture), static_cast<float>(index) / kShotsInStrip,
+              static_cast<float>(index + 1) / kShotsInStrip, 0, 1, -shot, shot, shot, -shot);
+    glTranslatef(0, -0.025f * h, 0);
+    const float frame = 0.178f * h;
+    DrawBQuad(static_cast<int>(gTexture[kScreenshotFrame]), 0, 1, 0, 1, -0.9f * frame, 0.9f * frame, frame, -frame);
+    glTranslatef(-0.09f * w, -0.153f * h, 0);
+    glColor4f(0, 0, 0, 1);
+    UseFont(font_mini, 2);
+    glPrint2d(0, 0, caption, 0, 0.32175f);
+    glColor4f(1, 1, 1, 1);
+    UseFont(font_script, 1);
+    glPopMatrix();
+}
+
+void DrawCaptions() {
+    const float w = static_cast<float>(scwidth), h = static_cast<float>(scheight);
+    const int current = static_cast<int>(actualloadingtext);
+    for (int i = 0; i + 1 < ileloadtext; ++i) {
+        const bool isCurrent = i == current;
+        const float x = loadtext[i].x * w, y = (1 - loadtext[i].y) * h;
+        DrawSquare(gTexture[kCaptionIcon], x, y, 0.015f * w * (isCurrent ? 1.5f : 1.0f));
+        char caption[LOADING_TEXT_NAME_SIZE + 1];
+        snprintf(caption, sizeof(caption), " %s", loadtext[i].name);
+        glPrint2d(static_cast<int>(x), static_cast<int>(y), caption, 0, isCurrent ? 0.585f : 0.45f);
+        if (misjaczynie) {
+            if (const game_missions_part_t* part = CurrentMissionPart())
+                LoadingMissionDesc(part->m_text_monitor ? part->m_text_monitor : part->m_text);
+        }
+        if (isCurrent)
+            DrawCurrentShot(i, caption);
+    }
+}
+
+void DrawSpinner() {
+    glPushMatrix();
+    glTranslatef(0.05f * static_cast<float>(scwidth), 0.05f * static_cast<float>(scwidth), 0);
+    glRotatef(mark, 0, 0, 1);
+    DrawSquare(gTexture[kSpinner], 0, 0, 0.04f * static_cast<float>(scheight));
+    glPopMatrix();
+}
+
+// fgets over a block: at most size - 1 characters, up to and including a line
+// feed. False at the end of the block, the buffer left as it was.
+bool ReadLine(const char* data, size_t length, size_t& position, char* buffer, size_t size) {
+    if (position >= length)
+        return false;
+    size_t n = 0;
+    while (n + 1 < size && position < length) {
+        const char c = data[position++];
+        buffer[n++] = c;
+        if (c == '\n')
+            break;
+    }
+    buffer[n] = 0;
+    return true;
+}
+
+}  // namespace
+
+void loadingtab() {
+    const float w = static_cast<float>(scwidth), h = static_cast<float>(scheight);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    DrawBQuad(static_cast<int>(firstload ? loadingTexture : gTexture[kBootBackground]), 0, 1, 0, 1, 0, w, h, 0);
+    glEnable(GL_BLEND);
+    glEnable(GL_ALPHA_TEST);
+    if (ileloadtext > 1)
+        DrawCaptions();
+    DrawSpinner();
+    glDisable(GL_BLEND);
+    glDisable(GL_ALPHA_TEST);
+    mark -= 1;
+    ZAV_GetEvent(events);
+    ZAV_SwapBuffers();
+    // About 13 seconds of loading per caption.
+    actualloadingtext += 0.075f * CheckPerf2();
+    if (actualloadingtext > static_cast<float>(ileloadtext - 1))
+        actualloadingtext = 0;
+}
+
+void LoadLoadingTextFromBytes(const char* data, size_t size) {
+    ileloadtext = 0;
+    size_t position = 0;
+    char line[100] = "";
+    // The line read last decides: a '-' in a caption closes the list.
+    while (!strchr(line, '-') && ileloadtext < LOADING_TEXT_MAX) {
+        loadingtexts& entry = loadtext[ileloadtext];
+        entry = loadingtexts{};
+        bool complete = ReadLine(data, size, position, line, 10);
+        if (complete)
+            sscanf(line, "%f", &entry.x);
+        complete = ReadLine(data, size, position, line, 10) && complete;
+        if (complete)
+            sscanf(line, "%f", &entry.y);
+        complete = ReadLine(data, size, position, line, 95) && complete;
+        if (complete)
+            memcpy(entry.name, line, strlen(line) + 1);
+        ++ileloadtext;
+        // A list without its closing group ends with the text; the group cut
+        // short by the end counts as the closing one.
+        if (!complete)
+            break;
+    }
+}
+
+void LoadLoadingText(int map) {
+    std::vector<unsigned char> bytes;
+    if (Sys_ReadWholeFile(MapFile(map, "loading.txt").c_str(), bytes, "r") == Sys_ReadResult::Ok)
+        LoadLoadingTextFromBytes(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    else
+        ileloadtext = 0;
+    ZAV_RemoveTexture(shotstexture);
+    shotstexture = ZAV_LoadTexture(MapFile(map, "shots.png").c_str());
+    loadingtab();
+}
+
+void LoadingTerrainTextures(int map) {
+    struct TerrainTexture {
+        unsigned int& texture;
+        const char* file;
+        int minification, magnification;
+    };
+    const TerrainTexture table[] = {
+        {grasstexture, "terrain/grass.dds", GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR},
+        {terrainnormaltexture, "heightmap_NRM_NRM.png", GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR},
+        {rocktexture, "terrain/rock.dds", GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR},
+        {rocknormaltexture, "terrain/rock_NRM.dds", GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR},
+        {sandtexture, "terrain/sand.png", GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR},
+        {roadmaptexture, "roadmap.dds", GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR},
+        {dirttexture, "terrain/dirt.png", GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR},
+        {dirtnormaltexture, "terrain/dirt_NRM.dds", GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR},
+        {grassdecal, "vegetation/bush.png", GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR},
+        {treesdecal, "vegetation/trees.png", GL_LINEAR_MIPMAP_NEAREST, GL_NEAREST},
+        {detailtexture, "detail_NRM.png", GL_LINEAR_MIPMAP_NEAREST, GL_LINEAR},
+        {detailNtexture, "detail_NRM_NRM.png", GL_LINEAR_MIPMAP_NEAREST, GL_LINEAR},
+        {groundtexture, "terrain/ground.png", GL_LINEAR_MIPMAP_NEAREST, GL_LINEAR},
+        {minimaptex, "elev.png", GL_LINEAR_MIPMAP_NEAREST, GL_LINEAR},
+    };
+    ZAV_Enable(0);
+    ZAV_SetFilter(GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR);
+    loadingtab();
+    // The filters stay as the last row leaves them.
+    for (const TerrainTexture& row : table) {
+        ZAV_SetFilter(row.minification, row.magnification);
+        ZAV_RemoveTexture(row.texture);
+        row.texture = ZAV_LoadTexture(MapFile(map, row.file).c_str());
+        loadingtab();
+    }
+}
+
+int LoadingMissionDescLines(const char* text, char (&lines)[MISSION_DESC_MAX_LINES][MISSION_DESC_LINE_SIZE]) {
+    const int kWidth = 50;
+    if (!text)
+        return 0;
+    char rest[MISSION_DESC_MAX_TEXT + 1];
+    snprintf(rest, sizeof(rest), "%s", text);
+    int count = 0;
+    auto store = [&](const char* line, size_t length, bool lineFeed) {
+        memcpy(lines[count], line, length);
+        if (lineFeed)
+            lines[count][length++] = '\n';
+        lines[count][length] = 0;
+        ++count;
+    };
+    const char* start = rest;
+    // A text of exactly 50 characters stays one line; a rest of 50 is cut again.
+    if (strlen(start) <= static_cast<size_t>(kWidth)) {
+        store(start, strlen(start), false);
+        return count;
+    }
+    while (strlen(start) >= static_cast<size_t>(kWidth) && count < MISSION_DESC_MAX_LINES) {
+        int blank = kWidth;
+        while (blank >= 0 && start[blank] != ' ')
+            --blank;
+        if (blank >= 0) {
+            store(start, static_cast<size_t>(blank), true);
+            start += blank + 1;
+        } else {
+            // Fifty characters without a blank: cut the word.
+            store(start, kWidth, true);
+            start += kWidth;
+        }
+    }
+    if (count < MISSION_DESC_MAX_LINES)
+        store(start, strlen(start), false);
+    return count;
+}
+
+void LoadingMissionDesc(const char* text) {
+    char lines[MISSION_DESC_MAX_LINES][MISSION_DESC_LINE_SIZE];
+    const int count = LoadingMissionDescLines(text, lines);
+    for (int k = 1; k <= count; ++k) {
+        const int x = static_cast<int>(0.16f * static_cast<float>(scwidth));
+        const int y = static_cast<int>(0.14f * static_cast<float>(scheight) -
+                                       static_cast<float>(k) * 0.028f * static_cast<float>(scheight));
+        glPrint2d(x, y, lines[k - 1], 0, 0.55f);
+    }
+}
 
 unsigned int ChangeLoadingTexture(int level) {
     ZAV_RemoveTexture(loadingTexture);
     const std::string path = "gfx/logo/w" + std::to_string(level) + ".dds";
     loadingTexture = ZAV_LoadTexture(path.c_str());
     return loadingTexture;
+}
+
+void LoadHeliPreviewTexture(int num) {
+    ZAV_RemoveTexture(helipreviewtexture);
+    const std::string path = "gfx/menu/heli" + std::to_string(num) + ".png";
+    helipreviewtexture = ZAV_LoadTexture(path.c_str());
+}
+
+void LogToScreen(const char* text) {
+    const float w = static_cast<float>(scwidth), h = static_cast<float>(scheight);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    DrawBQuad(static_cast<int>(loadingTexture), 0, 1, 0, 1, 0, w, h, 0);
+    glPrint2d(static_cast<int>(0.02f * w), static_cast<int>(0.06f * h), text, 0, 0.3f);
+    ZAV_GetEvent(events);
+    ZAV_SwapBuffers();
 }

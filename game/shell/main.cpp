@@ -111,3 +111,7 @@ void FastInvert4b(float* mat) {
         for (int column = 0; column < 4; ++column)
             returnmodelview[column * 4 + row] = mat[row * 4 + column];
 }
+
+// Start-up loads the fonts and sets firstload once the first map is in.
+unsigned int font_menu = 0, font_script = 0, font_mini = 0;
+bool firstload = false;
