@@ -3,3 +3,5 @@
 #include "physic.h"
 
 float g_heli_add_rot_accelerate = 0;
+gracz player = {};
+winder wind = {};

@@ -5,6 +5,7 @@
 #include "main.h"
 
 unsigned int loadingTexture = 0;
+unsigned int terrainnormaltexture = 0, dirtnormaltexture = 0, rocknormaltexture = 0;
 
 unsigned int ChangeLoadingTexture(int level) {
     ZAV_RemoveTexture(loadingTexture);
