@@ -785,8 +785,10 @@ bool DecodeKeybinds(const unsigned char* data, size_t size, keybinds& binds);
 // ==== loading screen (shell/loading_screen.cpp) ========================================
 
 extern unsigned int loadingTexture;  // the level-loading background, the map's picture
-// The current map's terrain normal maps.
-extern unsigned int terrainnormaltexture, dirtnormaltexture, rocknormaltexture;
+// The map's terrain textures, loaded at each level start.
+extern unsigned int grasstexture, terrainnormaltexture, rocktexture, rocknormaltexture, sandtexture,
+    roadmaptexture, dirttexture, dirtnormaltexture, grassdecal, treesdecal, detailtexture, detailNtexture,
+    groundtexture, minimaptex;
 // Releases loadingTexture and loads "gfx/logo/w<level>.dds" into it; returns it.
 unsigned int ChangeLoadingTexture(int level);
 

@@ -30,11 +30,11 @@ struct gracz {
 };
 extern gracz player;
 
-// ==== wind (flight/physic.cpp) =========================================================
+// ==== wind (flight/physic_wind.cpp) =====================================================
 
-// The one global wind that vegetation, particles, clouds and rain drift with.
+// The one wind of the world: direction in degrees (not wrapped) and strength.
 struct winder {
-    float rotx;      // direction in degrees
+    float rotx;
     float strength;
 };
 extern winder wind;

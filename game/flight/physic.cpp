@@ -4,4 +4,3 @@
 
 float g_heli_add_rot_accelerate = 0;
 gracz player = {};
-winder wind = {};
