@@ -257,3 +257,41 @@ TEST_F(ShaderRegistryTest, RemoveShadersLeavesNoProgram) {
 }
 
 }  // namespace
+
+// ---- shadow quality ------------------------------------------------------------------------
+
+class ShadowQualityTest : public koravel_test::GLWindowTest {
+protected:
+    void TearDown() override {
+        ZAV_CascadedShadowFreeTexure();
+        ZAV_CascadedShadowFreeFBO();
+    }
+};
+
+TEST_F(ShadowQualityTest, OffFreesTheCascadesAndAPresetBringsThemBack) {
+    g_pcf_shadow = true;
+    ZAV_CascadedShadowRegenerateTexure(256);
+    ZAV_SetShadowQuality(0);
+    EXPECT_FALSE(g_pcf_shadow);
+    EXPECT_EQ(zav_cascaded_shadow.m_texture, 0u);
+    EXPECT_EQ(zav_cascaded_shadow.m_fbo_fb, 0u);
+
+    ZAV_SetShadowQuality(2);
+    EXPECT_TRUE(g_pcf_shadow);
+    EXPECT_EQ(g_cascaded_shadow_size, 2048);
+    EXPECT_EQ(g_cascaded_shadow_split, 4);
+    EXPECT_EQ(g_cascaded_shadow_far, 350);
+    EXPECT_EQ(g_cascaded_shadow_step, 0.875f);
+    EXPECT_NE(zav_cascaded_shadow.m_texture, 0u);
+    EXPECT_NE(zav_cascaded_shadow.m_fbo_fb, 0u);
+    EXPECT_EQ(zav_cascaded_shadow.m_size, 2048);
+
+    // Another value changes nothing.
+    const unsigned int texture = zav_cascaded_shadow.m_texture;
+    ZAV_SetShadowQuality(7);
+    ZAV_SetShadowQuality(-1);
+    EXPECT_TRUE(g_pcf_shadow);
+    EXPECT_EQ(g_cascaded_shadow_size, 2048);
+    EXPECT_EQ(zav_cascaded_shadow.m_texture, texture);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
