@@ -16,6 +16,23 @@ class GLDebugDrawer;
 #define ROT_ACCELERATE_MAX 20
 extern float g_heli_add_rot_accelerate;
 
+// The pilot's controls of the flown helicopter.
+struct gracz {
+    float x, y, z;
+    bool enginestart;      // the engine is switched on
+    float enginepower;
+    float collective;      // lever, -50..50
+    float speed;
+    float powerangle;      // forward drive of the simple flight values
+    float sidespeed;       // sideways drive of the simple flight values
+    float freepitch;
+    float freeroll;        // pedal position
+    float nosteer;         // steering damping divisor, 1 at rest
+    float collective_speed;
+    bool searchlight;      // the searchlight shines
+};
+extern gracz player;
+
 // ==== pilot on foot (flight/player.cpp) ================================================
 
 extern bool g_player_active;  // the pilot is on foot

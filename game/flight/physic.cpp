@@ -20,3 +20,5 @@ bool g_game_fade_done = false;
 float g_game_fade_speed = 0.05f;
 int g_game_fade_action = 0;
 unsigned int g_game_fade_texture = 0;
+
+gracz player = {};

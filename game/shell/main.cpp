@@ -48,6 +48,7 @@ float g_cascaded_shadow_near = 0.1f;
 float g_cascaded_shadow_step = 0.875f;
 bool g_pcf_shadow = true;
 bool g_cascaded_shadow_debug = false;
+float g_shadow_fade_range = 50;
 
 float g_perspective = 60;
 float minpersp = 0.05f, maxpersp = 200000;
@@ -65,6 +66,7 @@ bool lektorsound = false;
 
 ZAV_Frustum g_Frustum;
 float returnmodelview[16];
+dMatrix g_amatrix, g_mmatrix;
 
 bool done = false;
 bool devmode = false;

@@ -3,3 +3,6 @@
 #include "main.h"
 
 void LoadMapData(int /*level*/) {}
+
+float terrain_tex_scale = 1;
+float postprocesscolorize[3] = {0, 0, 0};

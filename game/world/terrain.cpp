@@ -3,3 +3,6 @@
 #include "main.h"
 
 float GetLandHeight(float, float) { return 0; }
+
+float watertimer = 0;
+float watertimer2 = 0;
