@@ -16,6 +16,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -668,6 +669,149 @@ TEST_F(ShaderProbeTest, NearGrassBladeStandsOnItsFootFacingTheCameraAtAnyHeading
         }
         EXPECT_FALSE(IsBlack(PixelAt(foot + Vec3{0, 0.85f * s, 0})));
         EXPECT_TRUE(IsBlack(PixelAt(foot + Vec3{0, 1.15f * s, 0})));
+    }
+}
+
+// ---- terrain: cascaded shadows and fog ------------------------------------------------------
+
+// The full terrain program with flat, plain pictures on all its units: the
+// ground comes out as the sand colour under the sun, nothing more.
+GLuint UseTerrain(ShaderProbeTest& test, GLuint (ShaderProbeTest::*program)(const char*, const char*),
+                  GLuint (ShaderProbeTest::*keep)(GLuint), float shadow_power, float fog_density) {
+    const GLuint p = (test.*program)("terrain.frag", "terrain.vert");
+    const char* samplers[] = {"NormalMap", "ColorMap", "SandMap",   "RockMap",    "RoadMap",    "DirtMap",   "DirtNMap",
+                              "RockNMap",  "DetailMap", "GroundMap", "cShadowMap", "SDetailMap", "NDetailMap"};
+    const int units[] = {0, 1, 2, 3, 4, 5, 7, 8, 9, 10, 11, 12, 13};
+    const Rgba flat_normal = {128, 128, 255, 255}, half = {128, 128, 128, 255};
+    const Rgba pictures[] = {flat_normal, {100, 160, 60, 255}, {200, 180, 120, 255}, {90, 90, 90, 255},
+                             {0, 0, 0, 255}, {120, 90, 60, 255}, flat_normal, flat_normal, half, half,
+                             {255, 255, 255, 255}, half, flat_normal};
+    for (int i = 0; i < 13; ++i) {
+        SetSampler(p, samplers[i], units[i]);
+        Bind(units[i], (test.*keep)(MakeSolid(pictures[i])));
+    }
+    SetSampler(p, "stex", 6);
+    SetFloat(p, "texscale", 0.00008f);
+    SetFloat(p, "detailsize", 2000);
+    SetFloat(p, "LightAtten", 1);
+    SetFloat(p, "shadowsize", zav_cascaded_shadow.m_far);
+    SetFloat(p, "fog2", 8);
+    SetFloat(p, "sunpower", 1.6f);
+    SetFloat(p, "fogcolors", fog_density);
+    SetVec4(p, "fogcolors2", 0.3f, 0.41f, 0.57f, 1);
+    SetFloat(p, "fogscale", 0);
+    SetVec3(p, "lpos", 0.2f, 1, 0.1f);
+    SetFloat(p, "modyf", 1);
+    SetFloat(p, "texturescale", 1);
+    SetFloat(p, "ShadowPower", shadow_power);
+    SetFloat(p, "shadowdistfade", 50);
+    const float* bound = zav_cascaded_shadow.m_far_bound;
+    SetVec4(p, "far_d", bound[0], bound[1], bound[2], bound[3]);
+    SetVec2(p, "windxy", 0, 0);
+    SetFloat(p, "shadowscale", 1);
+    SetFloat(p, "LightPower", 0);
+    return p;
+}
+
+// Flat ground at y = 0 over x0..x1, z0..z1, laid out as the terrain buffer is
+// (x, y, z, edge flag) with upward normals.
+void DrawGround(float x0, float x1, float z0, float z1) {
+    const float position[16] = {x0, 0, z0, 0, x0, 0, z1, 0, x1, 0, z0, 0, x1, 0, z1, 0};
+    const float normal[12] = {0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0};
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_NORMAL_ARRAY);
+    glVertexPointer(4, GL_FLOAT, 0, position);
+    glNormalPointer(GL_FLOAT, 0, normal);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    glDisableClientState(GL_NORMAL_ARRAY);
+    glDisableClientState(GL_VERTEX_ARRAY);
+}
+
+// The occluder: a 4 x 4 roof 5 units above the ground, drawn only into the
+// shadow map.
+void DrawRoof(int) {
+    glBegin(GL_QUADS);
+    glVertex3f(48, 5, 64);
+    glVertex3f(52, 5, 64);
+    glVertex3f(52, 5, 68);
+    glVertex3f(48, 5, 68);
+    glEnd();
+}
+
+class TerrainProbe : public ShaderProbeTest {
+public:
+    using ShaderProbeTest::Keep;
+    using ShaderProbeTest::Program;
+
+protected:
+    void TearDown() override {
+        ZAV_CascadedShadowFreeTexure();
+        ZAV_CascadedShadowFreeFBO();
+        ShaderProbeTest::TearDown();
+    }
+};
+
+TEST_F(TerrainProbe, GroundUnderAnOccluderIsDarkerWithTheCascadeAndUnchangedWithShadowsOff) {
+    // The game's preset 1 scaled down: three splits over the first 100 units.
+    ZAV_CascadedShadow& shadow = zav_cascaded_shadow;
+    memset(&shadow, 0, sizeof(shadow));
+    ZAV_CascadedShadowInit(12500, 100, 12500, 1024);
+    shadow.m_split = 3;
+    shadow.m_near = 1;
+    shadow.m_far = 100;
+    shadow.m_step = 0.85f;
+    shadow.m_ratio = 1;
+    shadow.m_perspective = 60;
+    ZAV_CascadedShadowAssignRender(DrawRoof);
+
+    const Camera cam = {{50, 10, 50}, 180, 30};
+    const Axes a = CameraAxes(cam);
+    const dMatrix camera(dVector(a.right.x, a.right.y, a.right.z, 0), dVector(a.up.x, a.up.y, a.up.z, 0),
+                         dVector(a.forward.x, a.forward.y, a.forward.z, 0),
+                         dVector(cam.eye.x, cam.eye.y, cam.eye.z, 1));
+    glUseProgram(0);
+    glEnable(GL_DEPTH_TEST);  // as in the frame: casters write depth only with the test on
+    ZAV_CascadedShadowGenerateShadowMap(dVector(0, 1, 0, 0), camera);  // sun straight above
+    ApplyCamera(cam);
+    ZAV_CascadedShadowUpdateFarBound();
+
+    const Vec3 under = {50, 0, 66}, open = {57, 0, 66};
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    UseTerrain(*this, &TerrainProbe::Program, &TerrainProbe::Keep, 0.5f, 0);
+    DrawGround(0, 100, 0, 200);
+    const Rgba shaded = PixelAt(under), lit = PixelAt(open);
+    ASSERT_FALSE(IsBlack(lit));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_LT(shaded[i], lit[i] * 0.75) << "channel " << i;
+
+    // Shadows off: no array on unit 6 and power 0, and the ground is even again.
+    Bind(6, 0, GL_TEXTURE_2D_ARRAY);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    UseTerrain(*this, &TerrainProbe::Program, &TerrainProbe::Keep, 0, 0);
+    DrawGround(0, 100, 0, 200);
+    EXPECT_TRUE(NearColour(PixelAt(under), lit, 1));
+    EXPECT_TRUE(NearColour(PixelAt(open), lit, 1));
+    glDisable(GL_DEPTH_TEST);
+}
+
+TEST_F(TerrainProbe, FogTendsToTheFogColourWithDistance) {
+    const Camera cam = {{500, 10, 500}, 180, 10};
+    ApplyCamera(cam, 10000);
+    glClear(GL_COLOR_BUFFER_BIT);
+    // A thick fog: one unit of density is 1 in 1000 world units.
+    UseTerrain(*this, &TerrainProbe::Program, &TerrainProbe::Keep, 0, 1);
+    DrawGround(0, 1000, 500, 9000);
+    const Rgba near_ground = PixelAt({500, 0, 540});
+    const Rgba middle = PixelAt({500, 0, 1300});
+    const Rgba far_ground = PixelAt({500, 0, 5000});
+    const Rgba fog = {77, 105, 145, 255};  // "fogcolors2" at full day
+    EXPECT_TRUE(NearColour(far_ground, fog, 2));
+    EXPECT_GT(std::abs(near_ground[0] - fog[0]) + std::abs(near_ground[2] - fog[2]), 60);
+    // Between the two it lies between them, channel by channel.
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_LE(std::min(near_ground[i], fog[i]), middle[i] + 1) << "channel " << i;
+        EXPECT_GE(std::max(near_ground[i], fog[i]), middle[i] - 1) << "channel " << i;
+        EXPECT_GT(std::abs(middle[i] - fog[i]), 2) << "channel " << i;
     }
 }
 
