@@ -815,4 +815,62 @@ TEST_F(TerrainProbe, FogTendsToTheFogColourWithDistance) {
     }
 }
 
+// ---- motion blur ---------------------------------------------------------------------------
+
+// A screen of red on the left half and blue on the right, drawn through the
+// motion-blur program as the post chain draws it (fixed-function quad over the
+// window, picture and depth on units 0 and 1). Returns the pixel just left of
+// the edge.
+Rgba MotionBlurredEdge(ShaderProbeTest& test, GLuint (ShaderProbeTest::*program)(const char*, const char*),
+                       GLuint (ShaderProbeTest::*keep)(GLuint), const float* previous_view) {
+    const GLuint p = (test.*program)("motion.frag", nullptr);
+    SetSampler(p, "tex", 0);
+    SetSampler(p, "tex2", 1);
+    SetFloat(p, "power", 0.5f);
+    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    glUniformMatrix4fv(Location(p, "PrevMatrix"), 1, GL_FALSE, previous_view);
+    glUniformMatrix4fv(Location(p, "InvMatrix"), 1, GL_FALSE, identity);
+    std::vector<Rgba> halves;
+    for (int x = 0; x < kWindow; ++x)
+        halves.push_back(x < kWindow / 2 ? Rgba{255, 0, 0, 255} : Rgba{0, 0, 255, 255});
+    Bind(0, (test.*keep)(MakeTexture(kWindow, 1, halves)));
+    Bind(1, (test.*keep)(MakeDepth(0.5f)));
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glClear(GL_COLOR_BUFFER_BIT);
+    glBegin(GL_QUADS);
+    glTexCoord2f(0, 0);
+    glVertex2f(-1, -1);
+    glTexCoord2f(1, 0);
+    glVertex2f(1, -1);
+    glTexCoord2f(1, 1);
+    glVertex2f(1, 1);
+    glTexCoord2f(0, 1);
+    glVertex2f(-1, 1);
+    glEnd();
+    return ReadPixel(kWindow / 2 - 2, kWindow / 2);
+}
+
+class MotionProbe : public ShaderProbeTest {
+public:
+    using ShaderProbeTest::Keep;
+    using ShaderProbeTest::Program;
+};
+
+TEST_F(MotionProbe, FirstFrameWithAZeroPreviousViewIsLeftSharp) {
+    const float zero[16] = {};
+    EXPECT_TRUE(NearColour(MotionBlurredEdge(*this, &MotionProbe::Program, &MotionProbe::Keep, zero),
+                           {255, 0, 0, 255}, 0));
+}
+
+TEST_F(MotionProbe, AViewThatMovedSmearsThePictureAlongTheMotion) {
+    // Last frame's view lay a fifth of the screen to the right.
+    const float moved[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0.4f, 0, 0, 1};
+    const Rgba edge = MotionBlurredEdge(*this, &MotionProbe::Program, &MotionProbe::Keep, moved);
+    EXPECT_LT(edge[0], 250);
+    EXPECT_GT(edge[2], 5);
+}
+
 }  // namespace
