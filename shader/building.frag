@@ -3,7 +3,8 @@
 // "nodetail"), sun with a specular in the sun's colour, environment and
 // screen reflections where "mirror" asks, wet streaks in rain ("raindens"),
 // window glow at night ("modyf2"), cloud and cascaded shadows, searchlight
-// and fog. "alphazero" writes alpha 0 for the post passes.
+// and fog. Clear texels are holes; half-clear ones are glass. "alphazero"
+// writes alpha 0 for the post passes.
 #include "lib/fog.glsl"
 #include "lib/sun.glsl"
 #include "lib/searchlight.glsl"
@@ -52,6 +53,8 @@ void main()
 {
     vec2 uv = gl_TexCoord[0].st;
     vec4 c = texture2D(color_texture, uv);
+    if (c.a < 0.1)
+        discard;
     vec3 normal = normalize(worldNormal);
     if (nodetail < 0.5) {
         vec3 bump = texture2D(normal_texture, uv).xyz * 2.0 - 1.0;

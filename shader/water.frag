@@ -56,7 +56,9 @@ void main()
     colour = colour * mix(0.3, 1.0, modyf) + vec3(glitter) * modyf;
     colour *= cloudShadow(cShadowMap, worldPosition.xz, texscale, windxy, shadowscale);
     vec3 eyeNormal = mat3(gl_ModelViewMatrix) * normal;
-    colour += searchlight(eyePosition.xyz, eyeNormal, LightPower * LightAtten) * 0.01;
+    // The binder gives the water ten times the ground's searchlight power; the
+    // light reaching the water's colour is the same as on the ground.
+    colour += searchlight(eyePosition.xyz, eyeNormal, LightPower * LightAtten) * 0.1;
 
     float shore = texture2D(heightmap, worldPosition.xz * texscale).r;
     float alpha = alp * clamp(1.0 - shore / max(heightalpha, 1e-4) * 0.25, 0.2, 1.0);

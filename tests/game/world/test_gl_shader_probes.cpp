@@ -254,16 +254,21 @@ protected:
             glDeleteProgram(p);
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     }
+
+public:
+    // Loads a program, makes it current and deletes it after the test.
     GLuint Program(const char* fragment, const char* vertex) {
         programs_.push_back(LoadProgram(fragment, vertex));
         glUseProgram(programs_.back());
         return programs_.back();
     }
+    // A texture deleted after the test.
     GLuint Keep(GLuint texture) {
         textures_.push_back(texture);
         return texture;
     }
 
+protected:
     // Draws quads (or triangles) from client streams of the given widths.
     static void Draw(GLenum mode, int vertices, const float* position, int position_size, const float* texcoord,
                      int texcoord_size, const float* colour = nullptr, int colour_size = 0) {
@@ -309,9 +314,8 @@ ParticleStreams PackParticle(Vec3 at, float size, int type, float roll, float al
 
 // The particle program set up as the particle drawer leaves it, lit so that
 // the atlas colour comes through unchanged (no fog, no back light).
-GLuint UseParticles(ShaderProbeTest& test, GLuint (ShaderProbeTest::*program)(const char*, const char*),
-                    const Camera& cam, Vec3 towards_camera) {
-    const GLuint p = (test.*program)("flares.frag", "flares.vert");
+GLuint UseParticles(ShaderProbeTest& test, const Camera& cam, Vec3 towards_camera) {
+    const GLuint p = test.Program("flares.frag", "flares.vert");
     SetSampler(p, "dtexture", 0);
     SetSampler(p, "Ztexture", 1);
     SetFloat(p, "fog2", 8);
@@ -327,11 +331,7 @@ GLuint UseParticles(ShaderProbeTest& test, GLuint (ShaderProbeTest::*program)(co
     return p;
 }
 
-class ParticleProbe : public ShaderProbeTest {
-public:
-    using ShaderProbeTest::Program;
-    using ShaderProbeTest::Keep;
-};
+class ParticleProbe : public ShaderProbeTest {};
 
 TEST_F(ParticleProbe, LandsOnItsPixelWithItsCellsColourFacingTheCameraAtAnyHeading) {
     const int type = 6;  // dust: column 2, row 1
@@ -341,7 +341,7 @@ TEST_F(ParticleProbe, LandsOnItsPixelWithItsCellsColourFacingTheCameraAtAnyHeadi
         ApplyCamera(cam);
         const Axes a = CameraAxes(cam);
         const Vec3 centre = cam.eye + a.forward * kDistance;
-        UseParticles(*this, &ParticleProbe::Program, cam, a.forward * -1.0f);
+        UseParticles(*this, cam, a.forward * -1.0f);
         Bind(0, Keep(MakeAtlas(8)));
         Bind(1, Keep(MakeDepth(1)));
         const float size = 3;
@@ -358,7 +358,7 @@ TEST_F(ParticleProbe, RollsAboutTheViewAxis) {
     ApplyCamera(cam);
     const Axes a = CameraAxes(cam);
     const Vec3 centre = cam.eye + a.forward * kDistance;
-    UseParticles(*this, &ParticleProbe::Program, cam, a.forward * -1.0f);
+    UseParticles(*this, cam, a.forward * -1.0f);
     Bind(0, Keep(MakeAtlas(8)));
     Bind(1, Keep(MakeDepth(1)));
     const float size = 3;
@@ -385,7 +385,7 @@ TEST_F(ParticleProbe, FadesWhereTheSceneLiesJustBehindAndVanishesBehindNearerDep
     std::vector<int> red;
     for (float scene : {1.0f, behind, in_front}) {
         glClear(GL_COLOR_BUFFER_BIT);
-        UseParticles(*this, &ParticleProbe::Program, cam, a.forward * -1.0f);
+        UseParticles(*this, cam, a.forward * -1.0f);
         Bind(1, Keep(MakeDepth(scene)));
         Draw(GL_QUADS, 4, s.position, 4, s.corner, 4, s.colour, 4);
         red.push_back(PixelAt(centre)[0]);
@@ -622,7 +622,47 @@ TEST_F(ShaderProbeTest, BillboardStandsOnItsFootFacingTheCameraAtAnyHeading) {
 
 // ---- grass ---------------------------------------------------------------------------------
 
-TEST_F(ShaderProbeTest, NearGrassBladeStandsOnItsFootFacingTheCameraAtAnyHeading) {
+// Either grass program, lit so that the blade's atlas colour comes through:
+// the ground's grass colour at half (x 2 in the program), no road, no shadows.
+GLuint UseGrass(ShaderProbeTest& test, const char* fragment, const char* vertex, const Camera& cam) {
+    const GLuint p = test.Program(fragment, vertex);
+    SetSampler(p, "RoadMap", 7);
+    SetSampler(p, "ColorMap", 5);
+    SetSampler(p, "cShadowMap", 3);
+    SetSampler(p, "grasstexture", 0);
+    SetSampler(p, "stex", 6);
+    SetFloat(p, "acut", 0.3f);
+    SetFloat(p, "tersize", 0.00008f);
+    SetFloat(p, "ShadowPower", 0);
+    SetFloat(p, "texturescale", 1);
+    SetFloat(p, "sunpower", 0.6f);
+    SetVec2(p, "winds", 0, 0);
+    SetFloat(p, "shadowscale", 0);
+    SetVec4(p, "far_d", 0, 0, 0, 0);
+    LoadCameraTurn(4, cam, true);
+    Bind(0, test.Keep(MakeAtlas(1)));
+    Bind(3, test.Keep(MakeSolid({255, 255, 255, 255})));
+    Bind(5, test.Keep(MakeSolid({128, 128, 128, 255})));
+    Bind(7, test.Keep(MakeSolid({0, 0, 0, 255})));
+    return p;
+}
+
+// A blade of size s on `foot`: 2 s wide at the foot, s high, facing the camera.
+void ExpectBlade(const Axes& a, Vec3 foot, float s, const Rgba& want) {
+    const Vec3 side = {a.right.x, 0, a.right.z};
+    const Vec3 low = foot + Vec3{0, 0.2f * s, 0};
+    EXPECT_TRUE(NearColour(PixelAt(low), want, 6));
+    for (float k : {-1.0f, 1.0f}) {
+        EXPECT_FALSE(IsBlack(PixelAt(low + side * (0.6f * k * s))));
+        EXPECT_TRUE(IsBlack(PixelAt(low + side * (1.1f * k * s))));
+    }
+    EXPECT_FALSE(IsBlack(PixelAt(foot + Vec3{0, 0.85f * s, 0})));
+    EXPECT_TRUE(IsBlack(PixelAt(foot + Vec3{0, 1.15f * s, 0})));
+}
+
+class GrassProbe : public ShaderProbeTest {};
+
+TEST_F(GrassProbe, NearGrassBladeStandsOnItsFootFacingTheCameraAtAnyHeading) {
     const float u = 0.25f, t = u + 10.25f, s = 0.9f;
     for (const Camera& base : kViews) {
         if (base.pitch != 0)
@@ -634,41 +674,36 @@ TEST_F(ShaderProbeTest, NearGrassBladeStandsOnItsFootFacingTheCameraAtAnyHeading
         ApplyCamera(cam);
         const Axes a = CameraAxes(cam);
         const Vec3 foot = cam.eye + a.forward * 4.0f - Vec3{0, s / 2, 0};
-        const GLuint p = Program("grass2.frag", "grass2.vert");
-        SetSampler(p, "RoadMap", 7);
-        SetSampler(p, "ColorMap", 5);
-        SetSampler(p, "cShadowMap", 3);
-        SetSampler(p, "grasstexture", 0);
-        SetFloat(p, "acut", 0.3f);
-        SetFloat(p, "tersize", 0.00008f);
+        const GLuint p = UseGrass(*this, "grass2.frag", "grass2.vert", cam);
         SetFloat(p, "wind", 0);
         SetFloat(p, "windstrength", 0);
-        SetFloat(p, "ShadowPower", 0);
-        SetFloat(p, "texturescale", 1);
-        SetFloat(p, "sunpower", 0.6f);
-        SetVec2(p, "winds", 0, 0);
-        SetFloat(p, "shadowscale", 0);
         SetVec2(p, "pos", 0, 0);
-        SetVec4(p, "far_d", 0, 0, 0, 0);
-        SetSampler(p, "stex", 6);
-        LoadCameraTurn(4, cam, true);
-        Bind(0, Keep(MakeAtlas(1)));
-        Bind(3, Keep(MakeSolid({255, 255, 255, 255})));
-        Bind(5, Keep(MakeSolid({128, 128, 128, 255})));  // x 2: the blade's own colour
-        Bind(7, Keep(MakeSolid({0, 0, 0, 255})));        // no road
         const float position[12] = {foot.x, foot.y, foot.z, -t, foot.x, foot.y, foot.z, t,
                                     foot.x, foot.y, foot.z, u};
         const float size[3] = {s, s, s};
         Draw(GL_TRIANGLES, 3, position, 4, size, 1);
-        const Vec3 side = {a.right.x, 0, a.right.z};
-        const Vec3 low = foot + Vec3{0, 0.2f * s, 0};
-        EXPECT_TRUE(NearColour(PixelAt(low), CellColour(1, 0), 6));
-        for (float k : {-1.0f, 1.0f}) {
-            EXPECT_FALSE(IsBlack(PixelAt(low + side * (0.6f * k * s))));
-            EXPECT_TRUE(IsBlack(PixelAt(low + side * (1.1f * k * s))));
-        }
-        EXPECT_FALSE(IsBlack(PixelAt(foot + Vec3{0, 0.85f * s, 0})));
-        EXPECT_TRUE(IsBlack(PixelAt(foot + Vec3{0, 1.15f * s, 0})));
+        ExpectBlade(a, foot, s, CellColour(1, 0));
+    }
+}
+
+TEST_F(GrassProbe, FarGrassBladeStandsOnItsFootFacingTheCameraAtAnyHeading) {
+    const float u = 0.5f, s = 0.9f;
+    for (const Camera& cam : kViews) {
+        if (cam.pitch != 0)
+            continue;
+        SCOPED_TRACE("heading " + std::to_string(cam.heading));
+        glClear(GL_COLOR_BUFFER_BIT);
+        ApplyCamera(cam);
+        const Axes a = CameraAxes(cam);
+        const Vec3 foot = cam.eye + a.forward * 4.0f - Vec3{0, s / 2, 0};
+        UseGrass(*this, "grass.frag", "grass.vert", cam);
+        // The far set: the offset across the view and the height in the
+        // position, the foot's x and z in the texture stream.
+        const float position[9] = {0, foot.y + s, 0, s, foot.y, 0, -s, foot.y, 0};
+        const float texture[12] = {u + 0.123f, 0, foot.x, foot.z, u + 0.23f, 1, foot.x, foot.z,
+                                   u,          1, foot.x, foot.z};
+        Draw(GL_TRIANGLES, 3, position, 3, texture, 4);
+        ExpectBlade(a, foot, s, CellColour(2, 0));
     }
 }
 
@@ -676,9 +711,8 @@ TEST_F(ShaderProbeTest, NearGrassBladeStandsOnItsFootFacingTheCameraAtAnyHeading
 
 // The full terrain program with flat, plain pictures on all its units: the
 // ground comes out as the sand colour under the sun, nothing more.
-GLuint UseTerrain(ShaderProbeTest& test, GLuint (ShaderProbeTest::*program)(const char*, const char*),
-                  GLuint (ShaderProbeTest::*keep)(GLuint), float shadow_power, float fog_density) {
-    const GLuint p = (test.*program)("terrain.frag", "terrain.vert");
+GLuint UseTerrain(ShaderProbeTest& test, float shadow_power, float fog_density) {
+    const GLuint p = test.Program("terrain.frag", "terrain.vert");
     const char* samplers[] = {"NormalMap", "ColorMap", "SandMap",   "RockMap",    "RoadMap",    "DirtMap",   "DirtNMap",
                               "RockNMap",  "DetailMap", "GroundMap", "cShadowMap", "SDetailMap", "NDetailMap"};
     const int units[] = {0, 1, 2, 3, 4, 5, 7, 8, 9, 10, 11, 12, 13};
@@ -688,7 +722,7 @@ GLuint UseTerrain(ShaderProbeTest& test, GLuint (ShaderProbeTest::*program)(cons
                              {255, 255, 255, 255}, half, flat_normal};
     for (int i = 0; i < 13; ++i) {
         SetSampler(p, samplers[i], units[i]);
-        Bind(units[i], (test.*keep)(MakeSolid(pictures[i])));
+        Bind(units[i], test.Keep(MakeSolid(pictures[i])));
     }
     SetSampler(p, "stex", 6);
     SetFloat(p, "texscale", 0.00008f);
@@ -739,10 +773,6 @@ void DrawRoof(int) {
 }
 
 class TerrainProbe : public ShaderProbeTest {
-public:
-    using ShaderProbeTest::Keep;
-    using ShaderProbeTest::Program;
-
 protected:
     void TearDown() override {
         ZAV_CascadedShadowFreeTexure();
@@ -777,7 +807,7 @@ TEST_F(TerrainProbe, GroundUnderAnOccluderIsDarkerWithTheCascadeAndUnchangedWith
 
     const Vec3 under = {50, 0, 66}, open = {57, 0, 66};
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    UseTerrain(*this, &TerrainProbe::Program, &TerrainProbe::Keep, 0.5f, 0);
+    UseTerrain(*this, 0.5f, 0);
     DrawGround(0, 100, 0, 200);
     const Rgba shaded = PixelAt(under), lit = PixelAt(open);
     ASSERT_FALSE(IsBlack(lit));
@@ -787,7 +817,7 @@ TEST_F(TerrainProbe, GroundUnderAnOccluderIsDarkerWithTheCascadeAndUnchangedWith
     // Shadows off: no array on unit 6 and power 0, and the ground is even again.
     Bind(6, 0, GL_TEXTURE_2D_ARRAY);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    UseTerrain(*this, &TerrainProbe::Program, &TerrainProbe::Keep, 0, 0);
+    UseTerrain(*this, 0, 0);
     DrawGround(0, 100, 0, 200);
     EXPECT_TRUE(NearColour(PixelAt(under), lit, 1));
     EXPECT_TRUE(NearColour(PixelAt(open), lit, 1));
@@ -799,7 +829,7 @@ TEST_F(TerrainProbe, FogTendsToTheFogColourWithDistance) {
     ApplyCamera(cam, 10000);
     glClear(GL_COLOR_BUFFER_BIT);
     // A thick fog: one unit of density is 1 in 1000 world units.
-    UseTerrain(*this, &TerrainProbe::Program, &TerrainProbe::Keep, 0, 1);
+    UseTerrain(*this, 0, 1);
     DrawGround(0, 1000, 500, 9000);
     const Rgba near_ground = PixelAt({500, 0, 540});
     const Rgba middle = PixelAt({500, 0, 1300});
@@ -821,9 +851,8 @@ TEST_F(TerrainProbe, FogTendsToTheFogColourWithDistance) {
 // motion-blur program as the post chain draws it (fixed-function quad over the
 // window, picture and depth on units 0 and 1). Returns the pixel just left of
 // the edge.
-Rgba MotionBlurredEdge(ShaderProbeTest& test, GLuint (ShaderProbeTest::*program)(const char*, const char*),
-                       GLuint (ShaderProbeTest::*keep)(GLuint), const float* previous_view) {
-    const GLuint p = (test.*program)("motion.frag", nullptr);
+Rgba MotionBlurredEdge(ShaderProbeTest& test, const float* previous_view) {
+    const GLuint p = test.Program("motion.frag", nullptr);
     SetSampler(p, "tex", 0);
     SetSampler(p, "tex2", 1);
     SetFloat(p, "power", 0.5f);
@@ -833,8 +862,8 @@ Rgba MotionBlurredEdge(ShaderProbeTest& test, GLuint (ShaderProbeTest::*program)
     std::vector<Rgba> halves;
     for (int x = 0; x < kWindow; ++x)
         halves.push_back(x < kWindow / 2 ? Rgba{255, 0, 0, 255} : Rgba{0, 0, 255, 255});
-    Bind(0, (test.*keep)(MakeTexture(kWindow, 1, halves)));
-    Bind(1, (test.*keep)(MakeDepth(0.5f)));
+    Bind(0, test.Keep(MakeTexture(kWindow, 1, halves)));
+    Bind(1, test.Keep(MakeDepth(0.5f)));
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     glMatrixMode(GL_MODELVIEW);
@@ -853,22 +882,17 @@ Rgba MotionBlurredEdge(ShaderProbeTest& test, GLuint (ShaderProbeTest::*program)
     return ReadPixel(kWindow / 2 - 2, kWindow / 2);
 }
 
-class MotionProbe : public ShaderProbeTest {
-public:
-    using ShaderProbeTest::Keep;
-    using ShaderProbeTest::Program;
-};
+class MotionProbe : public ShaderProbeTest {};
 
 TEST_F(MotionProbe, FirstFrameWithAZeroPreviousViewIsLeftSharp) {
     const float zero[16] = {};
-    EXPECT_TRUE(NearColour(MotionBlurredEdge(*this, &MotionProbe::Program, &MotionProbe::Keep, zero),
-                           {255, 0, 0, 255}, 0));
+    EXPECT_TRUE(NearColour(MotionBlurredEdge(*this, zero), {255, 0, 0, 255}, 0));
 }
 
 TEST_F(MotionProbe, AViewThatMovedSmearsThePictureAlongTheMotion) {
     // Last frame's view lay a fifth of the screen to the right.
     const float moved[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0.4f, 0, 0, 1};
-    const Rgba edge = MotionBlurredEdge(*this, &MotionProbe::Program, &MotionProbe::Keep, moved);
+    const Rgba edge = MotionBlurredEdge(*this, moved);
     EXPECT_LT(edge[0], 250);
     EXPECT_GT(edge[2], 5);
 }
