@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gl/zav_cascadedshadow.h"
@@ -705,6 +706,92 @@ TEST_F(GrassProbe, FarGrassBladeStandsOnItsFootFacingTheCameraAtAnyHeading) {
         Draw(GL_TRIANGLES, 3, position, 3, texture, 4);
         ExpectBlade(a, foot, s, CellColour(2, 0));
     }
+}
+
+// ---- placement of models -------------------------------------------------------------------
+
+// A model's placement reaches its program once: buildings through "modelview"
+// alone (the stack holds the camera), the helicopter, its rotors, the rope and
+// ships on the GL stack with "modelview" the same placement for the lighting.
+// Either way a square at the model's origin lands on the placed point.
+struct PlacementCase {
+    const char* fragment;
+    const char* vertex;
+    bool placed_on_stack;
+    bool draws_black;
+    // Enough light that the square shows: name and up to four values.
+    std::vector<std::pair<const char*, std::vector<float>>> uniforms;
+};
+
+void SetUniform(GLuint p, const char* name, const std::vector<float>& v) {
+    switch (v.size()) {
+    case 1: SetFloat(p, name, v[0]); break;
+    case 3: SetVec3(p, name, v[0], v[1], v[2]); break;
+    case 4: SetVec4(p, name, v[0], v[1], v[2], v[3]); break;
+    default: ADD_FAILURE() << name;
+    }
+}
+
+TEST_F(ShaderProbeTest, ModelsLandWherePlacedWithThePlacementAppliedOnce) {
+    const std::vector<std::pair<const char*, std::vector<float>>> lit = {{"sunpower", {2}}, {"modyf", {1}}};
+    const PlacementCase cases[] = {
+        {"building.frag", "building.vert", false, false,
+         {{"sunpower", {2}}, {"modyf", {1}}, {"lpos", {0, 1, 1}}, {"nodetail", {1}}}},
+        {"bbuilding.frag", "bbuilding.vert", false, true, {}},
+        {"heli.frag", "heli.vert", true, false, {{"sunpower", {2}}, {"modyf", {1}}, {"lightpos", {0, 1, 1, 0}}}},
+        {"model.frag", "model.vert", true, false, {{"sunpower", {2}}, {"modyf", {1}}, {"lightpos", {0, 100, 100}}}},
+        {"rotor.frag", "rotor.vert", true, false, lit},
+        {"rope.frag", "rope.vert", true, false, lit},
+    };
+    const Camera cam = kViews[1];
+    const Axes a = CameraAxes(cam);
+    const Vec3 placed = cam.eye + a.forward * kDistance;
+    // The placement in GL order (translation last), turned to face the camera.
+    float placement[16] = {a.right.x, a.right.y, a.right.z, 0, a.up.x, a.up.y, a.up.z, 0,
+                           -a.forward.x, -a.forward.y, -a.forward.z, 0, placed.x, placed.y, placed.z, 1};
+    for (const PlacementCase& c : cases) {
+        SCOPED_TRACE(c.vertex);
+        const float background = c.draws_black ? 1.0f : 0.0f;
+        glClearColor(background, background, background, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        ApplyCamera(cam);
+        const GLuint p = Program(c.fragment, c.vertex);
+        for (const auto& [name, values] : c.uniforms)
+            SetUniform(p, name, values);
+        if (glGetUniformLocation(p, "stex") >= 0)
+            SetSampler(p, "stex", 6);
+        // The binders' form: the matrix transposed into a local array, given
+        // to "modelview" without the GL's transpose flag.
+        float transposed[16];
+        for (int i = 0; i < 4; ++i)
+            for (int j = 0; j < 4; ++j)
+                transposed[i * 4 + j] = placement[j * 4 + i];
+        glUniformMatrix4fv(Location(p, "modelview"), 1, GL_FALSE, transposed);
+        Bind(0, Keep(MakeSolid({200, 200, 200, 255})));
+        Bind(1, Keep(MakeSolid({128, 128, 255, 255})));
+        if (c.placed_on_stack) {
+            glPushMatrix();
+            glMultMatrixf(placement);
+        }
+        glBegin(GL_QUADS);
+        glNormal3f(0, 0, 1);
+        glTexCoord2f(0, 0);
+        glVertex3f(-1, -1, 0);
+        glTexCoord2f(1, 0);
+        glVertex3f(1, -1, 0);
+        glTexCoord2f(1, 1);
+        glVertex3f(1, 1, 0);
+        glTexCoord2f(0, 1);
+        glVertex3f(-1, 1, 0);
+        glEnd();
+        if (c.placed_on_stack)
+            glPopMatrix();
+        const Rgba centre = PixelAt(placed);
+        EXPECT_GT(std::abs(centre[0] - int(255 * background)), 40) << "nothing at the placed point";
+        const Rgba beside = PixelAt(placed + a.right * 1.5f);
+        EXPECT_EQ(int(beside[0]), int(255 * background)) << "drawn beyond the square";
+    }
+    glClearColor(0, 0, 0, 0);
 }
 
 // ---- terrain: cascaded shadows and fog ------------------------------------------------------
