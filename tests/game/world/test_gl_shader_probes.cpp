@@ -9,6 +9,9 @@
 // shows the colour of its atlas cell and that it spans its size across and up
 // the screen (points just inside lit, points just outside black): a sprite
 // that did not face the camera would shrink or vanish at some heading.
+// Beside the sprites: a soft particle against nearer scene depth, models placed
+// through "modelview" or the GL stack, the first motion-blurred frame, and the
+// terrain under the engine's cascaded shadows and in fog.
 #include <GL/glew.h>
 #include <GL/glu.h>
 #include <gtest/gtest.h>
