@@ -19,6 +19,8 @@ void main()
     float stir = texture2D(noiseMap, uv * 3.0 + vec2(timer * 0.01, 0.0)).r;
     vec4 foam = texture2D(colorMap, uv * 20.0 + vec2(stir * 0.05, timer * 0.005));
     vec3 colour = foam.rgb * sunpower * 0.5 * mix(0.3, 1.0, modyf);
+    // The foam gets no clear-weather density or rain weight of its own: it fogs
+    // with the clear-day density and the weight the other programs are given.
     colour = applyFog(colour, eyeDistance, 0.15, fogscale, 8.0, fogcolors2, modyf);
     gl_FragColor = vec4(colour, foam.a * stir);
 }

@@ -6,7 +6,6 @@
 uniform vec3 cam;
 uniform float treelodalpha2;
 uniform float texscale;
-uniform vec2 windxy;
 
 out vec2 worldXZ;
 out vec2 mapUv;
