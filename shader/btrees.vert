@@ -1,0 +1,23 @@
+#version 130
+// Tree billboards for the black silhouette pass (same streams as the lit ones).
+uniform vec3 cam;
+uniform float treelodalpha2;
+
+out float lodFade;
+
+void main()
+{
+    float heading = gl_Vertex.w + 180.0;
+    vec3 across = vec3(cos(heading), 0.0, -sin(heading));
+    float t = gl_MultiTexCoord0.y;
+    bool foot = t > 0.0;
+    float size = foot ? t - 1.0 : -t;
+    float u = gl_MultiTexCoord0.x;
+    float side = fract(u * 4.0) > 0.5 ? 1.0 : -1.0;
+    vec3 world = gl_Vertex.xyz + across * (side * size * 0.5);
+    gl_TexCoord[0] = vec4(u, foot ? 0.0 : 1.0, 0.0, 1.0);
+    lodFade = clamp((length(gl_Vertex.xz - cam.xz) - treelodalpha2) / 20.0, 0.0, 1.0);
+    vec4 eye = gl_ModelViewMatrix * vec4(world, 1.0);
+    gl_ClipVertex = eye;
+    gl_Position = gl_ProjectionMatrix * eye;
+}

@@ -1,0 +1,35 @@
+#version 130
+// Colour grading of the final image: a soft blur over the offset grid
+// ("toffset") held back by the circle mask ("mcircle"), contrast "con", the sun
+// colour "col", "saturation", the map's tint "postcol" and brightness "brt".
+uniform sampler2D blurtexture;
+uniform sampler2D mcircle;
+uniform float con;
+uniform vec3 col;
+uniform float saturation;
+uniform vec3 postcol;
+uniform float brt;
+uniform vec2 toffset[24];
+
+void main()
+{
+    vec2 uv = gl_TexCoord[0].st;
+    vec4 sharp = texture2D(blurtexture, uv);
+    // The written offsets run from -2 to 0 steps: centre them. The grid's last
+    // entry is never written (0); reading it keeps all 24 entries the setter
+    // gives declared.
+    vec2 centre = -0.5 * toffset[0] + toffset[23];
+    vec3 soft = vec3(0.0);
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            soft += texture2D(blurtexture, uv + toffset[i * 5 + j] + centre).rgb;
+    soft /= 9.0;
+    float edge = 1.0 - texture2D(mcircle, uv).r;
+    vec3 c = mix(sharp.rgb, soft, edge);
+    c = (c - 0.5) * (1.0 + con * 0.1) + 0.5;
+    c *= mix(vec3(1.0), col, 0.25);
+    float grey = dot(c, vec3(0.3, 0.59, 0.11));
+    c = mix(vec3(grey), c, 1.0 + saturation);
+    c = c * (vec3(1.0) + postcol) * (1.0 + brt * 0.1);
+    gl_FragColor = vec4(c, sharp.a);
+}

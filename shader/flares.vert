@@ -1,0 +1,43 @@
+#version 130
+// Particles. Streams per vertex: position (x, y, z, size); corner
+// (cx, cy, du, dv) in quad units and inside the atlas cell; colour stream
+// (cell u, cell v, roll in radians, alpha). Texture matrix 5 holds the
+// camera's rotation: its transpose turns a screen-plane corner into the world.
+#include "lib/fog.glsl"
+uniform float fog2;
+uniform float fogcolors;
+uniform vec4 fogcolors2;
+uniform float modyf;
+uniform float sunpower;
+uniform vec3 lpos;
+// Adjustments no binder sets (they read 0): a world shift, an alpha cut,
+// an atlas shift and a corner shift.
+uniform vec3 cpos;
+uniform float calpha;
+uniform vec2 txcrd;
+uniform vec2 sincos;
+
+out float fogFactor;
+
+void main()
+{
+    vec3 centre = gl_Vertex.xyz + cpos;
+    float size = gl_Vertex.w;
+    vec2 corner = gl_MultiTexCoord0.xy + sincos;
+    float roll = gl_Color.z;
+    float c = cos(roll);
+    float s = sin(roll);
+    vec2 rolled = vec2(corner.x * c - corner.y * s, corner.x * s + corner.y * c) * size;
+    vec3 offset = (vec4(rolled, 0.0, 0.0) * gl_TextureMatrix[5]).xyz;
+    vec4 eye = gl_ModelViewMatrix * vec4(centre + offset, 1.0);
+
+    vec3 towardSun = mat3(gl_ModelViewMatrix) * normalize(lpos + vec3(0.0, 1e-4, 0.0));
+    float backLight = max(dot(normalize(eye.xyz), towardSun), 0.0);
+    float light = (0.6 + sunpower + 0.4 * backLight * backLight) * mix(0.35, 1.0, modyf);
+    gl_FrontColor = vec4(vec3(light), gl_Color.w * (1.0 - calpha));
+    gl_TexCoord[0] = vec4(gl_Color.xy + gl_MultiTexCoord0.zw + txcrd, 0.0, 1.0);
+    // "fog2" (8) is the density every world program uses in rain; sprites take it as
+    // their distance scale so they fog like the ground behind them.
+    fogFactor = fogAmount(length(eye.xyz) * fog2 * 0.125, fogcolors, 0.0, 0.0);
+    gl_Position = gl_ProjectionMatrix * eye;
+}

@@ -1,0 +1,30 @@
+#version 130
+// Motion blur by reprojection: this pixel's depth ("tex2") gives its view
+// position through this frame's inverse view ("InvMatrix"); last frame's view
+// ("PrevMatrix") says where it was, and the colour ("tex") is smeared along
+// that path. A zero "PrevMatrix" (first blurred frame) leaves the image as is.
+uniform sampler2D tex;
+uniform sampler2D tex2;
+uniform float power;
+uniform mat4 PrevMatrix;
+uniform mat4 InvMatrix;
+
+void main()
+{
+    vec2 uv = gl_TexCoord[0].st;
+    vec4 colour = texture2D(tex, uv);
+    float depth = texture2D(tex2, uv).r;
+    vec4 here = vec4(uv * 2.0 - 1.0, depth * 2.0 - 1.0, 1.0);
+    vec4 world = InvMatrix * here;
+    vec4 before = PrevMatrix * world;
+    if (before.w <= 0.0) {
+        gl_FragColor = colour;
+        return;
+    }
+    vec2 previous = (before.xy / before.w) * 0.5 + 0.5;
+    vec2 step = (uv - previous) * power * 0.25;
+    vec4 sum = colour;
+    for (int i = 1; i < 5; ++i)
+        sum += texture2D(tex, uv - step * float(i));
+    gl_FragColor = sum * 0.2;
+}
