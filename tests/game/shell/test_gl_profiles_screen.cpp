@@ -3,9 +3,11 @@
 // framebuffer it draws into.
 #include <GL/glew.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <memory>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include "game_harness.h"
 #include "gl/zav_gl.h"
 #include "gl_window.h"
+#include "image/zav_image.h"
 #include "main.h"
 #include "sys_input.h"
 #include "test_support.h"
@@ -392,6 +395,78 @@ TEST_F(ProfilesScreen, MenuFramebufferOnATextureWithoutPixelsIsLoggedIncomplete)
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0], "menu framebuffer complete");
     EXPECT_EQ(lines[1].rfind("menu framebuffer incomplete, status ", 0), 0u) << lines[1];
+}
+
+// The whole screen on the generated data beside the test program: textures,
+// fonts and texts as start-up loads them.
+class ProfilesScreenOnGeneratedData : public ProfilesScreen {
+protected:
+    void SetUp() override {
+        char program[4096] = {};
+        ASSERT_GT(readlink("/proc/self/exe", program, sizeof(program) - 1), 0);
+        const std::string programFolder = std::string(program).substr(0, std::string(program).rfind('/'));
+        if (!FileExists(programFolder + "/gfx/menu/profilebackground.png") ||
+            !FileExists(programFolder + "/data/menu.gam"))
+            GTEST_SKIP() << "no generated data beside " << program;
+        ASSERT_NE(getcwd(oldFolder, sizeof(oldFolder)), nullptr);
+        ASSERT_EQ(chdir(programFolder.c_str()), 0);
+        ProfilesScreen::SetUp();
+        LoadLocal();
+        // The pictures keep their alpha inverted, as the game reads them.
+        ZAV_SetInverseAlpha(true);
+        for (const auto& [slot, file] : kTextures)
+            gTexture[slot] = ZAV_LoadTexture(file);
+        ZAV_Disable(ZAV_MIPMAP);
+        ZAV_SetFilter(GL_LINEAR);
+        const int size = static_cast<int>(kWidth * 48 * 0.001);
+        font_menu = LoadFont("gfx/fonts/font_menu.png", size);
+        font_script = LoadFont("gfx/fonts/font_script.png", size);
+        font_mini = LoadFont("gfx/fonts/font_mini.png", size);
+        ZAV_Enable(ZAV_MIPMAP);
+        ZAV_SetFilter(GL_LINEAR_MIPMAP_NEAREST, GL_LINEAR);
+    }
+    void TearDown() override {
+        if (!oldFolder[0])
+            return;
+        KillFonts();
+        font_menu = font_script = font_mini = 0;
+        for (const auto& [slot, file] : kTextures) {
+            ZAV_RemoveTexture(gTexture[slot]);
+            gTexture[slot] = 0;
+        }
+        ZAV_SetInverseAlpha(false);
+        ProfilesScreen::TearDown();
+        ASSERT_EQ(chdir(oldFolder), 0);
+    }
+
+    static constexpr std::pair<int, const char*> kTextures[] = {
+        {2, "gfx/menu/cursor.png"},  {4, "gfx/logo/loadingtab.png"},          {6, "gfx/menu/button.png"},
+        {7, "gfx/menu/button2.png"}, {8, "gfx/menu/logo.png"},                {9, "gfx/menu/button3.png"},
+        {90, "gfx/menu/profilebackground.png"}, {125, "gfx/stripes.png"}};
+    char oldFolder[4096] = "";
+};
+
+TEST_F(ProfilesScreenOnGeneratedData, CreatesDeletesAndChooses) {
+    Click(1, RowOfSlot(0), Column::Name);
+    harness->Text(5, "Pilot");
+    harness->KeyTap(7, ZAVK_ENTER);
+    Click(10, RowOfSlot(1), Column::Name);
+    // One character a frame: a character typed twice in one frame counts once.
+    int frame = 14;
+    for (const char* letter : {"A", "n", "n", "a"})
+        harness->Text(frame++, letter);
+    harness->KeyTap(19, ZAVK_ENTER);
+    Click(20, RowOfSlot(0), Column::Icon);
+    Click(24, RowOfSlot(0), Column::Confirm);
+    Point(30, RowOfSlot(1), Column::Name);
+    harness->KeyTap(32, ZAVK_ENTER);
+
+    EXPECT_EQ(Run(), PROFILES_CHOSEN);
+    EXPECT_EQ(activeprofile, 1);
+    EXPECT_EQ(ReadBytes(folder.slotFile(0, "profile.txt")), "");
+    EXPECT_FALSE(FileExists(folder.slotFile(0, "stats.txt")));
+    EXPECT_EQ(koravel_test::Lines(ReadBytes(folder.slotFile(1, "profile.txt"))).at(0), "Anna");
+    EXPECT_EQ(ReadBytes(folder.slotFile(1, "stats.txt")).size(), static_cast<size_t>(STATS_FILE_SIZE));
 }
 
 }  // namespace
