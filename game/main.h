@@ -292,8 +292,6 @@ char PlayerInputUpdate();
 extern int rozmx, rozmy;            // size of the low-resolution passes, 0.35 of the screen
 extern unsigned int textureframe;   // the frame's colour target
 extern unsigned int texturemenu;    // the menu panel's colour target, screen size, RGBA
-// The three bitmap fonts, loaded in this order (font slots 0, 1, 2).
-extern unsigned int font_menu, font_script, font_mini;
 
 // ==== time base (shell/init.cpp) =======================================================
 
@@ -666,6 +664,11 @@ extern int remlastheli;   // the hangar's remembered helicopter
 
 // Reads the description files and overview pictures of map `level`.
 void LoadMapData(int level);
+
+// ==== fonts and the first-load flag of start-up (shell/main.cpp) ========================
+
+extern unsigned int font_menu, font_script, font_mini;  // the three bitmap fonts' atlases
+extern bool firstload;  // the first map, vehicle and ships are loaded: level loading shows the map's picture
 
 // ==== sound and music slots of the boot loader (shell/loading.cpp) =====================
 

@@ -70,12 +70,11 @@ bool done = false;
 bool devmode = false;
 bool editmode = false;
 
-// Start-up sets the pass sizes from the screen, creates the frame's and the menu
-// panel's colour targets and loads the fonts.
+// Start-up sets the pass sizes from the screen and creates the frame's and the
+// menu panel's colour targets.
 int rozmx = 0, rozmy = 0;
 unsigned int textureframe = 0;
 unsigned int texturemenu = 0;
-unsigned int font_menu = 0, font_script = 0, font_mini = 0;
 
 float GameTimeScale(float framesPerSecond, bool clamp) {
     // A frame rate of 0 (a stalled clock) counts as the slowest the clamp allows.
@@ -114,3 +113,7 @@ void FastInvert4b(float* mat) {
         for (int column = 0; column < 4; ++column)
             returnmodelview[column * 4 + row] = mat[row * 4 + column];
 }
+
+// Start-up loads the fonts and sets firstload once the first map is in.
+unsigned int font_menu = 0, font_script = 0, font_mini = 0;
+bool firstload = false;
