@@ -297,6 +297,7 @@ char PlayerInputUpdate();
 
 extern int rozmx, rozmy;            // size of the low-resolution passes, 0.35 of the screen
 extern unsigned int textureframe;   // the frame's colour target
+extern unsigned int texturemenu;    // the menu panel's colour target, screen size, RGBA
 
 // ==== time base (shell/init.cpp) =======================================================
 
@@ -916,3 +917,56 @@ void PlayMusicAction();
 void StopMusicAction();
 void PlayMusicSuccess();
 void PlayMusicFailed();
+
+// ==== sound and music slots of the boot loader (shell/loading.cpp) =====================
+
+#define MAXSOUND 31
+#define MAXMUSIC 25
+extern ZAV_Sound sfx[MAXSOUND];
+extern ZAV_Sound music[MAXMUSIC];
+#define SFX_MENUOPTION 9
+#define SFX_MENUROTATE 10
+#define SFX_MENUHIT 11
+#define MUSIC_MENU 0
+
+// ==== main menu and its framebuffer (menus/menu.cpp) ===================================
+
+// The menu screens' shared state, which the profile screen uses as the menu does.
+extern bool musicmenu;       // the menu music (music slot MUSIC_MENU) is playing
+extern float menux;          // the panel's swing, decaying to 0 on every menu screen
+extern float logox;          // the logo's slide, decaying once the panel is at rest
+extern float namex;          // the profile name's slide, decaying after the logo's
+extern float menustripes;    // scroll phase of the background stripes, 0..1
+extern bool but_ent;         // Enter is held: a press acts once across the screens
+extern bool but_esc;         // the same for Esc
+extern bool misjaczynie;     // the level being loaded is a mission
+extern float menufontsize;   // print size of the menu font
+
+// The menu framebuffer: texturemenu with a 24-bit depth renderbuffer, both
+// scwidth by scheight. The menu pages, the profile screen, the credits and the
+// hangar map draw into it.
+extern unsigned int mFBO, mRB;
+// After texturemenu exists; checks the framebuffer once and logs whether it is complete.
+void InitMenuFBO();
+void KillMenuFBO();
+
+// ==== vehicle definitions and models (flight/vehicles.cpp) =============================
+
+// Type `num`'s "vehicle.ini" into vehicle record `slot` and its physics
+// definition; with `startpos` the record starts at the map's start point.
+void LoadVehicleData(int slot, int num, bool startpos);
+// Type `num`'s preview models for the menu and the hangar, the previous ones
+// unloaded first when `unload` is set; record `slot` says how many add-ons.
+void LoadVehicleModelForMenu(int num, bool unload, int slot);
+
+// ==== profile screen (shell/profiles_screen.cpp) =======================================
+
+extern float m_pp_noise;  // the menu screens' noise phase, advanced every frame
+
+// The modal screen on which the player picks, creates or deletes one of the
+// ten profiles. Returns 1 with a profile chosen and loaded (activeprofile, its
+// bindings, statistics, vehicle data and preview model), or 10 for the quit
+// row, a close request of the window, or `done` already set; `done` is then set.
+#define PROFILES_CHOSEN 1
+#define PROFILES_QUIT 10
+int ShowProfiles();

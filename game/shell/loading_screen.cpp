@@ -265,10 +265,6 @@ void LoadingMissionDesc(const char* text) {
     }
 }
 
-unsigned int grasstexture = 0, terrainnormaltexture = 0, rocktexture = 0, rocknormaltexture = 0, sandtexture = 0,
-             roadmaptexture = 0, dirttexture = 0, dirtnormaltexture = 0, grassdecal = 0, treesdecal = 0,
-             detailtexture = 0, detailNtexture = 0, groundtexture = 0, minimaptex = 0;
-
 unsigned int ChangeLoadingTexture(int level) {
     ZAV_RemoveTexture(loadingTexture);
     const std::string path = "gfx/logo/w" + std::to_string(level) + ".dds";

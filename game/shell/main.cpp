@@ -72,9 +72,11 @@ bool done = false;
 bool devmode = false;
 bool editmode = false;
 
-// Start-up sets the pass sizes from the screen and creates the frame's colour target.
+// Start-up sets the pass sizes from the screen and creates the frame's and the
+// menu panel's colour targets.
 int rozmx = 0, rozmy = 0;
 unsigned int textureframe = 0;
+unsigned int texturemenu = 0;
 
 float GameTimeScale(float framesPerSecond, bool clamp) {
     // A frame rate of 0 (a stalled clock) counts as the slowest the clamp allows.

@@ -74,6 +74,9 @@ const int kButtonSlots = 3;  // left, middle, right
 bool g_pressedThisPump[kButtonSlots] = {};
 bool g_releaseAtNextPump[kButtonSlots] = {};
 
+// A close request of the current pump, whatever message came after it.
+bool g_closeRequested = false;
+
 void SetMouseButton(const ZAV_Msg& msg, int slot, bool down) {
     ZAV_MESSAGE = static_cast<int>(msg.message);
     if (down) {
@@ -166,6 +169,7 @@ void WindowMessage(const ZAV_Msg& msg) {
     case SYS_WM_CLOSE:
         // Only noted: the program decides whether and when to shut down.
         ZAV_MESSAGE = ZAV_MSG_WIN_CLOSE;
+        g_closeRequested = true;
         break;
     case SYS_WM_DROPFILES: {
         ZAV_MESSAGE = SYS_WM_DROPFILES;
@@ -205,6 +209,7 @@ int ZAV_GetEventFull(ZAV_Event& event) {
 
 void ZAV_GetEvent(ZAV_Event& event) {
     ZAV_MESSAGE = 0;
+    g_closeRequested = false;
     ZAV_global_mouse.button[ZAV_MOUSE_WHEEL_UP] = 0;
     ZAV_global_mouse.button[ZAV_MOUSE_WHEEL_DOWN] = 0;
     memset(ZAV_global_input, 0, sizeof(ZAV_global_input));
@@ -229,6 +234,8 @@ void ZAV_GetKeyState() {
 }
 
 void ZAV_KeyRepeat(bool on) { ZAV_KEY_REPEAT = on; }
+
+bool ZAV_GetWindowCloseRequest() { return g_closeRequested; }
 
 bool ZAV_GetKeyboardEvent(int code) { return code >= 0 && code < ZAV_MAX_INPUT && ZAV_global_input[code]; }
 bool ZAV_GetKeyboardAscii(int code) { return code >= 0 && code < ZAV_MAX_INPUT && ZAV_global_ascii[code]; }

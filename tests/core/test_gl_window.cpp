@@ -191,6 +191,20 @@ TEST(Window, CloseRequestKeepsTheWindowOpen) {
     EXPECT_EQ(ZAV_GetMessage(), ZAV_MSG_WIN_CLOSE);
 }
 
+TEST(Window, CloseRequestFollowedByAClickInTheSamePumpIsStillSeen) {
+    ScopedGLWindow window;
+    ASSERT_TRUE(window.ok());
+    ASSERT_TRUE(Settle());
+    Sys_InjectWindowEventForTesting(Sys_TestWindowEvent::Close);
+    Sys_InjectMouseButtonForTesting(1, true);
+    Sys_InjectMouseButtonForTesting(1, false);
+    Pump();
+    EXPECT_NE(ZAV_GetMessage(), ZAV_MSG_WIN_CLOSE) << "the click's message is the pump's last";
+    EXPECT_TRUE(ZAV_GetWindowCloseRequest());
+    Pump();
+    EXPECT_FALSE(ZAV_GetWindowCloseRequest()) << "a request belongs to the pump it arrived in";
+}
+
 TEST(Window, MinimiseAndRestoreInAWindow) {
     ScopedGLWindow window(200, 100);
     ASSERT_TRUE(window.ok());

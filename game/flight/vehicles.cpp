@@ -1,0 +1,8 @@
+// Helicopter types: each type's "vehicle.ini" and its models. For now the
+// definitions and models are not read: the vehicle state and the model table
+// stay as they are.
+#include "main.h"
+
+void LoadVehicleData(int /*slot*/, int /*num*/, bool /*startpos*/) {}
+
+void LoadVehicleModelForMenu(int /*num*/, bool /*unload*/, int /*slot*/) {}

@@ -1,0 +1,619 @@
+// The profile screen: the ten profile slots as bars drawn into the menu
+// framebuffer and shown on a panel standing in 3D before the menu background,
+// as the main menu shows its pages. A free slot takes a typed name, a profile
+// is chosen with a click or Enter, and a profile's delete icon asks before it
+// deletes.
+#include <GL/glew.h>
+#include <GL/glu.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "core/zav.h"
+#include "core/zav_fps.h"
+#include "core/zav_keyboard.h"
+#include "main.h"
+
+float m_pp_noise = 0;
+
+namespace {
+
+// ---- rows, texts and textures --------------------------------------------------------
+
+// Twenty rows a twentieth of the screen apart, of which rows 2 to 11 are the
+// ten slots (slot = row - 2) and row 13 the quit row; the others are neither
+// drawn nor pointed at.
+const int kRows = 20;
+const bool kRowShown[kRows] = {false, false, true, true, true, true, true,  true,  true,  true,
+                               true,  true,  false, true, false, false, false, false, false, false};
+const int kFirstSlotRow = 2;
+const int kQuitRow = 13;
+const int kQuitItem = MAX_PROFILES;
+const int kNameLength = 10;  // typed characters a new profile keeps
+
+// Rows of the menu column of the language table.
+enum MenuText {
+    kTextQuit = 4,
+    kTextHintProfile = 39,
+    kTextHintFreeSlot = 41,
+    kTextHintDelete = 42,
+    kTextHintConfirm = 43,
+    kTextHintName = 44,
+    kTextFreeSlot = 53,
+    kTextFooter = 75,
+};
+
+// Slots of gTexture.
+enum Texture {
+    kTexCursor = 2,
+    kTexBusy = 4,
+    kTexBar = 6,
+    kTexIcons = 7,  // the delete icon is its third quarter
+    kTexLogo = 8,
+    kTexConfirm = 9,  // cancel on the left half, confirm on the right
+    kTexBackground = 90,
+    kTexStripes = 125,
+};
+
+int TextureSlot(Texture slot) { return static_cast<int>(gTexture[slot]); }
+
+bool IsSlotRow(int row) { return row >= kFirstSlotRow && row < kQuitRow && kRowShown[row]; }
+int SlotOfRow(int row) { return row - kFirstSlotRow; }
+bool SlotIsFree(int slot) { return strncmp(profile[slot].name, PROFILE_EMPTY_NAME, PROFILE_NAME_SIZE) == 0; }
+
+// ---- where the tilted panel shows the rows, in window pixels (y down) ------------------
+
+// The columns across a row: the name bar, then the delete icon (the cancel
+// button while a deletion waits), then the confirm button and beyond.
+enum class Column { Name, Icon, Beyond };
+
+struct Corner {
+    float x, y;
+};
+
+// Measured at 1280 x 720 and scaled to the screen. The whole-pixel figures are
+// integer quotients of the scaled size; the right edge's 26.5-pixel row step is not.
+struct Layout {
+    int left, right;  // rows are pointed at only strictly between these
+    int nameEnd;      // the name column reaches up to here
+    int iconEnd;      // the icon column up to here
+    int clickEnd;     // a click at or beyond this chooses nothing
+    Corner quad[kRows][4];
+};
+
+int Scaled(int size, int pixels, int reference) { return size * pixels / reference; }
+
+Layout BuildLayout(int width, int height) {
+    Layout layout;
+    layout.left = Scaled(width, 66, 1280);
+    layout.right = Scaled(width, 894, 1280);
+    layout.nameEnd = Scaled(width, 774, 1280);
+    layout.iconEnd = Scaled(width, 836, 1280);
+    layout.clickEnd = Scaled(width, 974, 1280);
+    const int leftStep = Scaled(height, 38, 720);
+    const float rightStep = 26.5f / 720 * static_cast<float>(height);
+    for (int row = 0; row < kRows; ++row) {
+        const float left = static_cast<float>(layout.left), right = static_cast<float>(layout.right);
+        const int leftRise = row * leftStep;
+        const float rightRise = static_cast<float>(row) * rightStep;
+        layout.quad[row][0] = {left, static_cast<float>(Scaled(height, 54, 720) + leftRise)};
+        layout.quad[row][1] = {right, static_cast<float>(Scaled(height, 151, 720)) + rightRise};
+        layout.quad[row][2] = {right, static_cast<float>(Scaled(height, 177, 720)) + rightRise};
+        layout.quad[row][3] = {left, static_cast<float>(Scaled(height, 93, 720) + leftRise)};
+    }
+    return layout;
+}
+
+Column ColumnAt(const Layout& layout, int x) {
+    if (x <= layout.nameEnd)
+        return Column::Name;
+    return x <= layout.iconEnd ? Column::Icon : Column::Beyond;
+}
+
+bool InPointingRange(const Layout& layout, int x) { return x > layout.left && x < layout.right; }
+
+// The last row whose quadrilateral holds the point; row 0, which is never
+// shown, when none does or the point lies outside the rows' range.
+int RowAt(const Layout& layout, int x, int y) {
+    if (!InPointingRange(layout, x))
+        return 0;
+    int found = 0;
+    const float px = static_cast<float>(x), py = static_cast<float>(y);
+    for (int row = 0; row < kRows; ++row) {
+        const Corner* q = layout.quad[row];
+        if (MousePointCollisionQuad2d(px, py, q[0].x, q[0].y, q[1].x, q[1].y, q[2].x, q[2].y, q[3].x, q[3].y))
+            found = row;
+    }
+    return found;
+}
+
+// The item of a shown row: slots 0-9 are items 0-9, the quit row item 10.
+int ItemOfRow(int row) {
+    int shownRows = 0;
+    for (int i = 0; i <= row; ++i)
+        shownRows += kRowShown[i] ? 1 : 0;
+    return shownRows - 1;
+}
+
+// ---- the screen's state ------------------------------------------------------------
+
+struct Screen {
+    Layout layout;
+    int mouseX = 0, mouseY = 0;
+    int hoveredRow = 0;
+    int hoveredItem = -1;  // -1 for none
+    int previousItem = -1;
+    int activeRow = 0;  // the row in name entry or waiting for a delete confirmation
+    bool naming = false;
+    bool confirming = false;
+    char typed[kNameLength + 1] = {};
+    float blink = 0;  // the caret shows while its sine is positive
+    bool leftHeld = false;
+    bool clicked = false;  // the left button went down this frame
+    Column clickColumn = Column::Name;
+    bool enterPressed = false;
+    bool escPressed = false;
+    bool rightPressed = false;
+
+    bool browsing() const { return !naming && !confirming; }
+};
+
+// The right button's latch, kept from one call of the screen to the next.
+bool rightHeld = false;
+
+enum class Outcome { Stay, Chosen, Quit };
+
+// ---- drawing helpers (y up, as GL has it) ----------------------------------------------
+
+float Width() { return static_cast<float>(scwidth); }
+float Height() { return static_cast<float>(scheight); }
+
+// Quads go from top to bottom so that they wind clockwise: the screens cull
+// front faces.
+void DrawUpright(int texture, float s1, float s2, float x1, float x2, float top, float bottom) {
+    DrawBQuad(texture, s1, s2, 0, 1, x1, x2, top, bottom);
+}
+
+void DrawRowPart(int texture, float s1, float s2, float x1, float x2, int row, bool enlarged) {
+    const float i = static_cast<float>(row);
+    const float top = enlarged ? 0.905f - 0.05f * i : 0.89f - 0.05f * i;
+    const float bottom = enlarged ? 0.895f - 0.051f * (i + 1) : 0.846f - 0.05f * i;
+    DrawUpright(texture, s1, s2, x1 * Width(), x2 * Width(), top * Height(), bottom * Height());
+}
+
+void DrawBar(int row, bool enlarged) { DrawRowPart(TextureSlot(kTexBar), 0, 1, 0.085f, 0.7f, row, enlarged); }
+void DrawDeleteIcon(int row) { DrawRowPart(TextureSlot(kTexIcons), 0.5f, 0.75f, 0.7f, 0.775f, row, false); }
+void DrawCancelButton(int row) { DrawRowPart(TextureSlot(kTexConfirm), 0, 0.5f, 0.7f, 0.775f, row, false); }
+void DrawConfirmButton(int row) { DrawRowPart(TextureSlot(kTexConfirm), 0.5f, 1, 0.775f, 0.85f, row, false); }
+
+void Set2D() {
+    glViewport(0, 0, scwidth, scheight);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, scwidth, 0, scheight, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_BLEND);
+    glEnable(GL_ALPHA_TEST);
+}
+
+// A picture with its top-left corner at the mouse, a fortieth of the width each way.
+void DrawAtMouse(const Screen& s, Texture texture) {
+    const float size = 0.025f * Width();
+    const float x = static_cast<float>(s.mouseX), top = Height() - static_cast<float>(s.mouseY);
+    glColor4f(1, 1, 1, 1);
+    DrawUpright(TextureSlot(texture), 0, 1, x, x + size, top, top - size);
+}
+
+void Print(float x, float y, const char* line, float size) {
+    glPrint2d(static_cast<int>(x), static_cast<int>(y), line, 0, size);
+}
+
+// ---- each frame ----------------------------------------------------------------------
+
+void TakeTimeStep() {
+    fps = static_cast<float>(ZAV_UpdateFPS());
+    UpdateTimeScale(fps);
+    g_rt = renum_fps;  // the screens take the time scale unclamped
+}
+
+float PanelSwingFactor() { return 1 - 0.1f * Width() / 1280 * g_rt; }
+
+// The panel swings in first, then the logo slides in, then the profile name.
+void DecayPanel() {
+    menux *= PanelSwingFactor();
+    if (menux > 0.1f)
+        return;
+    menux = 0;
+    const float slide = 1 - 0.2f * Width() / 1280 * g_rt;
+    logox *= slide;
+    if (logox > 1)
+        return;
+    logox = 0;
+    namex = std::max(0.0f, namex * slide);
+}
+
+// A key acts once per press: its latch stays set while it is held. A tap
+// within one pump counts as held for that frame.
+bool Pressed(int key, bool& latch) {
+    const bool down = ZAV_GetKeyboardState(key) || ZAV_GetKeyboardEvent(key);
+    const bool pressed = down && !latch;
+    latch = down;
+    return pressed;
+}
+
+bool ButtonPressed(int slot, bool& latch) {
+    const bool down = ZAV_GetMouseButton(slot);
+    const bool pressed = down && !latch;
+    latch = down;
+    return pressed;
+}
+
+void ReadInput(Screen& s) {
+    ZAV_GetMouseState(s.mouseX, s.mouseY);
+    s.enterPressed = Pressed(ZAVK_ENTER, but_ent);
+    s.escPressed = Pressed(ZAVK_ESCAPE, but_esc);
+    s.clicked = ButtonPressed(ZAV_MOUSE1, s.leftHeld);
+    if (s.clicked)
+        s.clickColumn = ColumnAt(s.layout, s.mouseX);
+    s.rightPressed = ButtonPressed(ZAV_MOUSE3, rightHeld);
+}
+
+void BeginMenuPage() {
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, mFBO);
+    glClearColor(1, 1, 1, 0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    Set2D();
+}
+
+void DrawRows() {
+    glColor4f(1, 1, 1, 0.75f);
+    for (int row = 0; row < kRows; ++row) {
+        if (!kRowShown[row])
+            continue;
+        DrawBar(row, false);
+        if (IsSlotRow(row) && !SlotIsFree(SlotOfRow(row)))
+            DrawDeleteIcon(row);
+    }
+}
+
+void DrawHover(Screen& s) {
+    s.hoveredRow = RowAt(s.layout, s.mouseX, s.mouseY);
+    if (!kRowShown[s.hoveredRow] || !s.browsing())
+        return;
+    const Column column = ColumnAt(s.layout, s.mouseX);
+    if (column == Column::Name) {
+        glColor4f(0, 1, 0, 1);
+        DrawBar(s.hoveredRow, true);
+    } else if (column == Column::Icon && IsSlotRow(s.hoveredRow) && !SlotIsFree(SlotOfRow(s.hoveredRow))) {
+        glColor4f(1, 0, 0, 1);
+        DrawDeleteIcon(s.hoveredRow);
+    }
+}
+
+void DrawActiveRow(const Screen& s) {
+    if (s.browsing())
+        return;
+    glColor4f(1, 1, 0, 1);
+    DrawBar(s.activeRow, true);
+}
+
+void DrawNames(const Screen& s) {
+    UseFont(font_menu, 0);
+    glColor4f(1, 1, 1, 1);
+    const float x = 0.1f * Width();
+    for (int slot = 0; slot < MAX_PROFILES; ++slot) {
+        const float y = (0.75f - 0.05f * static_cast<float>(slot)) * Height();
+        if (s.naming && SlotOfRow(s.activeRow) == slot) {
+            char line[kNameLength + 2];
+            snprintf(line, sizeof(line), std::sin(s.blink) > 0 ? "%s_" : "%s", s.typed);
+            Print(x, y, line, menufontsize);
+        } else {
+            char name[PROFILE_NAME_SIZE + 1] = {};
+            memcpy(name, profile[slot].name, PROFILE_NAME_SIZE);
+            Print(x, y, SlotIsFree(slot) ? text[kTextFreeSlot].menu : name, menufontsize);
+        }
+    }
+    Print(x, 0.2f * Height(), text[kTextQuit].menu, menufontsize);
+}
+
+// The two buttons of a waiting deletion, and the click that answers them.
+void UpdateConfirmation(Screen& s) {
+    if (!s.confirming)
+        return;
+    if (s.escPressed) {
+        s.confirming = false;
+        return;
+    }
+    glColor4f(1, 1, 1, 1);
+    DrawCancelButton(s.activeRow);
+    DrawConfirmButton(s.activeRow);
+    if (s.hoveredRow == s.activeRow && s.mouseX > s.layout.nameEnd && s.mouseX < s.layout.right) {
+        glColor4f(0, 1, 0, 1);
+        if (ColumnAt(s.layout, s.mouseX) == Column::Icon)
+            DrawCancelButton(s.activeRow);
+        else
+            DrawConfirmButton(s.activeRow);
+    }
+    if (!s.clicked)
+        return;
+    // The click answers the question only: it must not choose a row as well.
+    s.clicked = false;
+    if (s.clickColumn == Column::Icon) {
+        s.confirming = false;
+    } else if (s.clickColumn == Column::Beyond) {
+        const int slot = SlotOfRow(s.activeRow);
+        DeleteProfile(slot);
+        CheckProfileName(slot);
+        s.confirming = false;
+    }
+}
+
+// The item under the mouse; a free slot's icon column holds none, as it shows no icon.
+int HoveredItem(const Screen& s) {
+    if (!InPointingRange(s.layout, s.mouseX) || !kRowShown[s.hoveredRow])
+        return -1;
+    if (IsSlotRow(s.hoveredRow) && SlotIsFree(SlotOfRow(s.hoveredRow)) &&
+        ColumnAt(s.layout, s.mouseX) == Column::Icon)
+        return -1;
+    return ItemOfRow(s.hoveredRow);
+}
+
+void UpdateHoveredItem(Screen& s) {
+    s.hoveredItem = HoveredItem(s);
+    if (s.hoveredItem == s.previousItem)
+        return;
+    if (s.hoveredItem >= 0 && s.browsing())
+        ZAV_PlaySound(sfx[SFX_MENUOPTION]);
+    s.previousItem = s.hoveredItem;
+}
+
+void StartNameEntry(Screen& s) {
+    s.typed[0] = '\0';
+    s.blink = 0;
+    s.naming = true;
+}
+
+// Enter or a click on the hovered item while browsing.
+Outcome TakeChoice(Screen& s) {
+    const bool chosen = s.enterPressed || (s.clicked && s.mouseX < s.layout.clickEnd);
+    if (!chosen || !s.browsing() || s.hoveredItem < 0)
+        return Outcome::Stay;
+    ZAV_PlaySound(sfx[SFX_MENUHIT]);
+    if (s.hoveredItem == kQuitItem)
+        return Outcome::Quit;
+    s.activeRow = s.hoveredRow;
+    const int slot = s.hoveredItem;
+    if (ColumnAt(s.layout, s.mouseX) == Column::Icon) {
+        // Only a profile's icon column holds an item.
+        s.confirming = true;
+        return Outcome::Stay;
+    }
+    activeprofile = slot;
+    if (!SlotIsFree(slot))
+        return Outcome::Chosen;
+    StartNameEntry(s);
+    return Outcome::Stay;
+}
+
+void DrawBackground() {
+    glColor4f(1, 1, 1, 1);
+    DrawUpright(TextureSlot(kTexBackground), 0, 1, 0, Width(), Height(), 0);
+    DrawUpright(TextureSlot(kTexStripes), menustripes, menustripes + 1, 0, Width(), Height(), 0);
+    DrawUpright(TextureSlot(kTexStripes), -2 * menustripes, -2 * menustripes + 1, 0, Width(), Height(), 0);
+    menustripes += 0.0003f * g_rt;
+    if (menustripes > 1)
+        menustripes -= 1;
+    const float slide = 0.02f * logox * Width();
+    DrawUpright(TextureSlot(kTexLogo), 0, 1, 0.715f * Width() + slide, Width() + slide, 0.95f * Height(),
+                0.84f * Height());
+}
+
+// The menu page on a panel turned about the vertical axis, 11 units away.
+void DrawPanel() {
+    menux *= PanelSwingFactor();
+    const float aspect = Width() / Height();
+    glViewport(0, 0, scwidth, scheight);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(65, aspect, 0.2, -1);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glTranslatef(-1, 0, -11);
+    glRotatef(15 - 3 * menux, 0, 1, 0);
+    glEnable(GL_BLEND);
+    glEnable(GL_ALPHA_TEST);
+    glColor4f(1, 1, 1, 1);
+    const float halfWidth = 5.625f * aspect;
+    DrawBQuad3d(static_cast<int>(texturemenu), 1, 0, 0, 1, halfWidth, -halfWidth, -6, 6, 0, 0);
+}
+
+void Present() {
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    Set2D();
+    DrawBackground();
+    DrawPanel();
+    Set2D();
+}
+
+const char* HintText(const Screen& s) {
+    if (s.naming)
+        return text[kTextHintName].menu;
+    if (s.confirming)
+        return text[kTextHintConfirm].menu;
+    if (s.hoveredItem < 0 || s.mouseX <= s.layout.left || s.mouseX >= s.layout.iconEnd)
+        return nullptr;
+    if (s.hoveredItem == kQuitItem)
+        return text[kTextQuit].menu;
+    if (ColumnAt(s.layout, s.mouseX) == Column::Icon)
+        return text[kTextHintDelete].menu;
+    return SlotIsFree(s.hoveredItem) ? text[kTextHintFreeSlot].menu : text[kTextHintProfile].menu;
+}
+
+void DrawHint(const Screen& s) {
+    const char* hint = HintText(s);
+    if (!hint)
+        return;
+    glColor4f(1, 1, 1, 1);
+    Print(0.1f * Width(), 0.85f * Height(), hint, menufontsize);
+}
+
+// Writes the typed name as the active slot's new profile: the current key
+// bindings and fresh statistics.
+void CreateProfile(const char* name) {
+    memset(profile[activeprofile].name, 0, PROFILE_NAME_SIZE);
+    strncpy(profile[activeprofile].name, name, PROFILE_NAME_SIZE - 1);
+    SaveProfiles(activeprofile);
+    SaveProfileKeybinds(activeprofile);
+    stats = statistics{};
+    stats.maxlevel = 1;
+    stats.maxmission = 1;
+    numheli = 0;
+    level = 1;
+    SaveStats(activeprofile);
+}
+
+// The characters that arrived this frame, in code order (the engine keeps one
+// flag per character, so each counts once a frame).
+void TakeTypedText(Screen& s) {
+    for (int code = 0; code < 256 && s.naming; ++code) {
+        if (!ZAV_GetKeyboardAscii(code) || !ZAV_IsSupportedAscii(code))
+            continue;
+        const size_t length = strlen(s.typed);
+        if (code == ZAVK_BACKSPACE) {
+            if (length > 0)
+                s.typed[length - 1] = '\0';
+        } else if (code == ZAVK_ENTER) {
+            if (length > 0) {
+                CreateProfile(s.typed);
+                s.naming = false;
+            }
+        } else if (length < kNameLength) {
+            s.typed[length] = static_cast<char>(code);
+            s.typed[length + 1] = '\0';
+        }
+    }
+    if (s.escPressed)
+        s.naming = false;
+    s.blink += 0.6f * g_rt;
+}
+
+// Menu text 75 in the script font, right-aligned at the bottom.
+void DrawFooter() {
+    UseFont(font_script, 1);
+    glColor4f(1, 1, 1, 1);
+    const char* footer = text[kTextFooter].menu;
+    const int advance = static_cast<int>(31 * Width() * 0.00065f);
+    const int x = scwidth - static_cast<int>(strnlen(footer, sizeof(text[0].menu))) * advance;
+    Print(static_cast<float>(x), 0.01f * Height(), footer, 0.4f);
+}
+
+Outcome RunFrame(Screen& s) {
+    TakeTimeStep();
+    PlayerInputUpdate();
+    // A player closing the window means to leave, as does a quit the program
+    // already decided on.
+    if (ZAV_GetWindowCloseRequest() || done)
+        return Outcome::Quit;
+    DecayPanel();
+    ReadInput(s);
+
+    BeginMenuPage();
+    DrawRows();
+    DrawHover(s);
+    DrawActiveRow(s);
+    DrawNames(s);
+    UpdateConfirmation(s);
+    UpdateHoveredItem(s);
+    const Outcome outcome = TakeChoice(s);
+    if (outcome != Outcome::Stay)
+        return outcome;
+    if (s.rightPressed && s.hoveredItem >= 0 && s.hoveredItem < MAX_PROFILES)
+        LoadStats(s.hoveredItem);
+
+    Present();
+    DrawHint(s);
+    DrawAtMouse(s, kTexCursor);
+    if (s.naming)
+        TakeTypedText(s);
+    DrawFooter();
+
+    m_pp_noise += 0.002f * g_rt;
+    ZAV_Delay(1);
+    ZAV_SwapBuffers();
+    return Outcome::Stay;
+}
+
+// ---- entering and leaving ----------------------------------------------------------
+
+void Enter(Screen& s) {
+    if (!musicmenu) {
+        ZAV_PlaySound(music[MUSIC_MENU]);
+        musicmenu = true;
+    }
+    s.layout = BuildLayout(scwidth, scheight);
+    for (int slot = 0; slot < MAX_PROFILES; ++slot)
+        CheckProfileName(slot);
+    glCullFace(GL_FRONT);
+    ZAV_PlaySound(sfx[SFX_MENUROTATE]);
+    // The button that brought the player here must not click here too.
+    s.leftHeld = ZAV_GetMouseButton(ZAV_MOUSE1);
+    glPushAttrib(GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT | GL_VIEWPORT_BIT);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+}
+
+void RestoreState() {
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+    glColor4f(1, 1, 1, 1);
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+    glPopAttrib();
+}
+
+int Quit() {
+    ZAV_PlaySound(sfx[SFX_MENUHIT]);
+    musicmenu = false;
+    ZAV_StopSound(music[MUSIC_MENU]);
+    done = true;
+    RestoreState();
+    return PROFILES_QUIT;
+}
+
+// The busy icon stays on screen while the profile loads.
+int LeaveWithProfile(const Screen& s) {
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+    Set2D();
+    DrawAtMouse(s, kTexBusy);
+    ZAV_SwapBuffers();
+    SaveProfiles(activeprofile);
+    LoadProfileKeybinds(activeprofile);
+    LoadStats(activeprofile);
+    LoadVehicleData(0, numheli, true);
+    LoadVehicleModelForMenu(numheli, true, 0);
+    RestoreState();
+    return PROFILES_CHOSEN;
+}
+
+}  // namespace
+
+int ShowProfiles() {
+    Screen screen;
+    Enter(screen);
+    for (;;) {
+        switch (RunFrame(screen)) {
+        case Outcome::Stay: break;
+        case Outcome::Chosen: return LeaveWithProfile(screen);
+        case Outcome::Quit: return Quit();
+        }
+    }
+}
