@@ -347,7 +347,8 @@ void ReadBuildingComment(ZAV_BuildingData& data, ZAV_Ms3d_model& model) {
         data.m_alpha_zero = true;
     if (strstr(comment, "#nodetail"))
         data.m_nodetail = 1.0f;
-    ZAV_ParameterGetFloat(comment, "#anim_speed", data.m_animation_speed);
+    if (strstr(comment, "#anim_speed"))
+        ZAV_ParameterGetFloat(comment, "#anim_speed", data.m_animation_speed);
 }
 
 void LoadBuildingModel(int n, const std::string& path, bool global) {
