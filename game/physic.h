@@ -77,14 +77,14 @@ void AssignJointFlare(user_joint_flare* out, ZAV_Ms3d_model* model);
 
 // The physics and drawing data of one building model type, from its comment.
 struct ZAV_BuildingData {
-    float m_mass;            // above 0: a movable building and a possible sling load
+    float m_mass;             // above 0: a movable building and a possible sling load
     float m_strength;
-    int m_collision_type;    // -1 when the comment names none
-    int m_smoke_type;        // the "#smoke" joint's comment as a number
-    int m_joint_smoke_index; // the joint named "#smoke", -1 none
+    int m_collision_type;     // -1 when the comment names none
+    int m_smoke_type;         // the "#smoke" joint's comment as a number
+    int m_joint_smoke_index;  // the joint named "#smoke", -1 none
     bool m_alpha_zero;
     float m_animation_speed;
-    float m_nodetail;        // 1 with "#nodetail", else 0
+    float m_nodetail;         // 1 with "#nodetail", else 0
     user_joint_flare joint_flare;
 };
 // MAXBUILDMODEL records, indexed like b_model.

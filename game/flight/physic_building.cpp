@@ -14,8 +14,8 @@ int ZAV_GetCollisionType(const char* name) {
         int type;
     };
     static const NamedType kTypes[] = {
-        {"BOX", 0},      {"SPHERE", 1}, {"CYLINDER", 5},   {"TRIANGLE", 6},
-        {"CONVEX", 7},   {"CONVEXHULL", 8}, {"COMPOUND", 9},
+        {"BOX", 0},    {"SPHERE", 1},     {"CYLINDER", 5}, {"TRIANGLE", 6},
+        {"CONVEX", 7}, {"CONVEXHULL", 8}, {"COMPOUND", 9},
     };
     if (!name)
         return -1;

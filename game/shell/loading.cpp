@@ -5,7 +5,6 @@
 #include <strings.h>
 
 #include <cctype>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -267,8 +266,8 @@ void LoadBaseModels() {
 struct KeywordForm {
     const char* name;
     int keyword;
-    int tokens;          // the keyword with all its fields
-    int first, last;     // the slots of its index; first > last: no index
+    int tokens;       // the keyword with all its fields
+    int first, last;  // the slots of its index; first > last: no index
 };
 
 const KeywordForm kKeywords[] = {

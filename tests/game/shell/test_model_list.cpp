@@ -184,7 +184,7 @@ TEST(KeywordTexts, TheValueAfterTheFirstKeyThatHasOne) {
 
 TEST(CollisionNames, EachNameInAnyCaseOthersMinusOne) {
     const std::pair<const char*, int> cases[] = {
-        {"BOX", 0},    {"sphere", 1},       {"Cylinder", 5}, {"TRIANGLE", 6}, {"convex", 7},
+        {"BOX", 0},        {"sphere", 1},   {"Cylinder", 5}, {"TRIANGLE", 6}, {"convex", 7},
         {"convexhull", 8}, {"COMPOUND", 9}, {"capsule", -1}, {"", -1},        {"BOXES", -1},
     };
     for (const auto& c : cases)
