@@ -66,6 +66,20 @@ void FreeBootResources() {
         ZAV_FreeSound(s);
 }
 
+// How much of the boot loader's tables the data on disk filled.
+void CountFilledSlots(benchmark::State& state) {
+    int textures = 0, sounds = 0, tracks = 0;
+    for (int i = 0; i <= 136; ++i)
+        textures += gTexture[i] != 0;
+    for (const ZAV_Sound& s : sfx)
+        sounds += s.buffers[0] != 0;
+    for (const ZAV_Sound& s : music)
+        tracks += s.buffers[0] != 0;
+    state.counters["textures_of_137"] = textures;
+    state.counters["sounds_of_30"] = sounds;
+    state.counters["tracks_of_9"] = tracks;
+}
+
 void BM_BootLoading(benchmark::State& state) {
     double frames = 0, frameSeconds = 0, totalSeconds = 0;
     for (auto _ : state) {
@@ -86,6 +100,7 @@ void BM_BootLoading(benchmark::State& state) {
         const Clock::duration framesTime = Clock::now() - framesStart;
 
         Sys_SetSwapHookForTesting(nullptr);
+        CountFilledSlots(state);
         state.SetIterationTime(Seconds(total));
         totalSeconds += Seconds(total);
         frameSeconds += Seconds(framesTime);
