@@ -26,6 +26,7 @@
 #include "main.h"
 #include "missions.h"
 #include "physic.h"
+#include "physics/zav_physiccontrol.h"
 #include "sys_window.h"
 
 namespace {
