@@ -859,13 +859,43 @@ void LoadMapData(int level);
 extern unsigned int font_menu, font_script, font_mini;  // the three bitmap fonts' atlases
 extern bool firstload;  // the first map, vehicle and ships are loaded: level loading shows the map's picture
 
-// ==== level start of the menu (menus/menu.cpp) ===========================================
+// ==== boot loading and model lists (shell/loading.cpp) =================================
 
-extern bool misjaczynie;  // the level being loaded is a mission: the loading screen shows its description
-
-// ==== boot loader's tables read by the screens (shell/loading.cpp) =======================
-
+// Sound and music slots; a slot's meaning is its index.
+#define MAXSOUND 31
 #define MAXMUSIC 25
+
+#define SFX_AMBIENT 0
+#define SFX_WAVES 1
+#define SFX_HELISTART 2
+#define SFX_HELI 3
+#define SFX_RAIN 4
+#define SFX_EXPLOSION1 5
+#define SFX_EXPLOSION2 6
+#define SFX_EXPLOSION3 7
+#define SFX_TREEHIT 8
+#define SFX_MENUOPTION 9
+#define SFX_MENUROTATE 10
+#define SFX_MENUHIT 11
+#define SFX_FIRES 12
+#define SFX_HELISTOP 13
+#define SFX_CRASH1 14
+#define SFX_CRASH2 15
+#define SFX_CRASH3 16
+#define SFX_HELILOW 17
+#define SFX_HELISTARTLOW 18
+#define SFX_HELISTOPLOW 19
+#define SFX_WARNANGLE 20
+#define SFX_WARNPULLUP 21
+#define SFX_VOICEENGINEON 22
+#define SFX_VOICEENGINEOFF 23
+#define SFX_VOICEHOVERON 24
+#define SFX_VOICEHOVEROFF 25
+#define SFX_VOICEROPE 26
+#define SFX_INFO 27
+#define SFX_LEKTOR 28  // the mission voice, replaced per mission
+#define SFX_RADIOBACKGROUND 29
+
 #define MUSIC_MENU 0
 #define MUSIC_ACTION1 1
 #define MUSIC_ACTION2 2
@@ -875,8 +905,105 @@ extern bool misjaczynie;  // the level being loaded is a mission: the loading sc
 #define MUSIC_ACTION6 6
 #define MUSIC_SUCCESS 7
 #define MUSIC_FAILED 8
+
+extern ZAV_Sound sfx[MAXSOUND];
 extern ZAV_Sound music[MAXMUSIC];
-extern unsigned int gt_map_target;  // the map's target marker
+
+// The hangar's clock and menu item models; menu slot 3 is never loaded.
+#define CLOCK_MODEL_MAX 4
+#define MENU_MODEL_MONITOR 0
+#define MENU_MODEL_TABLET 1
+#define MENU_MODEL_TV 2
+#define MENU_MODEL_NEWS 3
+#define MENU_MODEL_STATS 4
+#define MENU_MODEL_EXIT 5
+#define MENU_MODEL_FREEFLIGHT 6
+#define MENU_MODEL_MAX 7
+extern ZAV_Ms3d_model c_model[CLOCK_MODEL_MAX];
+extern ZAV_Ms3d_model menu_model[MENU_MODEL_MAX];
+extern ZAV_Ms3d_model g_model_mission_target;
+
+// Named textures of the boot loader.
+extern unsigned int ssao_texture_noise;
+extern unsigned int g_gui_border_l, g_gui_border_r, g_gui_border_u, g_gui_border_d, g_gui_border_c;
+extern unsigned int g_gui_border_ld, g_gui_border_lu, g_gui_border_rd, g_gui_border_ru;
+extern unsigned int gt_flight, gt_door, gt_landing, gt_put;  // mission icons
+extern unsigned int gt_map_arrow, gt_map_target, gt_map_target_dir, gt_map_heli_target;
+
+// Model slots the global list filled: a per-map list leaves them loaded.
+extern bool global_m_model[MAXMODEL];
+extern bool global_b_model[MAXBUILDMODEL];
+// One past the highest building slot any list loaded; never lowered.
+extern int g_last_buildind_index;
+
+// Helipad lights placed by the model lists.
+#define HELIPAD_LIGHT_MAX 10
+struct helipad_light {
+    dVector m_posit;
+};
+extern helipad_light g_helipad_light[HELIPAD_LIGHT_MAX];
+extern int g_helipad_light_num;
+
+// Start-up's loading: loadingstart plays the intro videos (not in developer
+// mode) and loads the loading screen's own textures; loading then fills the
+// sound, music, texture and base model slots and runs "data/model_global.txt",
+// drawing a loading frame after each item.
+void loadingstart();
+void loading();
+
+// Model lists: text files of '#' keyword lines that fill the model slots, the
+// ship, people and animation models, helipad lights and the workstation.
+// ZAV_LoadList empties the helipad lights and sets mipmapped, repeating
+// texture creation first. ZAV_LoadModelList frees the ship models and the
+// slots the list may replace (all of them for the global list, else those the
+// global list did not fill), then runs each line; false, nothing freed, when
+// the file cannot be opened.
+void ZAV_LoadList(const char* file, bool global);
+bool ZAV_LoadModelList(const char* file, bool global);
+// Runs one list line of `length` characters (line end excluded).
+void ZAV_LoadModel(char* line, int length, bool global);
+
+// A model-list line as a command. Lines longer than this are skipped whole.
+#define MODEL_LIST_LINE_MAX 254
+enum {
+    MODEL_LIST_WORKSTATION,    // #workstation x y z w
+    MODEL_LIST_HELIPAD_LIGHT,  // #helipad_light n x y z w, n 0..9
+    MODEL_LIST_SET_LOD,        // #SetLOD v
+    MODEL_LIST_SHIP,           // #s_model n folder, n 0..19
+    MODEL_LIST_MODEL,          // #m_model n path, n 1..299
+    MODEL_LIST_ACTOR,          // #s_actor n path, n 0..26
+    MODEL_LIST_ANIMATION,      // #s_animation n path, n 0..29
+    MODEL_LIST_BUILDING,       // #b_model n path, n 1..299
+};
+struct model_list_command {
+    int keyword = MODEL_LIST_WORKSTATION;
+    int slot = 0;              // the index, or #SetLOD's value
+    float value[4] = {};       // x y z w
+    std::string path;
+};
+// What a line turned out to be.
+enum {
+    MODEL_LINE_COMMAND,       // a command to run
+    MODEL_LINE_IGNORED,       // shorter than 2 characters, or no keyword of a list
+    MODEL_LINE_OUT_OF_RANGE,  // an index outside its keyword's slots
+    MODEL_LINE_NO_FIELDS,     // a keyword without all its fields
+    MODEL_LINE_TOO_LONG,      // over MODEL_LIST_LINE_MAX characters
+};
+// Splits the line with the engine tokenizer and counts the tokens its keyword
+// needs; keywords ignore letter case. Fills `command` only for a command.
+int ZAV_ParseModelListLine(char* line, int length, model_list_command& command);
+// Runs a parsed command; `global` marks the slots it fills as the global list's.
+void ZAV_RunModelListCommand(const model_list_command& command, bool global);
+
+// Gives each PNG material texture of the model the DDS file of the same name
+// beside it, where there is one.
+void ZAV_Ms3dModelTexturePNGtoDDS(ZAV_Ms3d_model* model);
+
+// Keyword texts (model comments): the value after the first token equal to
+// key (ignoring case) that has a token after it; false, value untouched,
+// when there is none.
+bool ZAV_ParameterGetFloat(const char* text, const char* key, float& value);
+bool ZAV_ParameterGetInt(const char* text, const char* key, int& value);
 
 // ==== video player (shell/loading_video.cpp) =============================================
 
@@ -917,17 +1044,6 @@ void PlayMusicAction();
 void StopMusicAction();
 void PlayMusicSuccess();
 void PlayMusicFailed();
-
-// ==== sound and music slots of the boot loader (shell/loading.cpp) =====================
-
-#define MAXSOUND 31
-#define MAXMUSIC 25
-extern ZAV_Sound sfx[MAXSOUND];
-extern ZAV_Sound music[MAXMUSIC];
-#define SFX_MENUOPTION 9
-#define SFX_MENUROTATE 10
-#define SFX_MENUHIT 11
-#define MUSIC_MENU 0
 
 // ==== main menu and its framebuffer (menus/menu.cpp) ===================================
 

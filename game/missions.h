@@ -2,6 +2,10 @@
 // defined once, in the file of the part that writes it (named in each section).
 #pragma once
 
+#include "math/dVector.h"
+#include "model/zav_ms3d_model.h"
+#include "physic.h"
+
 // ==== the running mission (missions/missions.cpp) =====================================
 
 // One part of a mission: one objective. For now the fields the game shell reads.
@@ -20,3 +24,19 @@ struct game_missions_t {
     game_missions_part_t* m_part;  // the parts, or null
 };
 extern game_missions_t g_mission;
+
+// ==== people sources (missions/missions.cpp) ===========================================
+
+// Models the people and walkers are cloned from, and the keyframe models their
+// animations play; filled by the model lists ("#s_actor", "#s_animation").
+struct ZAV_ActorSource {
+    ZAV_Ms3d_model m_model;
+};
+struct ZAV_ActorAnimationSource {
+    ZAV_Ms3d_model m_model;
+};
+extern ZAV_ActorSource g_actor_source[ACTOR_SOURCE_MAX];
+extern ZAV_ActorAnimationSource g_actor_animation_source[ANIM_MAX];
+
+// The base's workstation, set by the model list's "#workstation".
+extern dVector g_workstation;

@@ -4,8 +4,8 @@
 
 #include "math/dMatrix.h"
 #include "math/dVector.h"
+#include "model/zav_ms3d_model.h"
 
-class ZAV_Ms3d_model;
 class btSoftRigidDynamicsWorld;
 class GL_ShapeDrawer;
 class GLDebugDrawer;
@@ -125,3 +125,102 @@ void DebugPhysic(bool render, bool showTerrainCollision, bool showCollision, boo
 void ZAV_RenderDebugLine(float x1, float y1, float z1, float x2, float y2, float z2);
 void ZAV_RenderDebugLine(dVector a, dVector b);
 void RenderDebugLine(float x1, float y1, float z1, float x2, float y2, float z2);
+
+// ==== people capacities (missions/missions.cpp fills them) =============================
+
+#define ACTOR_SOURCE_MAX 27  // people and vehicle models of the walkers
+#define ANIM_MAX 30          // animation keyframe models
+
+// ==== joint lights (flight/physic_joint_lights.cpp) ====================================
+
+#define JOINT_FLARE_GROUP_MAX 8
+#define JOINT_FLARE_MAX 31
+
+// One light group: colour, size and blink rhythm of all its lights.
+struct joint_flare_group {
+    bool on;
+    int time[2];   // blink: milliseconds dark, then lit; both 0 for none
+    int beg_time;  // g_timer at the last toggle
+    float size;
+    float color[4];
+    GLuint texture;
+};
+struct joint_flare {
+    int group_max;  // one past the highest group any model's lights name; only grows
+    joint_flare_group m_group[JOINT_FLARE_GROUP_MAX];
+};
+extern joint_flare g_joint_flare;
+
+// One object's light joints.
+struct user_joint_flare_data {
+    int joint_index;
+    int group_index;
+};
+struct user_joint_flare {
+    int max;  // entries in use
+    user_joint_flare_data data[JOINT_FLARE_MAX];
+};
+// Collects the joints whose comment names "#flare_group<g>_num<n>", g 0..7
+// and n 0..30 in that order, the first such joint for each; at most
+// JOINT_FLARE_MAX of them. Raises g_joint_flare.group_max to cover their groups.
+void AssignJointFlare(user_joint_flare* out, ZAV_Ms3d_model* model);
+
+// ==== building physics data (flight/physic_building.cpp) ===============================
+
+// The physics and drawing data of one building model type, from its comment.
+struct ZAV_BuildingData {
+    float m_mass;             // above 0: a movable building and a possible sling load
+    float m_strength;
+    int m_collision_type;     // -1 when the comment names none
+    int m_smoke_type;         // the "#smoke" joint's comment as a number
+    int m_joint_smoke_index;  // the joint named "#smoke", -1 none
+    bool m_alpha_zero;
+    float m_animation_speed;
+    float m_nodetail;         // 1 with "#nodetail", else 0
+    user_joint_flare joint_flare;
+};
+// MAXBUILDMODEL records, indexed like b_model.
+extern ZAV_BuildingData g_building_data[];
+
+// Collision shape code of a name ("BOX", "SPHERE", "CYLINDER", "TRIANGLE",
+// "CONVEX", "CONVEXHULL", "COMPOUND", any letter case); -1 for any other.
+int ZAV_GetCollisionType(const char* name);
+// Reads "#mass m", "#collision name" and "#strength s" of the model's comment
+// into object, the last of a repeated key winning; a key without a value after
+// it changes nothing. False when the model has no comment.
+bool ZAV_CreateCollisionFlag(ZAV_BuildingData* object, ZAV_Ms3d_model* model);
+
+// ==== ships (flight/physic_ship.cpp) ===================================================
+
+#define MAXSHIPS 20
+
+class ZAV_PhysicRigid;
+class ZAV_PhysicControl;
+class ZAV_PhysicControlDefinition;
+
+// One ship slot: its model, its body and, for a floating ship, its control.
+struct ZAV_Ship {
+    bool m_destroy = false;  // wrecked: no stabilisers, falls with gravity
+    ZAV_Ms3d_model m_model;  // "<folder>/ship.ms3d"
+    bool m_difficult = false;
+    float m_distort = 0;
+    float m_speed = 0;
+    float m_last_speed = 0;
+    dMatrix m_default_matrix;
+    ZAV_PhysicRigid* m_physic = nullptr;
+    ZAV_PhysicControl* m_control = nullptr;
+    ZAV_PhysicControlDefinition* m_control_definition = nullptr;  // "<folder>/ship_phy.ini"
+    float m_linerar_stabilise_target_up = 0;
+    float m_linerar_stabilise_target_up_speed = 0;
+    ZAV_BuildingData m_data{};
+};
+extern ZAV_Ship g_ship[MAXSHIPS];
+extern int g_ships_num;  // ships the current mission created
+
+void ShipInit();
+// Loads slot i (an index past the slots goes to the last) from a folder: the
+// model with its textures, with level-of-detail siblings when lod is set, and
+// the control definition; whatever the slot held before is freed first.
+void ShipLoadData(int i, const char* dir, bool lod);
+// Replaces slot i's control definition with the one read from path.
+void ShipLoadDefinition(int i, const char* path);

@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "boot_sounds_standin.h"
 #include "core/zav.h"
 #include "core/zav_keyboard.h"
 #include "game_harness.h"
