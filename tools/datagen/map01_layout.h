@@ -15,7 +15,7 @@ constexpr float kMapSize = 12500;
 
 struct Place {
     float x, z;
-    float ground;  // height of the levelled ground the place stands on
+    float ground;  // height of the levelled ground the place stands on; below 0: the land's own height there
     float radius;  // half the width of the levelled ground
 };
 
@@ -39,7 +39,7 @@ constexpr float kQuayZ0 = 6000, kQuayZ1 = 6600;
 constexpr float kQuayDeck = 4;           // height of the quay's deck
 
 // A lighthouse helipad on the north cape and a beach on the south coast.
-constexpr Place kNorthPad = {6200, 10200, 60, 120};
+constexpr Place kNorthPad = {6200, 10200, -1, 120};
 constexpr Place kBeach = {6300, 1500, 2, 300};
 
 // The roads, as polylines of (x, z) points; every road starts or ends at a place above.

@@ -39,9 +39,12 @@ float Inland(float x, float z) {
     const float dx = x - cx, dz = z - cz;
     const float angle = std::atan2(dz, dx);
     const float radius = 5100 + 700 * Fbm(std::cos(angle) * 1.6f, std::sin(angle) * 1.6f, 3, 1);
-    float inland = radius - std::sqrt(dx * dx + dz * dz);
-    const float harbourPull = 1 - SmoothStep(500, 1100, std::hypot(x - kQuayX, z - (kQuayZ0 + kQuayZ1) / 2));
-    return inland + (kQuayX + 20 - x - inland) * harbourPull;
+    const float inland = radius - std::sqrt(dx * dx + dz * dz);
+    // The harbour: open water east of the quay, in a channel out to the sea.
+    const float band = 1 - SmoothStep(380, 700, std::fabs(z - (kQuayZ0 + kQuayZ1) / 2));
+    const float west = SmoothStep(kQuayX - 900, kQuayX - 400, x);
+    const float cut = std::min(inland, kQuayX + 20 - x);
+    return inland + (cut - inland) * band * west;
 }
 
 struct Hill {
@@ -56,7 +59,7 @@ constexpr Hill kHills[] = {
 float RawHeight(float x, float z) {
     const float inland = Inland(x, z);
     if (inland < 0)
-        return std::max(kSeaFloor, -2.0f + inland * 0.03f + 2 * Fbm(x / 700, z / 700, 2, 4));
+        return std::max(kSeaFloor, -3.0f + inland * 0.03f + 1.5f * Fbm(x / 700, z / 700, 2, 4));
     float land = 6 + 40 * (0.5f + 0.5f * Fbm(x / 2600, z / 2600, 4, 2));
     for (const Hill& hill : kHills) {
         const float d2 = (x - hill.x) * (x - hill.x) + (z - hill.z) * (z - hill.z);
@@ -108,7 +111,10 @@ void Erode(HeightField& field, int passes) {
 
 // The places that buildings stand on get flat ground, blended into the land around.
 void Level(HeightField& field) {
-    const Place places[] = {kBase, kTown, kHospital, kFireStation, kHarbour, kNorthPad, kBeach};
+    Place places[] = {kBase, kTown, kHospital, kFireStation, kHarbour, kNorthPad, kBeach};
+    for (Place& place : places)
+        if (place.ground < 0)
+            place.ground = field.At(place.x, place.z);
     const int n = field.size;
     for (int j = 0; j < n; ++j)
         for (int i = 0; i < n; ++i) {

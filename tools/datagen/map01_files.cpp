@@ -1,0 +1,247 @@
+// Map 01's small files: "map.ini" (name, starts, look), "mapdesc.txt" (the
+// places on the hangar's map), "bdgs.ini" (every placed building, in the
+// game's binary layout), "loading.txt" with its screenshot strip "shots.png".
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "datagen.h"
+#include "image.h"
+#include "map01_layout.h"
+#include "map01_terrain.h"
+#include "models_buildings.h"
+#include "pictures_draw.h"
+
+namespace datagen {
+namespace map01 {
+
+namespace {
+
+const std::string kFolder = "gfx/maps/map01/";
+
+struct Placed {
+    int slot;
+    float x, z, yaw;  // yaw in degrees about the vertical
+};
+
+float DistanceToPolyline(float x, float z, const RoadPoint* points, size_t count) {
+    float best = 1e9f;
+    for (size_t i = 0; i + 1 < count; ++i) {
+        const float dx = points[i + 1].x - points[i].x, dz = points[i + 1].z - points[i].z;
+        float t = ((x - points[i].x) * dx + (z - points[i].z) * dz) / (dx * dx + dz * dz);
+        t = std::fmax(0, std::fmin(1, t));
+        best = std::fmin(best, std::hypot(x - points[i].x - t * dx, z - points[i].z - t * dz));
+    }
+    return best;
+}
+
+float DistanceToTownRoads(float x, float z) {
+    return std::fmin(std::fmin(DistanceToPolyline(x, z, kRoadTownMain, std::size(kRoadTownMain)),
+                               DistanceToPolyline(x, z, kRoadTownToHospital, std::size(kRoadTownToHospital))),
+                     std::fmin(DistanceToPolyline(x, z, kRoadFireStation, std::size(kRoadFireStation)),
+                               DistanceToPolyline(x, z, kRoadBaseToTown, std::size(kRoadBaseToTown))));
+}
+
+// Lamp posts along a road, every `step` units, beside it.
+void Lamps(std::vector<Placed>& out, const RoadPoint* points, size_t count, float step) {
+    for (size_t i = 0; i + 1 < count; ++i) {
+        const float dx = points[i + 1].x - points[i].x, dz = points[i + 1].z - points[i].z;
+        const float length = std::hypot(dx, dz);
+        for (float s = step / 2; s < length; s += step)
+            out.push_back({kSlotLampPost, points[i].x + dx * s / length - dz / length * 12,
+                           points[i].z + dz * s / length + dx / length * 12, 0});
+    }
+}
+
+std::vector<Placed> Placements() {
+    std::vector<Placed> out;
+    // The base: terminal, tower, hangar, pad and a fence along its south side.
+    out.push_back({kSlotTerminal, kBase.x, kBase.z + 80, 0});
+    out.push_back({kSlotTower, kBase.x - 150, kBase.z - 80, 0});
+    out.push_back({kSlotBaseHangar, kBase.x + 180, kBase.z - 40, 90});
+    out.push_back({kSlotHelipad, kBasePadX, kBasePadZ, 0});
+    for (int i = 0; i < 24; ++i)
+        out.push_back({kSlotFence, kBase.x - 72 + 6 * i + 3, kBase.z - 250, 0});
+    // The town: a block grid round the main street, clear of the roads.
+    Random random("map01 town");
+    for (float z = kTown.z - 480; z <= kTown.z + 480; z += 48)
+        for (float x = kTown.x - 520; x <= kTown.x + 560; x += 44) {
+            const float fromCentre = std::hypot(x - kTown.x, z - kTown.z);
+            if (fromCentre > kTown.radius * 0.9f || DistanceToTownRoads(x, z) < 22 ||
+                std::hypot(x - kHospital.x, z - kHospital.z) < 70 ||
+                std::hypot(x - kFireStation.x, z - kFireStation.z) < 45)
+                continue;
+            const int pick = random.Int(0, 9);
+            const int slot = fromCentre < 200 ? (pick < 4 ? kSlotApartments : pick < 7 ? kSlotShop : kSlotHouseBrick)
+                                              : (pick < 6 ? kSlotHouseSmall : kSlotHouseBrick);
+            if (random.Int(0, 4) == 0)
+                continue;  // gardens
+            out.push_back({slot, x + random.Range(-4, 4), z + random.Range(-4, 4), float(90 * random.Int(0, 3))});
+        }
+    out.push_back({kSlotHospital, kHospital.x, kHospital.z, 0});
+    out.push_back({kSlotFireStation, kFireStation.x, kFireStation.z, 0});
+    // The harbour: quay sections along the sea edge, two cranes, warehouses.
+    for (float z = kQuayZ0 + 30; z < kQuayZ1; z += 60)
+        out.push_back({kSlotQuay, kQuayX - 12, z, 0});
+    out.push_back({kSlotCrane, kQuayX - 6, 6200, 0});
+    out.push_back({kSlotCrane, kQuayX - 6, 6450, 0});
+    out.push_back({kSlotWarehouse, kQuayX - 60, 6150, 90});
+    out.push_back({kSlotWarehouse, kQuayX - 60, 6470, 90});
+    // The north cape's pad, and lamps along the town's streets.
+    out.push_back({kSlotHelipad, kNorthPad.x, kNorthPad.z, 0});
+    Lamps(out, kRoadTownMain, std::size(kRoadTownMain), 90);
+    Lamps(out, kRoadTownToHarbour, std::size(kRoadTownToHarbour), 120);
+    Lamps(out, kRoadTownToHospital, std::size(kRoadTownToHospital), 100);
+    return out;
+}
+
+void PutInt(std::string& out, int32_t v) {
+    for (int i = 0; i < 4; ++i)
+        out.push_back(char(uint32_t(v) >> (8 * i) & 0xFF));
+}
+void PutFloat(std::string& out, float v) {
+    uint32_t bits;
+    memcpy(&bits, &v, 4);
+    PutInt(out, int32_t(bits));
+}
+
+// N, then per building its model slot and its matrix as rows front, up,
+// right, position (x, y, z, w each), little-endian.
+void WriteBuildings(const Context& context) {
+    const HeightField& field = IslandHeights(context.small);
+    const std::vector<Placed> placed = Placements();
+    std::string out;
+    PutInt(out, int32_t(placed.size()));
+    for (const Placed& p : placed) {
+        const float a = p.yaw * 3.14159265f / 180, c = std::cos(a), s = std::sin(a);
+        // Quays stand with their deck level with the ground behind them.
+        const float y = p.slot == kSlotQuay ? field.At(p.x - 30, p.z) : field.At(p.x, p.z);
+        const float matrix[16] = {c, 0, -s, 0, 0, 1, 0, 0, s, 0, c, 0, p.x, std::fmax(y, 0.0f), p.z, 1};
+        PutInt(out, p.slot);
+        for (float v : matrix)
+            PutFloat(out, v);
+    }
+    WriteFile(OutputPath(context, kFolder + "bdgs.ini"), out);
+}
+
+std::string Value(float v) {
+    char text[16];
+    snprintf(text, sizeof text, "%.1f", double(v));
+    return text;
+}
+
+// A name line, then label and value lines; the reader eats one character
+// after every value, so the later labels start with a blank.
+void WriteMapIni(const Context& context) {
+    const struct {
+        const char* label;
+        std::string value;
+    } entries[] = {
+        {"startx", Value(kStartX)}, {" startz", Value(kStartZ)},   {" startr", Value(kStartHeading)},
+        {" pilotx", Value(kPilotX)}, {" pilotz", Value(kPilotZ)},  {" pilotr", Value(kPilotHeading)},
+        {" texscale", "1.0"},       {" atmtype", "0"},             {" colourr", "1.0"},
+        {" colourg", "1.0"},        {" colourb", "1.0"},
+    };
+    std::string text = "Koravel Island\n";
+    for (const auto& e : entries)
+        text += std::string(e.label) + "\n" + e.value + "\n";
+    WriteFile(OutputPath(context, kFolder + "map.ini"), text);
+}
+
+std::string Fraction(float v) {
+    char text[16];
+    snprintf(text, sizeof text, "%.4f", double(v));
+    return text;
+}
+
+// Places as (x, y) fractions of the hangar's map picture, y up from its
+// bottom edge (the map's z = 0 is the picture's top edge).
+std::string PlaceList(const char* header, std::initializer_list<std::pair<float, float>> places) {
+    std::string text = std::string(header) + "\n";
+    for (const auto& place : places)
+        text += Fraction(place.first / kMapSize) + "\n" + Fraction(1 - place.second / kMapSize) + "\n";
+    return text + "-\n";
+}
+
+void WriteMapDesc(const Context& context) {
+    const float padX = kHospital.x + kHospitalPadX, padZ = kHospital.z + kHospitalPadZ;
+    std::string text = PlaceList("airports", {{kBase.x, kBase.z + 80}});
+    text += PlaceList("helipads", {{kBasePadX, kBasePadZ}, {kNorthPad.x, kNorthPad.z}, {padX, padZ}});
+    text += PlaceList("hospitals", {{kHospital.x, kHospital.z}});
+    text += PlaceList("ports", {{kQuayX, (kQuayZ0 + kQuayZ1) / 2}});
+    WriteFile(OutputPath(context, kFolder + "mapdesc.txt"), text);
+}
+
+struct Caption {
+    float x, y;
+    const char* text;
+    float worldX, worldZ;  // what its screenshot shows
+};
+const Caption kCaptions[] = {
+    {0.12f, 0.2f, "The base airfield in the west", kBase.x, kBase.z},
+    {0.3f, 0.32f, "Valley town and its fire station", kTown.x, kTown.z},
+    {0.48f, 0.22f, "The hospital with its roof pad", kHospital.x, kHospital.z},
+    {0.62f, 0.34f, "The harbour on the east coast", kHarbour.x, kHarbour.z},
+    {0.2f, 0.5f, "The north cape helipad", kNorthPad.x, kNorthPad.z},
+    {0.45f, 0.56f, "Beaches of the south shore", kBeach.x, kBeach.z},
+    {0.7f, 0.6f, "Forests over the island hills", 6000, 9300},
+    {0.35f, 0.7f, "Roads across the island", 5200, 5950},
+};
+
+void WriteLoadingText(const Context& context) {
+    std::string text;
+    char number[16];
+    for (const Caption& c : kCaptions) {
+        snprintf(number, sizeof number, "%.3f\n", double(c.x));
+        text += number;
+        snprintf(number, sizeof number, "%.3f\n", double(c.y));
+        text += number;
+        text += std::string(c.text) + "\n";
+    }
+    text += "0\n0\n-\n";  // the closing group, which is not drawn
+    WriteFile(OutputPath(context, kFolder + "loading.txt"), text);
+}
+
+// Eight views side by side: the hangar map's relief round each caption's place.
+void WriteShots(const Context& context) {
+    const int cell = context.small ? 32 : 256;
+    const HeightField& field = IslandHeights(context.small);
+    Image strip(cell * 8, cell, 3);
+    for (int i = 0; i < 8; ++i) {
+        const Caption& c = kCaptions[i];
+        const float span = 1200;
+        for (int y = 0; y < cell; ++y)
+            for (int x = 0; x < cell; ++x) {
+                const float wx = c.worldX + (x / float(cell) - 0.5f) * span;
+                const float wz = c.worldZ + (0.5f - y / float(cell)) * span;
+                const float h = field.At(wx, wz);
+                const float shade = std::fmax(0.6f, std::fmin(1.3f, 1 + (field.At(wx - 10, wz + 10) - field.At(wx + 10, wz - 10)) / 30));
+                uint8_t* p = strip.at(i * cell + x, y);
+                if (h <= 0) {
+                    p[0] = 50, p[1] = 100, p[2] = 150;
+                } else {
+                    p[0] = uint8_t(std::fmin(255.0f, (90 + h * 0.4f) * shade));
+                    p[1] = uint8_t(std::fmin(255.0f, (140 - h * 0.05f) * shade));
+                    p[2] = uint8_t(std::fmin(255.0f, (70 + h * 0.3f) * shade));
+                }
+            }
+    }
+    WritePng(context, kFolder + "shots.png", strip);
+}
+
+void WriteMap01Files(const Context& context) {
+    WriteBuildings(context);
+    WriteMapIni(context);
+    WriteMapDesc(context);
+    WriteLoadingText(context);
+    WriteShots(context);
+}
+
+}  // namespace
+
+}  // namespace map01
+}  // namespace datagen
+
+DATAGEN_STAGE(map01_files, datagen::map01::WriteMap01Files);
