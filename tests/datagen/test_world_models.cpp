@@ -86,6 +86,7 @@ TEST_F(WorldModels, CommentsCarryThePhysicsAndDrawingKeys) {
         {"helipad.ms3d", {"#collision CYLINDER", "#nodetail"}},
         {"lamppost.ms3d", {"#collision CYLINDER", "#nodetail"}},
         {"fence.ms3d", {"#collision BOX", "#alpha_zero"}},
+        {"tower.ms3d", {"#collision CONVEXHULL", "#anim_speed 0.4"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -134,6 +135,28 @@ TEST_F(WorldModels, ChimneysSmokeWithATypeAndWalkerRingsAreRootJoints) {
         for (int count : named)
             EXPECT_EQ(count, 1);
     }
+}
+
+TEST_F(WorldModels, TheTowersRadarTurnsInALoopWhileTheStillModelsHaveNoKeys) {
+    ZAV_Ms3d_model tower;
+    ASSERT_TRUE(Load(tower, File("models/buildings/tower.ms3d")));
+    EXPECT_TRUE(tower.IsAnimation());
+    EXPECT_GT(tower.GetTotalFrames(), 0);
+    const int radar = tower.FindJointByName("radar");
+    ASSERT_GE(radar, 0);
+    ASSERT_NE(tower.GetJoint(radar)->keys, nullptr);
+    const ms3d_JointKeyFrame_t* keys = tower.GetJoint(radar)->keys;
+    ASSERT_GE(keys->numRotationKeys, 2);
+    // A whole turn, so the loop joins without a jump.
+    EXPECT_NEAR(keys->rotationKeys[keys->numRotationKeys - 1].value[1] - keys->rotationKeys[0].value[1],
+                2 * 3.14159265f, 1e-4);
+    int moving = 0;
+    for (int v = 0; v < tower.GetNumVertices(); ++v)
+        moving += tower.GetVertex(v)->boneId == radar;
+    EXPECT_GT(moving, 0);
+    ZAV_Ms3d_model house;
+    ASSERT_TRUE(Load(house, File("models/buildings/house_small.ms3d")));
+    EXPECT_FALSE(house.IsAnimation());
 }
 
 TEST_F(WorldModels, HospitalRoofCarriesItsMarkedPad) {

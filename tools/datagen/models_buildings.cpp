@@ -75,6 +75,10 @@ Canvas DrawAtlas(int n) {
         Line(canvas, 0, kRedPaint * s + i * s / 6, w, kRedPaint * s + i * s / 6, s / 50, {0.95f, 0.9f, 0.88f});
     // Markings, four squares: a helipad, the hospital's pad, hazard stripes, wood.
     const float y0 = kMarkings * s, q = w / 4;
+    // The hazard stripes first: the squares beside them cover their ends.
+    FillRect(canvas, 2 * q, y0, 3 * q, y0 + s, {0.95f, 0.8f, 0.1f});
+    for (float x = 2 * q - s; x < 3 * q; x += s / 2)
+        FillPolygon(canvas, {x, y0 + s, x + s / 4, y0 + s, x + s / 4 + s, y0, x + s, y0}, {0.1f, 0.1f, 0.1f});
     FillRect(canvas, 0, y0, q, y0 + s, {0.24f, 0.25f, 0.26f});
     Ring(canvas, q / 2, y0 + s / 2, s * 0.42f, s * 0.05f, {0.95f, 0.8f, 0.1f});
     Text(canvas, "H", q / 2, y0 + s / 2, s * 0.45f, s * 0.08f, {0.96f, 0.96f, 0.96f});
@@ -83,9 +87,6 @@ Canvas DrawAtlas(int n) {
     FillRect(canvas, q * 1.5f - s * 0.34f, y0 + s * 0.39f, q * 1.5f + s * 0.34f, y0 + s * 0.61f, {0.85f, 0.1f, 0.1f});
     FillRect(canvas, q * 1.5f - s * 0.11f, y0 + s * 0.16f, q * 1.5f + s * 0.11f, y0 + s * 0.84f, {0.85f, 0.1f, 0.1f});
     Text(canvas, "H", q * 1.5f, y0 + s / 2, s * 0.2f, s * 0.05f, {0.96f, 0.96f, 0.96f});
-    FillRect(canvas, 2 * q, y0, 3 * q, y0 + s, {0.95f, 0.8f, 0.1f});
-    for (float x = 2 * q - s; x < 3 * q; x += s / 2)
-        FillPolygon(canvas, {x, y0 + s, x + s / 4, y0 + s, x + s / 4 + s, y0, x + s, y0}, {0.1f, 0.1f, 0.1f});
     FillRect(canvas, 3 * q, y0, 4 * q, y0 + s, {0.52f, 0.37f, 0.23f});
     for (float x = 3 * q; x < 4 * q; x += q / 6)
         Line(canvas, x, y0, x, y0 + s, q / 80, {0.35f, 0.24f, 0.14f});
@@ -307,6 +308,14 @@ void Tower(WorldMesh& mesh, bool detail) {
     if (detail) {
         mesh.Beam({0, 21.6f, 0}, {0, 26, 0}, 0.1f, 4);
         mesh.AddJoint("mast light", {0, 26.2f, 0}, "#flare_group0_num0");
+        // The radar on the cab's roof turns round and round.
+        const int radar = mesh.AddJoint("radar", {2.5f, 21.6f, 0});
+        mesh.BindToJoint(radar);
+        mesh.SetStrip(kMetal, kStrips, 21.6f, 23.2f);
+        mesh.Beam({2.5f, 21.6f, 0}, {2.5f, 22.4f, 0}, 0.08f, 4);
+        mesh.Box({2.35f, 22.4f, -1.1f}, {2.65f, 22.8f, 1.1f});
+        mesh.BindToJoint(-1);
+        mesh.SpinJoint(radar, 96);
     }
 }
 
@@ -396,7 +405,7 @@ const std::vector<Maker>& Makers() {
          [](WorldMesh& m, int d) { Warehouse(m, d > 0); }},
         {{kSlotTerminal, kFolder + "terminal.ms3d", 1}, "#collision TRIANGLE #strength 9000",
          [](WorldMesh& m, int d) { Terminal(m, d > 0); }},
-        {{kSlotTower, kFolder + "tower.ms3d", 1}, "#collision CONVEXHULL #strength 9000",
+        {{kSlotTower, kFolder + "tower.ms3d", 1}, "#collision CONVEXHULL #strength 9000 #anim_speed 0.4",
          [](WorldMesh& m, int d) { Tower(m, d > 0); }},
         {{kSlotHelipad, kFolder + "helipad.ms3d", 0}, nullptr, [](WorldMesh& m, int) { Helipad(m); }},
         {{kSlotLampPost, kFolder + "lamppost.ms3d", 0}, nullptr, [](WorldMesh& m, int) { LampPost(m); }},

@@ -41,6 +41,21 @@ T* Records(size_t count) {
     return records;
 }
 
+// Five rotation keys about the vertical, a quarter turn apart, from frame 0 to
+// `frames`; the position stays (one key at rest).
+void AddSpinKeys(ms3d_joint_t& joint, int frames) {
+    joint.keys = Records<ms3d_JointKeyFrame_t>(1);
+    joint.keys->numRotationKeys = 5;
+    joint.keys->rotationKeys = Records<ms3d_key_t>(5);
+    for (int k = 0; k < 5; ++k) {
+        joint.keys->rotationKeys[k].time = float(frames) * k / 4;
+        joint.keys->rotationKeys[k].value[1] = kPi / 2 * k;
+    }
+    joint.keys->numPositionKeys = 2;
+    joint.keys->positionKeys = Records<ms3d_key_t>(2);
+    joint.keys->positionKeys[1].time = float(frames);
+}
+
 }  // namespace
 
 int WorldMesh::AddMaterial(const std::string& name, const std::string& texture, const std::string& comment,
@@ -60,10 +75,16 @@ int WorldMesh::AddJoint(const std::string& name, Vec3 position, const std::strin
     return int(joints_.size()) - 1;
 }
 
+void WorldMesh::SpinJoint(int joint, int frames) {
+    if (joint < 0 || joint >= int(joints_.size()) || frames < 4)
+        throw std::runtime_error("no such joint to spin");
+    joints_[size_t(joint)].spinFrames = frames;
+}
+
 void WorldMesh::AddTri(const Corner& a, const Corner& b, const Corner& c) {
     if (groups_.empty())
         throw std::runtime_error("a shape before any group");
-    triangles_.push_back({{a, b, c}, int(groups_.size()) - 1});
+    triangles_.push_back({{a, b, c}, int(groups_.size()) - 1, bone_});
 }
 
 void WorldMesh::SetStrip(int index, int count, float y0, float y1) {
@@ -248,16 +269,18 @@ void WorldMesh::Sphere(Vec3 centre, float radius, int segments, int rings, bool 
 void WorldMesh::Save(const std::string& path) const {
     // Corners that share a position share a vertex, so the engine finds the
     // neighbours of every triangle for its shadow volumes.
-    std::map<std::tuple<float, float, float>, uint16_t> vertexOf;
+    std::map<std::tuple<float, float, float, int>, uint16_t> vertexOf;
     std::vector<Vec3> vertices;
-    auto indexOf = [&](Vec3 p) {
-        const auto key = std::make_tuple(p.x, p.y, p.z);
+    std::vector<int> bones;
+    auto indexOf = [&](Vec3 p, int bone) {
+        const auto key = std::make_tuple(p.x, p.y, p.z, bone);
         auto it = vertexOf.find(key);
         if (it != vertexOf.end())
             return it->second;
         if (vertices.size() >= MAX_VERTICES)
             throw std::runtime_error(path + ": too many vertices");
         vertices.push_back(p);
+        bones.push_back(bone);
         return vertexOf[key] = uint16_t(vertices.size() - 1);
     };
     if (triangles_.size() > MAX_TRIANGLES || groups_.size() > MAX_GROUPS || joints_.size() > MAX_JOINTS)
@@ -270,7 +293,7 @@ void WorldMesh::Save(const std::string& path) const {
         ms3d_triangle_t& t = model.m_triangles[i];
         for (int k = 0; k < 3; ++k) {
             const Corner& c = triangles_[i].c[k];
-            t.vertexIndices[k] = indexOf(c.position);
+            t.vertexIndices[k] = indexOf(c.position, triangles_[i].bone);
             t.vertexNormals[k][0] = c.normal.x;
             t.vertexNormals[k][1] = c.normal.y;
             t.vertexNormals[k][2] = c.normal.z;
@@ -287,7 +310,7 @@ void WorldMesh::Save(const std::string& path) const {
         v.position[0] = vertices[i].x;
         v.position[1] = vertices[i].y;
         v.position[2] = vertices[i].z;
-        v.boneId = -1;
+        v.boneId = int8_t(bones[i]);
         v.boneIds[0] = v.boneIds[1] = v.boneIds[2] = -1;
     }
 
@@ -335,7 +358,13 @@ void WorldMesh::Save(const std::string& path) const {
         joint.position[1] = joints_[j].position.y;
         joint.position[2] = joints_[j].position.z;
         joint.comment = OptionalText(joints_[j].comment);
+        if (joints_[j].spinFrames > 0) {
+            AddSpinKeys(joint, joints_[j].spinFrames);
+            model.m_totalFrames = std::max(model.m_totalFrames, joints_[j].spinFrames);
+        }
     }
+    // The model releases the keys it was given.
+    model.m_ownKeyFrames = true;
     model.m_animationFps = 24;
     model.m_currentFrame = 1;
     model.m_comment = OptionalText(comment_);

@@ -31,6 +31,11 @@ public:
     int AddJoint(const std::string& name, Vec3 position, const std::string& comment = "",
                  const std::string& parent = "");
     void SetComment(const std::string& comment) { comment_ = comment; }
+    // The shapes that follow move with this joint (-1: with none).
+    void BindToJoint(int joint) { bone_ = joint; }
+    // A turn of the joint about the vertical, once round in `frames` frames
+    // (keys every quarter turn): the model then plays it in a loop.
+    void SpinJoint(int joint, int frames);
     // Texture repeat in world units for the shapes that follow (default 4).
     void SetTile(float tile) { tile_ = tile; }
     // Atlas strips: the texture is `count` horizontal strips; walls of the
@@ -73,6 +78,7 @@ private:
     struct Tri {
         Corner c[3];
         int group;
+        int bone;
     };
     struct Material {
         std::string name, texture, comment;
@@ -85,6 +91,7 @@ private:
     struct Joint {
         std::string name, parent, comment;
         Vec3 position;
+        int spinFrames = 0;  // 0: no keys
     };
 
     void AddTri(const Corner& a, const Corner& b, const Corner& c);
@@ -100,6 +107,7 @@ private:
     int strip_ = -1, strips_ = 1;
     float stripY0_ = 0, stripY1_ = 1;
     float disc_[4] = {0, 0, 1, 1};
+    int bone_ = -1;
 };
 
 // The path of a model's n-th level of detail, as the engine looks for it: "dir/name_lod<n>.ms3d".
