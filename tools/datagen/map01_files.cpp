@@ -183,10 +183,10 @@ const Caption kCaptions[] = {
     {0.12f, 0.2f, "The base airfield in the west", kBase.x, kBase.z},
     {0.3f, 0.32f, "Valley town and its fire station", kTown.x, kTown.z},
     {0.48f, 0.22f, "The hospital with its roof pad", kHospital.x, kHospital.z},
-    {0.62f, 0.34f, "The harbour on the east coast", kHarbour.x, kHarbour.z},
+    {0.62f, 0.34f, "The harbour on the east coast", kQuayX - 60, (kQuayZ0 + kQuayZ1) / 2},
     {0.2f, 0.5f, "The north cape helipad", kNorthPad.x, kNorthPad.z},
-    {0.45f, 0.56f, "Beaches of the south shore", kBeach.x, kBeach.z},
-    {0.7f, 0.6f, "Forests over the island hills", 6000, 9300},
+    {0.45f, 0.56f, "Beaches of the south shore", kBeach.x, kBeach.z - 450},
+    {0.7f, 0.6f, "Forests over the island hills", -1, -1},  // the densest wood
     {0.35f, 0.7f, "Roads across the island", 5200, 5950},
 };
 
@@ -204,30 +204,100 @@ void WriteLoadingText(const Context& context) {
     WriteFile(OutputPath(context, kFolder + "loading.txt"), text);
 }
 
-// Eight views side by side: the hangar map's relief round each caption's place.
+// How a placed building looks from above: its half sizes along x and z
+// (before its turn) and its roof's colour.
+struct Roof {
+    float hx, hz;
+    float r, g, b;
+};
+Roof RoofOf(int slot) {
+    switch (slot) {
+    case kSlotHouseSmall: return {4.4f, 4, 0.55f, 0.2f, 0.13f};
+    case kSlotHouseBrick: return {4.9f, 4.5f, 0.5f, 0.18f, 0.12f};
+    case kSlotShop: return {6.3f, 5.3f, 0.55f, 0.22f, 0.14f};
+    case kSlotApartments: return {7.2f, 5.2f, 0.62f, 0.62f, 0.6f};
+    case kSlotHospital: return {15.2f, 10.2f, 0.7f, 0.7f, 0.68f};
+    case kSlotFireStation: return {10.2f, 7.2f, 0.6f, 0.6f, 0.58f};
+    case kSlotQuay: return {12, 30, 0.6f, 0.6f, 0.58f};
+    case kSlotWarehouse: return {15.3f, 9.3f, 0.6f, 0.65f, 0.7f};
+    case kSlotTerminal: return {20.2f, 8.2f, 0.62f, 0.62f, 0.6f};
+    case kSlotBaseHangar: return {14, 12, 0.62f, 0.66f, 0.7f};
+    case kSlotHelipad: return {10, 10, 0.25f, 0.25f, 0.27f};
+    case kSlotTower: return {4.8f, 4.8f, 0.7f, 0.7f, 0.68f};
+    case kSlotCrane: return {3, 3, 0.75f, 0.12f, 0.08f};
+    default: return {0, 0, 0, 0, 0};
+    }
+}
+
+// The point of the island where the woods grow densest (on a 100-unit grid).
+void DensestWood(const HeightField& field, float& x, float& z) {
+    float best = -2;
+    for (float wz = 500; wz < kMapSize - 500; wz += 100)
+        for (float wx = 500; wx < kMapSize - 500; wx += 100)
+            if (Wooded(field, wx, wz) && WoodDensity(wx, wz) > best) {
+                best = WoodDensity(wx, wz);
+                x = wx;
+                z = wz;
+            }
+}
+
+// Tree crowns seen from above where the woods grow: one crown in each cell
+// of a 14-unit grid, shifted about by the cell's own random numbers.
+void TreeCrowns(const HeightField& field, float x, float z, float rgb[3]) {
+    const float cell = 14;
+    const int ci = int(std::floor(x / cell)), cj = int(std::floor(z / cell));
+    for (int j = cj - 1; j <= cj + 1; ++j)
+        for (int i = ci - 1; i <= ci + 1; ++i) {
+            Random random(HashName("crown") ^ uint32_t(i * 73856093) ^ uint32_t(j * 19349663));
+            const float tx = (i + random.Range(0.2f, 0.8f)) * cell, tz = (j + random.Range(0.2f, 0.8f)) * cell;
+            const float radius = random.Range(3.5f, 5.5f);
+            if (std::hypot(x - tx, z - tz) < radius && Wooded(field, tx, tz)) {
+                const float light = 0.8f + 0.4f * (tz - z + x - tx) / radius * 0.5f;
+                rgb[0] = 0.12f * light, rgb[1] = 0.3f * light, rgb[2] = 0.1f * light;
+                return;
+            }
+        }
+}
+
+// Eight views side by side, each looking down on the place of its caption:
+// the ground, the roads and the roofs of the buildings placed there.
 void WriteShots(const Context& context) {
     const int cell = context.small ? 32 : 256;
     const HeightField& field = IslandHeights(context.small);
+    const std::vector<Placed> placed = Placements();
     Image strip(cell * 8, cell, 3);
-    for (int i = 0; i < 8; ++i) {
-        const Caption& c = kCaptions[i];
-        const float span = 1200;
+    ParallelFor(8, [&](int i) {
+        Caption c = kCaptions[i];
+        if (c.worldX < 0)
+            DensestWood(field, c.worldX, c.worldZ);
+        const float span = 260, texel = span / cell;
         for (int y = 0; y < cell; ++y)
             for (int x = 0; x < cell; ++x) {
                 const float wx = c.worldX + (x / float(cell) - 0.5f) * span;
                 const float wz = c.worldZ + (0.5f - y / float(cell)) * span;
-                const float h = field.At(wx, wz);
-                const float shade = std::fmax(0.6f, std::fmin(1.3f, 1 + (field.At(wx - 10, wz + 10) - field.At(wx + 10, wz - 10)) / 30));
-                uint8_t* p = strip.at(i * cell + x, y);
-                if (h <= 0) {
-                    p[0] = 50, p[1] = 100, p[2] = 150;
-                } else {
-                    p[0] = uint8_t(std::fmin(255.0f, (90 + h * 0.4f) * shade));
-                    p[1] = uint8_t(std::fmin(255.0f, (140 - h * 0.05f) * shade));
-                    p[2] = uint8_t(std::fmin(255.0f, (70 + h * 0.3f) * shade));
+                float rgb[3];
+                GroundColour(field, wx, wz, texel, false, rgb);
+                TreeCrowns(field, wx, wz, rgb);
+                for (const Placed& p : placed) {
+                    Roof roof = RoofOf(p.slot);
+                    if (int(p.yaw) % 180 == 90)
+                        std::swap(roof.hx, roof.hz);
+                    // A shadow falls to the lower right of every roof.
+                    const float dx = wx - p.x, dz = wz - p.z;
+                    if (std::fabs(dx) < roof.hx && std::fabs(dz) < roof.hz) {
+                        rgb[0] = roof.r, rgb[1] = roof.g, rgb[2] = roof.b;
+                        if (p.slot == kSlotHelipad && std::fabs(std::hypot(dx, dz) - 8) < 0.8f)
+                            rgb[0] = 0.95f, rgb[1] = 0.8f, rgb[2] = 0.1f;
+                    } else if (std::fabs(dx - 2) < roof.hx && std::fabs(dz + 2) < roof.hz) {
+                        for (float& v : rgb)
+                            v *= 0.7f;
+                    }
                 }
+                uint8_t* out = strip.at(i * cell + x, y);
+                for (int k = 0; k < 3; ++k)
+                    out[k] = uint8_t(std::lround(std::fmax(0.0f, std::fmin(1.0f, rgb[k])) * 255));
             }
-    }
+    });
     WritePng(context, kFolder + "shots.png", strip);
 }
 

@@ -83,8 +83,8 @@ void WriteVegetation(const Context& context, const HeightField& field) {
         for (int c = 0; c < n; ++c) {
             float x, z;
             TexelToWorld(c, r, n, x, z);
-            const float wood = stb_perlin_fbm_noise3(x / 1500, z / 1500, 11.0f, 2.0f, 0.5f, 4);
-            const bool trees = wood > -0.05f && field.At(x, z) > 15 && !Settled(x, z) && RoadDistance(x, z) > 40;
+            const float wood = WoodDensity(x, z);
+            const bool trees = Wooded(field, x, z);
             uint8_t* p = image.at(c, r);
             p[0] = trees ? uint8_t(120 + std::min(135.0f, wood * 300)) : 0;
             p[1] = uint8_t(std::clamp(128 + wood * 200, 0.0f, 255.0f));
@@ -141,43 +141,57 @@ void WriteRoads(const Context& context) {
     WriteDds(context, kFolder + "roadmap.dds", smaller);
 }
 
-// A relief picture: sea blues by depth, land from green to brown and grey by
-// height, hill shading from the north west, roads and the settled places.
+}  // namespace
+
+float WoodDensity(float x, float z) { return stb_perlin_fbm_noise3(x / 1500, z / 1500, 11.0f, 2.0f, 0.5f, 4); }
+
+bool Wooded(const HeightField& field, float x, float z) {
+    return WoodDensity(x, z) > -0.05f && field.At(x, z) > 15 && !Settled(x, z) && RoadDistance(x, z) > 40;
+}
+
+void GroundColour(const HeightField& field, float x, float z, float texel, bool contours, float rgb[3]) {
+    const float h = field.At(x, z);
+    if (h <= 0) {
+        const float deep = Smooth(0, -22, h);
+        rgb[0] = 0.35f - 0.2f * deep;
+        rgb[1] = 0.6f - 0.25f * deep;
+        rgb[2] = 0.78f - 0.2f * deep;
+    } else {
+        // Sand at the water's edge, then meadow green turning to rock on the heights.
+        const float t = std::clamp(h / 400, 0.0f, 1.0f);
+        const float sand = 1 - Smooth(2, 6, h);
+        rgb[0] = (0.42f + 0.2f * t) * (1 - sand) + 0.86f * sand;
+        rgb[1] = (0.6f - 0.12f * t) * (1 - sand) + 0.8f * sand;
+        rgb[2] = (0.32f + 0.12f * t) * (1 - sand) + 0.6f * sand;
+        // Hill shading, lit from the far left.
+        const float shade = (field.At(x - texel, z + texel) - field.At(x + texel, z - texel)) / (4 * texel);
+        for (int k = 0; k < 3; ++k)
+            rgb[k] *= std::clamp(1 + shade * 1.5f, 0.6f, 1.3f);
+        if (contours && std::fmod(h, 50.0f) < 50 * texel / 120 && h > 10)
+            for (int k = 0; k < 3; ++k)
+                rgb[k] *= 0.8f;
+    }
+    const float road = 1 - Smooth(kRoadHalfWidth, kRoadHalfWidth + texel, RoadDistance(x, z));
+    for (int k = 0; k < 3; ++k)
+        rgb[k] = rgb[k] * (1 - road) + (k == 2 ? 0.7f : 0.78f) * road;
+}
+
+namespace {
+
+// A relief picture: sea blues by depth, land from green to brown by height,
+// hill shading, roads, and the settled places lightened.
 Image ReliefImage(const HeightField& field, int n, bool contours) {
     Image image(n, n, 3);
     const float texel = kMapSize / n;
     ParallelFor(n, [&](int r) {
         for (int c = 0; c < n; ++c) {
-            float x, z;
+            float x, z, rgb[3];
             TexelToWorld(c, r, n, x, z);
-            const float h = field.At(x, z);
-            float rgb[3];
-            if (h <= 0) {
-                const float deep = Smooth(0, -22, h);
-                rgb[0] = 0.35f - 0.2f * deep;
-                rgb[1] = 0.6f - 0.25f * deep;
-                rgb[2] = 0.78f - 0.2f * deep;
-            } else {
-                const float t = std::clamp(h / 400, 0.0f, 1.0f);
-                const float sand = 1 - Smooth(2, 6, h);
-                rgb[0] = (0.42f + 0.35f * t) * (1 - sand) + 0.86f * sand;
-                rgb[1] = (0.6f - 0.05f * t) * (1 - sand) + 0.8f * sand;
-                rgb[2] = (0.32f + 0.3f * t) * (1 - sand) + 0.6f * sand;
-                const float shade = (field.At(x - texel, z + texel) - field.At(x + texel, z - texel)) / (4 * texel);
-                for (float& v : rgb)
-                    v *= std::clamp(1 + shade * 1.5f, 0.6f, 1.3f);
-                if (contours && std::fmod(h, 50.0f) < 50 * texel / 120 && h > 10)
-                    for (float& v : rgb)
-                        v *= 0.8f;
-            }
-            const float road = 1 - Smooth(kRoadHalfWidth, kRoadHalfWidth + texel, RoadDistance(x, z));
-            const float town = Settled(x, z) && h > 0 ? 0.35f : 0;
+            GroundColour(field, x, z, texel, contours, rgb);
+            const float town = Settled(x, z) && field.At(x, z) > 0 ? 0.35f : 0;
             uint8_t* p = image.at(c, r);
-            for (int k = 0; k < 3; ++k) {
-                float v = rgb[k] * (1 - town) + 0.75f * town;
-                v = v * (1 - road) + (k == 2 ? 0.3f : 0.9f) * road;
-                p[k] = uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
-            }
+            for (int k = 0; k < 3; ++k)
+                p[k] = uint8_t(std::lround(std::clamp(rgb[k] * (1 - town) + 0.75f * town, 0.0f, 1.0f) * 255));
         }
     });
     return image;

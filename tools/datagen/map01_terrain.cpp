@@ -43,7 +43,7 @@ float Inland(float x, float z) {
     // The harbour: open water east of the quay, in a channel out to the sea.
     const float band = 1 - SmoothStep(380, 700, std::fabs(z - (kQuayZ0 + kQuayZ1) / 2));
     const float west = SmoothStep(kQuayX - 900, kQuayX - 400, x);
-    const float cut = std::min(inland, kQuayX + 20 - x);
+    const float cut = std::min(inland, kQuayX - 5 - x);
     return inland + (cut - inland) * band * west;
 }
 

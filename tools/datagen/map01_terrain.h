@@ -19,6 +19,15 @@ struct HeightField {
 // Made once per size and kept; safe to call from several threads.
 const HeightField& IslandHeights(bool small);
 
+// The colour of the ground seen from above at a world point (sea, sand,
+// meadow, rock, hill shading from texels `texel` apart, roads), 0..1 RGB.
+void GroundColour(const HeightField& field, float x, float z, float texel, bool contours, float rgb[3]);
+
+// Where the woods grow: a density (about -1..1) and the rule the vegetation
+// map follows (dense enough, high enough for trees, away from places and roads).
+float WoodDensity(float x, float z);
+bool Wooded(const HeightField& field, float x, float z);
+
 // The grey level (0..255, in thirds: R + G + B) the game turns back into this height.
 int HeightToThirds(float height);
 
