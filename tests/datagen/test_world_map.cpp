@@ -260,8 +260,12 @@ TEST_F(WorldMap, PlacedBuildingsUseListedSlotsAndStandOnTheGround) {
         EXPECT_FLOAT_EQ(b.m[5], 1);
         EXPECT_NEAR(b.m[0] * b.m[0] + b.m[2] * b.m[2], 1, 1e-5);
         EXPECT_GT(y, 0);
-        if (lists.buildings[b.typ].find("quay") == std::string::npos)
+        // The quay and its cranes stand at the water's edge, level with the land behind.
+        const std::string& model = lists.buildings[b.typ];
+        if (model.find("quay") == std::string::npos && model.find("crane") == std::string::npos)
             EXPECT_NEAR(y, Height(x, z), 8) << x << ", " << z;
+        else
+            EXPECT_NEAR(y, Height(x - 60, z), 8) << x << ", " << z;
     }
     // The town, the hospital, the harbour and the base are all there.
     for (int slot : {1, 4, 5, 6, 7, 9, 10, 11, 14})

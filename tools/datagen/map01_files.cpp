@@ -116,8 +116,9 @@ void WriteBuildings(const Context& context) {
     PutInt(out, int32_t(placed.size()));
     for (const Placed& p : placed) {
         const float a = p.yaw * 3.14159265f / 180, c = std::cos(a), s = std::sin(a);
-        // Quays stand with their deck level with the ground behind them.
-        const float y = p.slot == kSlotQuay ? field.At(p.x - 30, p.z) : field.At(p.x, p.z);
+        // The quay's deck is level with the ground behind it, and the cranes stand on the deck.
+        const bool onQuay = p.slot == kSlotQuay || p.slot == kSlotCrane;
+        const float y = onQuay ? field.At(kQuayX - 42, p.z) : field.At(p.x, p.z);
         const float matrix[16] = {c, 0, -s, 0, 0, 1, 0, 0, s, 0, c, 0, p.x, std::fmax(y, 0.0f), p.z, 1};
         PutInt(out, p.slot);
         for (float v : matrix)
