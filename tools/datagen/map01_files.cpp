@@ -249,7 +249,7 @@ void TreeCrowns(const HeightField& field, float x, float z, float rgb[3]) {
     const int ci = int(std::floor(x / cell)), cj = int(std::floor(z / cell));
     for (int j = cj - 1; j <= cj + 1; ++j)
         for (int i = ci - 1; i <= ci + 1; ++i) {
-            Random random(HashName("crown") ^ uint32_t(i * 73856093) ^ uint32_t(j * 19349663));
+            Random random(HashName("crown") ^ (uint32_t(i) * 73856093u) ^ (uint32_t(j) * 19349663u));
             const float tx = (i + random.Range(0.2f, 0.8f)) * cell, tz = (j + random.Range(0.2f, 0.8f)) * cell;
             const float radius = random.Range(3.5f, 5.5f);
             if (std::hypot(x - tx, z - tz) < radius && Wooded(field, tx, tz)) {

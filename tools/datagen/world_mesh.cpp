@@ -33,9 +33,13 @@ char* TextBlock(const std::string& text, size_t size) {
 }
 char* OptionalText(const std::string& text) { return text.empty() ? nullptr : TextBlock(text, text.size() + 1); }
 
+// Zeroed records from the C heap, as the model releases them; none for a count of 0
+// (the model releases no array whose count is 0).
 template <typename T>
 T* Records(size_t count) {
-    T* records = static_cast<T*>(calloc(std::max<size_t>(count, 1), sizeof(T)));
+    if (count == 0)
+        return nullptr;
+    T* records = static_cast<T*>(calloc(count, sizeof(T)));
     if (!records)
         throw std::runtime_error("out of memory");
     return records;
