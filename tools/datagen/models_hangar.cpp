@@ -93,12 +93,25 @@ void WriteInterior(const Context& context) {
     mesh.Box({-12.5f, 0, 11}, {-12.3f, 3.2f, kZ1});
     mesh.Box({-20.9f, 0, 8}, {-20.6f, 3.0f, 10.2f});  // the stats board
     mesh.Box({-14.35f, 0, 5.4f}, {-14.25f, 1.2f, 5.5f});  // the TV stand
+    for (float z = -6; z < 2; z += 0.8f)
+        mesh.Box({-20.8f, 0, z}, {-20.2f, 2.0f, z + 0.75f});  // lockers along the end wall
+    for (float y : {0.0f, 0.9f, 1.8f, 2.7f})
+        mesh.Box({18.2f, y, -10}, {18.9f, y + 0.06f, 10});  // shelves on the far wall
+    for (float z : {-10.0f, 0.0f, 10.0f})
+        mesh.Box({18.2f, 0, z - 0.05f}, {18.9f, 2.8f, z + 0.05f});
     mesh.AddGroup("desk", desk);
     mesh.Box({-15.9f, 0.7f, 8.3f}, {-14.5f, 0.76f, 10.2f});
     for (float x : {-15.8f, -14.6f})
         for (float z : {8.4f, 10.1f})
             mesh.Box({x - 0.04f, 0, z - 0.04f}, {x + 0.04f, 0.7f, z + 0.04f});
     mesh.Box({-15.25f, 0.76f, 8.85f}, {-15.15f, 0.85f, 8.95f});  // the monitor's foot
+    mesh.Box({-16.6f, 0, 9.0f}, {-16.1f, 0.45f, 9.5f});          // the chair
+    mesh.Box({-16.65f, 0.45f, 9.0f}, {-16.55f, 1.0f, 9.5f});
+    mesh.Box({-17.0f, 0, 4.4f}, {-16.2f, 0.45f, 6.2f});          // the sofa before the TV
+    mesh.Box({-17.2f, 0, 4.4f}, {-16.9f, 0.9f, 6.2f});
+    mesh.Box({5, 0.9f, -14.6f}, {15, 0.98f, -13.6f});            // the workbench
+    for (float x : {5.1f, 14.9f})
+        mesh.Box({x - 0.05f, 0, -14.5f}, {x + 0.05f, 0.9f, -13.7f});
     // Screens face the eye (towards -x).
     mesh.AddGroup("computer screen", screen);
     mesh.Quad({-15.25f, 0.85f, 8.6f}, {-15.25f, 0.85f, 9.2f}, {-15.25f, 1.3f, 9.2f}, {-15.25f, 1.3f, 8.6f});
