@@ -412,8 +412,9 @@ Mission ReadMission(const std::string& text) {
         } else if (t[0] == "#ship_create") {
             m.ships.push_back({std::stof(t[3]), std::stof(t[5])});
         } else {
+            // Plain decimals: the reader's integers stop at the first other character.
             for (size_t i = 1; i < t.size(); ++i)
-                EXPECT_TRUE(koravel_test::IsNumber(t[i])) << t[i];
+                EXPECT_TRUE(koravel_test::IsNumber(t[i]) && t[i].find_first_of("eE") == std::string::npos) << t[i];
         }
         if (t[0] == "#part_max") {
             EXPECT_TRUE(m.parts.empty()) << "one #part_max, before the parts";

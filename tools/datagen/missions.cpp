@@ -2,8 +2,8 @@
 // a training flight, rescues by hoist from the sea, a ship and the hills, fire
 // fighting with the bucket, sling loads between the harbour, the town and the
 // hospital, and sinking an old container. Which helicopters may fly each is
-// fixed in the game (missions 1, 2, 4, 5 and 9 the light ones; 3, 6, 7 and 8
-// the heavier ones), so every load here stays light enough for those.
+// a table of the game; the loads are the helicopters' sling loads (crate,
+// container, bucket), which every helicopter allowed there can lift.
 //
 // Rules the scripts keep: texts in double quotes without hyphens, dialog
 // lines of at most 25 characters (a '|' breaks a longer one); a fill or sink
@@ -29,9 +29,16 @@ enum PartType { kHoist = 0, kReach = 1, kLand = 2, kHook = 3, kDeliver = 4, kFil
 constexpr int kLifeguard = 0, kHiker = 4, kFisher = 6, kSwimmer = 7, kWorker = 9;
 constexpr int kAnimStay = 0, kAnimHelp = 1, kAnimSwim = 6, kAnimHelpFlare = 11;
 
+// A plain decimal, never with an exponent, to a float's precision and
+// without trailing zeros.
 std::string Number(float v) {
     char text[32];
-    snprintf(text, sizeof text, "%g", double(v));
+    if (v != 0 && std::fabs(v) < 0.001f) {
+        snprintf(text, sizeof text, "%.7f", double(v));
+        std::string number = text;
+        return number.erase(number.find_last_not_of('0') + 1);
+    }
+    snprintf(text, sizeof text, "%.7g", double(v));
     return text;
 }
 
