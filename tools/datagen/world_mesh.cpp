@@ -109,9 +109,11 @@ void WorldMesh::PlanarUv(Corner& corner) const {
     const Vec3 n = corner.normal, p = corner.position;
     const float ax = std::fabs(n.x), ay = std::fabs(n.y), az = std::fabs(n.z);
     if (strip_ >= 0) {
+        // Walls and sloped roofs span the strip from y1 down to y0; flat tops take its middle line.
+        const bool flat = ay > 0.95f;
         const float along = ax >= az ? p.z : p.x;
-        const float up = ay > 0.7f ? 0.5f : std::clamp((stripY1_ - p.y) / (stripY1_ - stripY0_), 0.01f, 0.99f);
-        corner.u = (ay > 0.7f ? p.x : along) / tile_;
+        const float up = flat ? 0.5f : std::clamp((stripY1_ - p.y) / (stripY1_ - stripY0_), 0.01f, 0.99f);
+        corner.u = (flat ? p.x : along) / tile_;
         corner.v = (strip_ + up) / strips_;
         return;
     }

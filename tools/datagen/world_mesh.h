@@ -38,10 +38,10 @@ public:
     void SpinJoint(int joint, int frames);
     // Texture repeat in world units for the shapes that follow (default 4).
     void SetTile(float tile) { tile_ = tile; }
-    // Atlas strips: the texture is `count` horizontal strips; walls of the
-    // shapes that follow take strip `index`, its height spanning y0..y1, and
-    // repeat along their length; tops take the strip's middle line. A negative
-    // index goes back to plain repeating textures.
+    // Atlas strips: the texture is `count` horizontal strips; walls and sloped
+    // roofs of the shapes that follow take strip `index`, its height spanning
+    // y0..y1, and repeat along their length; flat tops take the strip's middle
+    // line. A negative index goes back to plain repeating textures.
     void SetStrip(int index, int count, float y0, float y1);
     // The texture rectangle a Disc spans (default the whole texture).
     void SetDiscRect(float u0, float v0, float u1, float v1);
