@@ -36,7 +36,7 @@ constexpr Place kFireStation = {7900, 6000, 20, 120};
 constexpr Place kHarbour = {9700, 6300, 5, 330};
 constexpr float kQuayX = 9880;           // the quay's sea edge
 constexpr float kQuayZ0 = 6000, kQuayZ1 = 6600;
-constexpr float kQuayDeck = 4;           // height of the quay's deck
+constexpr float kQuayDeck = kHarbour.ground;  // the deck is level with the harbour's ground
 
 // A lighthouse helipad on the north cape and a beach on the south coast.
 constexpr Place kNorthPad = {6200, 10200, -1, 120};
