@@ -1,0 +1,175 @@
+// Map 01's ground: the island's height field (noise hills over a coastline,
+// worn down by a few passes of slope erosion, then levelled where the base,
+// the town, the hospital and the harbour stand) and every picture the level
+// build and the terrain drawing read from it: the height image, the
+// vegetation, normal and road maps, the minimap and the hangar's map picture.
+#include "map01_terrain.h"
+
+#include <stb_perlin.h>
+
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+
+#include "datagen.h"
+#include "image.h"
+#include "map01_layout.h"
+#include "pictures_draw.h"
+
+namespace datagen {
+namespace map01 {
+
+namespace {
+
+constexpr float kSeaFloor = -25;
+
+float SmoothStep(float e0, float e1, float x) {
+    const float t = std::clamp((x - e0) / (e1 - e0), 0.0f, 1.0f);
+    return t * t * (3 - 2 * t);
+}
+
+float Fbm(float x, float z, int octaves, int seed) {
+    return stb_perlin_fbm_noise3(x, z, seed * 3.7f, 2.0f, 0.5f, octaves);
+}
+
+// How far inland a point lies (negative at sea): a wobbly circle, pulled
+// straight along the harbour's quay so the sea meets the quay wall.
+float Inland(float x, float z) {
+    const float cx = 6250, cz = 6250;
+    const float dx = x - cx, dz = z - cz;
+    const float angle = std::atan2(dz, dx);
+    const float radius = 5100 + 700 * Fbm(std::cos(angle) * 1.6f, std::sin(angle) * 1.6f, 3, 1);
+    const float inland = radius - std::sqrt(dx * dx + dz * dz);
+    // The harbour: open water east of the quay, in a channel out to the sea.
+    const float band = 1 - SmoothStep(380, 700, std::fabs(z - (kQuayZ0 + kQuayZ1) / 2));
+    const float west = SmoothStep(kQuayX - 900, kQuayX - 400, x);
+    const float cut = std::min(inland, kQuayX - 5 - x);
+    return inland + (cut - inland) * band * west;
+}
+
+struct Hill {
+    float x, z, height, width;
+};
+constexpr Hill kHills[] = {
+    {6000, 9300, 300, 1300}, {4300, 3200, 230, 1100}, {9100, 8900, 170, 900},
+    {5200, 7700, 160, 800},  {9000, 3800, 140, 900},  {2500, 8000, 120, 900},
+};
+
+// The height before erosion and levelling.
+float RawHeight(float x, float z) {
+    const float inland = Inland(x, z);
+    if (inland < 0)
+        return std::max(kSeaFloor, -3.0f + inland * 0.03f + 1.5f * Fbm(x / 700, z / 700, 2, 4));
+    float land = 6 + 40 * (0.5f + 0.5f * Fbm(x / 2600, z / 2600, 4, 2));
+    for (const Hill& hill : kHills) {
+        const float d2 = (x - hill.x) * (x - hill.x) + (z - hill.z) * (z - hill.z);
+        land += hill.height * std::exp(-d2 / (2 * hill.width * hill.width));
+    }
+    land += 25 * Fbm(x / 600, z / 600, 3, 3) * SmoothStep(60, 200, land);
+    // Beaches: the land rises gently from the water's edge.
+    return land * SmoothStep(0, 900, inland) - 2 + 3 * SmoothStep(0, 120, inland);
+}
+
+// Thermal erosion: wherever a cell stands too far above a neighbour, part of
+// the difference slides down, so ridges round off and valleys fill.
+void Erode(HeightField& field, int passes) {
+    const int n = field.size;
+    const float cell = kMapSize / n;
+    const float talus = 0.45f * cell;  // the steepest slope that stays
+    std::vector<float> delta(field.h.size());
+    for (int pass = 0; pass < passes; ++pass) {
+        std::fill(delta.begin(), delta.end(), 0.0f);
+        for (int j = 1; j < n - 1; ++j)
+            for (int i = 1; i < n - 1; ++i) {
+                const float here = field.h[size_t(j) * n + i];
+                const int offsets[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+                for (const auto& o : offsets) {
+                    const size_t k = size_t(j + o[1]) * n + (i + o[0]);
+                    const float drop = here - field.h[k];
+                    if (drop > talus) {
+                        const float moved = (drop - talus) * 0.12f;
+                        delta[size_t(j) * n + i] -= moved;
+                        delta[k] += moved;
+                    }
+                }
+            }
+        for (size_t k = 0; k < delta.size(); ++k)
+            field.h[k] += delta[k];
+    }
+    // One gentle blur softens what the erosion left behind.
+    std::vector<float> blurred = field.h;
+    for (int j = 1; j < n - 1; ++j)
+        for (int i = 1; i < n - 1; ++i) {
+            float sum = 0;
+            for (int b = -1; b <= 1; ++b)
+                for (int a = -1; a <= 1; ++a)
+                    sum += field.h[size_t(j + b) * n + i + a];
+            blurred[size_t(j) * n + i] = sum / 9;
+        }
+    field.h.swap(blurred);
+}
+
+// The places that buildings stand on get flat ground, blended into the land around.
+void Level(HeightField& field) {
+    Place places[] = {kBase, kTown, kHospital, kFireStation, kHarbour, kNorthPad, kBeach};
+    for (Place& place : places)
+        if (place.ground < 0)
+            place.ground = field.At(place.x, place.z);
+    const int n = field.size;
+    for (int j = 0; j < n; ++j)
+        for (int i = 0; i < n; ++i) {
+            const float x = (i + 0.5f) * kMapSize / n, z = (j + 0.5f) * kMapSize / n;
+            float& h = field.h[size_t(j) * n + i];
+            // Only the land is levelled: the harbour's water stays deep up to the quay.
+            const float onLand = SmoothStep(-40, 40, Inland(x, z));
+            for (const Place& place : places) {
+                const float d = std::hypot(x - place.x, z - place.z);
+                const float w = (1 - SmoothStep(place.radius, place.radius * 1.8f, d)) * onLand;
+                h += (place.ground - h) * w;
+            }
+        }
+}
+
+HeightField MakeIsland(int size) {
+    HeightField field;
+    field.size = size;
+    field.h.resize(size_t(size) * size);
+    ParallelFor(size, [&](int j) {
+        for (int i = 0; i < size; ++i)
+            field.h[size_t(j) * size + i] = RawHeight((i + 0.5f) * kMapSize / size, (j + 0.5f) * kMapSize / size);
+    });
+    Erode(field, size >= 512 ? 24 : 6);
+    Level(field);
+    return field;
+}
+
+}  // namespace
+
+float HeightField::Cell(int i, int j) const {
+    i = std::clamp(i, 0, size - 1);
+    j = std::clamp(j, 0, size - 1);
+    return h[size_t(j) * size + i];
+}
+
+float HeightField::At(float x, float z) const {
+    const float fx = x / kMapSize * size - 0.5f, fz = z / kMapSize * size - 0.5f;
+    const int i = int(std::floor(fx)), j = int(std::floor(fz));
+    const float a = fx - i, b = fz - j;
+    return (Cell(i, j) * (1 - a) + Cell(i + 1, j) * a) * (1 - b) + (Cell(i, j + 1) * (1 - a) + Cell(i + 1, j + 1) * a) * b;
+}
+
+const HeightField& IslandHeights(bool small) {
+    static std::once_flag once[2];
+    static HeightField fields[2];
+    const int k = small ? 1 : 0;
+    std::call_once(once[k], [&] { fields[k] = MakeIsland(small ? 128 : 1024); });
+    return fields[k];
+}
+
+int HeightToThirds(float height) {
+    // The game reads ((R + G + B) / 3 * 0.25 - 1) * 25.
+    return std::clamp(int(std::lround((height + 25) * 0.48f)), 0, 765);
+}
+
+}  // namespace map01
+}  // namespace datagen
