@@ -28,6 +28,7 @@ double lightModelview[16] = {};
 double cameraModelview[16] = {};
 double cameraModelviewInverse[16] = {};
 unsigned int devgrasstexture = 0;
+unsigned int texturerefl = 0, texturerefr = 0;
 
 namespace {
 

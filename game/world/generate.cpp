@@ -1,8 +1,5 @@
-// Map data and the level build. For now a map's description files are not
-// read: the start values stay as they are.
+// The level build. For now only the height picture's texture, which the water
+// samples: 0 until a level is built.
 #include "main.h"
 
-void LoadMapData(int /*level*/) {}
-
-float terrain_tex_scale = 1;
-float postprocesscolorize[3] = {0, 0, 0};
+unsigned int gt_heightmap = 0;

@@ -1,0 +1,278 @@
+// The terrain's vertex buffers and their drawing: the full-detail mesh, the
+// low mesh of the mirror and silhouette passes, the shore foam and the water
+// plane. The builders lay each mesh out on the CPU first, so that what a map
+// makes can be checked without a window; the upload is a separate step.
+#include <GL/glew.h>
+
+#include <initializer_list>
+
+#include "main.h"
+
+unsigned int vbo_vertex = 0, vbo_normal = 0, vbo_lowvertex = 0, vbo_lownormal = 0, vbo_foamvertex = 0,
+             vbo_wvertex = 0, vbo_wtexture = 0;
+int maxvbo = 0, lowmaxvbo = 0, foammaxvbo = 0, wmaxvbo = 0;
+
+namespace {
+
+const int kFullStep = 1, kLowStep = 4, kFoamStep = 5;
+const int kFirstLine = 2;
+const int kFullLastLine = 497, kLowLastLine = 494, kFoamLastLine = 492;
+// The sea floor lies at -25: flat ground below this is skipped without limit.
+const float kSeaFloorLine = -24;
+// Flat land above the sea floor still gets a pair after this many skipped ones.
+const int kMostSkipped = 10;
+const int kEdgeColumnsLow = 6, kEdgeColumnsHigh = 494;
+
+// Boot texture slots the drawers use.
+const int kSlotWaterDudv = 19, kSlotWaterNormal1 = 20, kSlotWaterNormal2 = 24, kSlotWater2 = 78;
+const int kSlotCloudShadows = 104, kSlotDetail = 131;
+// glEnable and glDisable(GL_TEXTURE_2D) are errors past the fixed-function units.
+const int kFixedFunctionUnits = 8;
+
+bool OnGrid(int i, int j) { return i >= 0 && j >= 0 && i < TERRAIN_GRID && j < TERRAIN_GRID; }
+
+// Whether the three heights of row i at columns j - step, j and j + step are
+// equal; a point off the grid counts as a different height.
+bool FlatAcross(int i, int j, int step) {
+    if (!OnGrid(i, j - step) || !OnGrid(i, j + step))
+        return false;
+    const float h = pole[i][j].y;
+    return pole[i][j - step].y == h && pole[i][j + step].y == h;
+}
+
+void PushVertex(std::vector<float>& out, float x, float y, float z, float flag) {
+    out.insert(out.end(), {x, y, z, flag});
+}
+
+void PushNormal(std::vector<float>& out, const normale& n) { out.insert(out.end(), {n.n1, n.n2, n.n3}); }
+
+// The pair (a, b), (a + s, b + s) of the terrain: the second point takes its x
+// from the row and its z from the column it shares with the first, so the two
+// triangles of a cell meet along the same diagonal as the height rule.
+void PushTerrainPair(TerrainMesh& mesh, int a, int b, int s, float flag) {
+    PushVertex(mesh.positions, pole[a][b].x, pole[a][b].y, pole[a][b].z, flag);
+    PushVertex(mesh.positions, pole[a + s][b].x, pole[a + s][b + s].y, pole[a][b + s].z, flag);
+    PushNormal(mesh.normals, __normal[a][b][0]);
+    PushNormal(mesh.normals, __normal[a][b][1]);
+}
+
+bool SkipFullPair(int a, int b, int skipped) {
+    if (!FlatAcross(a, b, kFullStep) || !FlatAcross(a + 1, b + 1, kFullStep))
+        return false;
+    const float h = pole[a][b].y;
+    return (h > kSeaFloorLine && skipped < kMostSkipped) || h < kSeaFloorLine;
+}
+
+void Upload(unsigned int buffer, const std::vector<float>& data, GLenum usage) {
+    const GLsizeiptr bytes = static_cast<GLsizeiptr>(data.size() * sizeof(float));
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    glBufferData(GL_ARRAY_BUFFER, bytes, nullptr, usage);
+    if (bytes > 0)
+        glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, data.data());
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
+struct UnitTexture {
+    int unit;
+    unsigned int texture;
+};
+
+void BindUnits(std::initializer_list<UnitTexture> units) {
+    for (const UnitTexture& u : units) {
+        glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(u.unit));
+        glBindTexture(GL_TEXTURE_2D, u.texture);
+    }
+}
+
+// Switches 2D texturing off on the fixed-function units among those used and
+// leaves unit 0 active.
+void ReleaseUnits(std::initializer_list<UnitTexture> units) {
+    for (const UnitTexture& u : units)
+        if (u.unit < kFixedFunctionUnits) {
+            glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(u.unit));
+            glDisable(GL_TEXTURE_2D);
+        }
+    glActiveTexture(GL_TEXTURE0);
+}
+
+// One strip from a position buffer of four floats a vertex and, when given, a
+// normal buffer; both unbound afterwards.
+void DrawStrip(unsigned int positions, unsigned int normals, int vertices) {
+    glBindBuffer(GL_ARRAY_BUFFER, positions);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(4, GL_FLOAT, 0, nullptr);
+    if (normals) {
+        glBindBuffer(GL_ARRAY_BUFFER, normals);
+        glEnableClientState(GL_NORMAL_ARRAY);
+        glNormalPointer(GL_FLOAT, 0, nullptr);
+    }
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, vertices);
+    glDisableClientState(GL_NORMAL_ARRAY);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
+}  // namespace
+
+TerrainMesh BuildTerrainMesh() {
+    TerrainMesh mesh;
+    // The count runs on across rows, so a flat map gets every eleventh pair.
+    int skipped = 0;
+    for (int a = kFirstLine; a <= kFullLastLine; a += kFullStep)
+        for (int b = kFirstLine; b <= kFullLastLine; b += kFullStep) {
+            if (SkipFullPair(a, b, skipped)) {
+                ++skipped;
+                continue;
+            }
+            skipped = 0;
+            const bool edge = b <= kEdgeColumnsLow || b >= kEdgeColumnsHigh;
+            PushTerrainPair(mesh, a, b, kFullStep, edge ? 1.0f : 0.0f);
+        }
+    return mesh;
+}
+
+TerrainMesh BuildLowTerrainMesh() {
+    TerrainMesh mesh;
+    for (int a = kFirstLine; a <= kLowLastLine; a += kLowStep)
+        for (int b = kFirstLine; b <= kLowLastLine; b += kLowStep) {
+            if (FlatAcross(a, b, kLowStep) && FlatAcross(a + kLowStep, b + kLowStep, kLowStep))
+                continue;
+            PushTerrainPair(mesh, a, b, kLowStep, b == kFirstLine ? 1.0f : 0.0f);
+        }
+    return mesh;
+}
+
+TerrainMesh BuildFoamMesh() {
+    TerrainMesh mesh;
+    const int s = kFoamStep;
+    for (int a = kFirstLine; a <= kFoamLastLine; a += s)
+        for (int b = kFirstLine; b <= kFoamLastLine; b += s) {
+            const float flag = b == kFirstLine ? 1.0f : 0.0f;
+            PushVertex(mesh.positions, foam[a][b].x, pole[a][b].y, foam[a][b].z, flag);
+            PushVertex(mesh.positions, foam[a + s][b].x, pole[a + s][b + s].y, foam[a][b + s].z, flag);
+        }
+    return mesh;
+}
+
+WaterMesh BuildWaterMesh() {
+    const float tile = 12500, start = -25000, repeats = 200;
+    WaterMesh mesh;
+    for (int c = 0; c < 5; ++c)
+        for (int r = 0; r < 5; ++r) {
+            const float x0 = tile * static_cast<float>(c) + start, x1 = x0 + tile;
+            const float z0 = tile * static_cast<float>(r) + start, z1 = z0 + tile;
+            const float u0 = repeats * static_cast<float>(c), u1 = u0 + repeats;
+            const float v0 = repeats * static_cast<float>(r), v1 = v0 + repeats;
+            mesh.positions.insert(mesh.positions.end(), {x0, 0, z0, x1, 0, z0, x1, 0, z1, x0, 0, z1});
+            mesh.texcoords.insert(mesh.texcoords.end(), {u0, v0, u1, v0, u1, v1, u0, v1});
+        }
+    return mesh;
+}
+
+void GenTerrainData() {
+    for (unsigned int* buffer :
+         {&vbo_vertex, &vbo_normal, &vbo_lowvertex, &vbo_lownormal, &vbo_foamvertex, &vbo_wvertex, &vbo_wtexture})
+        glGenBuffers(1, buffer);
+}
+
+void KillTerrainData() {
+    for (unsigned int* buffer :
+         {&vbo_vertex, &vbo_normal, &vbo_lowvertex, &vbo_lownormal, &vbo_foamvertex, &vbo_wvertex, &vbo_wtexture}) {
+        glDeleteBuffers(1, buffer);
+        *buffer = 0;
+    }
+}
+
+void UpdateTerrain() {
+    const TerrainMesh mesh = BuildTerrainMesh();
+    Upload(vbo_vertex, mesh.positions, GL_DYNAMIC_DRAW);
+    Upload(vbo_normal, mesh.normals, GL_DYNAMIC_DRAW);
+    maxvbo = mesh.vertices();
+}
+
+void UpdateLowTerrain() {
+    const TerrainMesh mesh = BuildLowTerrainMesh();
+    Upload(vbo_lowvertex, mesh.positions, GL_DYNAMIC_DRAW);
+    Upload(vbo_lownormal, mesh.normals, GL_DYNAMIC_DRAW);
+    lowmaxvbo = mesh.vertices();
+}
+
+void UpdateFoam() {
+    const TerrainMesh mesh = BuildFoamMesh();
+    Upload(vbo_foamvertex, mesh.positions, GL_DYNAMIC_DRAW);
+    foammaxvbo = mesh.vertices();
+}
+
+void BuildWaterVBO() {
+    const WaterMesh mesh = BuildWaterMesh();
+    Upload(vbo_wvertex, mesh.positions, GL_STATIC_DRAW);
+    Upload(vbo_wtexture, mesh.texcoords, GL_STATIC_DRAW);
+    wmaxvbo = mesh.vertices();
+}
+
+void DrawTerrain() {
+    const std::initializer_list<UnitTexture> units = {
+        {0, terrainnormaltexture},   {1, grasstexture},     {2, sandtexture},
+        {3, rocktexture},            {4, roadmaptexture},   {5, dirttexture},
+        {7, dirtnormaltexture},      {8, rocknormaltexture}, {9, detailtexture},
+        {10, groundtexture},         {11, gTexture[kSlotCloudShadows]},
+        {12, gTexture[kSlotDetail]}, {13, detailNtexture},
+    };
+    BindUnits(units);
+    useTerrain(g_shadow_power);
+    DrawStrip(vbo_vertex, vbo_normal, maxvbo);
+    glUseProgram(0);
+    ReleaseUnits(units);
+}
+
+void DrawLowTerrain() {
+    const std::initializer_list<UnitTexture> units = {
+        {0, terrainnormaltexture}, {1, grasstexture},      {2, sandtexture},
+        {3, rocktexture},          {4, dirtnormaltexture}, {5, rocknormaltexture},
+    };
+    BindUnits(units);
+    DrawStrip(vbo_lowvertex, vbo_lownormal, lowmaxvbo);
+    glUseProgram(0);
+    ReleaseUnits(units);
+}
+
+void DrawBlackTerrain() {
+    DrawStrip(vbo_lowvertex, 0, lowmaxvbo);
+    glUseProgram(0);
+    glActiveTexture(GL_TEXTURE0);
+}
+
+void DrawFoam() {
+    DrawStrip(vbo_foamvertex, 0, foammaxvbo);
+    glUseProgram(0);
+    glActiveTexture(GL_TEXTURE0);
+}
+
+void DrawWater(float alpha) {
+    useWater(lp, alpha);
+    const std::initializer_list<UnitTexture> units = {
+        {0, gTexture[kSlotWaterNormal1]}, {1, texturerefl},
+        {2, texturerefr},                 {3, gTexture[kSlotWaterDudv]},
+        {4, gTexture[kSlotWaterNormal2]}, {5, gTexture[kSlotWater2]},
+        {6, gTexture[kSlotCloudShadows]}, {7, gt_heightmap},
+    };
+    BindUnits(units);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_wvertex);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(3, GL_FLOAT, 0, nullptr);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_wtexture);
+    glClientActiveTexture(GL_TEXTURE0);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glTexCoordPointer(2, GL_FLOAT, 0, nullptr);
+    glDrawArrays(GL_QUADS, 0, wmaxvbo);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glUseProgram(0);
+    ReleaseUnits(units);
+
+    if (fps > 2 && !g_pause) {
+        watertimer += 0.00025f * g_rt;
+        watertimer2 -= 0.0003f * g_rt;
+    }
+}

@@ -1,0 +1,191 @@
+// The terrain, low terrain, foam and water meshes as their builders lay them
+// out, on synthetic grids.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "main.h"
+
+namespace {
+
+const int kFullLines = 496;  // rows and columns 2..497
+
+void FillGrid(float (*height)(int i, int j)) {
+    for (int i = 0; i < TERRAIN_GRID; ++i)
+        for (int j = 0; j < TERRAIN_GRID; ++j) {
+            pole[i][j] = poletko{0, 25.0f * i, height(i, j), 25.0f * j, 10000, false, false, false, false};
+            foam[i][j] = piana{25.0f * i, 0, 25.0f * j};
+        }
+}
+
+void FillFlat(float h) {
+    static float level;
+    level = h;
+    FillGrid([](int, int) { return level; });
+}
+
+// Heights that differ everywhere, so no pair is ever flat.
+float Distinct(int i, int j) { return static_cast<float>(i * 1000 + j); }
+
+struct Vertex {
+    float x, y, z, flag;
+};
+Vertex At(const TerrainMesh& mesh, int v) {
+    const float* p = &mesh.positions[static_cast<size_t>(v) * 4];
+    return {p[0], p[1], p[2], p[3]};
+}
+// The grid point (a, b) that starts pair p.
+int RowOf(const TerrainMesh& mesh, int p) { return static_cast<int>(At(mesh, 2 * p).x / 25); }
+int ColumnOf(const TerrainMesh& mesh, int p) { return static_cast<int>(At(mesh, 2 * p).z / 25); }
+
+TEST(TerrainMesh, SkipsFlatRunsByTheHeightOfTheLand) {
+    struct Case {
+        const char* what;
+        float height;
+        int pairs;
+    } cases[] = {
+        // Above the sea floor every eleventh pair of the whole strip is kept.
+        {"flat land", 0, kFullLines * kFullLines / 11},
+        {"flat sea floor at -25", -25, 0},
+        {"flat at -24", -24, kFullLines * kFullLines},
+    };
+    for (const Case& c : cases) {
+        FillFlat(c.height);
+        const TerrainMesh mesh = BuildTerrainMesh();
+        EXPECT_EQ(mesh.vertices(), 2 * c.pairs) << c.what;
+        EXPECT_EQ(mesh.normals.size(), mesh.positions.size() / 4 * 3) << c.what;
+    }
+}
+
+TEST(TerrainMesh, TheSkipCountRunsOnAcrossRows) {
+    FillFlat(0);
+    const TerrainMesh mesh = BuildTerrainMesh();
+    for (int p = 0; p < mesh.vertices() / 2; ++p) {
+        const int sequence = (RowOf(mesh, p) - 2) * kFullLines + (ColumnOf(mesh, p) - 2);
+        ASSERT_EQ(sequence, 11 * p + 10) << "pair " << p;
+    }
+}
+
+TEST(TerrainMesh, PairsSpanTheCellDiagonalWithTheirNormalsAndEdgeFlags) {
+    FillGrid(Distinct);
+    __normal[3][4][0] = normale{0.1f, 0.2f, 0.3f};
+    __normal[3][4][1] = normale{0.4f, 0.5f, 0.6f};
+    const TerrainMesh mesh = BuildTerrainMesh();
+    ASSERT_EQ(mesh.vertices(), 2 * kFullLines * kFullLines);
+    for (int p = 0; p < mesh.vertices() / 2; ++p) {
+        const int a = 2 + p / kFullLines, b = 2 + p % kFullLines;
+        const Vertex first = At(mesh, 2 * p), second = At(mesh, 2 * p + 1);
+        const float edge = b <= 6 || b >= 494 ? 1.0f : 0.0f;
+        ASSERT_EQ(first.x, 25.0f * a);
+        ASSERT_EQ(first.z, 25.0f * b);
+        ASSERT_EQ(first.y, Distinct(a, b));
+        ASSERT_EQ(second.x, 25.0f * (a + 1));
+        ASSERT_EQ(second.z, 25.0f * (b + 1));
+        ASSERT_EQ(second.y, Distinct(a + 1, b + 1));
+        ASSERT_EQ(first.flag, edge) << "column " << b;
+        ASSERT_EQ(second.flag, edge) << "column " << b;
+    }
+    const int pair = (3 - 2) * kFullLines + (4 - 2);
+    const float* n = &mesh.normals[static_cast<size_t>(pair) * 6];
+    for (int k = 0; k < 6; ++k)
+        EXPECT_FLOAT_EQ(n[k], 0.1f * (k + 1));
+}
+
+TEST(TerrainMesh, OneBumpBreaksTheRunsAroundIt) {
+    FillFlat(0);
+    pole[100][200].y = 5;
+    const TerrainMesh mesh = BuildTerrainMesh();
+    // Pairs whose rows include the bump: (100, 199..201) and (99, 198..200).
+    std::set<std::pair<int, int>> kept;
+    for (int p = 0; p < mesh.vertices() / 2; ++p)
+        kept.insert({RowOf(mesh, p), ColumnOf(mesh, p)});
+    for (int b = 199; b <= 201; ++b)
+        EXPECT_TRUE(kept.count({100, b})) << b;
+    for (int b = 198; b <= 200; ++b)
+        EXPECT_TRUE(kept.count({99, b})) << b;
+}
+
+TEST(LowTerrainMesh, ANeighbourOffTheGridCountsAsADifferentHeight) {
+    FillFlat(0);
+    const TerrainMesh mesh = BuildLowTerrainMesh();
+    // Rows 2, 6, ..., 494: only the first column (its neighbour at -2) and the
+    // last (its neighbour at 502) have a missing neighbour; the rest is flat.
+    const int rows = 124;
+    ASSERT_EQ(mesh.vertices(), 2 * 2 * rows);
+    for (int p = 0; p < mesh.vertices() / 2; ++p) {
+        const int b = ColumnOf(mesh, p);
+        EXPECT_TRUE(b == 2 || b == 494) << b;
+        EXPECT_EQ(At(mesh, 2 * p).flag, b == 2 ? 1.0f : 0.0f);
+    }
+}
+
+TEST(LowTerrainMesh, UsesEveryFourthLineAndItsNormals) {
+    FillGrid(Distinct);
+    __normal[6][10][0] = normale{1, 2, 3};
+    __normal[6][10][1] = normale{4, 5, 6};
+    const TerrainMesh mesh = BuildLowTerrainMesh();
+    ASSERT_EQ(mesh.vertices(), 2 * 124 * 124);
+    const int pair = 1 * 124 + 2;  // row 6, column 10
+    const Vertex first = At(mesh, 2 * pair), second = At(mesh, 2 * pair + 1);
+    EXPECT_EQ(first.x, 25.0f * 6);
+    EXPECT_EQ(first.z, 25.0f * 10);
+    EXPECT_EQ(second.x, 25.0f * 10);
+    EXPECT_EQ(second.y, Distinct(10, 14));
+    EXPECT_EQ(second.z, 25.0f * 14);
+    EXPECT_EQ(first.flag, 0);
+    const float* n = &mesh.normals[static_cast<size_t>(pair) * 6];
+    for (int k = 0; k < 6; ++k)
+        EXPECT_EQ(n[k], k + 1.0f);
+}
+
+TEST(FoamMesh, AlwaysHas19602VerticesPlacedByTheFoamGrid) {
+    for (float h : {-25.0f, 0.0f}) {
+        FillFlat(h);
+        EXPECT_EQ(BuildFoamMesh().vertices(), 19602) << h;
+    }
+    FillGrid(Distinct);
+    for (int i = 0; i < TERRAIN_GRID; ++i)
+        for (int j = 0; j < TERRAIN_GRID; ++j)
+            foam[i][j] = piana{1000.0f + i, -1, 2000.0f + j};
+    const TerrainMesh mesh = BuildFoamMesh();
+    ASSERT_EQ(mesh.vertices(), 19602);
+    EXPECT_TRUE(mesh.normals.empty());
+    for (int p = 0; p < 99 * 99; ++p) {
+        const int a = 2 + 5 * (p / 99), b = 2 + 5 * (p % 99);
+        const Vertex first = At(mesh, 2 * p), second = At(mesh, 2 * p + 1);
+        const float flag = b == 2 ? 1.0f : 0.0f;
+        ASSERT_EQ(first.x, 1000.0f + a);
+        ASSERT_EQ(first.y, Distinct(a, b));
+        ASSERT_EQ(first.z, 2000.0f + b);
+        ASSERT_EQ(second.x, 1000.0f + a + 5);
+        ASSERT_EQ(second.y, Distinct(a + 5, b + 5));
+        ASSERT_EQ(second.z, 2000.0f + b + 5);
+        ASSERT_EQ(first.flag, flag);
+        ASSERT_EQ(second.flag, flag);
+    }
+}
+
+TEST(WaterMesh, TwentyFiveTilesAroundTheMapEachTextured200Times) {
+    const WaterMesh mesh = BuildWaterMesh();
+    ASSERT_EQ(mesh.vertices(), 100);
+    ASSERT_EQ(mesh.texcoords.size(), 200u);
+    for (int tile = 0; tile < 25; ++tile) {
+        const int c = tile / 5, r = tile % 5;
+        const float x0 = 12500.0f * c - 25000, z0 = 12500.0f * r - 25000;
+        const float corners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        for (int k = 0; k < 4; ++k) {
+            const float* p = &mesh.positions[static_cast<size_t>(tile * 4 + k) * 3];
+            const float* t = &mesh.texcoords[static_cast<size_t>(tile * 4 + k) * 2];
+            EXPECT_EQ(p[0], x0 + 12500 * corners[k][0]) << tile << " corner " << k;
+            EXPECT_EQ(p[1], 0);
+            EXPECT_EQ(p[2], z0 + 12500 * corners[k][1]) << tile << " corner " << k;
+            EXPECT_EQ(t[0], 200.0f * c + 200 * corners[k][0]);
+            EXPECT_EQ(t[1], 200.0f * r + 200 * corners[k][1]);
+        }
+    }
+    // The map itself is the centre tile.
+    EXPECT_EQ(mesh.positions[12 * 4 * 3], 0);
+    EXPECT_EQ(mesh.positions[12 * 4 * 3 + 2], 0);
+}
+
+}  // namespace
