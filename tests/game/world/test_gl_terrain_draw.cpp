@@ -1,0 +1,356 @@
+// The terrain, foam and water drawers on llvmpipe: the GL state they leave,
+// flat land drawn without seams, and a picture of map 01's island.
+#include <GL/glew.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "gl_window.h"
+#include "image/zav_image.h"
+#include "image_files.h"
+#include "main.h"
+#include "test_support.h"
+
+namespace {
+
+const int kWidth = 800, kHeight = 600;
+
+std::string ProgramFolder() {
+    char path[4096];
+    const ssize_t length = readlink("/proc/self/exe", path, sizeof(path) - 1);
+    if (length <= 0)
+        return ".";
+    const std::string folder(path, static_cast<size_t>(length));
+    return folder.substr(0, folder.rfind('/'));
+}
+
+// Runs `body` with the working folder at `folder`, where the game's data lies.
+void InFolder(const std::string& folder, const std::function<void()>& body) {
+    char old[4096];
+    ASSERT_NE(getcwd(old, sizeof(old)), nullptr);
+    ASSERT_EQ(chdir(folder.c_str()), 0);
+    body();
+    ASSERT_EQ(chdir(old), 0);
+}
+
+GLuint SolidTexture(unsigned char r, unsigned char g, unsigned char b) {
+    const unsigned char pixels[4 * 4 * 4] = {};
+    std::vector<unsigned char> rgba(sizeof(pixels));
+    for (size_t k = 0; k < rgba.size(); k += 4) {
+        rgba[k] = r;
+        rgba[k + 1] = g;
+        rgba[k + 2] = b;
+        rgba[k + 3] = 255;
+    }
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 4, 4, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return texture;
+}
+
+// The terrain textures the drawers bind, all pointed at one texture.
+std::vector<unsigned int*> TerrainTextureGlobals() {
+    return {&grasstexture,      &terrainnormaltexture, &rocktexture,    &rocknormaltexture, &sandtexture,
+            &roadmaptexture,    &dirttexture,          &dirtnormaltexture, &detailtexture,  &detailNtexture,
+            &groundtexture,     &texturerefl,          &texturerefr,    &gt_heightmap,      &gTexture[19],
+            &gTexture[20],      &gTexture[24],         &gTexture[78],   &gTexture[104],     &gTexture[131]};
+}
+
+void FillGrid(const std::function<float(int, int)>& height) {
+    for (int i = 0; i < TERRAIN_GRID; ++i)
+        for (int j = 0; j < TERRAIN_GRID; ++j) {
+            pole[i][j] = poletko{0, 25.0f * i, height(i, j), 25.0f * j, 10000, false, false, false, false};
+            foam[i][j] = piana{25.0f * i, 0, 25.0f * j};
+        }
+    // The level build's normals: both triangles of every cell along its diagonal.
+    for (int i = 0; i < TERRAIN_CELLS - 2; ++i)
+        for (int j = 0; j < TERRAIN_CELLS - 2; ++j)
+            for (int k = 0; k < 2; ++k) {
+                const int a = i + k, b = j + k;
+                CalculateNormals(pole[a][b].x, pole[a][b].y, pole[a][b].z, pole[a + 1][b].x, pole[a + 1][b].y,
+                                 pole[a + 1][b].z, pole[a + 1][b + 1].x, pole[a + 1][b + 1].y, pole[a + 1][b + 1].z,
+                                 i, j, k);
+            }
+}
+
+void BuildMeshes() {
+    UpdateTerrain();
+    UpdateLowTerrain();
+    UpdateFoam();
+    BuildWaterVBO();
+}
+
+// A camera at `eye`, heading 0 (looking toward -z) and pitched down by `pitch` degrees.
+void LookFrom(float x, float y, float z, float pitch, float far_plane) {
+    glViewport(0, 0, kWidth, kHeight);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    const double near_plane = 1, half_height = near_plane * std::tan(30 * M_PI / 180);
+    const double half_width = half_height * kWidth / kHeight;
+    glFrustum(-half_width, half_width, -half_height, half_height, near_plane, far_plane);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glRotatef(pitch, 1, 0, 0);
+    glTranslatef(-x, -y, -z);
+    cam.x = x;
+    cam.y = y;
+    cam.z = z;
+    cam.rotx = 0;
+    cam.roty = pitch;
+}
+
+std::array<float, 16> TextureMatrix(int unit) {
+    std::array<float, 16> m{};
+    glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
+    glGetFloatv(GL_TEXTURE_MATRIX, m.data());
+    glActiveTexture(GL_TEXTURE0);
+    return m;
+}
+
+class TerrainDrawTest : public koravel_test::GLWindowTest {
+protected:
+    static void SetUpTestSuite() { OpenSuiteWindow(kWidth, kHeight); }
+
+    void SetUp() override {
+        GLWindowTest::SetUp();
+        data_ = ProgramFolder();
+        if (!koravel_test::FileExists(data_ + "/shader/terrain.frag"))
+            GTEST_SKIP() << "no GLSL files laid out in " << data_ << "/shader";
+        scwidth = kWidth;
+        scheight = kHeight;
+        terrain_tex_scale = 1;
+        InFolder(data_, LoadShaders);
+        ASSERT_EQ(g_shader_failed, 0);
+        for (unsigned int* texture : TerrainTextureGlobals())
+            saved_.push_back(*texture);
+        GenTerrainData();
+        lp[0] = 3000;
+        lp[1] = 8000;
+        lp[2] = 2000;
+        lp[3] = 1;
+    }
+    void TearDown() override {
+        KillTerrainData();
+        RemoveShaders();
+        const std::vector<unsigned int*> globals = TerrainTextureGlobals();
+        for (size_t k = 0; k < saved_.size(); ++k)
+            *globals[k] = saved_[k];
+        for (GLuint t : textures_)
+            glDeleteTextures(1, &t);
+        glDisable(GL_BLEND);
+        glDisable(GL_DEPTH_TEST);
+    }
+
+    void UseTexture(GLuint texture) {
+        textures_.push_back(texture);
+        for (unsigned int* global : TerrainTextureGlobals())
+            *global = texture;
+    }
+
+    std::string data_;
+    std::vector<unsigned int> saved_;
+    std::vector<GLuint> textures_;
+};
+
+TEST_F(TerrainDrawTest, EveryDrawerLeavesProgramZeroUnitZeroAndTheSplitMatrices) {
+    UseTexture(SolidTexture(120, 140, 90));
+    FillGrid([](int i, int j) { return 20 * std::sin(i * 0.1f) * std::cos(j * 0.07f); });
+    BuildMeshes();
+    LookFrom(6250, 300, 6600, 30, 20000);
+
+    // Units 4 and 5 hold shadow split matrices of the frame; no drawer may touch them.
+    for (int unit : {4, 5}) {
+        glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
+        glMatrixMode(GL_TEXTURE);
+        glLoadIdentity();
+        glTranslatef(0.25f * unit, 2, 3);
+        glMatrixMode(GL_MODELVIEW);
+    }
+    const auto split4 = TextureMatrix(4), split5 = TextureMatrix(5);
+
+    struct Drawer {
+        const char* name;
+        std::function<void()> draw;
+    } drawers[] = {
+        {"DrawTerrain", [] { DrawTerrain(); }},
+        {"DrawLowTerrain", [] {
+             useTerrainLow(2, 2);
+             DrawLowTerrain();
+         }},
+        {"DrawBlackTerrain", [] {
+             useBlackter();
+             DrawBlackTerrain();
+         }},
+        {"DrawFoam", [] {
+             useFoam(watertimer);
+             DrawFoam();
+         }},
+        {"DrawWater", [] { DrawWater(1); }},
+    };
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    for (const Drawer& d : drawers) {
+        glActiveTexture(GL_TEXTURE3);  // whatever the frame left active before
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        d.draw();
+        GLint program = -1, active = 0;
+        glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+        glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
+        EXPECT_EQ(program, 0) << d.name;
+        EXPECT_EQ(active, GL_TEXTURE0) << d.name;
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << d.name;
+        EXPECT_EQ(TextureMatrix(4), split4) << d.name;
+        EXPECT_EQ(TextureMatrix(5), split5) << d.name;
+    }
+    for (int unit : {4, 5}) {
+        glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
+        glMatrixMode(GL_TEXTURE);
+        glLoadIdentity();
+    }
+    glMatrixMode(GL_MODELVIEW);
+    glActiveTexture(GL_TEXTURE0);
+}
+
+TEST_F(TerrainDrawTest, WaterAdvancesItsClocksOnlyWhileRunning) {
+    BuildWaterVBO();
+    const float saved_fps = fps, saved_rt = g_rt;
+    const bool saved_pause = g_pause;
+    watertimer = watertimer2 = 0;
+    fps = 60;
+    g_rt = 2;
+    g_pause = false;
+    DrawWater(1);
+    EXPECT_FLOAT_EQ(watertimer, 0.0005f);
+    EXPECT_FLOAT_EQ(watertimer2, -0.0006f);
+    g_pause = true;
+    DrawWater(1);
+    g_pause = false;
+    fps = 2;
+    DrawWater(1);
+    EXPECT_FLOAT_EQ(watertimer, 0.0005f);
+    fps = saved_fps;
+    g_rt = saved_rt;
+    g_pause = saved_pause;
+}
+
+TEST_F(TerrainDrawTest, FlatLandIsOneColourWithoutSeams) {
+    UseTexture(SolidTexture(128, 128, 255));
+    // Above the sea floor most pairs are skipped; the strip must still cover the land.
+    FillGrid([](int, int) { return 10.0f; });
+    BuildMeshes();
+    ASSERT_LT(maxvbo, 2 * 496 * 496 / 5);
+    LookFrom(6250, 410, 6250, 90, 5000);
+    glClearColor(1, 0, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    DrawTerrain();
+    glDisable(GL_DEPTH_TEST);
+    glClearColor(0, 0, 0, 0);
+
+    std::vector<unsigned char> pixels(static_cast<size_t>(kWidth) * kHeight * 4);
+    glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    const unsigned char* centre = &pixels[(static_cast<size_t>(kHeight / 2) * kWidth + kWidth / 2) * 4];
+    ASSERT_FALSE(centre[0] == 255 && centre[1] == 0 && centre[2] == 255) << "no terrain drawn";
+    int off = 0, seams = 0;
+    for (size_t p = 0; p < pixels.size(); p += 4) {
+        const unsigned char* c = &pixels[p];
+        if (c[0] == 255 && c[1] == 0 && c[2] == 255)
+            ++seams;
+        else if (std::abs(c[0] - centre[0]) > 3 || std::abs(c[1] - centre[1]) > 3 || std::abs(c[2] - centre[2]) > 3)
+            ++off;
+    }
+    EXPECT_EQ(seams, 0);
+    EXPECT_EQ(off, 0) << "centre " << int(centre[0]) << " " << int(centre[1]) << " " << int(centre[2]);
+}
+
+// Map 01's heights as the level build makes them from its height picture
+// (nearest texel, (grey * 0.25 - 1) * 25), drawn with its own textures.
+TEST_F(TerrainDrawTest, Map01IslandPicture) {
+    const std::string map = data_ + "/gfx/maps/map01/";
+    ZAV_surface* image = ZAV_LoadImage((map + "heightmap.png").c_str());
+    if (!image)
+        GTEST_SKIP() << "no generated map 01 in " << map;
+    FillGrid([&](int i, int j) {
+        const int u = std::min(i, TERRAIN_CELLS - 1) * image->w / TERRAIN_CELLS;
+        const int v = std::min(j, TERRAIN_CELLS - 1) * image->h / TERRAIN_CELLS;
+        const unsigned char* p = image->data + static_cast<size_t>(v) * image->r + static_cast<size_t>(u) * image->c;
+        const float grey = (p[0] + p[1] + p[2]) / 3.0f;
+        return (grey * 0.25f - 1) * 25;
+    });
+    ZAV_FreeSurface(image);
+    for (int i = TERRAIN_CELLS; i < TERRAIN_GRID; ++i)
+        for (int j = 0; j < TERRAIN_GRID; ++j)
+            pole[i][j].y = pole[j][i].y = 0;
+    BuildMeshes();
+
+    UseTexture(SolidTexture(128, 128, 255));
+    ASSERT_TRUE(ZAV_InitTextureManager());
+    InFolder(data_, [&] {
+        grasstexture = ZAV_LoadTexture((map + "terrain/grass.dds").c_str());
+        sandtexture = ZAV_LoadTexture((map + "terrain/sand.png").c_str());
+        rocktexture = ZAV_LoadTexture((map + "terrain/rock.dds").c_str());
+        dirttexture = ZAV_LoadTexture((map + "terrain/dirt.png").c_str());
+        groundtexture = ZAV_LoadTexture((map + "terrain/ground.png").c_str());
+        terrainnormaltexture = ZAV_LoadTexture((map + "heightmap_NRM_NRM.png").c_str());
+        gTexture[20] = ZAV_LoadTexture("gfx/water/normal01.png");
+        gTexture[19] = ZAV_LoadTexture("gfx/water/dudv.png");
+        gTexture[24] = ZAV_LoadTexture("gfx/water/normal02.png");
+        gTexture[78] = ZAV_LoadTexture("gfx/water/water2.png");
+    });
+    texturerefl = texturerefr = SolidTexture(110, 150, 190);
+    roadmaptexture = SolidTexture(0, 0, 0);
+    gTexture[104] = SolidTexture(255, 255, 255);  // no cloud shadows
+    for (unsigned int t : {texturerefl, roadmaptexture, gTexture[104]})
+        textures_.push_back(t);
+    for (unsigned int t : {grasstexture, sandtexture, rocktexture, dirttexture, groundtexture, terrainnormaltexture,
+                           gTexture[19], gTexture[20], gTexture[24], gTexture[78]})
+        EXPECT_NE(t, 0u);
+
+    LookFrom(6250, 2200, 15500, 22, 60000);  // from the sea south of the island
+    glClearColor(0.55f, 0.7f, 0.9f, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    DrawTerrain();
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    DrawWater(1);
+    glDepthMask(GL_FALSE);
+    useFoam(watertimer);
+    DrawFoam();
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glDisable(GL_DEPTH_TEST);
+    glClearColor(0, 0, 0, 0);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    ZAV_FreeTextureManager();
+
+    std::vector<unsigned char> rgb(static_cast<size_t>(kWidth) * kHeight * 3);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, kWidth, kHeight, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+    std::vector<unsigned char> top_first(rgb.size());
+    const size_t row = static_cast<size_t>(kWidth) * 3;
+    for (int y = 0; y < kHeight; ++y)
+        std::copy_n(&rgb[static_cast<size_t>(kHeight - 1 - y) * row], row, &top_first[static_cast<size_t>(y) * row]);
+    const char* out = getenv("KORAVEL_TERRAIN_PICTURE");
+    koravel_test::WriteBytes(out ? out : "map01_terrain.png",
+                             koravel_test::PngPicture(kWidth, kHeight, 3, top_first));
+
+    // The island stands out of the sea: the picture holds more than the sky and one colour.
+    int differing = 0;
+    for (size_t p = 0; p + 3 < rgb.size(); p += 3 * 97)
+        if (std::abs(rgb[p] - rgb[0]) + std::abs(rgb[p + 1] - rgb[1]) + std::abs(rgb[p + 2] - rgb[2]) > 30)
+            ++differing;
+    EXPECT_GT(differing, 100);
+}
+
+}  // namespace
