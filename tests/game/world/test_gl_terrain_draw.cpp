@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
@@ -40,8 +41,7 @@ void InFolder(const std::string& folder, const std::function<void()>& body) {
 }
 
 GLuint SolidTexture(unsigned char r, unsigned char g, unsigned char b) {
-    const unsigned char pixels[4 * 4 * 4] = {};
-    std::vector<unsigned char> rgba(sizeof(pixels));
+    std::vector<unsigned char> rgba(4 * 4 * 4);
     for (size_t k = 0; k < rgba.size(); k += 4) {
         rgba[k] = r;
         rgba[k + 1] = g;
