@@ -309,7 +309,7 @@ TEST_F(BuildingsTest, ReusedSlotForgetsItsEarlierOccupantsMassAndType) {
     EXPECT_EQ(g_physic_building[0].m_collision_type, -1);
     EXPECT_EQ(g_physic_building[1].m_mass, 3);
     EXPECT_EQ(g_physic_building[1].m_collision_type, 0);
-    EXPECT_EQ(g_physic_building[1].m_physic->m_body->getInvMass(), 1.0f / 3);
+    EXPECT_FLOAT_EQ(g_physic_building[1].m_physic->m_body->getInvMass(), 1.0f / 3);
 }
 
 TEST_F(BuildingsTest, SaveBlockedByAFolderKeepsTheOldFileAndRunsOn) {
@@ -365,6 +365,7 @@ TEST_F(BuildingsTest, AddIsRefusedWithAFullTable) {
 TEST_F(BuildingsTest, GroundingOnTheLandLiftsMovableModelsByTheirLowestPoint) {
     // The land is flat at 0 here: a model whose lowest point lies above its
     // origin would sink below it, and stops at 0.
+    b_model[kLights].Unload();
     ASSERT_TRUE(koravel_test::LoadMs3d(b_model[kLights], BoxModel({-1, 3, -1}, {1, 5, 1}), game_.file("d.ms3d")));
     g_building_data[kLights].m_mass = 1;
     Load({Entry(kMovable, 100, 9, 100), Entry(kStatic, 200, 9, 200), Entry(kLights, 300, 9, 300)});

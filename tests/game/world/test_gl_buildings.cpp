@@ -48,6 +48,21 @@ std::array<float, 16> TextureMatrix(int unit) {
     return m;
 }
 
+// Units 0..7 with 2D texturing on, and any of 8..13 where the GL keeps that
+// state at all (where it does not, switching it on there is an error).
+std::vector<int> UnitsWithTexturingOn() {
+    std::vector<int> on;
+    for (int unit = 0; unit <= 13; ++unit) {
+        glActiveTexture(GL_TEXTURE0 + unit);
+        if (glIsEnabled(GL_TEXTURE_2D))
+            on.push_back(unit);
+    }
+    glActiveTexture(GL_TEXTURE0);
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    return on;
+}
+
 class BuildingDrawTest : public koravel_test::GLWindowTest {
 protected:
     static void SetUpTestSuite() { OpenSuiteWindow(800, 600); }
@@ -146,6 +161,7 @@ TEST_F(BuildingDrawTest, EachDrawerLeavesProgramZeroUnitZeroAndTheTextureMatrice
         EXPECT_EQ(TextureMatrix(4), unit4);
         EXPECT_EQ(TextureMatrix(5), unit5);
         EXPECT_FALSE(glIsEnabled(GL_POLYGON_OFFSET_FILL));
+        EXPECT_EQ(UnitsWithTexturingOn(), std::vector<int>{});
     }
 }
 
