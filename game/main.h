@@ -523,24 +523,27 @@ extern float watertimer, watertimer2;
 // Terrain height at a world point; 0 is the water surface.
 float GetLandHeight(float x, float z);
 
-#define POLE_SIZE 502  // 500 map cells and two spare rows and columns
+// The map is a square of 500 by 500 cells of 25 world units. The grid holds two
+// spare rows and columns, so that a read at the last cell may look one further.
+#define TERRAIN_CELLS 500
+#define TERRAIN_GRID 502
+#define TERRAIN_CELL_SIZE 25.0f
 
-// One terrain cell.
+// One terrain cell; its corner stands at world (25 i, y, 25 j).
 struct poletko {
-    int maxgrass;   // grass blades: 0, 300 or 2000
-    float x, y, z;  // the cell corner; y its height
-    float odl;      // distance from the camera, 10000 far or not visible
-    bool jest;      // in the visible window
+    int maxgrass;  // grass blades it carries: 0, 300 or 2000
+    float x, y, z;
+    float odl;     // ground distance from the camera; 10000 when far or not visible
+    bool jest;     // inside the visible window around the camera
     bool tree;
-    bool building;  // a placed building stands on it
+    bool building;
     bool fire;
 };
-// The terrain grid, POLE_SIZE rows of POLE_SIZE cells, first index along x.
-extern poletko (*pole)[POLE_SIZE];
+extern poletko pole[TERRAIN_GRID][TERRAIN_GRID];  // first index along x, second along z
 
-// The cell index 0..499 of a world coordinate: clamped in float first, so no
-// value overflows the conversion; not a number gives 0.
-int WorldToCell(float coordinate);
+// The map cell 0..499 of a world coordinate on one axis, clamped on the
+// floating value first; NaN reads as 0.
+int WorldToCell(float world);
 
 // ==== shader programs and binders (world/shaders.cpp, shaders_binders.cpp, shaders_screen.cpp)
 

@@ -99,10 +99,7 @@ void FlattenAround(int i) {
         }
 }
 
-void MarkCell(int i) {
-    if (pole)
-        pole[building[i].polx][building[i].polz].building = true;
-}
+void MarkCell(int i) { pole[building[i].polx][building[i].polz].building = true; }
 
 // The slot forgets an earlier occupant's mass and type first, so only a
 // positive mass marks a movable building.
@@ -286,8 +283,7 @@ void LoadLevelBuildings(int maplevel, void (*loadingFrame)()) {
     for (int i = 0; i < MAXBUILDINGS; ++i) {
         AddToLog("adding physics for building: ", building[i].typ);
         PlaceRecord(i);
-        if (pole)
-            FlattenAround(i);
+        FlattenAround(i);
         MarkCell(i);
         if (HasJointLights(i))
             g_building_joint_render_list_index[g_building_joint_render_list_max++] = i;
@@ -366,8 +362,6 @@ void BuildingToRayCast() {
 }
 
 void UpdateBuildings() {
-    if (!pole)
-        return;
     for (int i = 0; i < MAXBUILDINGS; ++i) {
         budynki& b = building[i];
         if (!pole[b.polx][b.polz].jest)

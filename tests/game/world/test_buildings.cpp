@@ -70,8 +70,7 @@ protected:
         koravel_test::ResetMs3dModule(false);
         m_dynamicsWorld = &physics_.world;
         level = 1;
-        grid_.assign(POLE_SIZE * POLE_SIZE, poletko{});
-        pole = reinterpret_cast<poletko(*)[POLE_SIZE]>(grid_.data());
+        memset(pole, 0, sizeof pole);
         for (int t = 0; t < MAXBUILDMODEL; ++t) {
             g_building_data[t] = ZAV_BuildingData{};
             g_building_data[t].m_collision_type = -1;
@@ -100,7 +99,6 @@ protected:
         for (int t : {kStatic, kMovable, kLights})
             b_model[t].Unload();
         m_dynamicsWorld = nullptr;
-        pole = nullptr;
         g_building_index = -1;
         ASSERT_EQ(chdir(oldFolder_), 0);
     }
@@ -122,7 +120,6 @@ protected:
     koravel_test::ScopedUserFolder user_;
     koravel_test::TempDir game_;
     koravel_test::SoftPhysicWorld physics_;
-    std::vector<poletko> grid_;
     char oldFolder_[4096] = {};
 };
 
