@@ -298,7 +298,6 @@ char PlayerInputUpdate();
 extern int rozmx, rozmy;            // size of the low-resolution passes, 0.35 of the screen
 extern unsigned int textureframe;   // the frame's colour target
 extern unsigned int texturemenu;    // the menu panel's colour target, screen size, RGBA
-extern unsigned int reflections;    // the wet-ground reflection, low size; 0 until made
 
 // ==== time base (shell/init.cpp) =======================================================
 
@@ -363,6 +362,7 @@ extern unsigned int sFBO, sRB;                     // screen size
 extern unsigned int fFBO, fRB;                     // rozmx by rozmy
 extern unsigned int fsFBO, fsRB;                   // 4096 square, big-texture tool only
 extern unsigned int FBO_SSAO, FBO_SSAO_Buffer;     // rozmx by rozmy
+extern unsigned int reflections;                   // the wet-ground reflection, rozmx by rozmy; 0 until made
 extern unsigned int FBO_PCF, FBO_PCF_Texture;      // soft-shadow depth map, FX_PCF_QUALITY square
 extern bool g_useFBO;                              // framebuffer objects are usable
 extern bool bigtexturebuildings;                   // developer big-texture tool; the game leaves it off
