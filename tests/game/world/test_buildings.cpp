@@ -387,6 +387,20 @@ TEST_F(BuildingsTest, GroundingByRayDropsOntoWhatLiesBelowOrStays) {
     BuildingToRayCast(7);
 }
 
+TEST_F(BuildingsTest, DistancesAreRefreshedOnVisibleCellsFromTheBodyOfMovableBuildings) {
+    Load({Entry(kMovable, 100, 0, 100), Entry(kStatic, 200, 0, 100), Entry(kStatic, 300, 0, 100)});
+    ZAV_PhysicBodySetMatrix(g_physic_building[0].m_physic->m_body, At(130, 0, 100));  // pushed
+    ZAV_PhysicBodySetMatrix(g_physic_building[1].m_physic->m_body, At(500, 0, 100));  // static: the record counts
+    pole[4][4].jest = pole[8][4].jest = true;  // building 2's cell [12][4] is not visible
+    building[2].odl = 777;
+    cam.x = 100;
+    cam.z = 100;
+    UpdateBuildings();
+    EXPECT_NEAR(building[0].odl, 30, 0.01);
+    EXPECT_NEAR(building[1].odl, 100, 0.01);
+    EXPECT_EQ(building[2].odl, 777);
+}
+
 TEST(BuildingDetailLevel, FollowsTheDistanceInStepsOfFiftyCappedAtTheLodCount) {
     struct Case {
         int lods;
