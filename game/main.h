@@ -362,6 +362,7 @@ extern unsigned int sFBO, sRB;                     // screen size
 extern unsigned int fFBO, fRB;                     // rozmx by rozmy
 extern unsigned int fsFBO, fsRB;                   // 4096 square, big-texture tool only
 extern unsigned int FBO_SSAO, FBO_SSAO_Buffer;     // rozmx by rozmy
+extern unsigned int reflections;                   // the wet-ground reflection, rozmx by rozmy; 0 until made
 extern unsigned int FBO_PCF, FBO_PCF_Texture;      // soft-shadow depth map, FX_PCF_QUALITY square
 extern bool g_useFBO;                              // framebuffer objects are usable
 extern bool bigtexturebuildings;                   // developer big-texture tool; the game leaves it off
@@ -472,6 +473,48 @@ struct ZAV_DynamicObject {
     ZAV_PhysicRigid* m_physic = nullptr;  // its body; none for a free slot
 };
 extern ZAV_DynamicObject g_physic_building[BUILDINGS_MAX];
+
+// The map's own buildings: indices 0..g_building_level_max-1. Mission objects
+// are appended after them and never reach "bdgs.ini".
+extern int g_building_level_max;
+// The buildings whose model carries joint lights, for the joint-light drawing.
+extern int g_building_joint_render_list_index[BUILDINGS_MAX];
+extern int g_building_joint_render_list_max;
+extern float returnmodelviewb[16];  // the "modelview" handed to the building shader
+extern int allbuildingcount;        // buildings DrawBuildings drew in its last call
+
+// The level build's placed buildings: reads "gfx/maps/map<maplevel>/bdgs.ini",
+// gives every building its record, flattens the ground around it and makes its
+// body; the selection goes back to none. A missing file leaves no buildings.
+void LoadLevelBuildings(int maplevel);
+// The same, drawing the two loading frames with loadingFrame (tests pass one
+// that draws nothing).
+void LoadLevelBuildings(int maplevel, void (*loadingFrame)());
+// The editor's Add and Remove; both rewrite "bdgs.ini" of `level`. Refused,
+// with a console line, while mission objects are in the table; Add also when
+// the table is full, Remove unless 0 <= g_building_index < MAXBUILDINGS.
+void AddBuilding(int typ);
+void RemoveBuilding();
+// Put one building (or all) on the terrain, or on whatever lies under it.
+void BuildingToLand(int index);
+void BuildingToLand();
+void BuildingToRayCast(int index);
+void BuildingToRayCast();
+void UpdateBuildings();  // chimney smoke and camera distances, every 0.2 s
+void UpdateModels();     // animated building models, every frame
+void DrawBuildings(float shadow, bool low, float mirror, float roty);
+void DrawBuildingsSimple(float shadow, bool low, float mirror);
+void DrawBuildingsNormal();
+// returnmodelviewb = the transpose of mat.
+void FastInvert4bd(float* mat);
+// The level RenderBuildingGeometry draws for a model with `lods` LOD models at
+// ground distance `distance`: -1 the full model, else the LOD index; `low`
+// asks for the coarsest.
+int BuildingDetailLevel(int lods, float distance, bool low);
+
+// The chimney smoke's particle spawner (world/flares.cpp).
+void AddFlare(int jaki, float xw, float yw, float zw, float size, float czas, float rotx, float roty, float speed,
+              float sizer, float windr);
 
 // ==== terrain (world/terrain.cpp) ======================================================
 
@@ -1230,3 +1273,32 @@ extern float m_pp_noise;  // the menu screens' noise phase, advanced every frame
 #define PROFILES_CHOSEN 1
 #define PROFILES_QUIT 10
 int ShowProfiles();
+
+// ==== in-game editor (editor/gui.cpp) ====================================================
+
+// The map editor's state: the placement of the building about to be placed
+// and the edit-mode keys' latches.
+struct edytor {
+    dMatrix m_matrix;  // placement of the next building
+    bool m_ground;
+    bool m_calc_normal;
+    bool m_model_ground;
+    bool m_force_ground;
+    bool m_force_rotation_x, m_force_rotation_y, m_force_rotation_z;
+    bool m_building_exclusive;
+    float m_rot_x, m_rot_y, m_rot_z;  // degrees
+    float m_step_x, m_step_y, m_step_z;
+    float m_target_size;
+    float m_ground_distance;
+    float m_force_ground_step;
+    int m_num_x, m_num_y, m_num_z;
+    bool opl, omi, spac, left, right, up, down, staw, del, rotate;  // one-shot key latches
+    int numbuild;    // building model slot to place
+    int posx, posz;  // the keyboard cursor's cell
+    int rot;
+    float posy;
+    bool stawianie;  // placing mode
+};
+extern edytor editor;
+extern dVector g_touch_point, g_touch_normal;  // the last pick
+extern int g_building_index;  // the selected placed building, -1 none

@@ -20,6 +20,7 @@ unsigned int sFBO = 0, sRB = 0;
 unsigned int fFBO = 0, fRB = 0;
 unsigned int fsFBO = 0, fsRB = 0;
 unsigned int FBO_SSAO = 0, FBO_SSAO_Buffer = 0;
+unsigned int reflections = 0;  // made by the start-up with the other low-size pictures
 unsigned int FBO_PCF = 0, FBO_PCF_Texture = 0;
 bool g_useFBO = false;
 bool bigtexturebuildings = false;

@@ -1,0 +1,17 @@
+// The developer editor. For now only the editor's state that the placed
+// buildings read: the placement matrix starts as the identity and nothing is
+// selected.
+#include "main.h"
+
+namespace {
+edytor StartState() {
+    edytor state{};
+    state.m_matrix = GetIdentityMatrix();
+    return state;
+}
+}  // namespace
+
+edytor editor = StartState();
+dVector g_touch_point(0, 0, 0, 1);
+dVector g_touch_normal(0, 0, 0, 0);
+int g_building_index = -1;
