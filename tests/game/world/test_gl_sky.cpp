@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "gl_window.h"
+#include "image_files.h"
 #include "main.h"
 #include "physic.h"
 #include "test_support.h"
@@ -136,6 +137,7 @@ std::array<float, 2> Project(float x, float y, float z) {
 void DrawWall(float z, float grey) {
     glUseProgram(0);
     glDisable(GL_TEXTURE_2D);
+    glDisable(GL_CULL_FACE);
     glColor3f(grey, grey, grey);
     glBegin(GL_QUADS);
     glVertex3f(-1000, -1000, z);
@@ -144,6 +146,7 @@ void DrawWall(float z, float grey) {
     glVertex3f(-1000, 1000, z);
     glEnd();
     glColor3f(1, 1, 1);
+    glEnable(GL_CULL_FACE);
 }
 
 std::array<float, 16> TextureMatrix(int unit) {
@@ -247,7 +250,9 @@ protected:
         glDepthMask(GL_TRUE);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
         glEnable(GL_DEPTH_TEST);
+        // The game's default: front faces culled (its quads wind clockwise).
         glEnable(GL_CULL_FACE);
+        glCullFace(GL_FRONT);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glEnable(GL_BLEND);
         ApplyCamera();
@@ -417,6 +422,33 @@ TEST_F(SkyDrawTest, AFlareFadesAgainstANearerWall) {
     EXPECT_LT(apartShare, 0.9f);
 }
 
+// ---- clouds and birds ----------------------------------------------------------------------
+
+// Under the game's culling (front faces) a cloud shows whole wherever it
+// stands around the camera: a quad 2 size wide and size high facing the view.
+TEST_F(SkyDrawTest, CloudsFaceTheCameraAtEveryHeading) {
+    cloudsrange = 180;
+    const float size = 400;
+    const float focal = (kHeight / 2.0f) / std::tan(g_perspective * 0.5f * 0.017453292f);
+    for (float heading : {0.0f, 70.0f, 200.0f}) {
+        cam.rotx = heading;
+        cam.roty = -10;
+        const float a = heading * 0.017453292f;
+        cloud[0] = chmura{3000 * std::sin(a), 600, -3000 * std::cos(a), size, true, 0, 0.25f, 0, 0};
+        UpdateClouds();
+        BeginFrame(0, 0, 0);
+        DrawClouds(1);
+        const auto centre = Project(cloud[0].x, cloud[0].y, cloud[0].z);
+        const Pixels frame = ReadFrame();
+        EXPECT_TRUE(Lit(At(frame, static_cast<int>(centre[0]), static_cast<int>(centre[1])))) << heading;
+        int lit = 0;
+        for (size_t i = 0; i < frame.size(); i += 4)
+            lit += Lit(&frame[i]) ? 1 : 0;
+        const float across = 2 * size * focal / std::hypot(3000.0f, 600.0f);
+        EXPECT_NEAR(lit, across * across / 2, 0.05f * lit) << heading;
+    }
+}
+
 // ---- a small scene -------------------------------------------------------------------------
 
 // What the scene shows; each layer can be left out to see what it adds.
@@ -430,6 +462,8 @@ protected:
             return;
         // The real pictures of the data, loaded as the boot loader loads them.
         koravel_test::ScopedTextureState state;
+        koravel_test::ScopedInverseAlpha stored(true);  // as the game reads its pictures
+        ASSERT_TRUE(ZAV_InitTextureManager());
         ZAV_Enable(ZAV_MIPMAP);
         ZAV_SetFilter(GL_LINEAR_MIPMAP_NEAREST, GL_LINEAR);
         const std::pair<int, const char*> files[] = {{kAtlas, "gfx/flares/flares.png"},
@@ -451,6 +485,7 @@ protected:
                 ZAV_RemoveTexture(gTexture[slot]);
                 gTexture[slot] = SolidTexture(0, 0, 0, 0);
             }
+        ZAV_FreeTextureManager();
         SkyDrawTest::TearDown();
     }
 
@@ -470,8 +505,8 @@ protected:
         UpdateCloudsRange();
         UpdateClouds();
 
-        // Rain scattered as the level build scatters it, a third of the sheets live.
-        raindensity = 0.35f;
+        // Rain scattered as the level build scatters it, a tenth of the sheets live.
+        raindensity = 0.1f;
         for (deszcz& r : rain) {
             r.x = 25 * (static_cast<float>(ZAV_Rand() % 800 - 150) - 30 + 0.02f * static_cast<float>(ZAV_Rand() % 3000));
             r.z = 25 * (static_cast<float>(ZAV_Rand() % 800 - 150) - 30 + 0.02f * static_cast<float>(ZAV_Rand() % 3000));
@@ -513,6 +548,7 @@ protected:
     static void DrawGround() {
         glUseProgram(0);
         glDisable(GL_TEXTURE_2D);
+        glDisable(GL_CULL_FACE);
         glBegin(GL_QUADS);
         glColor3f(0.32f, 0.42f, 0.22f);
         glVertex3f(cam.x - 100000, 0, cam.z + 100000);
@@ -522,6 +558,7 @@ protected:
         glVertex3f(cam.x - 100000, 0, cam.z - 100000);
         glEnd();
         glColor3f(1, 1, 1);
+        glEnable(GL_CULL_FACE);
     }
 
     // The main pass's order: opaque ground, clouds at half, birds, particles, rain.
@@ -562,6 +599,11 @@ TEST_F(SkySceneTest, EveryLayerShows) {
         EXPECT_GT(Differing(all, Render(kAll & ~c.layer)), c.min_pixels) << c.name;
     if (const char* path = std::getenv("KORAVEL_SKY_SCENE_PNG"))
         EXPECT_TRUE(WritePng(path, all)) << path;
+    if (std::getenv("DEBUGSKY")) {
+        WritePng("/tmp/w21sky-rain.png", Render(kGround | kRainLayer));
+        WritePng("/tmp/w21sky-clouds.png", Render(kGround | kCloudLayer));
+        WritePng("/tmp/w21sky-flares.png", Render(kGround | kFlareLayer | kBirdLayer));
+    }
 }
 
 }  // namespace
