@@ -599,11 +599,6 @@ TEST_F(SkySceneTest, EveryLayerShows) {
         EXPECT_GT(Differing(all, Render(kAll & ~c.layer)), c.min_pixels) << c.name;
     if (const char* path = std::getenv("KORAVEL_SKY_SCENE_PNG"))
         EXPECT_TRUE(WritePng(path, all)) << path;
-    if (std::getenv("DEBUGSKY")) {
-        WritePng("/tmp/w21sky-rain.png", Render(kGround | kRainLayer));
-        WritePng("/tmp/w21sky-clouds.png", Render(kGround | kCloudLayer));
-        WritePng("/tmp/w21sky-flares.png", Render(kGround | kFlareLayer | kBirdLayer));
-    }
 }
 
 }  // namespace
