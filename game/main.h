@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/zav.h"
 #include "core/zav_playerinput.h"
@@ -298,6 +299,9 @@ char PlayerInputUpdate();
 extern int rozmx, rozmy;            // size of the low-resolution passes, 0.35 of the screen
 extern unsigned int textureframe;   // the frame's colour target
 extern unsigned int texturemenu;    // the menu panel's colour target, screen size, RGBA
+// The scene's depth and stencil, screen size; particles, clouds and rain read it
+// on unit 1 for their soft edges while it is still attached to sFBO.
+extern unsigned int texturez;
 
 // ==== time base (shell/init.cpp) =======================================================
 
@@ -512,9 +516,6 @@ void FastInvert4bd(float* mat);
 // asks for the coarsest.
 int BuildingDetailLevel(int lods, float distance, bool low);
 
-// The chimney smoke's particle spawner (world/flares.cpp).
-void AddFlare(int jaki, float xw, float yw, float zw, float size, float czas, float rotx, float roty, float speed,
-              float sizer, float windr);
 
 // ==== terrain (world/terrain.cpp) ======================================================
 
@@ -1302,3 +1303,140 @@ struct edytor {
 extern edytor editor;
 extern dVector g_touch_point, g_touch_normal;  // the last pick
 extern int g_building_index;  // the selected placed building, -1 none
+
+// ==== particles (world/flares.cpp) ======================================================
+
+// The one pool of camera-facing particles: fire, smoke, dust, water, spray,
+// debris and puffs, each a quad showing one cell of the 4 x 8 atlas
+// "gfx/flares/flares.png" (texture slot 44).
+#define FLARES_MAX 5000
+#define FLARE_TYPES 32       // atlas cells
+#define FLARE_SMOKE_QUEUE 200
+
+struct flary {
+    int jaka;            // type: the atlas cell, 0..31
+    float x, y, z;       // centre, world units
+    float size;          // half-width of the quad
+    float czas;          // life left; a nominal frame uses 0.5
+    float czas_start;    // life at spawn
+    float defczas;       // life at spawn, the fade-in's reference
+    float rot;           // roll of the quad, handed to the program as is
+    bool jest;           // the slot is in use
+    float rotx, roty;    // heading and pitch of its own motion, degrees (pitch -90 rises)
+    float speed;         // distance per nominal frame
+    float sizer;         // growth rate
+    float windr;         // how strongly the wind carries it
+    float col;           // alpha, written by the simulation
+};
+extern flary flara[FLARES_MAX];
+extern int drawmaxflares[FLARES_MAX];  // the listed flares' slots
+extern int ileflar;                    // how many are listed
+extern flary flaraadd[FLARE_SMOKE_QUEUE];  // smoke born during one simulation step
+extern unsigned int vbo_fvertex, vbo_ftexture, vbo_fcolor;
+extern long fmaxvbo;                       // vertices in the buffers
+extern float ftexcoords[FLARES_MAX * 16];  // the constant corner stream
+extern float txc[FLARE_TYPES], tyc[FLARE_TYPES];  // each type's atlas cell
+
+void GenFlaresData();
+void KillFlaresData();
+void ResetFlares();
+// Spawns one flare in the first free slot; nothing at or below y = 0, with a
+// full pool, or for a type outside the atlas.
+void AddFlare(int jaki, float xw, float yw, float zw, float size, float czas, float rotx, float roty, float speed,
+              float sizer, float windr);
+// Lists the live flares; a flare sunk to y = -1 or below is freed here.
+void UpdateFlares();
+// One frame of the listed flares: growth, motion, wind, fades, ageing, death,
+// and smoke from dying fire (at most 199 births a step).
+void UpdateMathFlares();
+// Four vertices per listed flare: positions (x, y, z, size) and colours
+// (atlas u, atlas v, roll, alpha), 16 floats each per flare.
+void BuildFlareStreams(std::vector<float>& position, std::vector<float>& colour);
+void UpdateFlaresVBO();
+// Draws the buffer in one call; unit 5's texture matrix is set for the draw
+// and put back afterwards (it is also the fourth shadow split's).
+void DrawFlaresVBO();
+// One sprite quad with the texture, colour and program the caller has bound.
+void DrawFlare(float x, float y, float z, float size, float rotz);
+void DrawFlareWH(float x, float y, float z, float size, float rotz, float w, float h);
+
+// ==== clouds and rain (world/clouds.cpp) ================================================
+
+#define CLOUDS_MAX 900
+#define CLOUD_QUADS_MAX 625
+#define RAIN_SHEETS_MAX 20000
+
+struct chmura {
+    float x, y, z;     // centre, world units
+    float size;        // half-width; the quad is 2 size wide and size high
+    bool widac;        // near enough to the view to be drawn
+    float tx1, tx2;    // its slice of "gfx/clouds.png"
+    float rotx, roty;  // heading and elevation from the camera, degrees
+};
+extern chmura cloud[CLOUDS_MAX];
+extern float cloudsrange;  // how many clouds, from index 0, take part: 180 to 900
+extern float cverts[CLOUD_QUADS_MAX * 16], ctexs[CLOUD_QUADS_MAX * 16];
+extern int ctv, ctt;  // last float written into each, -1 when empty
+extern int cmaxvbo;
+extern unsigned int vbo_clvertex, vbo_cltexture;
+
+struct deszcz {
+    float x, z;
+    bool widac;  // near enough to the camera to be drawn
+};
+extern deszcz rain[RAIN_SHEETS_MAX];
+extern unsigned int vbo_rainvertex, vbo_raintexture;
+extern int rainmaxvbo;
+extern float ytexpos;  // the rain or snow texture's scroll, 0..1
+
+void GenCloudsData();
+void KillCloudsData();
+void GenerateClouds();
+// Every 0.2 s: how many clouds take part (from skyboxchange, kept within
+// 0..900 whatever the mission gave) and which of them are near the view.
+void UpdateCloudsRange();
+// Drifts the clouds with the wind and builds their quads into cverts and ctexs.
+void BuildCloudQuads();
+void UpdateClouds();  // BuildCloudQuads, then the upload
+void AddCloud(float x, float y, float z, float size, float rotx, float roty, float tx1, float tx2);
+void DrawCloudsBeg();
+void DrawCloudsEnd();
+void DrawClouds(float alpha);
+
+// The sheets taking part: raindensity's share of the 20000, kept within 0..20000.
+int RainLiveSheets();
+void UpdateRainRange();
+void CountRain();
+// The live sheets near the camera as quads: positions of three floats and
+// texture coordinates of two per vertex; returns the sheets written.
+int BuildRainSheets(std::vector<float>& position, std::vector<float>& texcoord);
+void UpdateRain();
+void DrawRain();
+
+// ==== birds (world/birds.cpp) ===========================================================
+
+#define BIRDS_MAX 500
+
+struct birds {
+    float x, y, z;  // y stays as scattered
+    float dx, dz;   // target on the ground plane
+    float kat;      // heading, degrees
+    float dokat;    // heading towards the target, 0..360
+};
+extern birds bird[BIRDS_MAX];
+extern float birdsize;     // half-width of a bird quad
+extern float machniecie;   // wing-tip height above the body, shared by all birds
+extern bool wktora;        // true while the wings move down
+extern unsigned int vbo_bvertex, vbo_btexture, vbo_bcolor;
+extern int bmaxvbo;
+extern int tv, tc;  // last float written into the position and corner streams, -1 before any update
+extern float btexcoords[BIRDS_MAX * 8];
+
+void GenBirdsData();
+void KillBirdsData();
+void AddBirds();
+// Flaps the wings, writes every bird's four vertices as it stands (positions
+// of four floats, corners of three) and then moves, turns and re-targets it.
+void StepBirds(std::vector<float>& position, std::vector<float>& corner);
+void UpdateBirds();  // StepBirds, then the upload
+void RenderBirds();

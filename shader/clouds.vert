@@ -14,7 +14,9 @@ void main()
     vec3 centre = vec3(gl_MultiTexCoord0.zw, gl_Vertex.w);
     float elevation = gl_Vertex.z;
     float heading = abs(gl_MultiTexCoord0.y);
-    vec3 across = vec3(-cos(heading), 0.0, sin(heading));
+    // Across the view to the right for a positive offset, so the quads wind
+    // clockwise on screen as every sprite of the game does (front faces culled).
+    vec3 across = vec3(cos(heading), 0.0, -sin(heading));
     vec3 up = vec3(sin(elevation) * sin(heading), cos(elevation), sin(elevation) * cos(heading));
     vec3 world = centre + across * gl_Vertex.x + up * gl_Vertex.y;
     float signedHeading = gl_MultiTexCoord0.y;

@@ -77,6 +77,7 @@ bool editmode = false;
 int rozmx = 0, rozmy = 0;
 unsigned int textureframe = 0;
 unsigned int texturemenu = 0;
+unsigned int texturez = 0;
 
 float GameTimeScale(float framesPerSecond, bool clamp) {
     // A frame rate of 0 (a stalled clock) counts as the slowest the clamp allows.

@@ -1,0 +1,168 @@
+// A flock of ambient birds over the map: each flies at its own height towards
+// a target point, turns towards it a degree per frame and flaps its wings.
+// All birds are one buffer of quads, built on the CPU each frame.
+#include <GL/glew.h>
+
+#include <cmath>
+
+#include "main.h"
+
+birds bird[BIRDS_MAX];
+float birdsize = 2.5f;
+float machniecie = 0;
+bool wktora = true;
+unsigned int vbo_bvertex = 0, vbo_btexture = 0, vbo_bcolor = 0;
+int bmaxvbo = 0;
+int tv = -1, tc = -1;
+float btexcoords[BIRDS_MAX * 8];
+
+namespace {
+
+const float kDegToRad = 0.017453292f;
+
+const float kFlapStep = 0.125f;
+const float kFlapReach = 0.75f;
+const float kFlightSpeed = 0.45f;
+const float kTargetRadius = 25;
+const int kRetargetChance = 200;  // one in this many updates picks a new target anyway
+
+// Birds keep to the map's 500 x 500 cells of 25 units.
+float RandomMapCoordinate() { return 25.0f * static_cast<float>(ZAV_Rand() % 500); }
+
+struct ConstantTexcoords {
+    ConstantTexcoords() {
+        const float quad[8] = {1, 1, 0, 1, 0, 0, 1, 0};
+        for (int b = 0; b < BIRDS_MAX; ++b)
+            for (int i = 0; i < 8; ++i)
+                btexcoords[b * 8 + i] = quad[i];
+    }
+};
+const ConstantTexcoords kTexcoords;
+
+void Flap(float t) {
+    machniecie += wktora ? -kFlapStep * t : kFlapStep * t;
+    if (std::fabs(machniecie) > kFlapReach)
+        wktora = !wktora;
+}
+
+// The four vertices of a bird as it stands: its position with the heading the
+// program turns the corners by, and the corners of a square whose diagonal is
+// the body and whose other two corners are the wing tips.
+void WriteBird(const birds& b, float* position, float* corner) {
+    const float s = birdsize;
+    const float m = machniecie;
+    const float corners[12] = {-s, 0, -s, s, m, -s, s, 0, s, -s, m, s};
+    for (int v = 0; v < 4; ++v) {
+        position[v * 4 + 0] = b.x;
+        position[v * 4 + 1] = b.y;
+        position[v * 4 + 2] = b.z;
+        position[v * 4 + 3] = (b.kat - 45) * kDegToRad;
+    }
+    for (int i = 0; i < 12; ++i)
+        corner[i] = corners[i];
+}
+
+void MoveBird(birds& b, float t) {
+    const float wanted = b.dokat;  // the heading the previous update worked out
+    b.dokat = fast_atan2f(b.dx - b.x, b.dz - b.z) / kDegToRad + 180;
+    const float fromx = b.x;
+    const float fromz = b.z;
+    b.x -= kFlightSpeed * t * std::sin(b.kat * kDegToRad);
+    b.z -= kFlightSpeed * t * std::cos(b.kat * kDegToRad);
+    // Headings are not wrapped: the bird turns through the numerically shorter
+    // side of the 0..360 scale, which may be the long way round.
+    if (b.kat > wanted)
+        b.kat -= t;
+    else
+        b.kat += t;
+    if (PointCollisionRadius2d(fromx, fromz, b.dx, b.dz, kTargetRadius) || ZAV_Rand() % kRetargetChance == 0) {
+        b.dx = RandomMapCoordinate();
+        b.dz = RandomMapCoordinate();
+    }
+}
+
+void UploadStream(unsigned int buffer, const float* data, long floats) {
+    const GLsizeiptr bytes = static_cast<GLsizeiptr>(floats) * static_cast<GLsizeiptr>(sizeof(float));
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    // Sized without data first, so the driver can hand the old storage to the draw still using it.
+    glBufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_DYNAMIC_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, data);
+}
+
+}  // namespace
+
+void GenBirdsData() {
+    glGenBuffers(1, &vbo_bvertex);
+    glGenBuffers(1, &vbo_btexture);
+    glGenBuffers(1, &vbo_bcolor);
+}
+
+void KillBirdsData() {
+    glDeleteBuffers(1, &vbo_bvertex);
+    glDeleteBuffers(1, &vbo_btexture);
+    glDeleteBuffers(1, &vbo_bcolor);
+    vbo_bvertex = vbo_btexture = vbo_bcolor = 0;
+}
+
+void AddBirds() {
+    for (birds& b : bird) {
+        b.x = RandomMapCoordinate();
+        b.z = RandomMapCoordinate();
+        b.y = GetLandHeight(b.x, b.z) + 300 + static_cast<float>(ZAV_Rand() % 200);
+        b.kat = static_cast<float>(ZAV_Rand() % 360);
+        b.dx = RandomMapCoordinate();
+        b.dz = RandomMapCoordinate();
+    }
+}
+
+void StepBirds(std::vector<float>& position, std::vector<float>& corner) {
+    const float t = g_rt;
+    Flap(t);
+    position.assign(BIRDS_MAX * 16, 0);
+    corner.assign(BIRDS_MAX * 12, 0);
+    tv = tc = -1;
+    for (int i = 0; i < BIRDS_MAX; ++i) {
+        WriteBird(bird[i], &position[static_cast<size_t>(i) * 16], &corner[static_cast<size_t>(i) * 12]);
+        tv += 16;
+        tc += 12;
+        MoveBird(bird[i], t);
+    }
+}
+
+void UpdateBirds() {
+    std::vector<float> position, corner;
+    StepBirds(position, corner);
+    bmaxvbo = BIRDS_MAX * 4;
+    UploadStream(vbo_bvertex, position.data(), BIRDS_MAX * 16);
+    UploadStream(vbo_bcolor, corner.data(), BIRDS_MAX * 12);
+    UploadStream(vbo_btexture, btexcoords, BIRDS_MAX * 8);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
+void RenderBirds() {
+    if (tv < 1)
+        return;
+    glDisable(GL_CULL_FACE);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, gTexture[73]);
+    useBirds();
+
+    glClientActiveTexture(GL_TEXTURE0);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_bvertex);
+    glVertexPointer(4, GL_FLOAT, 0, nullptr);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_btexture);
+    glTexCoordPointer(2, GL_FLOAT, 0, nullptr);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_bcolor);
+    glColorPointer(3, GL_FLOAT, 0, nullptr);
+    glDrawArrays(GL_QUADS, 0, bmaxvbo);
+
+    glUseProgram(0);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    glDisableClientState(GL_COLOR_ARRAY);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glEnable(GL_CULL_FACE);
+}
