@@ -4,12 +4,15 @@
 // lists name, and the textures of every model those lists load.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "datagen.h"
+#include "models_buildings.h"
+#include "models_vehicles.h"
 #include "model/zav_ms3d_model.h"
 #include "test_support.h"
 
@@ -118,6 +121,34 @@ TEST_F(GeneratedTree, EveryFileTheModelListsNameIsGenerated) {
         }
     }
     EXPECT_EQ(keywords, (std::set<std::string>{"#b_model", "#m_model", "#s_actor", "#s_animation", "#s_model"}));
+}
+
+// The hangar lets a mission start only with the helicopters its table allows
+// on map 01, so each of those must lift every sling load the mission creates
+// (at half lever, the figure the flight model gives each type).
+TEST_F(GeneratedTree, EveryAllowedHelicopterLiftsTheMissionsLoads) {
+    const float kHalfLeverLift[datagen::kVehicleTypes] = {420, 870, 3800, 6000, 2250, 1700, 2800, 2600};
+    // Missions 1 to 9 of map 01: the helicopters the hangar's table allows.
+    const std::vector<std::vector<int>> kAllowed = {{1},       {0, 1}, {2, 4}, {1, 5}, {1, 5},
+                                                    {2, 3, 4}, {2, 4}, {2, 4}, {1, 5}};
+    const std::string kCreate = "#object_create 0 #b_model ";
+    int loadsSeen = 0;
+    for (size_t mission = 0; mission < kAllowed.size(); ++mission) {
+        const std::string path = "data/eng/map01/mission" + std::to_string(mission + 1) + ".txt";
+        SCOPED_TRACE(path);
+        const std::string text = koravel_test::ReadBytes(File(path));
+        ASSERT_FALSE(text.empty());
+        for (size_t at = text.find(kCreate); at != std::string::npos; at = text.find(kCreate, at + 1)) {
+            const int load = std::atoi(text.c_str() + at + kCreate.size()) - datagen::kSlotCrate;
+            if (load < 0 || load >= datagen::kLoadTypes)
+                continue;  // not a sling load
+            ++loadsSeen;
+            for (int helicopter : kAllowed[mission])
+                EXPECT_LE(datagen::LoadMass(load), kHalfLeverLift[helicopter])
+                    << datagen::LoadModelPath(load) << " for " << datagen::VehicleName(helicopter);
+        }
+    }
+    EXPECT_GT(loadsSeen, 0);
 }
 
 // A model that loads but whose textures are missing draws white: every

@@ -42,6 +42,16 @@ struct UvRect {
     float U(float s) const { return u0 + (u1 - u0) * s; }
     float V(float t) const { return v0 + (v1 - v0) * t; }
 };
+// A UvRect in texels of a square texture `size` across, for painting what a
+// part maps onto.
+struct TexelArea {
+    float x0, y0, x1, y1;
+    float X(float s) const { return x0 + (x1 - x0) * s; }
+    float Y(float t) const { return y0 + (y1 - y0) * t; }
+};
+inline TexelArea TexelsOf(const UvRect& uv, int size) {
+    return {uv.u0 * size, uv.v0 * size, uv.u1 * size, uv.v1 * size};
+}
 
 struct Mesh {
     struct Vertex {
