@@ -147,8 +147,13 @@ int main(int argc, char** argv) {
     scwidth = kWidth;
     scheight = kHeight;
     devmode = true;
-    // What start-up has in place before the boot loader runs.
-    glViewport(0, 0, kWidth, kHeight);
+    // What start-up has in place before the boot loader runs: the GL defaults
+    // (texturing on, which the loading frames' pictures need), then its 2D
+    // state: no depth test, a pixel projection, front faces culled.
+    SetDefaultOGLSettings(kWidth, kHeight);
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_FRONT);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     glOrtho(0, kWidth, 0, kHeight, -1, 1);

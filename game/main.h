@@ -114,6 +114,18 @@ void UpdateFrustum();
 void FastInvert4(float* mat, float* ret);
 void FastInvert4b(float* mat);
 
+// Start-up's render sizes and frame target.
+extern int rozmx, rozmy;            // size of the low-resolution passes, 0.35 of the screen
+extern unsigned int textureframe;   // the frame's colour target
+extern unsigned int texturemenu;    // the menu panel's colour target, screen size, RGBA
+// The scene's depth and stencil, screen size; particles, clouds and rain read it
+// on unit 1 for their soft edges while it is still attached to sFBO.
+extern unsigned int texturez;
+
+// Start-up's fonts and first-load flag.
+extern unsigned int font_menu, font_script, font_mini;  // the three bitmap fonts' atlases
+extern bool firstload;  // the first map, vehicle and ships are loaded: level loading shows the map's picture
+
 // ==== log and on-screen console (shell/textfile.cpp) ==================================
 
 // Appends one line to "debug.txt" in the per-user folder; 0 when the log cannot be
@@ -294,15 +306,6 @@ int PlayerInputGetAnyInput();
 // Pumps the window's events once a frame; polls the joystick only when it steers.
 char PlayerInputUpdate();
 
-// ==== start-up's render sizes and frame target (shell/main.cpp) ========================
-
-extern int rozmx, rozmy;            // size of the low-resolution passes, 0.35 of the screen
-extern unsigned int textureframe;   // the frame's colour target
-extern unsigned int texturemenu;    // the menu panel's colour target, screen size, RGBA
-// The scene's depth and stencil, screen size; particles, clouds and rain read it
-// on unit 1 for their soft edges while it is still attached to sFBO.
-extern unsigned int texturez;
-
 // ==== time base (shell/init.cpp) =======================================================
 
 // The game's wall clock in seconds, counted from InitGameTime on a clock that
@@ -343,20 +346,6 @@ struct fake_camera {
     float change;
 };
 extern fake_camera fakecam;
-
-// ==== resource tables of the boot loader (shell/loading.cpp) ===========================
-
-#define MAXTEXTURE 300
-#define MAXMODEL 300
-#define MAXBUILDMODEL 300
-
-extern unsigned int gTexture[MAXTEXTURE];
-extern ZAV_Ms3d_model m_model[MAXMODEL];       // slot 0 the flown helicopter
-extern ZAV_Ms3d_model b_model[MAXBUILDMODEL];  // building and object models
-extern ZAV_Ms3d_model g_model_skysphere;
-extern ZAV_Ms3d_model g_model_defaultdisk;
-extern ZAV_Ms3d_model g_model_defaultsphere;
-extern ZAV_Ms3d_model g_model_defaultsmallsphere;
 
 // ==== render targets and GL defaults (shell/render_targets.cpp) ========================
 
@@ -1042,12 +1031,20 @@ void DrawBlackTerrain();
 void DrawFoam();
 void DrawWater(float alpha);
 
-// ==== fonts and the first-load flag of start-up (shell/main.cpp) ========================
-
-extern unsigned int font_menu, font_script, font_mini;  // the three bitmap fonts' atlases
-extern bool firstload;  // the first map, vehicle and ships are loaded: level loading shows the map's picture
-
 // ==== boot loading and model lists (shell/loading.cpp) =================================
+
+// Texture and model slots.
+#define MAXTEXTURE 300
+#define MAXMODEL 300
+#define MAXBUILDMODEL 300
+
+extern unsigned int gTexture[MAXTEXTURE];
+extern ZAV_Ms3d_model m_model[MAXMODEL];       // slot 0 the flown helicopter
+extern ZAV_Ms3d_model b_model[MAXBUILDMODEL];  // building and object models
+extern ZAV_Ms3d_model g_model_skysphere;
+extern ZAV_Ms3d_model g_model_defaultdisk;
+extern ZAV_Ms3d_model g_model_defaultsphere;
+extern ZAV_Ms3d_model g_model_defaultsmallsphere;
 
 // Sound and music slots; a slot's meaning is its index.
 #define MAXSOUND 31

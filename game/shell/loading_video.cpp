@@ -138,8 +138,10 @@ void AVPlayerLoop(AVPlayer* player, int w, int h) {
     ZAV_Event loopEvents{};
     for (;;) {
         ZAV_GetEvent(loopEvents);
-        // A close request ends the video and, with `done`, the game after it.
-        const bool closeRequested = ZAV_GetMessage() == ZAV_MSG_WIN_CLOSE;
+        // A close request ends the video and, with `done`, the game after it;
+        // read as its own flag, since a click later in the same pump would
+        // hide it from the pump's last message.
+        const bool closeRequested = ZAV_GetWindowCloseRequest();
         if (closeRequested)
             done = true;
         if (closeRequested || done || ZAV_GetKeyboardState(ZAVK_ESCAPE))

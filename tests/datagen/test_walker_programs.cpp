@@ -4,7 +4,9 @@
 // and points linked into a ring the walker can follow.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <map>
 #include <set>
@@ -13,6 +15,7 @@
 #include <vector>
 
 #include "datagen.h"
+#include "map01_layout.h"
 #include "people_rig.h"
 #include "test_support.h"
 #include "walkers.h"
@@ -164,6 +167,45 @@ TEST_F(Map01WalkersTest, ProgramsAreNumberedWithoutGaps) {
     for (int i = 0; i < count; ++i)
         EXPECT_TRUE(koravel_test::FileExists(dir_->file(datagen::Map01WalkerPath(i)))) << i;
     EXPECT_FALSE(koravel_test::FileExists(dir_->file(datagen::Map01WalkerPath(count))));
+}
+
+// Distance from (x, z) to the nearest segment of a road of the map's layout.
+template <size_t N>
+float DistanceToRoad(float x, float z, const datagen::map01::RoadPoint (&road)[N]) {
+    float best = 1e9f;
+    for (size_t i = 0; i + 1 < N; ++i) {
+        const float dx = road[i + 1].x - road[i].x, dz = road[i + 1].z - road[i].z;
+        const float t = std::clamp(((x - road[i].x) * dx + (z - road[i].z) * dz) / (dx * dx + dz * dz), 0.0f, 1.0f);
+        best = std::min(best, std::hypot(x - road[i].x - t * dx, z - road[i].z - t * dz));
+    }
+    return best;
+}
+float DistanceToAnyRoad(float x, float z) {
+    using namespace datagen::map01;
+    return std::min({DistanceToRoad(x, z, kRoadBaseToTown), DistanceToRoad(x, z, kRoadTownMain),
+                     DistanceToRoad(x, z, kRoadTownToHospital), DistanceToRoad(x, z, kRoadTownToHarbour),
+                     DistanceToRoad(x, z, kRoadFireStation), DistanceToRoad(x, z, kRoadToBeach)});
+}
+
+// Vehicles drive on the map's roads (18 wide), and people walk on the quay's
+// deck (24 wide behind its sea edge) or on the main street's pavements
+// (between the road's edge and the lamp posts, 12 from its middle).
+TEST(Map01Walkers, PeopleWalkOnTheQuayOrPavementsAndVehiclesOnTheRoads) {
+    using namespace datagen::map01;
+    const std::vector<datagen::WalkerProgram> walkers = datagen::Map01Walkers();
+    for (size_t i = 0; i < walkers.size(); ++i) {
+        SCOPED_TRACE("program " + std::to_string(i));
+        for (const datagen::WalkerPoint& p : walkers[i].points) {
+            if (walkers[i].actor >= datagen::kPeopleSources) {
+                EXPECT_LE(DistanceToAnyRoad(p.x, p.z), 9) << p.x << " " << p.z;
+                continue;
+            }
+            const bool onQuay = p.x > kQuayX - 24 && p.x < kQuayX && p.z > kQuayZ0 && p.z < kQuayZ1;
+            const float fromStreet = DistanceToRoad(p.x, p.z, kRoadTownMain);
+            const bool onPavement = fromStreet > 9 && fromStreet < 12;
+            EXPECT_TRUE(onQuay || onPavement) << p.x << " " << p.z;
+        }
+    }
 }
 
 TEST_F(Map01WalkersTest, EveryProgramReadsBackAsAWalkableRing) {

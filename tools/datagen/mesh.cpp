@@ -16,34 +16,6 @@ constexpr float kPi = 3.14159265358979f;
 
 // ---- writing through the engine's model ------------------------------------------
 
-// A 32-byte name block of the model records, from the C heap as the model frees it.
-char* NameBlock(const std::string& text) {
-    char* block = static_cast<char*>(calloc(NAME_LEN, 1));
-    if (!block)
-        throw std::runtime_error("out of memory");
-    strncpy(block, text.c_str(), NAME_LEN - 1);
-    return block;
-}
-
-char* TextOrNull(const std::string& text) {
-    if (text.empty())
-        return nullptr;
-    char* copy = strdup(text.c_str());
-    if (!copy)
-        throw std::runtime_error("out of memory");
-    return copy;
-}
-
-template <typename T>
-T* Records(size_t count) {
-    if (count == 0)
-        return nullptr;
-    T* records = static_cast<T*>(calloc(count, sizeof(T)));
-    if (!records)
-        throw std::runtime_error("out of memory");
-    return records;
-}
-
 // Corner normals: per vertex, the area-weighted sum of the faces that share it.
 std::vector<Vec3> VertexNormals(const Mesh& mesh) {
     std::vector<Vec3> normals(mesh.vertices.size());
@@ -81,7 +53,7 @@ void CheckLimits(const Mesh& mesh, const std::string& path) {
 }
 
 void FillVertices(ZAV_Ms3d_model& model, const Mesh& mesh) {
-    model.m_vertices = Records<ms3d_vertex_t>(mesh.vertices.size());
+    model.m_vertices = Ms3dRecords<ms3d_vertex_t>(mesh.vertices.size());
     model.m_numVertices = static_cast<uint16_t>(mesh.vertices.size());
     for (size_t i = 0; i < mesh.vertices.size(); ++i) {
         ms3d_vertex_t& v = model.m_vertices[i];
@@ -97,7 +69,7 @@ void FillVertices(ZAV_Ms3d_model& model, const Mesh& mesh) {
 
 void FillTriangles(ZAV_Ms3d_model& model, const Mesh& mesh) {
     const std::vector<Vec3> normals = VertexNormals(mesh);
-    model.m_triangles = Records<ms3d_triangle_t>(mesh.triangles.size());
+    model.m_triangles = Ms3dRecords<ms3d_triangle_t>(mesh.triangles.size());
     model.m_numTriangles = static_cast<uint16_t>(mesh.triangles.size());
     for (size_t i = 0; i < mesh.triangles.size(); ++i) {
         ms3d_triangle_t& t = model.m_triangles[i];
@@ -117,30 +89,30 @@ void FillTriangles(ZAV_Ms3d_model& model, const Mesh& mesh) {
 }
 
 void FillGroups(ZAV_Ms3d_model& model, const Mesh& mesh) {
-    model.m_groups = Records<ms3d_group_t>(mesh.groups.size());
+    model.m_groups = Ms3dRecords<ms3d_group_t>(mesh.groups.size());
     model.m_numGroups = static_cast<uint16_t>(mesh.groups.size());
     std::vector<std::vector<uint16_t>> members(mesh.groups.size());
     for (size_t i = 0; i < mesh.triangles.size(); ++i)
         members[mesh.triangles[i].group].push_back(static_cast<uint16_t>(i));
     for (size_t g = 0; g < mesh.groups.size(); ++g) {
         ms3d_group_t& group = model.m_groups[g];
-        group.name = NameBlock(mesh.groups[g].name);
+        group.name = Ms3dTextBlock(mesh.groups[g].name, NAME_LEN);
         group.materialIndex = mesh.groups[g].material;
-        group.comment = TextOrNull(mesh.groups[g].comment);
+        group.comment = Ms3dOptionalText(mesh.groups[g].comment);
         group.numTriangleIndices = static_cast<uint16_t>(members[g].size());
-        group.triangleIndices = Records<uint16_t>(members[g].size());
+        group.triangleIndices = Ms3dRecords<uint16_t>(members[g].size());
         std::copy(members[g].begin(), members[g].end(), group.triangleIndices);
         group.model = &model;
     }
 }
 
 void FillMaterials(ZAV_Ms3d_model& model, const Mesh& mesh) {
-    model.m_materials = Records<ms3d_material_t>(mesh.materials.size());
+    model.m_materials = Ms3dRecords<ms3d_material_t>(mesh.materials.size());
     model.m_numMaterials = static_cast<uint16_t>(mesh.materials.size());
     for (size_t i = 0; i < mesh.materials.size(); ++i) {
         ms3d_material_t& m = model.m_materials[i];
         const Mesh::Material& source = mesh.materials[i];
-        m.name = NameBlock(source.name);
+        m.name = Ms3dTextBlock(source.name, NAME_LEN);
         for (int c = 0; c < 3; ++c) {
             m.ambient[c] = 0.5f * source.diffuse[c];
             m.diffuse[c] = source.diffuse[c];
@@ -149,24 +121,24 @@ void FillMaterials(ZAV_Ms3d_model& model, const Mesh& mesh) {
         m.ambient[3] = m.diffuse[3] = m.specular[3] = m.emissive[3] = source.transparency;
         m.shininess = source.shininess;
         m.transparency = source.transparency;
-        m.tex = TextOrNull(source.texture);
-        m.comment = TextOrNull(source.comment);
+        m.tex = Ms3dOptionalText(source.texture);
+        m.comment = Ms3dOptionalText(source.comment);
     }
 }
 
 void FillJoints(ZAV_Ms3d_model& model, const Mesh& mesh) {
-    model.m_joints = Records<ms3d_joint_t>(mesh.joints.size());
+    model.m_joints = Ms3dRecords<ms3d_joint_t>(mesh.joints.size());
     model.m_numJoints = static_cast<uint16_t>(mesh.joints.size());
     for (size_t i = 0; i < mesh.joints.size(); ++i) {
         ms3d_joint_t& j = model.m_joints[i];
         const Mesh::Joint& source = mesh.joints[i];
-        j.name = NameBlock(source.name);
-        j.parentName = NameBlock(source.parent);
+        j.name = Ms3dTextBlock(source.name, NAME_LEN);
+        j.parentName = Ms3dTextBlock(source.parent, NAME_LEN);
         j.position[0] = source.position.x;
         j.position[1] = source.position.y;
         j.position[2] = source.position.z;
         j.parent = mesh.FindJoint(source.parent);
-        j.comment = TextOrNull(source.comment);
+        j.comment = Ms3dOptionalText(source.comment);
         j.color[0] = 1;
         j.color[1] = 0.8f;
     }
@@ -424,27 +396,43 @@ void BindFrom(Mesh& mesh, size_t first, int joint) {
         mesh.vertices[i].joint = joint;
 }
 
+char* Ms3dTextBlock(const std::string& text, size_t size) {
+    char* block = static_cast<char*>(calloc(std::max(size, text.size() + 1), 1));
+    if (!block)
+        throw std::runtime_error("out of memory");
+    memcpy(block, text.data(), std::min(text.size(), size - 1));
+    return block;
+}
+
+char* Ms3dOptionalText(const std::string& text) {
+    return text.empty() ? nullptr : Ms3dTextBlock(text, text.size() + 1);
+}
+
+bool SaveGeneratedModel(ZAV_Ms3d_model& model, const std::string& path) {
+    model.m_currentFrame = 1;
+    model.m_commentsSubVersion = 1;
+    model.m_vertexExtraSubVersion = 2;
+    model.m_jointExtraSubVersion = 1;
+    model.m_modelExtraSubVersion = 1;
+    model.m_jointSize = 1;
+    model.m_alphaRef = 0.5f;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    return model.Save(path.c_str());
+}
+
 void SaveMs3d(const Mesh& mesh, const std::string& path) {
     CheckLimits(mesh, path);
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     ZAV_Ms3d_model model;
     FillVertices(model, mesh);
     FillTriangles(model, mesh);
     FillGroups(model, mesh);
     FillMaterials(model, mesh);
     FillJoints(model, mesh);
-    model.m_comment = TextOrNull(mesh.comment);
+    model.m_comment = Ms3dOptionalText(mesh.comment);
     model.m_animationFps = 24;
-    model.m_currentFrame = 1;
     model.m_totalFrames = 0;
-    model.m_commentsSubVersion = 1;
-    model.m_vertexExtraSubVersion = 2;
-    model.m_jointExtraSubVersion = 1;
-    model.m_modelExtraSubVersion = 1;
-    model.m_jointSize = 1;
     model.m_transparencyMode = TRANSPARENCY_MODE_SIMPLE;
-    model.m_alphaRef = 0.5f;
-    if (!model.Save(path.c_str()))
+    if (!SaveGeneratedModel(model, path))
         throw std::runtime_error("cannot write " + path);
 }
 

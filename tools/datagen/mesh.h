@@ -7,11 +7,15 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "datagen.h"
 #include "image.h"
+
+class ZAV_Ms3d_model;
 
 namespace datagen {
 
@@ -38,6 +42,16 @@ struct UvRect {
     float U(float s) const { return u0 + (u1 - u0) * s; }
     float V(float t) const { return v0 + (v1 - v0) * t; }
 };
+// A UvRect in texels of a square texture `size` across, for painting what a
+// part maps onto.
+struct TexelArea {
+    float x0, y0, x1, y1;
+    float X(float s) const { return x0 + (x1 - x0) * s; }
+    float Y(float t) const { return y0 + (y1 - y0) * t; }
+};
+inline TexelArea TexelsOf(const UvRect& uv, int size) {
+    return {uv.u0 * size, uv.v0 * size, uv.u1 * size, uv.v1 * size};
+}
 
 struct Mesh {
     struct Vertex {
@@ -143,6 +157,30 @@ void BindFrom(Mesh& mesh, size_t first, int joint);
 // limits or the file cannot be written.
 void SaveMs3d(const Mesh& mesh, const std::string& path);
 void SaveMs3d(const Context& context, const std::string& relative, const Mesh& mesh);
+
+// ---- writing through the engine's model ----------------------------------------
+// Shared by the builders of this file, rig_mesh.h and world_mesh.h.
+
+// A zeroed block of at least `size` bytes holding the text cut to size - 1
+// bytes (names are 32-byte blocks), from the C heap as the model frees it.
+char* Ms3dTextBlock(const std::string& text, size_t size);
+// The whole text on the C heap, or null for an empty one (no comment).
+char* Ms3dOptionalText(const std::string& text);
+// Zeroed records from the C heap; none for a count of 0 (the model releases
+// no array whose count is 0).
+template <typename T>
+T* Ms3dRecords(size_t count) {
+    if (count == 0)
+        return nullptr;
+    T* records = static_cast<T*>(calloc(count, sizeof(T)));
+    if (!records)
+        throw std::runtime_error("out of memory");
+    return records;
+}
+// Sets the file-version fields every generated model carries (comments,
+// extra vertex, joint and model data), makes the file's folder and writes
+// the model; false when the writer fails.
+bool SaveGeneratedModel(ZAV_Ms3d_model& model, const std::string& path);
 
 // ---- software rendering -------------------------------------------------------
 

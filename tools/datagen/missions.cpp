@@ -1,9 +1,11 @@
 // The nine missions of map 01, "data/eng/map01/mission1.txt" to "mission9.txt":
 // a training flight, rescues by hoist from the sea, a ship and the hills, fire
 // fighting with the bucket, sling loads between the harbour, the town and the
-// hospital, and sinking an old container. Which helicopters may fly each is
+// hospital, and sinking an old water tank. Which helicopters may fly each is
 // a table of the game; the loads are the helicopters' sling loads (crate,
-// container, bucket), which every helicopter allowed there can lift.
+// water tank, bucket), each light enough for every helicopter allowed there
+// to lift at half lever: the lightest lifter of missions 6 and 7 (the Heron,
+// 2250 kg) cannot take the container, so those carry the water tank.
 //
 // Rules the scripts keep: texts in double quotes without hyphens, dialog
 // lines of at most 25 characters (a '|' breaks a longer one); a fill or sink
@@ -11,12 +13,15 @@
 // parts set up no rope.
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <stdexcept>
 #include <string>
 
 #include "datagen.h"
 #include "map01_layout.h"
 #include "map01_terrain.h"
 #include "models_buildings.h"
+#include "people_rig.h"
 
 namespace datagen {
 namespace map01 {
@@ -25,9 +30,25 @@ namespace {
 
 enum PartType { kHoist = 0, kReach = 1, kLand = 2, kHook = 3, kDeliver = 4, kFill = 5, kExtinguish = 6,
                 kBringHooked = 9, kSink = 10 };
-// People models and animations the scripts use.
-constexpr int kLifeguard = 0, kHiker = 4, kFisher = 6, kSwimmer = 7, kWorker = 9;
-constexpr int kAnimStay = 0, kAnimHelp = 1, kAnimSwim = 6, kAnimHelpFlare = 11;
+// People models and animations the scripts use, by the names the people
+// stage gives their slots, so a person's role and model always agree.
+int ActorSlot(const char* name) {
+    for (int slot = 0; slot < kPeopleSources; ++slot)
+        if (std::strcmp(kActorNames[slot], name) == 0)
+            return slot;
+    throw std::logic_error(std::string("no person named ") + name);
+}
+int AnimationId(const char* name) {
+    for (int id = 0; id < kAnimations; ++id)
+        if (std::strcmp(kAnimationNames[id], name) == 0)
+            return id;
+    throw std::logic_error(std::string("no animation named ") + name);
+}
+const int kLifeguard = ActorSlot("lifeguard"), kSwimmer = ActorSlot("man1"), kWorker = ActorSlot("man3");
+const int kFisher = ActorSlot("man2_blood");  // hurt aboard his boat
+const int kHikers[2] = {ActorSlot("woman1_blood"), ActorSlot("man1_blood")};
+const int kAnimStay = AnimationId("idle"), kAnimHelp = AnimationId("help"), kAnimSwim = AnimationId("swim"),
+          kAnimHelpFlare = AnimationId("help_flare");
 
 // A plain decimal, never with an exponent, to a float's precision and
 // without trailing zeros.
@@ -114,7 +135,7 @@ std::string Mission2(const HeightField& field) {
     s.Text("#text", "Search the water|off the south beach");
     s.Text("#text_monitor", "A swimmer is in trouble off the south beach. Find the swimmer, lower the lifeguard "
                             "on the rope and bring the swimmer to the hospital roof.");
-    s.Part(1, kHoist, sx, 0, sz, 12).Line("#rope_len", {15}).Line("#actor_hero_index", {kLifeguard});
+    s.Part(1, kHoist, sx, 0, sz, 12).Line("#rope_len", {15}).Line("#actor_hero_index", {float(kLifeguard)});
     s.Line("#target_actor_action", {1});
     s.Line("#target_actor_max", {1}).Person(0, 0, kSwimmer, kAnimSwim, sx, 0, sz, 1);
     s.Text("#text", "Hover low and hoist|the swimmer aboard");
@@ -201,7 +222,7 @@ std::string Mission5(const HeightField& field) {
     s.Text("#text", "Find the fishing boat|north east of the cape");
     s.Text("#text_monitor", "A fisherman was hurt aboard his boat in rough weather. Find the boat, hoist him "
                                 "up and fly him to the hospital roof.");
-    s.Part(1, kHoist, boatX, 3, boatZ, 12).Line("#rope_len", {14}).Line("#actor_hero_index", {kLifeguard});
+    s.Part(1, kHoist, boatX, 3, boatZ, 12).Line("#rope_len", {14}).Line("#actor_hero_index", {float(kLifeguard)});
     s.Line("#target_actor_action", {1});
     s.Line("#target_actor_max", {1}).Person(0, 0, kFisher, kAnimHelp, boatX, 3, boatZ, 1);
     s.Line("#target_actor_stop_move", {0, 1});
@@ -213,19 +234,19 @@ std::string Mission5(const HeightField& field) {
     return s.Str();
 }
 
-// Mission 6 (helicopters 2, 3 and 4): a site office container from the harbour to the town.
+// Mission 6 (helicopters 2, 3 and 4): a water tank from the harbour to the building site in town.
 std::string Mission6() {
     const float boxX = kQuayX - 50, boxZ = 6390;
     const float siteX = kTown.x - 150, siteZ = kTown.z - 250;
     Script s;
     s.Line("#mission_time", {1500}).Line("#reputation", {100}).Weather(180.4f, 0, 0.2f, 0.0002f);
     s.Line("#object_max", {1});
-    s.Line("#object_create 0 #b_model " + std::to_string(kSlotContainer) + " " + Number(boxX) + " -1 " +
+    s.Line("#object_create 0 #b_model " + std::to_string(kSlotWaterTank) + " " + Number(boxX) + " -1 " +
            Number(boxZ) + " 0 90 0");
     s.Line("#part_max", {4});
     s.Part(0, kHook, boxX, -1, boxZ, 15).Line("#target_object_index", {0}).Line("#rope_len", {12});
-    s.Text("#text", "Hook the container");
-    s.Text("#text_monitor", "The builders in town need their site office. Lift the container from the harbour "
+    s.Text("#text", "Hook the water tank");
+    s.Text("#text_monitor", "The builders in town need water on their site. Lift the water tank from the harbour "
                             "and carry it to the building site south of the main street.");
     s.Part(1, kBringHooked, siteX, -1, siteZ, 60).Line("#target_object_index", {0});
     s.Text("#text", "Carry it over|the building site");
@@ -234,23 +255,23 @@ std::string Mission6() {
     s.Text("#text", "Set it down|on the marked spot");
     s.Part(3, kLand, kBasePadX, -1, kBasePadZ, 20).Line("#target_point_type", {1});
     s.Text("#text", "Return to the base");
-    s.Text("#mission_text_end", "The site office stands");
+    s.Text("#mission_text_end", "The site has its water");
     return s.Str();
 }
 
-// Mission 7 (helicopters 2 and 4): at dusk, an old container goes to the deep water.
+// Mission 7 (helicopters 2 and 4): at dusk, an old water tank goes to the deep water.
 std::string Mission7() {
     const float boxX = kQuayX - 50, boxZ = 6530;
     const float deepX = 12100, deepZ = 6300;
     Script s;
     s.Line("#mission_time", {1500}).Line("#reputation", {100}).Weather(183.0f, 0.2f, 0.5f, 0.0004f);
     s.Line("#object_max", {1});
-    s.Line("#object_create 0 #b_model " + std::to_string(kSlotContainer) + " " + Number(boxX) + " -1 " +
+    s.Line("#object_create 0 #b_model " + std::to_string(kSlotWaterTank) + " " + Number(boxX) + " -1 " +
            Number(boxZ) + " 0 0 0");
     s.Line("#part_max", {3});
     s.Part(0, kHook, boxX, -1, boxZ, 15).Line("#target_object_index", {0}).Line("#rope_len", {12});
-    s.Text("#text", "Hook the old container");
-    s.Text("#text_monitor", "At dusk, take the leaking old container off the quay and drop it into the deep "
+    s.Text("#text", "Hook the old tank");
+    s.Text("#text_monitor", "At dusk, take the leaking old water tank off the quay and drop it into the deep "
                             "water east of the harbour mouth.");
     s.Part(1, kSink, deepX, 0, deepZ, 100).Line("#target_object_index", {0}).Line("#remove_rope", {1});
     s.Line("#search_point", {deepX, deepZ});
@@ -277,13 +298,13 @@ std::string Mission9(const HeightField& field) {
     s.Line("#mission_time", {2400}).Line("#reputation", {150}).Weather(179.0f, 0, 0.5f, 0.0003f);
     s.Line("#part_max", {2});
     s.Line("#set_part", {0}).Line("#type", {kHoist}).Line("#actor", {1}).Line("#target_once", {1});
-    s.Line("#rope_len", {15}).Line("#actor_hero_index", {kLifeguard}).Line("#target_actor_action", {1});
+    s.Line("#rope_len", {15}).Line("#actor_hero_index", {float(kLifeguard)}).Line("#target_actor_action", {1});
     s.Line("#target_max", {2});
     s.Line("#set_target", {0}).Line("#target_point", {h1x, -1, h1z, 12});
-    s.Line("#target_actor_max", {1}).Person(0, 0, kHiker, kAnimHelpFlare, h1x, -1, h1z, 1);
+    s.Line("#target_actor_max", {1}).Person(0, 0, kHikers[0], kAnimHelpFlare, h1x, -1, h1z, 1);
     s.Line("#target_actor_flare_help", {0, 1});
     s.Line("#set_target", {1}).Line("#target_point", {h2x, -1, h2z, 12});
-    s.Line("#target_actor_max", {1}).Person(0, 1, kHiker + 1, kAnimHelp, h2x, -1, h2z, 1);
+    s.Line("#target_actor_max", {1}).Person(0, 1, kHikers[1], kAnimHelp, h2x, -1, h2z, 1);
     s.Line("#target_actor_zombie", {0, 1});
     s.Text("#text", "Hoist both hikers|from the hills");
     s.Text("#text_monitor", "Two hikers are hurt, one on the north summit and one on the southern hill. Hoist "

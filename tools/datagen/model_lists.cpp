@@ -4,14 +4,19 @@
 // Slots by owner: buildings and objects 1..15, sling loads 40..43 and the
 // hangar 100..102 are building models; trees are m_model 6..9 (6 + kind);
 // people are actor sources 0..21 and the walkers' vehicles 22..26; the 30
-// animations keep their ids; ships are ship slots 0..2.
+// animations keep their ids; ships are ship slots 0..2. Every file name comes
+// from the header of the stage that writes the file, so the two cannot drift.
 #include <cstdio>
+#include <initializer_list>
 #include <string>
 
 #include "datagen.h"
 #include "map01_layout.h"
 #include "map01_terrain.h"
 #include "models_buildings.h"
+#include "models_vehicles.h"
+#include "people_rig.h"
+#include "trees.h"
 
 namespace datagen {
 
@@ -40,19 +45,10 @@ std::string GlobalList() {
     list += Line("#b_model", kSlotHangarShadow, "models/hangar/hangar_shadow.ms3d");
     for (const BuildingModel& load : SlingLoads())
         list += Line("#b_model", load.slot, load.path);
-    char path[64];
-    for (int slot = 0; slot <= 21; ++slot) {
-        snprintf(path, sizeof path, "models/people/person%02d.ms3d", slot);
-        list += Line("#s_actor", slot, path);
-    }
-    for (int slot = 22; slot <= 26; ++slot) {
-        snprintf(path, sizeof path, "models/walkers/vehicle%02d.ms3d", slot);
-        list += Line("#s_actor", slot, path);
-    }
-    for (int id = 0; id < 30; ++id) {
-        snprintf(path, sizeof path, "models/animations/anim%02d.ms3d", id);
-        list += Line("#s_animation", id, path);
-    }
+    for (int slot = 0; slot < kActorSources; ++slot)
+        list += Line("#s_actor", slot, ActorModelPath(slot));
+    for (int id = 0; id < kAnimations; ++id)
+        list += Line("#s_animation", id, AnimationPath(id));
     return list;
 }
 
@@ -63,12 +59,10 @@ std::string Map01List(const Context& context) {
     std::string list = "#SetLOD 1\n";
     for (const BuildingModel& model : WorldBuildings())
         list += Line("#b_model", model.slot, model.path);
-    const char* const trees[] = {"conifer", "broadleaf", "palm", "birch"};
-    for (int kind = 0; kind < 4; ++kind)
-        list += Line("#m_model", 6 + kind, std::string("models/trees/") + trees[kind] + ".ms3d");
-    const char* const ships[] = {"models/ships/motorboat", "models/ships/fishingboat", "models/ships/ferry"};
-    for (int slot = 0; slot < 3; ++slot)
-        list += Line("#s_model", slot, ships[slot]);
+    for (int kind = 0; kind < kTreeKinds; ++kind)
+        list += Line("#m_model", kFirstTreeSlot + kind, TreeModelPath(kind));
+    for (int slot = 0; slot < kShipTypes; ++slot)
+        list += Line("#s_model", slot, ShipFolder(slot));
     const float pad = IslandHeights(context.small).At(kBasePadX, kBasePadZ) + 0.5f;
     list += Numbers("#workstation", {kBasePadX, pad, kBasePadZ, 25});
     // Four lights on the pad's corners, as the edge lights of the pad model stand.

@@ -11,6 +11,7 @@
 
 #include "datagen.h"
 #include "image.h"
+#include "models_vehicles.h"
 #include "pictures_draw.h"
 #include "world_mesh.h"
 
@@ -454,12 +455,14 @@ const std::vector<BuildingModel>& WorldBuildings() {
 }
 
 const std::vector<BuildingModel>& SlingLoads() {
-    static const std::vector<BuildingModel> loads = {
-        {kSlotCrate, "models/loads/crate.ms3d", 0},
-        {kSlotContainer, "models/loads/container.ms3d", 0},
-        {kSlotWaterTank, "models/loads/watertank.ms3d", 0},
-        {kSlotFireBucket, "models/loads/bucket.ms3d", 0},
-    };
+    // The loads' stage writes them in slot order (crate, container, water
+    // tank, fire bucket) and owns their file names.
+    static const std::vector<BuildingModel> loads = [] {
+        std::vector<BuildingModel> list;
+        for (int n = 0; n < kLoadTypes; ++n)
+            list.push_back({kSlotCrate + n, LoadModelPath(n), 0});
+        return list;
+    }();
     return loads;
 }
 

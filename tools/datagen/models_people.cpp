@@ -314,30 +314,16 @@ RigMesh BuildPerson(const Outfit& o, const std::string& texture) {
 
 // ---- the texture ---------------------------------------------------------------
 
-Colour Shade(Colour c, float k) {
-    return {c.r * k, c.g * k, c.b * k, c.a};
-}
-
-// The rect of a UvRect in texels.
-struct Area {
-    float x0, y0, x1, y1;
-    float X(float s) const { return x0 + (x1 - x0) * s; }
-    float Y(float t) const { return y0 + (y1 - y0) * t; }
-};
-Area AreaOf(const UvRect& uv, int size) {
-    return {uv.u0 * size, uv.v0 * size, uv.u1 * size, uv.v1 * size};
-}
-
-void Fill(Canvas& c, const Area& a, Colour colour) {
+void Fill(Canvas& c, const TexelArea& a, Colour colour) {
     FillRect(c, a.x0, a.y0, a.x1, a.y1, colour);
 }
 // A band across the whole area from t0 to t1 (0 top, 1 bottom).
-void Band(Canvas& c, const Area& a, float t0, float t1, Colour colour) {
+void Band(Canvas& c, const TexelArea& a, float t0, float t1, Colour colour) {
     FillRect(c, a.x0, a.Y(t0), a.x1, a.Y(t1), colour);
 }
 
 void PaintHead(Canvas& c, const Outfit& o, int size) {
-    const Area a = AreaOf(kHeadUv, size);
+    const TexelArea a = TexelsOf(kHeadUv, size);
     Fill(c, a, o.skin);
     // Round the loft, u 0 is the right side, 0.25 the face, 0.5 the left, 0.75 the back.
     const float w = a.x1 - a.x0, h = a.y1 - a.y0;
@@ -363,7 +349,7 @@ void PaintHead(Canvas& c, const Outfit& o, int size) {
             FillCircle(c, face + w * (0.05f - 0.04f * i), a.Y(0.2f + 0.1f * i), h * 0.05f, Rgb(130, 10, 10));
 }
 
-void PaintCloth(Canvas& c, const Area& a, const Outfit& o, Colour colour, bool patterned) {
+void PaintCloth(Canvas& c, const TexelArea& a, const Outfit& o, Colour colour, bool patterned) {
     Fill(c, a, colour);
     if (!patterned)
         return;
@@ -381,7 +367,7 @@ void PaintCloth(Canvas& c, const Area& a, const Outfit& o, Colour colour, bool p
 }
 
 void PaintTorso(Canvas& c, const Outfit& o, int size) {
-    const Area a = AreaOf(kTorsoUv, size);
+    const TexelArea a = TexelsOf(kTorsoUv, size);
     PaintCloth(c, a, o, o.top, true);
     const float w = a.x1 - a.x0, h = a.y1 - a.y0;
     Band(c, a, 0.85f, 1, o.bottom);                                                        // trousers' waist
@@ -411,7 +397,8 @@ void PaintTorso(Canvas& c, const Outfit& o, int size) {
 }
 
 void PaintLimbs(Canvas& c, const Outfit& o, int size) {
-    const Area upper = AreaOf(kUpperArmUv, size), fore = AreaOf(kForearmUv, size), hand = AreaOf(kHandUv, size);
+    const TexelArea upper = TexelsOf(kUpperArmUv, size), fore = TexelsOf(kForearmUv, size),
+                    hand = TexelsOf(kHandUv, size);
     PaintCloth(c, upper, o, o.top, true);
     if (o.shortSleeves)
         Band(c, upper, 0.45f, 1, o.skin);
@@ -423,7 +410,7 @@ void PaintLimbs(Canvas& c, const Outfit& o, int size) {
         Band(c, upper, 0.3f, 0.42f, Rgb(200, 205, 210));
         Band(c, fore, 0.5f, 0.62f, Rgb(200, 205, 210));
     }
-    const Area thigh = AreaOf(kThighUv, size), shin = AreaOf(kShinUv, size), foot = AreaOf(kFootUv, size);
+    const TexelArea thigh = TexelsOf(kThighUv, size), shin = TexelsOf(kShinUv, size), foot = TexelsOf(kFootUv, size);
     const bool bareLegs = o.skirt || o.shorts;
     Fill(c, thigh, o.bottom);
     Fill(c, shin, bareLegs ? o.skin : o.bottom);
@@ -443,12 +430,12 @@ void PaintLimbs(Canvas& c, const Outfit& o, int size) {
         FillCircle(c, thigh.X(0.3f), thigh.Y(0.6f), (thigh.y1 - thigh.y0) * 0.12f, Rgb(120, 8, 8));
         FillCircle(c, fore.X(0.7f), fore.Y(0.4f), (fore.y1 - fore.y0) * 0.1f, Rgb(120, 8, 8));
     }
-    Fill(c, AreaOf(kNeckUv, size), o.skin);
-    Fill(c, AreaOf(kHairUv, size), o.hair);
-    const Area skirt = AreaOf(kSkirtUv, size);
+    Fill(c, TexelsOf(kNeckUv, size), o.skin);
+    Fill(c, TexelsOf(kHairUv, size), o.hair);
+    const TexelArea skirt = TexelsOf(kSkirtUv, size);
     Fill(c, skirt, o.coat ? o.top : o.bottom);
     Band(c, skirt, 0.9f, 1, Shade(o.coat ? o.top : o.bottom, 0.75f));
-    const Area hat = AreaOf(kHatUv, size);
+    const TexelArea hat = TexelsOf(kHatUv, size);
     Fill(c, hat, o.hat);
     Band(c, hat, 0.8f, 1, Shade(o.hat, 0.7f));
     if (o.headwear == Headwear::beanie)

@@ -226,24 +226,11 @@ RigMesh BuildVehicle(const VehicleDesign& d) {
 
 // ---- the texture -----------------------------------------------------------------
 
-Colour Shade(Colour c, float k) {
-    return {c.r * k, c.g * k, c.b * k, c.a};
-}
-
-struct Area {
-    float x0, y0, x1, y1;
-    float X(float s) const { return x0 + (x1 - x0) * s; }
-    float Y(float t) const { return y0 + (y1 - y0) * t; }
-};
-Area AreaOf(const UvRect& uv, int size) {
-    return {uv.u0 * size, uv.v0 * size, uv.u1 * size, uv.v1 * size};
-}
-
 void PaintVehicle(Canvas& c, const VehicleDesign& d, int size) {
     const Colour glass = d.wrecked ? Rgb(150, 160, 165) : Rgb(40, 55, 70), trim = Rgb(25, 25, 28);
     const float z0 = d.body.front().z, z1 = d.body.back().z;
     auto u = [&](float z) { return (z - z0) / (z1 - z0); };
-    const Area side = AreaOf(kSideUv, size), window = AreaOf(kWindowUv, size), top = AreaOf(kTopUv, size);
+    const TexelArea side = TexelsOf(kSideUv, size), window = TexelsOf(kWindowUv, size), top = TexelsOf(kTopUv, size);
     FillRect(c, side.x0, side.y0, side.x1, side.y1, d.paint);
     FillRect(c, side.x0, side.Y(0.8f), side.x1, side.y1, trim);  // sill
     FillRect(c, window.x0, window.y0, window.x1, window.y1, d.paint);
@@ -261,10 +248,10 @@ void PaintVehicle(Canvas& c, const VehicleDesign& d, int size) {
     }
     for (float s : {0.35f, 0.62f})  // door seams
         Line(c, side.X(s), side.y0, side.X(s), side.Y(0.8f), 1, Shade(d.paint, 0.6f));
-    const Area under = AreaOf(kUnderUv, size);
+    const TexelArea under = TexelsOf(kUnderUv, size);
     FillRect(c, under.x0, under.y0, under.x1, under.y1, trim);
     // Front: grille between the headlamps; rear: tail lamps and the plate.
-    const Area front = AreaOf(kFrontUv, size), rear = AreaOf(kRearUv, size);
+    const TexelArea front = TexelsOf(kFrontUv, size), rear = TexelsOf(kRearUv, size);
     FillRect(c, front.x0, front.y0, front.x1, front.y1, d.paint);
     FillRect(c, front.X(0.3f), front.Y(0.45f), front.X(0.7f), front.Y(0.7f), trim);
     for (float s : {0.15f, 0.85f})
@@ -278,12 +265,12 @@ void PaintVehicle(Canvas& c, const VehicleDesign& d, int size) {
         FillRect(c, rear.X(s - 0.08f), rear.Y(0.32f), rear.X(s + 0.08f), rear.Y(0.48f), Rgb(200, 20, 20));
     FillRect(c, rear.X(0.38f), rear.Y(0.55f), rear.X(0.62f), rear.Y(0.68f), Rgb(235, 235, 235));
     FillRect(c, rear.x0, rear.Y(0.8f), rear.x1, rear.y1, trim);
-    const Area tyre = AreaOf(kTyreUv, size), hub = AreaOf(kHubUv, size);
+    const TexelArea tyre = TexelsOf(kTyreUv, size), hub = TexelsOf(kHubUv, size);
     FillRect(c, tyre.x0, tyre.y0, tyre.x1, tyre.y1, Rgb(30, 30, 32));
     for (int i = 0; i < 8; ++i)  // tread
         FillRect(c, tyre.X(i / 8.0f), tyre.y0, tyre.X(i / 8.0f) + 1, tyre.y1, Rgb(18, 18, 18));
     FillRect(c, hub.x0, hub.y0, hub.x1, hub.y1, Rgb(170, 172, 176));
-    const Area cargo = AreaOf(kCargoUv, size);
+    const TexelArea cargo = TexelsOf(kCargoUv, size);
     FillRect(c, cargo.x0, cargo.y0, cargo.x1, cargo.y1, Rgb(235, 235, 230));
     for (int i = 0; i < 6; ++i)  // ribs of the box
         FillRect(c, cargo.X(i / 6.0f), cargo.y0, cargo.X(i / 6.0f) + 1.5f, cargo.y1, Rgb(200, 200, 198));

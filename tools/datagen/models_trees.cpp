@@ -56,7 +56,7 @@ TreeParts StartTree(RigMesh& mesh, const std::string& name) {
 
 // A tapering limb from `from` to `to`, radius r0 to r1.
 void Limb(RigMesh& mesh, int group, Vec3 from, Vec3 to, float r0, float r1, int sides, float v0, float v1) {
-    const Vec3 axis = Normalized(to - from);
+    const Vec3 axis = Normalise(to - from);
     mesh.AddLoft(group, {{from, r0, r0, kNoJoint, v0}, {to, r1, r1, kNoJoint, v1}}, axis, sides, {}, false, true, 1);
 }
 
@@ -75,7 +75,7 @@ void Trunk(RigMesh& mesh, int group, const std::vector<Vec3>& points, float r0, 
 // (radians below horizontal), length l; its texture's left edge at the root.
 void BranchCard(RigMesh& mesh, int group, Vec3 root, float heading, float droop, float l, float w) {
     const Vec3 out{std::sin(heading) * std::cos(droop), -std::sin(droop), std::cos(heading) * std::cos(droop)};
-    const Vec3 side = Normalized(Cross(out, {0, 1, 0})) * (w * 0.5f);
+    const Vec3 side = Normalise(Cross(out, {0, 1, 0})) * (w * 0.5f);
     const Vec3 tip = root + out * l;
     mesh.AddCard(group, root - side, tip - side, tip + side, root + side, kNoJoint, {});
 }

@@ -691,6 +691,24 @@ Image PaintPilot(int size, Vec3 suit) {
     return image;
 }
 
+// The seated pilot's normal map, shared by every helicopter's pilot: the
+// relief of PaintPilot's layout (creased suit cloth with the reflective band
+// raised, the smooth helmet with the visor set into it).
+Image PaintPilotNormals(int size) {
+    const std::vector<float> cloth = TileableNoise(size, size, 8, 4, HashName("gfx/pilot_NRM.dds"));
+    std::vector<float> height(size_t(size) * size);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const float u = (x + 0.5f) / size, v = (y + 0.5f) / size;
+            const size_t i = size_t(y) * size + x;
+            if (u >= 0.5f)
+                height[i] = v < 0.5f ? 0.6f : 0.4f;  // helmet shell, visor sunk into it
+            else
+                height[i] = 0.3f * cloth[i] + (std::fabs(v - 0.45f) < 0.03f ? 0.4f : 0);
+        }
+    return NormalMapFromHeight(height, size, size, 4);
+}
+
 // Radial streaks that fade toward the rim: the spinning blades as a blur.
 Image PaintRotorBlur(int size) {
     Image image(size, size, 4);
@@ -897,7 +915,13 @@ void WriteHelicopter(const Context& context, int n) {
 }
 
 void WriteVehicles(const Context& context) {
-    ParallelFor(kVehicleTypes, [&](int n) { WriteHelicopter(context, n); });
+    // One job more than the helicopters: the pilots' shared normal map.
+    ParallelFor(kVehicleTypes + 1, [&](int n) {
+        if (n < kVehicleTypes)
+            WriteHelicopter(context, n);
+        else
+            WriteDds(context, "gfx/pilot_NRM.dds", PaintPilotNormals(context.small ? 32 : 256));
+    });
 }
 
 }  // namespace

@@ -15,6 +15,10 @@ namespace datagen {
 struct Colour {
     float r, g, b, a = 1.0f;
 };
+// The colour darkened (k < 1) or lightened, its alpha kept.
+inline Colour Shade(Colour c, float k) {
+    return {c.r * k, c.g * k, c.b * k, c.a};
+}
 
 // One picture of the tree: its path and the function that draws and writes it.
 struct Picture {

@@ -36,7 +36,7 @@ void Raster::Draw(const RigMesh& mesh, const std::vector<const Image*>& textures
         const Vec3 turned{cy * p.x + sy * p.z, p.y, -sy * p.x + cy * p.z};
         return Vec3{turned.x, cp * turned.y - sp * turned.z, sp * turned.y + cp * turned.z};
     };
-    const Vec3 light = Normalized({0.4f, 0.8f, 0.6f});
+    const Vec3 light = Normalise({0.4f, 0.8f, 0.6f});
     std::vector<Vec3> rest;
     if (!positions)
         for (const RigMesh::Vertex& v : mesh.vertices)
@@ -52,7 +52,7 @@ void Raster::Draw(const RigMesh& mesh, const std::vector<const Image*>& textures
         if (std::fabs(area) < 1e-9f)
             continue;
         // Both faces are drawn (leaf cards); the light takes the face towards the viewer.
-        Vec3 normal = Normalized(Cross(at[t.v[1]] - at[t.v[0]], at[t.v[2]] - at[t.v[0]]));
+        Vec3 normal = Normalise(Cross(at[t.v[1]] - at[t.v[0]], at[t.v[2]] - at[t.v[0]]));
         if (area > 0)
             normal = normal * -1.0f;
         const float shade = 0.45f + 0.55f * std::max(0.0f, Dot(normal, light));

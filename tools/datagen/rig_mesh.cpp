@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <filesystem>
 #include <map>
 #include <stdexcept>
 #include <tuple>
@@ -11,17 +10,6 @@
 #include "model/zav_ms3d_model.h"
 
 namespace datagen {
-
-Vec3 Cross(Vec3 a, Vec3 b) {
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-float Dot(Vec3 a, Vec3 b) {
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
-Vec3 Normalized(Vec3 v) {
-    const float length = std::sqrt(Dot(v, v));
-    return length > 0 ? v * (1.0f / length) : Vec3{0, 1, 0};
-}
 
 int RigMesh::AddJoint(const RigJoint& joint) {
     joints.push_back(joint);
@@ -68,7 +56,7 @@ void RigMesh::AddLoft(int group, const std::vector<LoftRing>& rings, Vec3 axis, 
                       bool capStart, bool capEnd, uint8_t smooth) {
     // A frame across the axis: any vector not parallel to it gives the first side.
     const Vec3 reference = std::fabs(axis.y) < 0.9f ? Vec3{0, 1, 0} : Vec3{0, 0, 1};
-    const Vec3 across = Normalized(Cross(reference, axis));
+    const Vec3 across = Normalise(Cross(reference, axis));
     const Vec3 up = Cross(axis, across);
     const float pi = 3.14159265f;
     std::vector<std::vector<int>> ringVertices;
@@ -169,7 +157,7 @@ std::vector<Vec3> RigMesh::CornerNormals() const {
     std::vector<Vec3> normals;
     for (const Triangle& t : triangles)
         for (int k = 0; k < 3; ++k)
-            normals.push_back(Normalized(t.smooth ? sums[keyOf(t.smooth, vertices[t.v[k]].p)] : faceNormal(t)));
+            normals.push_back(Normalise(t.smooth ? sums[keyOf(t.smooth, vertices[t.v[k]].p)] : faceNormal(t)));
     return normals;
 }
 
@@ -195,7 +183,6 @@ std::vector<char> Text(const std::string& text) {
 void RigMesh::Save(const std::string& path) const {
     if (vertices.size() > MAX_VERTICES || triangles.size() > MAX_TRIANGLES || joints.size() > MAX_JOINTS)
         throw std::runtime_error(path + ": too large for an MS3D file");
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
 
     // The engine's model points into these arrays only while it writes; Clear
     // makes it forget them again before it is destroyed.
@@ -300,17 +287,10 @@ void RigMesh::Save(const std::string& path) const {
     model.m_joints = outJoints.data();
     model.m_numJoints = static_cast<uint16_t>(outJoints.size());
     model.m_animationFps = fps;
-    model.m_currentFrame = 1;
     model.m_totalFrames = totalFrames;
     model.m_comment = CommentOrNull(modelComment);
-    model.m_commentsSubVersion = 1;
-    model.m_vertexExtraSubVersion = 2;
-    model.m_jointExtraSubVersion = 1;
-    model.m_modelExtraSubVersion = 1;
-    model.m_jointSize = 1;
     model.m_transparencyMode = TRANSPARENCY_MODE_SIMPLE;
-    model.m_alphaRef = 0.5f;
-    const bool saved = model.Save(path.c_str());
+    const bool saved = SaveGeneratedModel(model, path);
     model.Clear();
     if (!saved)
         throw std::runtime_error("cannot write " + path);

@@ -1,6 +1,7 @@
 // A model under construction for the people, traffic and tree stages: vertices
-// bound to one joint each, triangles in groups, materials, joints with their
-// keyframes and comments. Save hands it to the engine's own MS3D writer, so
+// bound to one joint each, triangles in groups with explicit smoothing ids,
+// materials, joints with their keyframes (what mesh.h's Mesh has no room for)
+// and comments; the vector maths and UV rectangles are mesh.h's. Save hands it to the engine's own MS3D writer, so
 // the files are exactly what the game's reader expects.
 #pragma once
 
@@ -8,23 +9,9 @@
 #include <string>
 #include <vector>
 
-namespace datagen {
+#include "mesh.h"
 
-struct Vec3 {
-    float x = 0, y = 0, z = 0;
-};
-inline Vec3 operator+(Vec3 a, Vec3 b) {
-    return {a.x + b.x, a.y + b.y, a.z + b.z};
-}
-inline Vec3 operator-(Vec3 a, Vec3 b) {
-    return {a.x - b.x, a.y - b.y, a.z - b.z};
-}
-inline Vec3 operator*(Vec3 a, float k) {
-    return {a.x * k, a.y * k, a.z * k};
-}
-Vec3 Cross(Vec3 a, Vec3 b);
-float Dot(Vec3 a, Vec3 b);
-Vec3 Normalized(Vec3 v);
+namespace datagen {
 
 struct RigKey {
     float frame;  // from 1 to the model's total frames
@@ -49,13 +36,6 @@ struct RigMaterial {
     float specular[4] = {0.1f, 0.1f, 0.1f, 1};
     float shininess = 8;
     std::string comment;
-};
-
-// Texture coordinates of a rectangle of the texture: u0..u1 across, v0..v1 down.
-struct UvRect {
-    float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
-    float U(float s) const { return u0 + (u1 - u0) * s; }
-    float V(float t) const { return v0 + (v1 - v0) * t; }
 };
 
 // One cross-section of a loft: a closed ring of `sides` points round `centre`

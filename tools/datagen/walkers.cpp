@@ -1,38 +1,57 @@
-// The walkers of map 01: people strolling on the harbour quay and round the
-// town square, cars driving the town's loop road and a van and a truck on
-// the road out to the hospital. Their paths hang off three anchor points of
-// the map, so the town and harbour of the map and these paths move together.
+// The walkers of map 01: people strolling on the harbour quay and along the
+// pavements of the town's main street, cars on the main street and the road
+// out to the base, a van to the hospital and a truck to the harbour. Their
+// paths are laid along the places and roads of the map's layout, so they
+// walk on the quay and drive on the roads the map's pictures show.
 #include "walkers.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 
 #include "datagen.h"
+#include "map01_layout.h"
+#include "people_rig.h"
 
 namespace datagen {
 
 namespace {
 
-// Anchor points of map 01 in world units (x, z; the map is 12500 across).
+using namespace map01;
+
 struct Spot {
     float x, z;
 };
-// The middle of the harbour quay's edge; the quay runs east to west, the water lies south (+z).
-constexpr Spot kHarbour{6250, 8250};
-// The centre of the town square.
-constexpr Spot kTown{6250, 7700};
-// The hospital's entrance.
-constexpr Spot kHospital{6750, 7300};
 // Walkers start this high and take the ground's height from their first ray
 // down, so the paths need not know the terrain.
 constexpr float kStartHeight = 150;
+// The road is 18 wide: vehicles keep to lanes 6 apart, and people walk on
+// pavements about 21 apart, between the road's edge and the lamp posts.
+constexpr float kLanes = 6;
+constexpr float kPavements = 21;
 
-// Animation ids used at the points.
-enum { kStay = 0, kWork = 7, kStay2 = 12, kPhoneTalk = 14, kStroll = 16 };
+int Animation(const char* name) {
+    for (int id = 0; id < kAnimations; ++id)
+        if (std::string(kAnimationNames[id]) == name)
+            return id;
+    return 0;
+}
+const int kStay = Animation("idle"), kWork = Animation("work"), kStay2 = Animation("idle2"),
+          kPhoneTalk = Animation("phone_talk"), kStroll = Animation("walk2"), kWalk = Animation("walk");
 
 Spot Offset(Spot s, float dx, float dz) {
     return {s.x + dx, s.z + dz};
+}
+Spot Between(RoadPoint a, RoadPoint b, float t) {
+    return {a.x + (b.x - a.x) * t, a.z + (b.z - a.z) * t};
+}
+template <size_t N>
+std::vector<Spot> Road(const RoadPoint (&points)[N]) {
+    std::vector<Spot> spots;
+    for (const RoadPoint& p : points)
+        spots.push_back({p.x, p.z});
+    return spots;
 }
 
 // A closed ring through the spots: each point's next is the following spot.
@@ -45,36 +64,34 @@ std::vector<WalkerPoint> Ring(const std::vector<Spot>& spots, float radius, int 
     return points;
 }
 
-// A road driven out along the spots on one lane and back on the other: a ring
-// of two lanes `lane` apart (keeping to the right).
-std::vector<Spot> OutAndBack(const std::vector<Spot>& road, float lane) {
+// A road driven out along the spots on one side and back on the other: a ring
+// of two sides `width` apart (keeping to the right).
+std::vector<Spot> OutAndBack(const std::vector<Spot>& road, float width) {
     auto side = [&](size_t i, float offset) {
         const Spot a = road[i > 0 ? i - 1 : i], b = road[i + 1 < road.size() ? i + 1 : i];
         const float dx = b.x - a.x, dz = b.z - a.z, length = std::sqrt(dx * dx + dz * dz);
-        // Right of the direction of travel (x grows to the east, z to the south).
+        // Right of the direction of travel, y being up: (-dz, dx).
         return Offset(road[i], -dz / length * offset, dx / length * offset);
     };
     std::vector<Spot> ring;
     for (size_t i = 0; i < road.size(); ++i)
-        ring.push_back(side(i, lane * 0.5f));
+        ring.push_back(side(i, width * 0.5f));
     for (size_t i = road.size(); i-- > 0;)
-        ring.push_back(side(i, -lane * 0.5f));
+        ring.push_back(side(i, -width * 0.5f));
     return ring;
 }
 
 // Spots every `step` units along the polyline, its corners included.
-std::vector<Spot> Along(const std::vector<Spot>& corners, float step, bool closed) {
+std::vector<Spot> Along(const std::vector<Spot>& corners, float step) {
     std::vector<Spot> spots;
-    const size_t legs = closed ? corners.size() : corners.size() - 1;
-    for (size_t i = 0; i < legs; ++i) {
-        const Spot a = corners[i], b = corners[(i + 1) % corners.size()];
+    for (size_t i = 0; i + 1 < corners.size(); ++i) {
+        const Spot a = corners[i], b = corners[i + 1];
         const float length = std::hypot(b.x - a.x, b.z - a.z);
         const int parts = std::max(1, static_cast<int>(length / step));
         for (int k = 0; k < parts; ++k)
             spots.push_back({a.x + (b.x - a.x) * k / parts, a.z + (b.z - a.z) * k / parts});
     }
-    if (!closed)
-        spots.push_back(corners.back());
+    spots.push_back(corners.back());
     return spots;
 }
 
@@ -87,14 +104,16 @@ WalkerProgram Pedestrian(int actor, int walk, std::vector<WalkerPoint> points) {
     return program;
 }
 
-// A stroll along the quay's edge and back a little inland; they stop to look
-// at the water, talk on the phone, or (at the ends) busy themselves.
+// A stroll along the quay: out near the sea edge (clear of the cranes' feet),
+// back along the landward side of the deck; they stop to look at the water,
+// talk on the phone, or (at the ends) busy themselves.
 WalkerProgram QuayWalker(int actor, int walk, float inland) {
     std::vector<Spot> spots;
-    for (int i = -2; i <= 2; ++i)
-        spots.push_back(Offset(kHarbour, 75.0f * i, -6 - inland));
-    for (int i = 1; i >= -1; --i)
-        spots.push_back(Offset(kHarbour, 75.0f * i, -14 - inland));
+    const float margin = 40, step = (kQuayZ1 - kQuayZ0 - 2 * margin) / 4;
+    for (int i = 0; i <= 4; ++i)
+        spots.push_back({kQuayX - 13 - inland, kQuayZ0 + margin + step * i});
+    for (int i = 3; i >= 1; --i)
+        spots.push_back({kQuayX - 20 - inland, kQuayZ0 + margin + step * i});
     std::vector<WalkerPoint> points = Ring(spots, 3, 30, 20);
     for (size_t i = 0; i < points.size(); ++i) {
         points[i].animations = {{true, kStay, 8000}, {true, kStay2, 6000}, {false, kPhoneTalk, 0}};
@@ -104,14 +123,14 @@ WalkerProgram QuayWalker(int actor, int walk, float inland) {
     return Pedestrian(actor, walk, std::move(points));
 }
 
-// Round the town square, in its own direction and pace.
-WalkerProgram SquareWalker(int actor, int walk, float radius, bool clockwise) {
-    std::vector<Spot> spots;
-    for (int i = 0; i < 8; ++i) {
-        const float a = (clockwise ? -1.0f : 1.0f) * 6.2831853f * i / 8;
-        spots.push_back(Offset(kTown, std::cos(a) * radius, std::sin(a) * radius));
-    }
-    std::vector<WalkerPoint> points = Ring(spots, 2.5f, 20, 15);
+// Up one pavement of the main street and back down the other, round the
+// crossroads at the town's middle; `from` and `to` are how far along the
+// street's two legs the stroll turns.
+WalkerProgram StreetWalker(int actor, int walk, float from, float to, float pavement) {
+    const std::vector<Spot> street = {Between(kRoadTownMain[0], kRoadTownMain[1], from),
+                                      {kRoadTownMain[1].x, kRoadTownMain[1].z},
+                                      Between(kRoadTownMain[1], kRoadTownMain[2], to)};
+    std::vector<WalkerPoint> points = Ring(OutAndBack(Along(street, 70), pavement), 2.5f, 20, 15);
     for (WalkerPoint& p : points)
         p.animations = {{true, kStay2, 7000}, {false, kPhoneTalk, 0}, {true, kStay, 5000}};
     return Pedestrian(actor, walk, std::move(points));
@@ -132,48 +151,40 @@ void StopAt(WalkerProgram& program, size_t point, int percent, int delay) {
     p.animations = {{true, kStay, delay}};
 }
 
+int Actor(const char* name) {
+    for (int slot = 0; slot < kActorSources; ++slot)
+        if (std::string(kActorNames[slot]) == name)
+            return slot;
+    return 0;
+}
+
 }  // namespace
 
 std::vector<WalkerProgram> Map01Walkers() {
-    // The town's loop road: along the harbour front, up the east street, across
-    // the top of the town and down the west street.
-    const std::vector<Spot> loop = Along(
-        {Offset(kHarbour, -140, -45), Offset(kHarbour, 140, -45), Offset(kTown, 140, -30), Offset(kTown, -140, -30)},
-        60, true);
-    std::vector<Spot> loopInner, loopOuter;
-    // Two lanes round the loop, driven in opposite directions.
-    for (const Spot& s : loop) {
-        const float dx = s.x - kTown.x, dz = s.z - (kTown.z + kHarbour.z) * 0.5f;
-        const float length = std::hypot(dx, dz);
-        loopOuter.push_back(Offset(s, dx / length * 2, dz / length * 2));
-        loopInner.push_back(Offset(s, -dx / length * 2, -dz / length * 2));
-    }
-    std::vector<Spot> loopBack(loopInner.rbegin(), loopInner.rend());
-    const std::vector<Spot> hospitalRoad = OutAndBack(
-        Along({Offset(kTown, 140, -30), Offset(kTown, 300, -180), Offset(kHospital, -40, 25), Offset(kHospital, 0, 15)},
-              60, false),
-        4);
-
-    // The truck shares the outer lane, half a loop ahead of the car there.
-    const size_t half = loopOuter.size() / 2;
-    std::vector<Spot> truckLane(loopOuter.begin() + static_cast<long>(half), loopOuter.end());
-    truckLane.insert(truckLane.end(), loopOuter.begin(), loopOuter.begin() + static_cast<long>(half));
+    // The main street runs on to the harbour; the van's road leaves it at the crossroads.
+    std::vector<Spot> streetToHarbour = Road(kRoadTownMain);
+    const std::vector<Spot> harbourRoad = Road(kRoadTownToHarbour);
+    streetToHarbour.insert(streetToHarbour.end(), harbourRoad.begin() + 1, harbourRoad.end());
+    const std::vector<Spot> carLane = OutAndBack(Along(streetToHarbour, 60), kLanes);
+    const std::vector<Spot> baseLane = OutAndBack(Along(Road(kRoadBaseToTown), 80), kLanes);
+    const std::vector<Spot> hospitalLane = OutAndBack(Along(Road(kRoadTownToHospital), 60), kLanes);
+    const std::vector<Spot> harbourLane = OutAndBack(Along(harbourRoad, 60), kLanes);
 
     std::vector<WalkerProgram> walkers = {
-        QuayWalker(11, 2, 0),  // the beach lifeguard
-        QuayWalker(7, kStroll, 3),
-        QuayWalker(5, 2, 5),
-        QuayWalker(9, kStroll, 8),
-        SquareWalker(4, 2, 22, false),
-        SquareWalker(8, kStroll, 26, true),
-        SquareWalker(6, 2, 18, true),
-        Vehicle(23, loopOuter),
-        Vehicle(24, loopBack),
-        Vehicle(25, hospitalRoad),
-        Vehicle(26, truckLane),
+        QuayWalker(Actor("man1"), kWalk, 0),
+        QuayWalker(Actor("man2"), kStroll, 1.5f),
+        QuayWalker(Actor("woman2"), kWalk, 3),
+        QuayWalker(Actor("mechanic"), kStroll, 2),
+        StreetWalker(Actor("woman1"), kWalk, 0.4f, 0.5f, kPavements),
+        StreetWalker(Actor("man3"), kStroll, 0.6f, 0.3f, kPavements + 1),
+        StreetWalker(Actor("woman3"), kWalk, 0.2f, 0.7f, kPavements - 1),
+        Vehicle(Actor("veh1"), carLane),
+        Vehicle(Actor("veh2"), baseLane),
+        Vehicle(Actor("veh3"), hospitalLane),
+        Vehicle(Actor("veh4"), harbourLane),
     };
-    StopAt(walkers[9], hospitalRoad.size() / 2 - 1, 60, 8000);    // the van waits at the hospital
-    StopAt(walkers[10], loopOuter.size() - half + 2, 50, 15000);  // the truck unloads on the harbour front
+    StopAt(walkers[9], hospitalLane.size() / 2 - 1, 60, 8000);  // the van waits at the hospital
+    StopAt(walkers[10], harbourLane.size() / 2 - 1, 50, 15000);  // the truck unloads at the harbour
     return walkers;
 }
 

@@ -16,47 +16,20 @@ namespace {
 
 constexpr float kPi = 3.14159265358979f;
 
-Vec3 Cross(Vec3 a, Vec3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
-Vec3 Normalise(Vec3 v) {
-    const float length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
-    return length > 0 ? v * (1 / length) : Vec3{0, 1, 0};
-}
 Vec3 FaceNormal(Vec3 p0, Vec3 p1, Vec3 p2) { return Normalise(Cross(p1 - p0, p2 - p0)); }
-
-// A zeroed block of `size` bytes holding text (names are 32-byte blocks in the model).
-char* TextBlock(const std::string& text, size_t size) {
-    char* block = static_cast<char*>(calloc(std::max(size, text.size() + 1), 1));
-    if (!block)
-        throw std::runtime_error("out of memory");
-    memcpy(block, text.data(), std::min(text.size(), size - 1));
-    return block;
-}
-char* OptionalText(const std::string& text) { return text.empty() ? nullptr : TextBlock(text, text.size() + 1); }
-
-// Zeroed records from the C heap, as the model releases them; none for a count of 0
-// (the model releases no array whose count is 0).
-template <typename T>
-T* Records(size_t count) {
-    if (count == 0)
-        return nullptr;
-    T* records = static_cast<T*>(calloc(count, sizeof(T)));
-    if (!records)
-        throw std::runtime_error("out of memory");
-    return records;
-}
 
 // Five rotation keys about the vertical, a quarter turn apart, from frame 0 to
 // `frames`; the position stays (one key at rest).
 void AddSpinKeys(ms3d_joint_t& joint, int frames) {
-    joint.keys = Records<ms3d_JointKeyFrame_t>(1);
+    joint.keys = Ms3dRecords<ms3d_JointKeyFrame_t>(1);
     joint.keys->numRotationKeys = 5;
-    joint.keys->rotationKeys = Records<ms3d_key_t>(5);
+    joint.keys->rotationKeys = Ms3dRecords<ms3d_key_t>(5);
     for (int k = 0; k < 5; ++k) {
         joint.keys->rotationKeys[k].time = float(frames) * k / 4;
         joint.keys->rotationKeys[k].value[1] = kPi / 2 * k;
     }
     joint.keys->numPositionKeys = 2;
-    joint.keys->positionKeys = Records<ms3d_key_t>(2);
+    joint.keys->positionKeys = Ms3dRecords<ms3d_key_t>(2);
     joint.keys->positionKeys[1].time = float(frames);
 }
 
@@ -294,7 +267,7 @@ void WorldMesh::Save(const std::string& path) const {
 
     ZAV_Ms3d_model model;
     model.m_numTriangles = uint16_t(triangles_.size());
-    model.m_triangles = Records<ms3d_triangle_t>(triangles_.size());
+    model.m_triangles = Ms3dRecords<ms3d_triangle_t>(triangles_.size());
     for (size_t i = 0; i < triangles_.size(); ++i) {
         ms3d_triangle_t& t = model.m_triangles[i];
         for (int k = 0; k < 3; ++k) {
@@ -310,7 +283,7 @@ void WorldMesh::Save(const std::string& path) const {
         t.groupIndex = uint8_t(triangles_[i].group);
     }
     model.m_numVertices = uint16_t(vertices.size());
-    model.m_vertices = Records<ms3d_vertex_t>(vertices.size());
+    model.m_vertices = Ms3dRecords<ms3d_vertex_t>(vertices.size());
     for (size_t i = 0; i < vertices.size(); ++i) {
         ms3d_vertex_t& v = model.m_vertices[i];
         v.position[0] = vertices[i].x;
@@ -321,26 +294,26 @@ void WorldMesh::Save(const std::string& path) const {
     }
 
     model.m_numGroups = uint16_t(groups_.size());
-    model.m_groups = Records<ms3d_group_t>(groups_.size());
+    model.m_groups = Ms3dRecords<ms3d_group_t>(groups_.size());
     for (size_t g = 0; g < groups_.size(); ++g) {
         ms3d_group_t& group = model.m_groups[g];
-        group.name = TextBlock(groups_[g].name, NAME_LEN);
+        group.name = Ms3dTextBlock(groups_[g].name, NAME_LEN);
         group.materialIndex = groups_[g].material;
-        group.comment = OptionalText(groups_[g].comment);
+        group.comment = Ms3dOptionalText(groups_[g].comment);
         std::vector<uint16_t> members;
         for (size_t i = 0; i < triangles_.size(); ++i)
             if (triangles_[i].group == int(g))
                 members.push_back(uint16_t(i));
         group.numTriangleIndices = uint16_t(members.size());
-        group.triangleIndices = Records<uint16_t>(members.size());
+        group.triangleIndices = Ms3dRecords<uint16_t>(members.size());
         std::copy(members.begin(), members.end(), group.triangleIndices);
     }
 
     model.m_numMaterials = uint16_t(materials_.size());
-    model.m_materials = Records<ms3d_material_t>(materials_.size());
+    model.m_materials = Ms3dRecords<ms3d_material_t>(materials_.size());
     for (size_t m = 0; m < materials_.size(); ++m) {
         ms3d_material_t& material = model.m_materials[m];
-        material.name = TextBlock(materials_[m].name, NAME_LEN);
+        material.name = Ms3dTextBlock(materials_[m].name, NAME_LEN);
         const float ambient[4] = {0.3f, 0.3f, 0.3f, 1}, diffuse[4] = {0.9f, 0.9f, 0.9f, 1};
         const float e = materials_[m].emissive;
         const float emissive[4] = {e, e, e, 1}, specular[4] = {0.1f, 0.1f, 0.1f, 1};
@@ -350,20 +323,20 @@ void WorldMesh::Save(const std::string& path) const {
         memcpy(material.emissive, emissive, sizeof emissive);
         material.shininess = 8;
         material.transparency = 1;
-        material.tex = OptionalText(materials_[m].texture);
-        material.comment = OptionalText(materials_[m].comment);
+        material.tex = Ms3dOptionalText(materials_[m].texture);
+        material.comment = Ms3dOptionalText(materials_[m].comment);
     }
 
     model.m_numJoints = uint16_t(joints_.size());
-    model.m_joints = Records<ms3d_joint_t>(joints_.size());
+    model.m_joints = Ms3dRecords<ms3d_joint_t>(joints_.size());
     for (size_t j = 0; j < joints_.size(); ++j) {
         ms3d_joint_t& joint = model.m_joints[j];
-        joint.name = TextBlock(joints_[j].name, NAME_LEN);
-        joint.parentName = TextBlock(joints_[j].parent, NAME_LEN);
+        joint.name = Ms3dTextBlock(joints_[j].name, NAME_LEN);
+        joint.parentName = Ms3dTextBlock(joints_[j].parent, NAME_LEN);
         joint.position[0] = joints_[j].position.x;
         joint.position[1] = joints_[j].position.y;
         joint.position[2] = joints_[j].position.z;
-        joint.comment = OptionalText(joints_[j].comment);
+        joint.comment = Ms3dOptionalText(joints_[j].comment);
         if (joints_[j].spinFrames > 0) {
             AddSpinKeys(joint, joints_[j].spinFrames);
             model.m_totalFrames = std::max(model.m_totalFrames, joints_[j].spinFrames);
@@ -372,17 +345,8 @@ void WorldMesh::Save(const std::string& path) const {
     // The model releases the keys it was given.
     model.m_ownKeyFrames = true;
     model.m_animationFps = 24;
-    model.m_currentFrame = 1;
-    model.m_comment = OptionalText(comment_);
-    model.m_commentsSubVersion = 1;
-    model.m_vertexExtraSubVersion = 2;
-    model.m_jointExtraSubVersion = 1;
-    model.m_modelExtraSubVersion = 1;
-    model.m_jointSize = 1;
-    model.m_alphaRef = 0.5f;
-    // The writer makes no folders of its own.
-    WriteFile(path, std::string());
-    if (!model.Save(path.c_str()))
+    model.m_comment = Ms3dOptionalText(comment_);
+    if (!SaveGeneratedModel(model, path))
         throw std::runtime_error("cannot write " + path);
 }
 

@@ -122,13 +122,25 @@ TEST_F(VideoPlayerTest, EscHeldAtTheStartShowsNoFrame) {
 }
 
 TEST_F(VideoPlayerTest, AWindowCloseOrDoneEndsItAndTheGame) {
-    for (bool close : {true, false}) {
-        SCOPED_TRACE(close ? "close request" : "done already set");
-        done = !close;
+    enum class Ender { Close, CloseThenClick, Done };
+    struct EndCase {
+        Ender ender;
+        const char* name;
+    };
+    for (const EndCase& c : {EndCase{Ender::Close, "close request"},
+                             EndCase{Ender::CloseThenClick, "close request, then a click in the same pump"},
+                             EndCase{Ender::Done, "done already set"}}) {
+        SCOPED_TRACE(c.name);
+        done = c.ender == Ender::Done;
         AVPlayer player;
         ASSERT_TRUE(AVPlayerOpen(&player, avi().c_str(), ogg().c_str(), 0, 0));
-        if (close)
+        if (c.ender != Ender::Done)
             Sys_InjectWindowEventForTesting(Sys_TestWindowEvent::Close);
+        if (c.ender == Ender::CloseThenClick) {
+            // The click's message is the pump's last one.
+            ASSERT_TRUE(Sys_InjectMouseButtonForTesting(1, true));
+            ASSERT_TRUE(Sys_InjectMouseButtonForTesting(1, false));
+        }
         const int before = harness.frames();
         AVPlayerLoop(&player, kWidth, kHeight);
         EXPECT_EQ(harness.frames(), before);
