@@ -10,8 +10,9 @@ uniform vec4 fogcolors2;
 uniform float modyf;
 uniform float sunpower;
 uniform vec3 lpos;
-// Adjustments no binder sets (they read 0): a world shift, an alpha cut,
-// an atlas shift and a corner shift.
+// Adjustments no binder sets (they read 0, which changes nothing): a world
+// shift, an alpha cut, an atlas shift, a corner shift and "modyf", the night's
+// dimming of the particles (0 full light, 1 dark).
 uniform vec3 cpos;
 uniform float calpha;
 uniform vec2 txcrd;
@@ -33,7 +34,7 @@ void main()
 
     vec3 towardSun = mat3(gl_ModelViewMatrix) * normalize(lpos + vec3(0.0, 1e-4, 0.0));
     float backLight = max(dot(normalize(eye.xyz), towardSun), 0.0);
-    float light = (0.6 + sunpower + 0.4 * backLight * backLight) * mix(0.35, 1.0, modyf);
+    float light = (0.6 + sunpower + 0.4 * backLight * backLight) * mix(1.0, 0.35, modyf);
     gl_FrontColor = vec4(vec3(light), gl_Color.w * (1.0 - calpha));
     gl_TexCoord[0] = vec4(gl_Color.xy + gl_MultiTexCoord0.zw + txcrd, 0.0, 1.0);
     // "fog2" (8) is the density every world program uses in rain; sprites take it as
