@@ -13,6 +13,7 @@
 #include "map01_terrain.h"
 #include "models_buildings.h"
 #include "pictures_draw.h"
+#include "world/buildings_file.h"
 
 namespace datagen {
 namespace map01 {
@@ -97,34 +98,24 @@ std::vector<Placed> Placements() {
     return out;
 }
 
-void PutInt(std::string& out, int32_t v) {
-    for (int i = 0; i < 4; ++i)
-        out.push_back(char(uint32_t(v) >> (8 * i) & 0xFF));
-}
-void PutFloat(std::string& out, float v) {
-    uint32_t bits;
-    memcpy(&bits, &v, 4);
-    PutInt(out, int32_t(bits));
-}
-
-// N, then per building its model slot and its matrix as rows front, up,
-// right, position (x, y, z, w each), little-endian.
+// Through the game's own codec, so the generator and the editor write one layout.
 void WriteBuildings(const Context& context) {
     const HeightField& field = IslandHeights(context.small);
     const std::vector<Placed> placed = Placements();
-    std::string out;
-    PutInt(out, int32_t(placed.size()));
+    std::vector<BuildingFileEntry> entries;
     for (const Placed& p : placed) {
         const float a = p.yaw * 3.14159265f / 180, c = std::cos(a), s = std::sin(a);
         // The quay's deck is level with the ground behind it, and the cranes stand on the deck.
         const bool onQuay = p.slot == kSlotQuay || p.slot == kSlotCrane;
         const float y = onQuay ? field.At(kQuayX - 42, p.z) : field.At(p.x, p.z);
         const float matrix[16] = {c, 0, -s, 0, 0, 1, 0, 0, s, 0, c, 0, p.x, std::fmax(y, 0.0f), p.z, 1};
-        PutInt(out, p.slot);
-        for (float v : matrix)
-            PutFloat(out, v);
+        BuildingFileEntry entry;
+        entry.typ = p.slot;
+        memcpy(entry.matrix, matrix, sizeof entry.matrix);
+        entries.push_back(entry);
     }
-    WriteFile(OutputPath(context, kFolder + "bdgs.ini"), out);
+    const std::vector<unsigned char> bytes = EncodeBuildingFile(entries);
+    WriteFile(OutputPath(context, kFolder + "bdgs.ini"), bytes.data(), bytes.size());
 }
 
 std::string Value(float v) {
