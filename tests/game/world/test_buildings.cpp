@@ -327,6 +327,45 @@ TEST_F(BuildingsTest, SaveBlockedByAFolderKeepsTheOldFileAndRunsOn) {
     EXPECT_EQ(SavedEntries().size(), 1u);
 }
 
+// The editor on a copy of map 01's generated file: each edit replaces the file
+// whole (no temporary file left beside it) and a reload gives the edited table.
+TEST_F(BuildingsTest, AddAndRemoveOnTheGeneratedMapRewriteItWhole) {
+    const std::string generated = ReadBytes(std::string(KORAVEL_RUNTIME_DIR) + "/gfx/maps/map01/bdgs.ini");
+    if (generated.empty())
+        GTEST_SKIP() << "no generated map 01 in " << KORAVEL_RUNTIME_DIR;
+    WriteBytes(kFile, generated);
+    LoadLevelBuildings(1, NoLoadingFrame);
+    const BuildingFileContents original =
+        DecodeBuildingFile(reinterpret_cast<const unsigned char*>(generated.data()), generated.size());
+    ASSERT_GT(original.entries.size(), 1u);
+    ASSERT_EQ(MAXBUILDINGS, static_cast<int>(original.entries.size()));
+
+    editor.m_matrix = At(300, 2, 400);
+    AddBuilding(kStatic);
+    g_building_index = 0;
+    RemoveBuilding();
+
+    std::vector<BuildingFileEntry> expected(original.entries.begin() + 1, original.entries.end());
+    expected.push_back(Entry(kStatic, 300, 2, 400));
+    EXPECT_FALSE(koravel_test::FileExists(std::string(kFile) + ".tmp"));
+    const std::vector<BuildingFileEntry> saved = SavedEntries();
+    ASSERT_EQ(saved.size(), expected.size());
+    for (size_t i = 0; i < saved.size(); ++i) {
+        ASSERT_EQ(saved[i].typ, expected[i].typ) << i;
+        for (int k = 0; k < 16; ++k)
+            ASSERT_NEAR(saved[i].matrix[k], expected[i].matrix[k], 1e-4f) << i << " element " << k;
+    }
+
+    LoadLevelBuildings(1, NoLoadingFrame);
+    ASSERT_EQ(MAXBUILDINGS, static_cast<int>(expected.size()));
+    for (int i = 0; i < MAXBUILDINGS; ++i) {
+        ASSERT_EQ(building[i].typ, expected[size_t(i)].typ) << i;
+        const dVector p = BodyPosition(i);
+        ASSERT_NEAR(p.m_x, expected[size_t(i)].matrix[12], 1e-3f) << i;
+        ASSERT_NEAR(p.m_z, expected[size_t(i)].matrix[14], 1e-3f) << i;
+    }
+}
+
 TEST_F(BuildingsTest, EditsAreRefusedWhileMissionObjectsAreInTheTable) {
     Load({Entry(kStatic, 100, 0, 100), Entry(kStatic, 200, 0, 200)});
     const std::string before = ReadBytes(kFile);
