@@ -273,6 +273,57 @@ TEST_F(TerrainDrawTest, FlatLandIsOneColourWithoutSeams) {
     EXPECT_EQ(off, 0) << "centre " << int(centre[0]) << " " << int(centre[1]) << " " << int(centre[2]);
 }
 
+// Land at `height` seen from above, then the water and the shore foam as the
+// frame draws them: the water under the depth test, the foam flat without it
+// (with a white foam picture and noise, so any foam shows at full strength).
+// Returns how many pixels the water and foam changed.
+int PixelsChangedByWaterAndFoam(float height, GLuint white) {
+    FillGrid([height](int, int) { return height; });
+    BuildMeshes();
+    LookFrom(6250, 410, 6250, 90, 5000);
+    glClearColor(1, 0, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    DrawTerrain();
+    std::vector<unsigned char> land(static_cast<size_t>(kWidth) * kHeight * 4);
+    glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, land.data());
+
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    DrawWater(1);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    for (int unit : {1, 0}) {
+        glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
+        glBindTexture(GL_TEXTURE_2D, white);
+    }
+    useFoam(watertimer);
+    DrawFoam();
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glClearColor(0, 0, 0, 0);
+
+    std::vector<unsigned char> after(land.size());
+    glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, after.data());
+    int changed = 0;
+    for (size_t p = 0; p < land.size(); p += 4)
+        if (std::abs(land[p] - after[p]) + std::abs(land[p + 1] - after[p + 1]) + std::abs(land[p + 2] - after[p + 2]) > 6)
+            ++changed;
+    return changed;
+}
+
+// The foam mesh follows the whole land; only its band at the water line may
+// show. Land at 21 keeps its own colour everywhere, water and foam drawn over it.
+TEST_F(TerrainDrawTest, WaterAndFoamLeaveLandAboveTheShoreUntouched) {
+    UseTexture(SolidTexture(128, 128, 255));
+    const GLuint white = SolidTexture(255, 255, 255);
+    textures_.push_back(white);
+    EXPECT_EQ(PixelsChangedByWaterAndFoam(21, white), 0);
+    // Ground at the water line is the shore: the foam covers it.
+    EXPECT_GT(PixelsChangedByWaterAndFoam(0, white), kWidth * kHeight / 2);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 // Map 01's heights as the level build makes them from its height picture
 // (nearest texel, (grey * 0.25 - 1) * 25), drawn with its own textures.
 TEST_F(TerrainDrawTest, Map01IslandPicture) {
