@@ -328,7 +328,7 @@ GLuint UseParticles(ShaderProbeTest& test, const Camera& cam, Vec3 towards_camer
     SetVec2(p, "rozm", kWindow, kWindow);
     SetFloat(p, "fogcolors", 0);
     SetVec4(p, "fogcolors2", 0.3f, 0.41f, 0.57f, 1);
-    SetFloat(p, "modyf", 1);
+    SetFloat(p, "modyf", 0);  // as in the game, where no binder sets it: no night dimming
     SetFloat(p, "sunpower", 0.4f);
     SetVec3(p, "lpos", towards_camera.x, towards_camera.y, towards_camera.z);
     LoadCameraTurn(5, cam);
