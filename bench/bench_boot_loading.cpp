@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "boot_tables.h"
 #include "core/zav.h"
 #include "gl/zav_gl.h"
 #include "image/zav_image.h"
@@ -39,33 +40,6 @@ void CountSwap() { ++g_swaps; }
 using Clock = std::chrono::steady_clock;
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
-
-void FreeBootResources() {
-    for (ZAV_Ms3d_model& m : m_model)
-        m.Unload();
-    for (ZAV_Ms3d_model& m : b_model)
-        m.Unload();
-    for (ZAV_Ship& ship : g_ship) {
-        ship.m_model.Unload();
-        delete ship.m_control_definition;
-        ship.m_control_definition = nullptr;
-    }
-    for (ZAV_ActorSource& a : g_actor_source)
-        a.m_model.Unload();
-    for (ZAV_ActorAnimationSource& a : g_actor_animation_source)
-        a.m_model.Unload();
-    for (ZAV_Ms3d_model* m : {&g_model_skysphere, &g_model_defaultdisk, &g_model_defaultsphere,
-                              &g_model_defaultsmallsphere, &g_model_mission_target})
-        m->Unload();
-    for (ZAV_Ms3d_model& m : c_model)
-        m.Unload();
-    for (ZAV_Ms3d_model& m : menu_model)
-        m.Unload();
-    for (ZAV_Sound& s : sfx)
-        ZAV_FreeSound(s);
-    for (ZAV_Sound& s : music)
-        ZAV_FreeSound(s);
-}
 
 // How much of the boot loader's tables the data on disk filled.
 void CountFilledSlots(benchmark::State& state) {
@@ -107,7 +81,7 @@ void BM_BootLoading(benchmark::State& state) {
         frameSeconds += Seconds(framesTime);
         frames += swaps;
         state.PauseTiming();
-        FreeBootResources();
+        koravel_test::FreeBootTables();
         ZAV_FreeTextureManager();
         state.ResumeTiming();
     }

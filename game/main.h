@@ -775,6 +775,10 @@ struct text_section {
 int LoadTextSections(const char* data, size_t size, const text_section* sections, int count,
                      const char* fileName);
 
+// fgets over a block of text read whole: at most size - 1 characters, up to
+// and including a line feed. False at the end of the block, the buffer then
+// left as it was.
+bool ReadBlockLine(const char* data, size_t length, size_t& position, char* buffer, size_t size);
 // A whole text file (text mode) in a new zero-terminated block that the caller
 // releases with free(); null for a null name, a missing or an empty file.
 char* textFileRead(const char* fn);

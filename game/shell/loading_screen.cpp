@@ -108,22 +108,6 @@ void DrawSpinner() {
     glPopMatrix();
 }
 
-// fgets over a block: at most size - 1 characters, up to and including a line
-// feed. False at the end of the block, the buffer left as it was.
-bool ReadLine(const char* data, size_t length, size_t& position, char* buffer, size_t size) {
-    if (position >= length)
-        return false;
-    size_t n = 0;
-    while (n + 1 < size && position < length) {
-        const char c = data[position++];
-        buffer[n++] = c;
-        if (c == '\n')
-            break;
-    }
-    buffer[n] = 0;
-    return true;
-}
-
 }  // namespace
 
 void loadingtab() {
@@ -154,13 +138,13 @@ void LoadLoadingTextFromBytes(const char* data, size_t size) {
     while (!strchr(line, '-') && ileloadtext < LOADING_TEXT_MAX) {
         loadingtexts& entry = loadtext[ileloadtext];
         entry = loadingtexts{};
-        bool complete = ReadLine(data, size, position, line, 10);
+        bool complete = ReadBlockLine(data, size, position, line, 10);
         if (complete)
             sscanf(line, "%f", &entry.x);
-        complete = ReadLine(data, size, position, line, 10) && complete;
+        complete = ReadBlockLine(data, size, position, line, 10) && complete;
         if (complete)
             sscanf(line, "%f", &entry.y);
-        complete = ReadLine(data, size, position, line, 95) && complete;
+        complete = ReadBlockLine(data, size, position, line, 95) && complete;
         if (complete)
             memcpy(entry.name, line, strlen(line) + 1);
         ++ileloadtext;

@@ -137,11 +137,7 @@ void AddTextToConsole(const char* txt) {
 
 // ---- language texts ---------------------------------------------------------------
 
-namespace {
-
-// fgets over a block: at most size - 1 characters, up to and including a line
-// feed. False at the end of the block, leaving the buffer as it was.
-bool ReadLine(const char* data, size_t length, size_t& position, char* buffer, size_t size) {
+bool ReadBlockLine(const char* data, size_t length, size_t& position, char* buffer, size_t size) {
     if (position >= length)
         return false;
     size_t n = 0;
@@ -154,6 +150,8 @@ bool ReadLine(const char* data, size_t length, size_t& position, char* buffer, s
     buffer[n] = 0;
     return true;
 }
+
+namespace {
 
 // Copies a line into a row: both are `size` bytes, the line zero-terminated.
 void StoreRow(char* row, const char* line, size_t size) {
@@ -177,7 +175,7 @@ int LoadTextSections(const char* data, size_t size, const text_section* sections
         int row = 0;
         bool ended = false;
         while (row < MAXTEXTS && !ended) {
-            if (!ReadLine(data, size, position, line, lineSize)) {
+            if (!ReadBlockLine(data, size, position, line, lineSize)) {
                 AddToLog((std::string(fileName) + ": the file ends in a section without its '-' line").c_str());
                 return stored;
             }
@@ -191,7 +189,7 @@ int LoadTextSections(const char* data, size_t size, const text_section* sections
         // '-' line, so the sections after it still read from their own lines.
         AddToLog((std::string(fileName) + ": a section has more lines than the table holds:").c_str(), MAXTEXTS);
         do {
-            if (!ReadLine(data, size, position, line, lineSize))
+            if (!ReadBlockLine(data, size, position, line, lineSize))
                 return stored;
         } while (!strchr(line, '-'));
     }

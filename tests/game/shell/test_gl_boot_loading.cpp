@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "boot_tables.h"
 #include "game_harness.h"
 #include "gl/zav_gl.h"
 #include "gl_window.h"
@@ -33,31 +34,6 @@ using koravel_test::WriteBytes;
 
 const int kWidth = 800, kHeight = 600;
 
-// Puts every table this part fills back to empty.
-void EmptyTheTables() {
-    for (ZAV_Ms3d_model& m : m_model)
-        m.Unload();
-    for (ZAV_Ms3d_model& m : b_model)
-        m.Unload();
-    for (ZAV_Ship& ship : g_ship) {
-        ship.m_model.Unload();
-        delete ship.m_control_definition;
-        ship.m_control_definition = nullptr;
-    }
-    for (ZAV_ActorSource& a : g_actor_source)
-        a.m_model.Unload();
-    for (ZAV_ActorAnimationSource& a : g_actor_animation_source)
-        a.m_model.Unload();
-    for (ZAV_Sound& s : sfx)
-        ZAV_FreeSound(s);
-    for (ZAV_Sound& s : music)
-        ZAV_FreeSound(s);
-    std::fill(std::begin(global_m_model), std::end(global_m_model), false);
-    std::fill(std::begin(global_b_model), std::end(global_b_model), false);
-    std::fill(std::begin(gTexture), std::end(gTexture), 0u);
-    g_last_buildind_index = 0;
-}
-
 // A game folder in a temporary folder, the current folder while it lives,
 // with the texture manager running.
 class GameFolder {
@@ -68,7 +44,7 @@ public:
         ZAV_InitTextureManager();
     }
     ~GameFolder() {
-        EmptyTheTables();  // the models hand their textures back to the manager first
+        koravel_test::FreeBootTables();  // the models hand their textures back to the manager first
         ZAV_FreeTextureManager();
         EXPECT_EQ(chdir(old_), 0);
     }
@@ -222,7 +198,7 @@ TEST_F(BootLoading, FillsEverySlotWithOneLoadingFramePerItem) {
             stages.push_back(line);
     EXPECT_EQ(stages, (std::vector<std::string>{"loading sfx - done", "loading music - done", "loading gfx - done",
                                                 "loading models - done"}));
-    EmptyTheTables();
+    koravel_test::FreeBootTables();
     ZAV_CloseSound();
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "boot_tables.h"
 #include "game_harness.h"
 #include "gl/zav_gl.h"
 #include "gl_window.h"
@@ -73,33 +74,6 @@ int ExpectListSlotsFilled(const std::string& list) {
     return named;
 }
 
-void FreeEverything() {
-    for (ZAV_Ms3d_model& m : m_model)
-        m.Unload();
-    for (ZAV_Ms3d_model& m : b_model)
-        m.Unload();
-    for (ZAV_Ship& ship : g_ship) {
-        ship.m_model.Unload();
-        delete ship.m_control_definition;
-        ship.m_control_definition = nullptr;
-    }
-    for (ZAV_ActorSource& a : g_actor_source)
-        a.m_model.Unload();
-    for (ZAV_ActorAnimationSource& a : g_actor_animation_source)
-        a.m_model.Unload();
-    for (ZAV_Ms3d_model* m : {&g_model_skysphere, &g_model_defaultdisk, &g_model_defaultsphere,
-                              &g_model_defaultsmallsphere, &g_model_mission_target})
-        m->Unload();
-    for (ZAV_Ms3d_model& m : c_model)
-        m.Unload();
-    for (ZAV_Ms3d_model& m : menu_model)
-        m.Unload();
-    for (ZAV_Sound& s : sfx)
-        ZAV_FreeSound(s);
-    for (ZAV_Sound& s : music)
-        ZAV_FreeSound(s);
-}
-
 class BootLoadingOnGeneratedData : public koravel_test::GLWindowTest {
 protected:
     static void SetUpTestSuite() { OpenSuiteWindow(kWidth, kHeight); }
@@ -126,7 +100,7 @@ protected:
     void TearDown() override {
         if (!oldFolder_[0])
             return;
-        FreeEverything();
+        koravel_test::FreeBootTables();
         ZAV_FreeTextureManager();
         ZAV_SetInverseAlpha(false);
         ZAV_CloseSound();
