@@ -29,6 +29,14 @@ using koravel_test::WriteBytes;
 
 namespace {
 
+// LoadStats also loads the chosen map's description, which logs "no
+// mapdesc.txt" in a folder without maps: the statistics' own lines are the rest.
+std::vector<std::string> StatsLogLines(const ScopedUserFolder& folder) {
+    std::vector<std::string> lines = LogLines(folder);
+    lines.erase(std::remove(lines.begin(), lines.end(), "no mapdesc.txt"), lines.end());
+    return lines;
+}
+
 std::string LE32(int32_t value) {
     unsigned char b[4];
     ZAV_PutLE32(b, static_cast<uint32_t>(value));
@@ -229,7 +237,7 @@ TEST_F(StatsTest, RoundTripOfEveryField) {
     EXPECT_EQ(level, 2);
     EXPECT_EQ(g_mission.m_num, 3);
     EXPECT_EQ(remlastheli, 2);
-    EXPECT_TRUE(LogLines(folder).empty());
+    EXPECT_TRUE(StatsLogLines(folder).empty());
 }
 
 TEST_F(StatsTest, AHelicopterNotYetUnlockedIsSavedAsTheLastUnlockedOne) {
@@ -248,7 +256,7 @@ TEST_F(StatsTest, AShortFileChangesNothingButTheMapStillLoads) {
         EXPECT_EQ(level, 3) << size << " bytes";
         EXPECT_EQ(remlastheli, 1) << size << " bytes";
     }
-    EXPECT_EQ(LogLines(folder).size(), 2u) << "an empty file, as the first run leaves it, is no news";
+    EXPECT_EQ(StatsLogLines(folder).size(), 2u) << "an empty file, as the first run leaves it, is no news";
 }
 
 TEST_F(StatsTest, ValuesThatPickModelsMapsAndMissionsAreBroughtIntoRange) {
@@ -273,7 +281,7 @@ TEST_F(StatsTest, ValuesThatPickModelsMapsAndMissionsAreBroughtIntoRange) {
         LoadStats(2);
         EXPECT_EQ(*c.read, c.expected) << "field " << c.offset << " = " << c.stored;
         EXPECT_EQ(stats.reputation, 50) << "the rest is read";
-        const size_t lines = LogLines(folder).size();
+        const size_t lines = StatsLogLines(folder).size();
         EXPECT_EQ(lines - logged, c.logLines) << "field " << c.offset << " = " << c.stored;
         logged = lines;
     }
