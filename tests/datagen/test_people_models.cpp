@@ -64,7 +64,7 @@ protected:
     }
     static std::vector<std::string> SkeletonNames() {
         std::vector<std::string> names;
-        for (const datagen::HumanJointSpec& joint : datagen::kHumanJoints)
+        for (const datagen::HumanJointRest& joint : datagen::kHumanJoints)
             names.push_back(joint.name);
         return names;
     }

@@ -12,7 +12,7 @@
 
 namespace datagen {
 
-const HumanJointSpec kHumanJoints[kHumanJointCount] = {
+const HumanJointRest kHumanJoints[kHumanJointCount] = {
     {"pelvis", "", 0, 0.95f, 0},
     {"spine", "pelvis", 0, 0.15f, 0},
     {"chest", "spine", 0, 0.25f, 0},
@@ -55,11 +55,11 @@ std::string AnimationPath(int animation) {
 }
 
 void AddHumanSkeleton(RigMesh& mesh) {
-    for (const HumanJointSpec& spec : kHumanJoints) {
+    for (const HumanJointRest& rest : kHumanJoints) {
         RigJoint joint;
-        joint.name = spec.name;
-        joint.parent = spec.parent;
-        joint.position = {spec.x, spec.y, spec.z};
+        joint.name = rest.name;
+        joint.parent = rest.parent;
+        joint.position = {rest.x, rest.y, rest.z};
         mesh.AddJoint(joint);
     }
 }

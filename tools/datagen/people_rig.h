@@ -12,7 +12,7 @@ namespace datagen {
 
 // The human skeleton, parents before children. Positions are offsets from
 // the parent in metres; the person stands on y = 0 facing +z, its left at +x.
-struct HumanJointSpec {
+struct HumanJointRest {
     const char* name;
     const char* parent;  // "" for the root
     float x, y, z;
@@ -37,7 +37,7 @@ enum HumanJoint {
     kFootR,
     kHumanJointCount
 };
-extern const HumanJointSpec kHumanJoints[kHumanJointCount];
+extern const HumanJointRest kHumanJoints[kHumanJointCount];
 // Adds the skeleton's joints (no keys) to a mesh that has none yet.
 void AddHumanSkeleton(RigMesh& mesh);
 

@@ -14,7 +14,7 @@ constexpr int kSfxRate = 44100;
 // ---- the helicopter (sfx_engine.cpp) ----
 
 // An engine class: light, medium or heavy.
-struct EngineSpec {
+struct EngineVoice {
     const char* name;
     double bladeHz;    // main rotor blade passes a second: the slap rate
     double thumpHz;    // the low body of each slap
@@ -23,15 +23,15 @@ struct EngineSpec {
     double turbineHz;  // compressor whine at full power
     double gearHz;     // transmission whine
 };
-extern const EngineSpec kLightEngine, kMediumEngine, kHeavyEngine;
+extern const EngineVoice kLightEngine, kMediumEngine, kHeavyEngine;
 
 // The running rotor and turbine, as a seamless loop; `inside` is the muffled
 // version heard in the cabin.
-Signal RotorLoop(const EngineSpec& engine, bool inside, bool small);
+Signal RotorLoop(const EngineVoice& engine, bool inside, bool small);
 // Engine start and stop, as heard (the game plays these at double speed: the
 // files store them at half the rate, see the stage).
-Signal EngineStart(const EngineSpec& engine, bool inside, bool small);
-Signal EngineStop(const EngineSpec& engine, bool inside, bool small);
+Signal EngineStart(const EngineVoice& engine, bool inside, bool small);
+Signal EngineStop(const EngineVoice& engine, bool inside, bool small);
 
 // ---- the world (sfx_world.cpp) ----
 
@@ -56,7 +56,7 @@ Signal WarnAngle();
 
 // One blade slap of a rotor turning at `speed` (0..1 of its running speed):
 // a low thump with a sharp edge, fainter and softer when slow.
-Signal BladeSlap(const EngineSpec& engine, float speed, Random& random);
+Signal BladeSlap(const EngineVoice& engine, float speed, Random& random);
 
 // Damped partials (modal synthesis): struck wood, metal and glass.
 struct Mode {

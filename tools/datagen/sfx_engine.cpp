@@ -12,9 +12,9 @@ using namespace synth;
 
 // Light: a small two-blade rotor slapping quickly over a high turbine.
 // Medium: four blades, a smoother beat. Heavy: big slow blades, deep thumps.
-const EngineSpec kLightEngine{"light", 13.5, 96, 1900, 72, 7400, 1240};
-const EngineSpec kMediumEngine{"medium", 17.5, 80, 1450, 86, 5600, 930};
-const EngineSpec kHeavyEngine{"heavy", 10.5, 60, 1000, 52, 3900, 640};
+const EngineVoice kLightEngine{"light", 13.5, 96, 1900, 72, 7400, 1240};
+const EngineVoice kMediumEngine{"medium", 17.5, 80, 1450, 86, 5600, 930};
+const EngineVoice kHeavyEngine{"heavy", 10.5, 60, 1000, 52, 3900, 640};
 
 namespace {
 
@@ -68,7 +68,7 @@ const Weights kInside{1.0f, 0.20f, 0.35f, 0.06f, 0.020f, 0.02f, 0.035f};
 
 }  // namespace
 
-Signal BladeSlap(const EngineSpec& engine, float speed, Random& random) {
+Signal BladeSlap(const EngineVoice& engine, float speed, Random& random) {
     const size_t frames = Frames(0.16, kRate);
     Signal slap(frames);
     WhiteNoise noise(random.Next());
@@ -88,7 +88,7 @@ Signal BladeSlap(const EngineSpec& engine, float speed, Random& random) {
     return slap;
 }
 
-Signal RotorLoop(const EngineSpec& engine, bool inside, bool small) {
+Signal RotorLoop(const EngineVoice& engine, bool inside, bool small) {
     const size_t period = static_cast<size_t>(std::lround(kRate / engine.bladeHz));
     const size_t slaps = std::max<size_t>(2, static_cast<size_t>(std::lround((small ? 0.4 : 3.0) * engine.bladeHz)));
     const size_t frames = slaps * period;
@@ -149,7 +149,7 @@ namespace {
 // The turbine spooling between two states over time: `spool(t)` gives the
 // turbine's speed 0..1 and `rotor(t)` the rotor's, for a sound of `seconds`.
 template <class Spool, class RotorSpeed>
-Signal EngineTransition(const EngineSpec& engine, bool inside, double seconds, Spool&& spool, RotorSpeed&& rotor,
+Signal EngineTransition(const EngineVoice& engine, bool inside, double seconds, Spool&& spool, RotorSpeed&& rotor,
                         const std::string& name) {
     const size_t frames = Frames(seconds, kRate);
     Random random(name + engine.name + (inside ? " inside" : ""));
@@ -231,7 +231,7 @@ void AddLightOff(Signal& out, double at, Random& random) {
 
 }  // namespace
 
-Signal EngineStart(const EngineSpec& engine, bool inside, bool small) {
+Signal EngineStart(const EngineVoice& engine, bool inside, bool small) {
     // The game's start: the turbine lights and spools up for about 6.7 s, then
     // the rotor takes about as long to come up to speed, where the running
     // loop has taken over.
@@ -251,7 +251,7 @@ Signal EngineStart(const EngineSpec& engine, bool inside, bool small) {
     return out;
 }
 
-Signal EngineStop(const EngineSpec& engine, bool inside, bool small) {
+Signal EngineStop(const EngineVoice& engine, bool inside, bool small) {
     // Fuel off: the turbine winds down at once, the rotor coasts for longer.
     const double seconds = small ? 1.0 : 10.0;
     const double k = seconds / 10.0;

@@ -55,7 +55,7 @@ std::vector<Effect> Effects() {
         effects.push_back({"sfx/explosion_" + std::to_string(v) + ".wav", [v](bool) { return sfx::Explosion(v); }, kBlast});
         effects.push_back({"sfx/crash_" + std::to_string(v) + ".wav", [v](bool) { return sfx::Crash(v); }, kBlast});
     }
-    for (const sfx::EngineSpec* engine : {&sfx::kLightEngine, &sfx::kMediumEngine, &sfx::kHeavyEngine})
+    for (const sfx::EngineVoice* engine : {&sfx::kLightEngine, &sfx::kMediumEngine, &sfx::kHeavyEngine})
         for (bool inside : {false, true}) {
             const std::string path = std::string("sfx/heli") + engine->name + (inside ? "low" : "") + ".wav";
             effects.push_back({path, [engine, inside](bool small) { return sfx::RotorLoop(*engine, inside, small); },

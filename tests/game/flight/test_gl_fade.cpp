@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "gl_window.h"
+#include "solid_texture.h"
 #include "main.h"
 #include "physic.h"
 #include "physics/GL_ShapeDrawer.h"
@@ -23,16 +24,7 @@ namespace {
 
 using Pixel = std::array<uint8_t, 4>;
 
-unsigned int SolidTexture(uint8_t r, uint8_t g, uint8_t b) {
-    const uint8_t texels[16] = {r, g, b, 255, r, g, b, 255, r, g, b, 255, r, g, b, 255};
-    GLuint texture = 0;
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
-    return texture;
-}
+using koravel_test::SolidTexture;
 
 bool Near(const Pixel& p, int r, int g, int b) {
     return std::abs(p[0] - r) < 6 && std::abs(p[1] - g) < 6 && std::abs(p[2] - b) < 6;

@@ -15,6 +15,7 @@
 #include "game_harness.h"
 #include "gl/zav_gl.h"
 #include "gl_window.h"
+#include "solid_texture.h"
 #include "image_files.h"
 #include "main.h"
 #include "missions.h"
@@ -135,17 +136,7 @@ TEST_F(LoadingScreenTest, TheLogHeaderNamesTheRenderer) {
 
 using Pixel = std::array<uint8_t, 4>;
 
-// A 2 x 2 texture of one colour.
-unsigned int SolidTexture(uint8_t r, uint8_t g, uint8_t b) {
-    const uint8_t texels[16] = {r, g, b, 255, r, g, b, 255, r, g, b, 255, r, g, b, 255};
-    GLuint texture = 0;
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
-    return texture;
-}
+using koravel_test::SolidTexture;
 
 // What the last loading frame showed. Read from the back buffer, which the
 // software renderer keeps through the swap.

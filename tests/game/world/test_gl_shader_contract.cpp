@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "gl_window.h"
+#include "shader_programs.h"
 #include "main.h"
 #include "physic.h"
 #include "test_support.h"
@@ -36,6 +37,8 @@ using koravel_test::ReadBytes;
 using koravel_test::WriteBytes;
 
 namespace {
+
+using koravel_test::AllPrograms;
 
 const int kWidth = 800, kHeight = 600;
 
@@ -63,18 +66,6 @@ bool Linked(unsigned int program) {
     if (program && glIsProgram(program))
         glGetProgramiv(program, GL_LINK_STATUS, &linked);
     return linked == GL_TRUE;
-}
-
-std::vector<std::pair<unsigned int*, std::string>> AllPrograms() {
-    size_t count = 0;
-    const ShaderProgramRow* rows = ShaderPrograms(&count);
-    std::vector<std::pair<unsigned int*, std::string>> all;
-    for (size_t i = 0; i < count; ++i)
-        all.emplace_back(rows[i].program, rows[i].frag);
-    all.emplace_back(&fx_normal, "shader/normal.frag");
-    all.emplace_back(&fx_terrain_normal, "shader/terrainnormal.frag");
-    all.emplace_back(&fx_deferred_light_point, "shader/deferred_light_point.frag");
-    return all;
 }
 
 // Runs `body` with the working folder at `folder`, where "shader/" is looked for.

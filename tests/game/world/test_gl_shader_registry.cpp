@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "gl_window.h"
+#include "shader_programs.h"
 #include "main.h"
 #include "test_support.h"
 #include "user_folder.h"
@@ -25,6 +26,8 @@ using koravel_test::WriteBytes;
 
 namespace {
 
+using koravel_test::AllPrograms;
+
 const char kPlainFragment[] = "#version 130\nvoid main() { gl_FragColor = vec4(1.0); }\n";
 const char kPlainVertex[] = "#version 130\nvoid main() { gl_Position = ftransform(); }\n";
 
@@ -33,19 +36,6 @@ const char* const kDeferredLightFiles[] = {
     "shader/normal.frag",       "shader/normal.vert",       "shader/terrainnormal.frag",
     "shader/terrainnormal.vert", "shader/deferred_light_point.frag", "shader/deferred_light_point.vert",
 };
-
-// Every program of the registry and the deferred lights, as (handle, name).
-std::vector<std::pair<unsigned int*, std::string>> AllPrograms() {
-    size_t count = 0;
-    const ShaderProgramRow* rows = ShaderPrograms(&count);
-    std::vector<std::pair<unsigned int*, std::string>> all;
-    for (size_t i = 0; i < count; ++i)
-        all.emplace_back(rows[i].program, rows[i].frag);
-    all.emplace_back(&fx_normal, "shader/normal.frag");
-    all.emplace_back(&fx_terrain_normal, "shader/terrainnormal.frag");
-    all.emplace_back(&fx_deferred_light_point, "shader/deferred_light_point.frag");
-    return all;
-}
 
 bool Linked(unsigned int program) {
     GLint linked = GL_FALSE;
