@@ -59,6 +59,14 @@ int TextureLevelParameter(unsigned texture, int level, unsigned pname) {
     return value;
 }
 
+std::array<float, 16> TextureMatrix(int unit) {
+    std::array<float, 16> m{};
+    glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
+    glGetFloatv(GL_TEXTURE_MATRIX, m.data());
+    glActiveTexture(GL_TEXTURE0);
+    return m;
+}
+
 std::vector<uint8_t> ReadTextureRGBA(unsigned texture) {
     const int w = TextureLevelParameter(texture, 0, GL_TEXTURE_WIDTH);
     const int h = TextureLevelParameter(texture, 0, GL_TEXTURE_HEIGHT);

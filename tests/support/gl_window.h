@@ -66,4 +66,7 @@ int TextureLevelParameter(unsigned texture, int level, unsigned pname);
 // Level 0 of a 2D texture as R, G, B, A bytes, rows in the order uploaded.
 std::vector<uint8_t> ReadTextureRGBA(unsigned texture);
 
+// The texture matrix of one texture unit, column-major; unit 0 is active again afterwards.
+std::array<float, 16> TextureMatrix(int unit);
+
 }  // namespace koravel_test

@@ -1,4 +1,4 @@
-// A 2 x 2 texture of one opaque colour, nearest filtered, for read-back tests.
+// A 2 x 2 texture of one colour (opaque unless told), nearest filtered, for read-back tests.
 #pragma once
 
 #include <GL/glew.h>
@@ -7,8 +7,8 @@
 
 namespace koravel_test {
 
-inline unsigned int SolidTexture(uint8_t r, uint8_t g, uint8_t b) {
-    const uint8_t texels[16] = {r, g, b, 255, r, g, b, 255, r, g, b, 255, r, g, b, 255};
+inline unsigned int SolidTexture(uint8_t r, uint8_t g, uint8_t b, uint8_t a = 255) {
+    const uint8_t texels[16] = {r, g, b, a, r, g, b, a, r, g, b, a, r, g, b, a};
     GLuint texture = 0;
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);

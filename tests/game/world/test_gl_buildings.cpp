@@ -40,14 +40,6 @@ BuildingFileEntry Entry(float x, float y, float z) {
     return e;
 }
 
-std::array<float, 16> TextureMatrix(int unit) {
-    std::array<float, 16> m{};
-    glActiveTexture(GL_TEXTURE0 + unit);
-    glGetFloatv(GL_TEXTURE_MATRIX, m.data());
-    glActiveTexture(GL_TEXTURE0);
-    return m;
-}
-
 // Units 0..7 with 2D texturing on, and any of 8..13 where the GL keeps that
 // state at all (where it does not, switching it on there is an error).
 std::vector<int> UnitsWithTexturingOn() {
@@ -137,7 +129,7 @@ TEST_F(BuildingDrawTest, EachDrawerLeavesProgramZeroUnitZeroAndTheTextureMatrice
     }
     glMatrixMode(GL_MODELVIEW);
     glActiveTexture(GL_TEXTURE3);
-    const std::array<float, 16> unit4 = TextureMatrix(4), unit5 = TextureMatrix(5);
+    const std::array<float, 16> unit4 = koravel_test::TextureMatrix(4), unit5 = koravel_test::TextureMatrix(5);
 
     const struct {
         const char* name;
@@ -158,8 +150,8 @@ TEST_F(BuildingDrawTest, EachDrawerLeavesProgramZeroUnitZeroAndTheTextureMatrice
         glGetIntegerv(GL_ACTIVE_TEXTURE, &unit);
         EXPECT_EQ(program, 0);
         EXPECT_EQ(unit, GL_TEXTURE0);
-        EXPECT_EQ(TextureMatrix(4), unit4);
-        EXPECT_EQ(TextureMatrix(5), unit5);
+        EXPECT_EQ(koravel_test::TextureMatrix(4), unit4);
+        EXPECT_EQ(koravel_test::TextureMatrix(5), unit5);
         EXPECT_FALSE(glIsEnabled(GL_POLYGON_OFFSET_FILL));
         EXPECT_EQ(UnitsWithTexturingOn(), std::vector<int>{});
     }

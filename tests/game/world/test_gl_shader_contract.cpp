@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "gl_window.h"
+#include "in_folder.h"
 #include "shader_programs.h"
 #include "main.h"
 #include "physic.h"
@@ -38,19 +39,11 @@ using koravel_test::WriteBytes;
 
 namespace {
 
+using koravel_test::InFolder;
+
 using koravel_test::AllPrograms;
 
 const int kWidth = 800, kHeight = 600;
-
-// The folder the test program runs from, where the build lays out the data.
-std::string ProgramFolder() {
-    char path[4096];
-    const ssize_t length = readlink("/proc/self/exe", path, sizeof(path) - 1);
-    if (length <= 0)
-        return ".";
-    std::string folder(path, static_cast<size_t>(length));
-    return folder.substr(0, folder.rfind('/'));
-}
 
 bool HasShaderFiles(const std::string& folder) {
     size_t count = 0;
@@ -68,22 +61,13 @@ bool Linked(unsigned int program) {
     return linked == GL_TRUE;
 }
 
-// Runs `body` with the working folder at `folder`, where "shader/" is looked for.
-void InFolder(const std::string& folder, const std::function<void()>& body) {
-    char old[4096];
-    ASSERT_NE(getcwd(old, sizeof(old)), nullptr);
-    ASSERT_EQ(chdir(folder.c_str()), 0);
-    body();
-    ASSERT_EQ(chdir(old), 0);
-}
-
 class ShaderContractTest : public koravel_test::GLWindowTest {
 protected:
     static void SetUpTestSuite() { OpenSuiteWindow(kWidth, kHeight); }
 
     void SetUp() override {
         GLWindowTest::SetUp();
-        data_ = ProgramFolder();
+        data_ = KORAVEL_RUNTIME_DIR;
         if (!HasShaderFiles(data_))
             GTEST_SKIP() << "no GLSL files laid out in " << data_ << "/shader";
         scwidth = kWidth;

@@ -25,6 +25,8 @@
 #include <vector>
 
 #include "gl_window.h"
+#include "in_folder.h"
+#include "solid_texture.h"
 #include "image_files.h"
 #include "main.h"
 #include "physic.h"
@@ -34,40 +36,14 @@
 
 namespace {
 
+using koravel_test::InFolder;
+using koravel_test::SolidTexture;
+
 const int kWidth = 800, kHeight = 600;
 const int kAtlas = 44, kClouds = 40, kRain = 41, kBirds = 73, kSnow = 79;
 
-std::string ProgramFolder() {
-    char path[4096];
-    const ssize_t length = readlink("/proc/self/exe", path, sizeof(path) - 1);
-    if (length <= 0)
-        return ".";
-    std::string folder(path, static_cast<size_t>(length));
-    return folder.substr(0, folder.rfind('/'));
-}
-
 bool HasShaderFiles(const std::string& folder) {
     return koravel_test::FileExists(folder + "/shader/flares.frag");
-}
-
-void InFolder(const std::string& folder, const std::function<void()>& body) {
-    char old[4096];
-    ASSERT_NE(getcwd(old, sizeof(old)), nullptr);
-    ASSERT_EQ(chdir(folder.c_str()), 0);
-    body();
-    ASSERT_EQ(chdir(old), 0);
-}
-
-GLuint SolidTexture(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
-    const uint8_t texel[4] = {r, g, b, a};
-    GLuint texture = 0;
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, texel);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    return texture;
 }
 
 using Pixels = std::vector<uint8_t>;
@@ -149,21 +125,13 @@ void DrawWall(float z, float grey) {
     glEnable(GL_CULL_FACE);
 }
 
-std::array<float, 16> TextureMatrix(int unit) {
-    std::array<float, 16> m{};
-    glActiveTexture(GL_TEXTURE0 + unit);
-    glGetFloatv(GL_TEXTURE_MATRIX, m.data());
-    glActiveTexture(GL_TEXTURE0);
-    return m;
-}
-
 class SkyDrawTest : public koravel_test::GLWindowTest {
 protected:
     static void SetUpTestSuite() { OpenSuiteWindow(kWidth, kHeight); }
 
     void SetUp() override {
         GLWindowTest::SetUp();
-        data_ = ProgramFolder();
+        data_ = KORAVEL_RUNTIME_DIR;
         if (!HasShaderFiles(data_))
             GTEST_SKIP() << "no GLSL files laid out in " << data_ << "/shader";
         scwidth = kWidth;
@@ -319,8 +287,8 @@ TEST_F(SkyDrawTest, EveryDrawerLeavesTheStateItFound) {
         }
         glMatrixMode(GL_MODELVIEW);
         glActiveTexture(GL_TEXTURE3);
-        const auto unit4 = TextureMatrix(4);
-        const auto unit5 = TextureMatrix(5);
+        const auto unit4 = koravel_test::TextureMatrix(4);
+        const auto unit5 = koravel_test::TextureMatrix(5);
         glActiveTexture(GL_TEXTURE3);
 
         d.draw();
@@ -336,8 +304,8 @@ TEST_F(SkyDrawTest, EveryDrawerLeavesTheStateItFound) {
         EXPECT_EQ(depthWrites, GL_TRUE) << d.name;
         const bool keepsUnit = d.name == std::string("DrawFlare") || d.name == std::string("DrawFlareWH");
         EXPECT_EQ(active, keepsUnit ? GL_TEXTURE3 : GL_TEXTURE0) << d.name;
-        EXPECT_EQ(TextureMatrix(4), unit4) << d.name;
-        EXPECT_EQ(TextureMatrix(5), unit5) << d.name;
+        EXPECT_EQ(koravel_test::TextureMatrix(4), unit4) << d.name;
+        EXPECT_EQ(koravel_test::TextureMatrix(5), unit5) << d.name;
     }
     glActiveTexture(GL_TEXTURE0);
 }

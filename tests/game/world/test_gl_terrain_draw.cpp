@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "gl_window.h"
+#include "in_folder.h"
+#include "solid_texture.h"
 #include "image/zav_image.h"
 #include "image_files.h"
 #include "main.h"
@@ -20,43 +22,10 @@
 
 namespace {
 
+using koravel_test::InFolder;
+using koravel_test::SolidTexture;
+
 const int kWidth = 800, kHeight = 600;
-
-std::string ProgramFolder() {
-    char path[4096];
-    const ssize_t length = readlink("/proc/self/exe", path, sizeof(path) - 1);
-    if (length <= 0)
-        return ".";
-    const std::string folder(path, static_cast<size_t>(length));
-    return folder.substr(0, folder.rfind('/'));
-}
-
-// Runs `body` with the working folder at `folder`, where the game's data lies.
-void InFolder(const std::string& folder, const std::function<void()>& body) {
-    char old[4096];
-    ASSERT_NE(getcwd(old, sizeof(old)), nullptr);
-    ASSERT_EQ(chdir(folder.c_str()), 0);
-    body();
-    ASSERT_EQ(chdir(old), 0);
-}
-
-GLuint SolidTexture(unsigned char r, unsigned char g, unsigned char b) {
-    std::vector<unsigned char> rgba(4 * 4 * 4);
-    for (size_t k = 0; k < rgba.size(); k += 4) {
-        rgba[k] = r;
-        rgba[k + 1] = g;
-        rgba[k + 2] = b;
-        rgba[k + 3] = 255;
-    }
-    GLuint texture = 0;
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 4, 4, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-    glBindTexture(GL_TEXTURE_2D, 0);
-    return texture;
-}
 
 // The terrain textures the drawers bind, all pointed at one texture.
 std::vector<unsigned int*> TerrainTextureGlobals() {
@@ -109,21 +78,13 @@ void LookFrom(float x, float y, float z, float pitch, float far_plane) {
     cam.roty = pitch;
 }
 
-std::array<float, 16> TextureMatrix(int unit) {
-    std::array<float, 16> m{};
-    glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
-    glGetFloatv(GL_TEXTURE_MATRIX, m.data());
-    glActiveTexture(GL_TEXTURE0);
-    return m;
-}
-
 class TerrainDrawTest : public koravel_test::GLWindowTest {
 protected:
     static void SetUpTestSuite() { OpenSuiteWindow(kWidth, kHeight); }
 
     void SetUp() override {
         GLWindowTest::SetUp();
-        data_ = ProgramFolder();
+        data_ = KORAVEL_RUNTIME_DIR;
         if (!koravel_test::FileExists(data_ + "/shader/terrain.frag"))
             GTEST_SKIP() << "no GLSL files laid out in " << data_ << "/shader";
         scwidth = kWidth;
@@ -176,7 +137,7 @@ TEST_F(TerrainDrawTest, EveryDrawerLeavesProgramZeroUnitZeroAndTheSplitMatrices)
         glTranslatef(0.25f * unit, 2, 3);
         glMatrixMode(GL_MODELVIEW);
     }
-    const auto split4 = TextureMatrix(4), split5 = TextureMatrix(5);
+    const auto split4 = koravel_test::TextureMatrix(4), split5 = koravel_test::TextureMatrix(5);
 
     struct Drawer {
         const char* name;
@@ -209,8 +170,8 @@ TEST_F(TerrainDrawTest, EveryDrawerLeavesProgramZeroUnitZeroAndTheSplitMatrices)
         EXPECT_EQ(program, 0) << d.name;
         EXPECT_EQ(active, GL_TEXTURE0) << d.name;
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << d.name;
-        EXPECT_EQ(TextureMatrix(4), split4) << d.name;
-        EXPECT_EQ(TextureMatrix(5), split5) << d.name;
+        EXPECT_EQ(koravel_test::TextureMatrix(4), split4) << d.name;
+        EXPECT_EQ(koravel_test::TextureMatrix(5), split5) << d.name;
     }
     for (int unit : {4, 5}) {
         glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));

@@ -19,6 +19,8 @@
 #include <vector>
 
 #include "gl_window.h"
+#include "in_folder.h"
+#include "solid_texture.h"
 #include "image/zav_image.h"
 #include "image_files.h"
 #include "main.h"
@@ -32,32 +34,15 @@
 
 namespace {
 
+using koravel_test::InFolder;
+using koravel_test::SolidTexture;
+
 const int kWidth = 800, kHeight = 600;
 const int kAtlas = 44, kClouds = 40, kRain = 41, kBirds = 73;
 const std::string kRuntime = KORAVEL_RUNTIME_DIR;
 const std::string kMap = "gfx/maps/map01/";
 
 void NoLoadingFrame() {}
-
-void InFolder(const std::string& folder, const std::function<void()>& body) {
-    char old[4096];
-    ASSERT_NE(getcwd(old, sizeof(old)), nullptr);
-    ASSERT_EQ(chdir(folder.c_str()), 0);
-    body();
-    ASSERT_EQ(chdir(old), 0);
-}
-
-GLuint SolidTexture(uint8_t r, uint8_t g, uint8_t b) {
-    const uint8_t texel[4] = {r, g, b, 255};
-    GLuint texture = 0;
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, texel);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    return texture;
-}
 
 using Pixels = std::vector<uint8_t>;
 
