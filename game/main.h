@@ -94,6 +94,7 @@ extern float mainrotate;
 extern bool cinematicmode;
 extern float cinematictime;
 extern bool lektorsound;
+extern bool ingame_help;  // the key help panel is shown
 
 // The view frustum, refreshed from the GL matrices.
 extern ZAV_Frustum g_Frustum;
@@ -337,6 +338,8 @@ struct camera {
     float remxmouse, remymouse;  // mouse position remembered by the mouse look
 };
 extern camera cam;
+// The free camera's orbit angles, degrees.
+extern float g_rot_x, g_rot_y;
 
 // The menu background's cinematic camera: the point it looks at, the heading
 // of its slow drift in degrees and the time left of the current shot.
@@ -1033,6 +1036,12 @@ void LoadHeliPreviewTexture(int num);
 // One status frame: the background, the text at the lower left, a pump and a swap.
 void LogToScreen(const char* text);
 
+// ==== flight instruments and minimap (menus/hud.cpp) =====================================
+
+extern bool g_map;  // the minimap is shown
+// The flight instruments: the cockpit panel when `inside`, then the screen cluster.
+void DrawCockpitCircles(bool inside, int hour, int min, int sec);
+
 // ==== menus and hangar (menus/hangar.cpp) ===============================================
 
 extern int remlastheli;   // the hangar's remembered helicopter
@@ -1084,6 +1093,99 @@ bool LoadMapDesc(const char* path);
 // ==== level build (world/generate.cpp) ==================================================
 
 extern unsigned int gt_heightmap;  // the map's height picture, kept until the next build
+class ZAV_PhysicRigid;
+extern ZAV_PhysicRigid* g_physic_terrain;  // the terrain's collision body, null before the first build
+
+// Builds map `maplevel` from "gfx/maps/map<NN>/": terrain, vegetation, buildings,
+// bodies, trees, grass, rain, the start state and the flown vehicle. Draws a
+// loading frame between its steps (the second form with loadingFrame, which
+// tests may pass a frame that draws nothing) and logs one line per step.
+void GenerateLevel(int maplevel);
+void GenerateLevel(int maplevel, void (*loadingFrame)());
+
+// The build's steps over CPU arrays, in the order the build runs them.
+
+// The frame-rate history as at 30 frames a second, so g_rt is 2 until the next frame.
+void ResetFrameRateHistory();
+
+// The height picture resampled to one sample per cell: R, G, B bytes, rows from
+// the bottom (row k is cell row k), columns j from the left.
+#define HEIGHT_SAMPLES TERRAIN_CELLS
+#define HEIGHT_SAMPLE_BYTES (HEIGHT_SAMPLES * HEIGHT_SAMPLES * 3)
+// Flat ground at 25 when the map has no height picture: grey 8.
+#define HEIGHT_SAMPLE_FLAT 8
+// The map's "heightmap.png" drawn into a 500 x 500 target of its own (so any
+// window size reads the same) and read back; false, samples untouched, when
+// the target cannot be made.
+bool ResampleHeightPicture(unsigned int texture, unsigned char* samples);
+// Cells 0..499 from the samples: y = ((R + G + B) / 3 x 0.25 - 1) x 25, their
+// corners at (25 j, 25 k); no building, no grass, visible, far.
+void TerrainHeightsFromSamples(const unsigned char* samples);
+// One in-place pass of a 3 x 3 mean over cells 1..497: cells already passed
+// lend their smoothed heights to those after them.
+void SmoothTerrainHeights();
+// The two triangle normals of every point 0..497, then three in-place passes
+// of a five-point mean over 2..497 (left unnormalised).
+void BuildTerrainNormals();
+void SmoothTerrainNormals();
+
+// The vegetation grid: the colours of "addtex.png" and "heightmap_NRM_NRM.png"
+// at 2.048 texels a cell, and the slope factor from the second.
+#define VEGETATION_GRID 1026
+struct gendata {
+    int r, g, b;     // "addtex.png"
+    int nr, ng, nb;  // "heightmap_NRM_NRM.png"
+    float col;       // slope factor: above 0.5 trees may grow, above 0.1 grass
+};
+// The road grid: the mean of the colour channels of "roadmap.png", 8.192
+// texels a cell; below 0.05 is no road.
+#define ROAD_GRID 4098
+#define ROAD_BELOW 0.05f
+// Both grids start zeroed: what no picture covers has no vegetation and no road.
+struct LevelGrids {
+    std::vector<gendata> vegetation = std::vector<gendata>(size_t(VEGETATION_GRID) * VEGETATION_GRID);
+    std::vector<float> road = std::vector<float>(size_t(ROAD_GRID) * ROAD_GRID);
+    gendata& veg(int x, int z) { return vegetation[size_t(x) * VEGETATION_GRID + size_t(z)]; }
+    const gendata& veg(int x, int z) const { return vegetation[size_t(x) * VEGETATION_GRID + size_t(z)]; }
+    float& roadAt(int x, int z) { return road[size_t(x) * ROAD_GRID + size_t(z)]; }
+    float roadAt(int x, int z) const { return road[size_t(x) * ROAD_GRID + size_t(z)]; }
+};
+// A picture into a grid: column c of row r (from the top) of an image h rows
+// high goes to [c][h - 1 - r]. Bytes per pixel come from the surface (alpha is
+// passed over); pixels beyond the grid are left out; a null surface places nothing.
+struct ZAV_surface;
+void PlaceVegetationColours(LevelGrids& grids, const ZAV_surface* image);
+void PlaceTerrainNormalColours(LevelGrids& grids, const ZAV_surface* image);
+void PlaceRoads(LevelGrids& grids, const ZAV_surface* image);
+// col of texels 1..1022 each way from the normal colours: 2.88 for a flat (128, 128, 255).
+void ComputeSlopeFactors(LevelGrids& grids);
+
+// The terrain's collision body: two triangles a cell over cells 0..497, a
+// static body in m_dynamicsWorld; the previous one is destroyed first.
+void BuildTerrainCollision();
+
+// Trees on cells 3..497: a cell higher than 15 with vegetation r above 5,
+// slope above 0.5 and no building gets three attempts at a tree, kept where
+// its foot is off the roads and above 12.5; such a cell is flagged wooded even
+// when all three fail. Sets MAXTREES.
+void PlantTrees(const LevelGrids& grids);
+#define GRASS_FULL 2000
+#define GRASS_UNDER_TREES 300
+// Grass on cells 1..498 higher than 8 with slope above 0.1 and no building:
+// 2000 blades, or 300 where more than four of the nine cells around (itself
+// included) are wooded.
+void SetGrassDensity(const LevelGrids& grids);
+// The rain sheets scattered over and around the map; a loading frame every
+// 501 sheets and one at the end.
+void ScatterRain(void (*loadingFrame)());
+// Camera, vehicle 0 and the pilot's controls at the map's start.
+void SetLevelStartState();
+// Removes the trees strictly closer than radius on the ground to (x, z) and
+// clears their cells' tree flags; a loading frame every 501 trees looked at.
+// Returns the trees removed.
+int ClearTreesAround(float x, float z, float radius, void (*loadingFrame)());
+// The cockpit clock's time at the sun angle possx.
+void CockpitClockTime(double sunAngle, int& hours, int& minutes, int& seconds);
 
 // ==== terrain, foam and water drawing (world/terrain_draw.cpp) ==========================
 
@@ -1366,6 +1468,34 @@ void LoadVehicleData(int slot, int num, bool startpos);
 // Type `num`'s preview models for the menu and the hangar, the previous ones
 // unloaded first when `unload` is set; record `slot` says how many add-ons.
 void LoadVehicleModelForMenu(int num, bool unload, int slot);
+
+// The helicopter types' records; only entry 0, the flown one, is used.
+#define VEHICLES_MAX 8
+struct vehicles {
+    float x, y, z;               // where the flown helicopter is
+    int typ;                     // model-slot base of its models
+    int category;                // start rule: 0 at the map's start point
+    float rotx, roty, rotz;      // heading, pitch, roll in degrees
+    float rotor1rot, rotor2rot;  // rotor spin angles
+    float docroty, docrotz;      // drawn ground-slope pitch and roll
+    float rlroty, rlrotz;        // the tilt the terrain imposes
+    float rozmy1, rozmz1, rozmy2, rozmz2, rozmy3, rozmz3;  // rotor offsets from the hull
+    char name[50];
+    float maxspeed, maxtorque;
+    bool rot2v, rot2dir;
+    int addedmesh;               // add-on models
+    float camodl;                // chase camera distance
+    float sizexf, sizexb, sizez; // ground-contact points
+    float mass;
+    float gtl;                   // terrain height under it
+    bool exist;                  // intact
+    float distort;               // hull shake
+    int type;                    // engine class
+    float head_right, head_front, head_up;
+    float lifting;
+    float d_height, d_length, d_weight, d_speed, d_range, d_ceiling;
+};
+extern vehicles vehicle[VEHICLES_MAX];
 
 // ==== profile screen (shell/profiles_screen.cpp) =======================================
 

@@ -40,3 +40,33 @@ extern ZAV_ActorAnimationSource g_actor_animation_source[ANIM_MAX];
 
 // The base's workstation, set by the model list's "#workstation".
 extern dVector g_workstation;
+
+// ==== add-on list and airplane (missions/airplane.cpp) ==================================
+
+struct HELI_DLC_DATA {
+    bool succ;    // the add-on list loaded
+    bool enable;  // the current level is flown with the airplane
+};
+struct HELI_DLC {
+    HELI_DLC_DATA airplane1;
+};
+extern HELI_DLC g_heli_dlc;
+
+class ZAV_PhysicRigid;
+struct ZAV_PlaneObject {
+    ZAV_PhysicRigid* m_physic = nullptr;  // its body while it exists
+    bool m_engine_on = false;
+    bool m_crash = false;
+};
+extern ZAV_PlaneObject g_plane_object;
+void ZAV_FreePlaneObject(ZAV_PlaneObject* plane);
+void ZAV_ResetPlaneObject(ZAV_PlaneObject* plane);
+
+// ==== walkers (missions/walkers.cpp) ====================================================
+
+extern int g_walker_max;        // walkers in use
+extern int g_walker_level_max;  // the first of them that belong to the map
+// Frees every walker and loads the map's walking programs.
+void WalkerLevelInit();
+// Adds the walkers the placed buildings' models carry.
+void WalkerLevelBuildingsInit();

@@ -35,7 +35,15 @@ extern gracz player;
 
 // ==== pilot on foot (flight/player.cpp) ================================================
 
+class ZAV_PhysicRigid;
+
 extern bool g_player_active;  // the pilot is on foot
+extern ZAV_PhysicRigid* g_physic_player;   // his body, null while he sits in the helicopter
+extern dMatrix g_player_default_matrix;    // his start, set by the level build
+// The pilot's body at the matrix, w wide and h high, of the mass.
+void PlayerCreate(dMatrix matrix, float w, float h, float mass);
+void PlayerFree();
+void PlayerInit();
 
 // ==== small geometry helpers (flight/geometry.cpp) =====================================
 
@@ -224,3 +232,48 @@ void ShipInit();
 void ShipLoadData(int i, const char* dir, bool lod);
 // Replaces slot i's control definition with the one read from path.
 void ShipLoadDefinition(int i, const char* path);
+
+// ==== the flown helicopter's bodies (flight/physic_heli.cpp) ===========================
+
+class ZAV_PhysicControl;
+
+// The flown helicopter: its body model, hull body, controller and light joints.
+struct ZAV_Helicopter {
+    ZAV_Ms3d_model* m_model = nullptr;
+    ZAV_PhysicRigid* m_physic = nullptr;
+    ZAV_PhysicControl* m_control = nullptr;
+    user_joint_flare m_joint_flare{};
+};
+extern ZAV_Helicopter g_helicopter;
+
+// Builds the helicopter from the model at (x, y, z), heading rot degrees.
+void HelicopterCreate(ZAV_Ms3d_model* model, float x, float y, float z, float rot, float mass);
+// Removes its bodies and joints from the world.
+void HelicopterDelete();
+// Back to its start state.
+void HelicopterReset();
+// With difficult set, any rotor contact tears the rotors off.
+void HelicopterDifficult(bool difficult);
+
+// ==== rope (flight/physic_rope.cpp) =====================================================
+
+class ZAV_PhysicRagDoll;
+class ZAV_PhysicRagDollBoneDefinition;
+class btGeneric6DofConstraint;
+
+// The rope record: the model every rope line is textured with, the ragdoll
+// rope while it exists, its bone definition and a joint to a target.
+struct ZAV_Rope {
+    ZAV_Ms3d_model m_model;
+    ZAV_PhysicRagDoll* m_ragdoll = nullptr;
+    ZAV_PhysicRagDollBoneDefinition* m_ragdoll_definition = nullptr;
+    btGeneric6DofConstraint* m_joint_target = nullptr;
+};
+extern ZAV_Rope g_rope;
+void RopeFree();
+void RopeInit();
+
+// ==== ships' bodies (flight/physic_ship.cpp) ============================================
+
+// Deletes every ship's body.
+void ShipDelete();

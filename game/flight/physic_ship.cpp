@@ -3,6 +3,7 @@
 
 #include "main.h"
 #include "physic.h"
+#include "physics/zav_physic.h"
 #include "physics/zav_physiccontrol.h"
 
 ZAV_Ship g_ship[MAXSHIPS];
@@ -42,4 +43,13 @@ void ShipLoadDefinition(int i, const char* path) {
     delete ship.m_control_definition;
     ship.m_control_definition = new ZAV_PhysicControlDefinition();
     ship.m_control_definition->Load(path);
+}
+
+void ShipDelete() {
+    for (ZAV_Ship& ship : g_ship) {
+        delete ship.m_control;
+        ship.m_control = nullptr;
+        delete ship.m_physic;
+        ship.m_physic = nullptr;
+    }
 }

@@ -3,6 +3,8 @@
 // stay as they are.
 #include "main.h"
 
+vehicles vehicle[VEHICLES_MAX] = {};
+
 void LoadVehicleData(int /*slot*/, int /*num*/, bool /*startpos*/) {}
 
 void LoadVehicleModelForMenu(int /*num*/, bool /*unload*/, int /*slot*/) {}

@@ -63,6 +63,7 @@ float mainrotate = 0;
 bool cinematicmode = false;
 float cinematictime = 0;
 bool lektorsound = false;
+bool ingame_help = false;
 
 ZAV_Frustum g_Frustum;
 float returnmodelview[16];

@@ -475,14 +475,7 @@ protected:
 
         // Rain scattered as the level build scatters it, a tenth of the sheets live.
         raindensity = 0.1f;
-        auto scatter = [] {
-            const float cell = static_cast<float>(ZAV_Rand() % 800 - 150);
-            return 25 * (cell - 30 + 0.02f * static_cast<float>(ZAV_Rand() % 3000));
-        };
-        for (deszcz& r : rain) {
-            r.x = scatter();
-            r.z = scatter();
-        }
+        ScatterRain([] {});
         CountRain();
         UpdateRainRange();
         UpdateRain();

@@ -297,14 +297,7 @@ protected:
 
         // Light rain scattered over the map as the level build scatters it.
         raindensity = 0.1f;
-        auto scatter = [] {
-            const float cell = static_cast<float>(ZAV_Rand() % 800 - 150);
-            return 25 * (cell - 30 + 0.02f * static_cast<float>(ZAV_Rand() % 3000));
-        };
-        for (deszcz& r : rain) {
-            r.x = scatter();
-            r.z = scatter();
-        }
+        ScatterRain([] {});
         CountRain();
         UpdateRainRange();
         UpdateRain();

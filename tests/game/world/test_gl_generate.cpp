@@ -1,0 +1,201 @@
+// The level build on a real context: map 01 end to end with its log, twice
+// over; the height picture's resample in a small window and in a large one;
+// a map folder without a height picture.
+#include <GL/glew.h>
+#include <gtest/gtest.h>
+
+#include <BulletSoftBody/btSoftRigidDynamicsWorld.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "gl_window.h"
+#include "in_folder.h"
+#include "main.h"
+#include "physic.h"
+#include "physics/zav_physic.h"
+#include "soft_physic_fixtures.h"
+#include "test_support.h"
+#include "user_folder.h"
+
+namespace {
+
+using koravel_test::InFolder;
+
+const std::string kRuntime = KORAVEL_RUNTIME_DIR;
+const std::string kMap = "gfx/maps/map01/";
+
+void NoLoadingFrame() {}
+
+// What one build left: the heights, the buildings, the bodies, the trees and the grass.
+struct World {
+    std::vector<float> heights;
+    std::vector<float> buildings;
+    int bodies = 0;
+    int trees = 0;
+    int grassCells = 0;
+};
+
+World Snapshot() {
+    World w;
+    for (int j = 0; j < TERRAIN_CELLS; ++j)
+        for (int k = 0; k < TERRAIN_CELLS; ++k) {
+            w.heights.push_back(pole[j][k].y);
+            w.grassCells += pole[j][k].maxgrass > 0 ? 1 : 0;
+        }
+    for (int i = 0; i < MAXBUILDINGS; ++i)
+        w.buildings.insert(w.buildings.end(), {building[i].x, building[i].y, building[i].z, float(building[i].typ)});
+    w.bodies = m_dynamicsWorld->getNumCollisionObjects();
+    w.trees = MAXTREES;
+    return w;
+}
+
+// The log's lines from `from` on that are among `wanted`, in the order written.
+std::vector<std::string> StepLines(const std::vector<std::string>& log, const std::vector<std::string>& wanted) {
+    std::vector<std::string> found;
+    for (const std::string& line : log)
+        if (std::find(wanted.begin(), wanted.end(), line) != wanted.end())
+            found.push_back(line);
+    return found;
+}
+
+// A build needs the world's buffers, a physics world, the texture manager and
+// the per-user folder for its log.
+class GenerateLevelTest : public koravel_test::GLWindowTest {
+protected:
+    static void SetUpTestSuite() { OpenSuiteWindow(800, 600); }
+
+    void SetUp() override {
+        GLWindowTest::SetUp();
+        scwidth = 800;
+        scheight = 600;
+        m_dynamicsWorld = &physics_.world;
+        ASSERT_TRUE(ZAV_InitTextureManager());
+        GenTerrainData();
+        ZAV_Srand(31);
+    }
+
+    void TearDown() override {
+        delete g_physic_terrain;
+        g_physic_terrain = nullptr;
+        for (int i = 0; i < BUILDINGS_MAX; ++i) {
+            delete g_physic_building[i].m_physic;
+            g_physic_building[i] = ZAV_DynamicObject{};
+        }
+        MAXBUILDINGS = g_building_level_max = 0;
+        RemoveTreeBoxes();
+        MAXTREES = 0;
+        m_dynamicsWorld = nullptr;
+        KillTerrainData();
+        gt_heightmap = 0;
+        ZAV_FreeTextureManager();
+        GLWindowTest::TearDown();
+    }
+
+    koravel_test::SoftPhysicWorld physics_;
+    koravel_test::ScopedUserFolder user_;
+};
+
+TEST_F(GenerateLevelTest, MapOneLogsItsStepsInOrderAndBuildsTheSameWorldTwice) {
+    if (!koravel_test::FileExists(kRuntime + "/" + kMap + "heightmap.png"))
+        GTEST_SKIP() << "no generated map 01 in " << kRuntime;
+    g_building_index = 7;  // a selection left from another map
+    InFolder(kRuntime, [] { GenerateLevel(1, NoLoadingFrame); });
+    const World first = Snapshot();
+    EXPECT_EQ(g_building_index, -1);
+    EXPECT_GT(first.trees, 1000);
+    EXPECT_GT(first.grassCells, 1000);
+    EXPECT_GT(MAXBUILDINGS, 100);
+    EXPECT_EQ(first.bodies, MAXBUILDINGS + 1) << "the buildings and the terrain";
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+
+    const std::vector<std::string> steps = {
+        "adding gendata",   "building map",        "building height",     "adding buildings",
+        "building collision", "Generating collision", "Collision generated", "Loading collision",
+        "Collision loaded", "adding trees",        "adding clouds",       "thinking",
+        "update",           "building physics",    "helicopter",          "created",
+        "set flares done",  "rope created",        "player created",      "trees collision created",
+        "generate completed"};
+    const std::vector<std::string> log = koravel_test::LogLines(user_);
+    EXPECT_EQ(StepLines(log, steps), steps);
+    EXPECT_NE(std::find(log.begin(), log.end(), "adding trees =  " + std::to_string(first.trees)), log.end());
+    EXPECT_NE(std::find(log.begin(), log.end(), "buildings on level:  " + std::to_string(MAXBUILDINGS)), log.end());
+    EXPECT_EQ(std::find(log.begin(), log.end(), "no heightmap.png"), log.end());
+
+    // Trees and grass follow the random sequence; the ground and the buildings do not.
+    ZAV_Srand(99);
+    InFolder(kRuntime, [] { GenerateLevel(1, NoLoadingFrame); });
+    const World second = Snapshot();
+    EXPECT_EQ(second.heights, first.heights);
+    EXPECT_EQ(second.buildings, first.buildings);
+    EXPECT_EQ(second.bodies, first.bodies);
+}
+
+TEST_F(GenerateLevelTest, TheLoadingScreenDrawsBetweenTheSteps) {
+    if (!koravel_test::FileExists(kRuntime + "/" + kMap + "heightmap.png"))
+        GTEST_SKIP() << "no generated map 01 in " << kRuntime;
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, 800, 0, 600, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    InFolder(kRuntime, [] { GenerateLevel(1); });
+    const std::vector<std::string> log = koravel_test::LogLines(user_);
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back(), "generate completed");
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(GenerateLevelTest, WithoutAHeightPictureTheGroundIsFlatAt25) {
+    koravel_test::TempDir folder;
+    ASSERT_EQ(system(("mkdir -p " + folder.file("gfx/maps/map07")).c_str()), 0);
+    InFolder(folder.path(), [] { GenerateLevel(7, NoLoadingFrame); });
+    for (int j = 0; j < TERRAIN_CELLS; ++j)
+        for (int k = 0; k < TERRAIN_CELLS; ++k) {
+            ASSERT_FLOAT_EQ(pole[j][k].y, 25) << j << ", " << k;
+            ASSERT_EQ(pole[j][k].maxgrass, 0) << j << ", " << k;
+        }
+    EXPECT_EQ(MAXTREES, 0);
+    EXPECT_EQ(MAXBUILDINGS, 0);
+    ASSERT_NE(g_physic_terrain, nullptr);
+    const std::vector<std::string> log = koravel_test::LogLines(user_);
+    EXPECT_NE(std::find(log.begin(), log.end(), "no heightmap.png"), log.end());
+    EXPECT_EQ(log.back(), "generate completed");
+}
+
+// The resample of map 01's height picture in a window of the given size.
+std::vector<unsigned char> ResampleInWindow(int width, int height) {
+    std::vector<unsigned char> samples(HEIGHT_SAMPLE_BYTES, 0);
+    koravel_test::ScopedGLWindow window(width, height);
+    EXPECT_TRUE(window.ok());
+    if (!window.ok() || !ZAV_InitTextureManager())
+        return samples;
+    ZAV_Enable(ZAV_MIPMAP);
+    ZAV_SetFilter(GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR);
+    InFolder(kRuntime, [&] {
+        const unsigned int picture = ZAV_LoadTexture((kMap + "heightmap.png").c_str());
+        EXPECT_NE(picture, 0u);
+        EXPECT_TRUE(ResampleHeightPicture(picture, samples.data()));
+    });
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    GLint viewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ(viewport[2], width) << "the window's viewport comes back";
+    ZAV_FreeTextureManager();
+    return samples;
+}
+
+TEST(HeightResample, ASmallWindowReadsTheSameTerrainAsALargeOne) {
+    if (!koravel_test::FileExists(kRuntime + "/" + kMap + "heightmap.png"))
+        GTEST_SKIP() << "no generated map 01 in " << kRuntime;
+    const std::vector<unsigned char> small = ResampleInWindow(320, 240);
+    const std::vector<unsigned char> large = ResampleInWindow(800, 600);
+    EXPECT_EQ(small, large);
+    // The picture's corners are sea and its middle land: nothing of the white clear colour is left.
+    EXPECT_FALSE(std::all_of(small.begin(), small.end(), [](unsigned char v) { return v == 255; }));
+    const size_t topRight = (size_t(HEIGHT_SAMPLES - 1) * HEIGHT_SAMPLES + HEIGHT_SAMPLES - 1) * 3;
+    EXPECT_LT(small[topRight], 255);
+}
+
+}  // namespace
