@@ -7,10 +7,12 @@
 #include <BulletSoftBody/btSoftRigidDynamicsWorld.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "gl_window.h"
+#include "image/zav_image.h"
 #include "in_folder.h"
 #include "main.h"
 #include "physic.h"
@@ -196,6 +198,26 @@ TEST(HeightResample, ASmallWindowReadsTheSameTerrainAsALargeOne) {
     EXPECT_FALSE(std::all_of(small.begin(), small.end(), [](unsigned char v) { return v == 255; }));
     const size_t topRight = (size_t(HEIGHT_SAMPLES - 1) * HEIGHT_SAMPLES + HEIGHT_SAMPLES - 1) * 3;
     EXPECT_LT(small[topRight], 255);
+
+    // Sample row k is the picture's row counted from its bottom: the nearest
+    // texels agree closely that way up and not upside down.
+    ZAV_surface* picture = ZAV_LoadImage((kRuntime + "/" + kMap + "heightmap.png").c_str());
+    ASSERT_NE(picture, nullptr);
+    double upright = 0, flipped = 0;
+    int n = 0;
+    for (int j = 5; j < HEIGHT_SAMPLES; j += 10)
+        for (int k = 5; k < HEIGHT_SAMPLES; k += 10, ++n) {
+            const int column = j * picture->w / HEIGHT_SAMPLES, fromBottom = k * picture->h / HEIGHT_SAMPLES;
+            auto texel = [&](int row) {
+                return double(picture->data[size_t(row) * picture->r + size_t(column) * picture->c]);
+            };
+            const double sample = small[(size_t(k) * HEIGHT_SAMPLES + size_t(j)) * 3];
+            upright += std::fabs(sample - texel(picture->h - 1 - fromBottom));
+            flipped += std::fabs(sample - texel(fromBottom));
+        }
+    ZAV_FreeSurface(picture);
+    EXPECT_LT(upright / n, 2.0);
+    EXPECT_GT(flipped, 3 * upright);
 }
 
 }  // namespace
