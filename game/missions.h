@@ -40,3 +40,10 @@ extern ZAV_ActorAnimationSource g_actor_animation_source[ANIM_MAX];
 
 // The base's workstation, set by the model list's "#workstation".
 extern dVector g_workstation;
+
+// ==== people and ship drawing (missions/people_draw.cpp) ===============================
+
+// The normals of every mission actor and walker, and of the mission's ships,
+// into the deferred lights' normal image, with useNormal.
+void ActorRenderNormal();
+void ShipRenderNormal();
