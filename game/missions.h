@@ -70,3 +70,10 @@ extern int g_walker_level_max;  // the first of them that belong to the map
 void WalkerLevelInit();
 // Adds the walkers the placed buildings' models carry.
 void WalkerLevelBuildingsInit();
+
+// ==== people and ship drawing (missions/people_draw.cpp) ===============================
+
+// The normals of every mission actor and walker, and of the mission's ships,
+// into the deferred lights' normal image, with useNormal.
+void ActorRenderNormal();
+void ShipRenderNormal();

@@ -19,10 +19,15 @@ void main()
     float depth = texture2D(depthTexture, uv).r;
     vec4 view = ProjectionBiasInverse * vec4(uv, depth, 1.0);
     vec3 position = view.xyz / view.w;
-    vec3 normal = normalize(texture2D(normalTexture, uv).xyz * 2.0 - 1.0);
+    vec3 texel = texture2D(normalTexture, uv).xyz;
     vec3 toLight = lightCentre - position;
     float distance = length(toLight);
     float falloff = clamp(1.0 - distance / max(radius, 0.0001), 0.0, 1.0);
-    float diffuse = max(dot(normal, toLight / max(distance, 0.0001)), 0.0) + ble1 * 0.001;
+    // White is where no object drew its normal (terrain, sky): it faces every
+    // light, so landing lights brighten the ground.
+    float facing = 1.0;
+    if (any(lessThan(texel, vec3(0.99))))
+        facing = max(dot(normalize(texel * 2.0 - 1.0), toLight / max(distance, 0.0001)), 0.0);
+    float diffuse = facing + ble1 * 0.001;
     gl_FragColor = vec4(lcolor * power * diffuse * falloff * falloff, 1.0);
 }

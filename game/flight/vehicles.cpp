@@ -8,3 +8,6 @@ vehicles vehicle[VEHICLES_MAX] = {};
 void LoadVehicleData(int /*slot*/, int /*num*/, bool /*startpos*/) {}
 
 void LoadVehicleModelForMenu(int /*num*/, bool /*unload*/, int /*slot*/) {}
+
+// Nothing to draw until the helicopter's drawing lands with its models.
+void DrawVehiclesNormal() {}

@@ -72,6 +72,8 @@ dMatrix g_amatrix, g_mmatrix;
 bool done = false;
 bool devmode = false;
 bool editmode = false;
+bool ssao_enabled = false, ssao_debug = false;
+int ble1 = 1, ble2 = 0, ble3 = 0;
 
 // Start-up sets the pass sizes from the screen and creates the frame's and the
 // menu panel's colour targets.
@@ -79,6 +81,7 @@ int rozmx = 0, rozmy = 0;
 unsigned int textureframe = 0;
 unsigned int texturemenu = 0;
 unsigned int texturez = 0;
+unsigned int backgroundtexture = 0, texturebloom = 0, blur2 = 0, ssao_texture = 0;
 
 float GameTimeScale(float framesPerSecond, bool clamp) {
     // A frame rate of 0 (a stalled clock) counts as the slowest the clamp allows.

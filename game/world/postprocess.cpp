@@ -1,5 +1,358 @@
-// The post-processing chain. For now the values its grading and tone mapping read.
+// The post-processing chain: full-screen passes over the frame that the scene
+// left in textureframe. Each pass decides from the options whether it runs,
+// works through backgroundtexture (or the small blur images) and leaves its
+// result in textureframe, with sFBO bound, textureframe attached, the window's
+// viewport and 2D projection, unit 0 active and program 0, as it found them.
+// PP_RainGlass is the one exception: its picture stays in backgroundtexture
+// for the helicopter's windows.
+#include <GL/glew.h>
+
+#include <algorithm>
+
 #include "main.h"
 
 float avgluminance = 0.5f;
 float hdrbrightness = 0;
+float hdrpixels[HDR_COLUMNS][HDR_ROWS] = {};
+int hdrhoriz = 0, hdrvert = 0;
+float tvtimer = 0;
+
+// ---- brightness metering and the television clock --------------------------------------
+
+int HdrSamplesPerFrame(float rt) { return std::max(1, static_cast<int>(2 * rt)); }
+
+void HdrNextSample() {
+    if (++hdrhoriz < HDR_COLUMNS)
+        return;
+    hdrhoriz = 0;
+    if (++hdrvert >= HDR_ROWS)
+        hdrvert = 0;
+}
+
+int HdrSampleX(int width, int column) {
+    const float w = static_cast<float>(width);
+    return static_cast<int>(0.025f * w + 0.05f * w * static_cast<float>(column));
+}
+
+int HdrSampleY(int height, int row) {
+    const float h = static_cast<float>(height);
+    return static_cast<int>(0.3f * h + 0.07f * h * static_cast<float>(row));
+}
+
+float HdrBrightness() {
+    // The last column and the last row take no part.
+    const int used = (HDR_COLUMNS - 1) * (HDR_ROWS - 1);
+    float sum = 0;
+    for (int column = 0; column < HDR_COLUMNS - 1; ++column)
+        for (int row = 0; row < HDR_ROWS - 1; ++row)
+            sum += hdrpixels[column][row];
+    return std::max(0.8f, 2 - (sum / static_cast<float>(used)) * 2 / 128);
+}
+
+void HdrMeter(float rt, int width, int height, HdrPixelReader brightnessAt) {
+    for (int n = HdrSamplesPerFrame(rt); n > 0; --n) {
+        HdrNextSample();
+        hdrpixels[hdrhoriz][hdrvert] =
+            static_cast<float>(brightnessAt(HdrSampleX(width, hdrhoriz), HdrSampleY(height, hdrvert)));
+    }
+    hdrbrightness = HdrBrightness();
+    avgluminance = 0.5f;
+}
+
+float AdvanceTvClock(float clock, float rt) {
+    clock += 0.001f * rt;
+    if (clock > 1.3f)
+        clock -= 1.6f;
+    return clock;
+}
+
+// ---- shared steps of the passes ----------------------------------------------------------
+
+namespace {
+
+void Attach(unsigned int texture) {
+    glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D, texture, 0);
+}
+
+void Projection2D(int width, int height) {
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, width, 0, height, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+}
+
+void Push2D() {
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glOrtho(0, scwidth, 0, scheight, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+}
+
+void Pop2D() {
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+}
+
+// One quad over the window or the small images; texture -1 keeps what is
+// bound. Unit 0 is textured for the quads drawn without a program, whatever
+// the scene's drawers left; screen quads face the other way from the world's
+// faces, so culling is off for them.
+void Quad(int texture, int width, int height) {
+    glEnable(GL_TEXTURE_2D);
+    const GLboolean culled = glIsEnabled(GL_CULL_FACE);
+    glDisable(GL_CULL_FACE);
+    DrawBQuad(texture, 0, 1, 0, 1, 0, static_cast<float>(width), 0, static_cast<float>(height));
+    if (culled)
+        glEnable(GL_CULL_FACE);
+}
+
+void FullQuad(int texture) { Quad(texture, scwidth, scheight); }
+
+void SmallQuad(int texture) { Quad(texture, rozmx, rozmy); }
+
+int Tex(unsigned int texture) { return static_cast<int>(texture); }
+
+// `first` on unit 0 and `second` on unit 1 for a two-image program.
+void BindPair(unsigned int first, unsigned int second) {
+    glActiveTexture(GL_TEXTURE1);
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, second);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, first);
+}
+
+void EndPair() {
+    glUseProgram(0);
+    glActiveTexture(GL_TEXTURE1);
+    glDisable(GL_TEXTURE_2D);
+    glActiveTexture(GL_TEXTURE0);
+}
+
+// The scratch image back into textureframe. The frame is opaque, so a blit
+// gives the very pixels a textured quad would, without a pass over every
+// fragment; the quad remains for drivers without blits.
+void CopyBack() {
+    if (!glBlitFramebufferEXT) {
+        Attach(textureframe);
+        FullQuad(Tex(backgroundtexture));
+        return;
+    }
+    glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT1_EXT, GL_TEXTURE_2D, backgroundtexture, 0);
+    Attach(textureframe);
+    glReadBuffer(GL_COLOR_ATTACHMENT1_EXT);
+    glBlitFramebufferEXT(0, 0, scwidth, scheight, 0, 0, scwidth, scheight, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glReadBuffer(GL_COLOR_ATTACHMENT0_EXT);
+    glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT1_EXT, GL_TEXTURE_2D, 0, 0);
+}
+
+// A program over `first` (unit 0) and `second` (unit 1) into backgroundtexture, copied back.
+template <typename Bind>
+void TwoImagePass(unsigned int first, unsigned int second, Bind bindProgram) {
+    Attach(backgroundtexture);
+    BindPair(first, second);
+    bindProgram();
+    FullQuad(-1);
+    EndPair();
+    CopyBack();
+}
+
+// The small images: fFBO with `target` attached, their viewport and projection.
+void BeginSmall(unsigned int target) {
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, fFBO);
+    Attach(target);
+    glViewport(0, 0, rozmx, rozmy);
+    Projection2D(rozmx, rozmy);
+}
+
+void BackToScreen() {
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, sFBO);
+    Attach(textureframe);
+    glViewport(0, 0, scwidth, scheight);
+    Projection2D(scwidth, scheight);
+}
+
+// One blur step of the small images: `source` drawn into `target` through a binder.
+template <typename Bind>
+void BlurStep(unsigned int source, unsigned int target, Bind bindProgram) {
+    Attach(target);
+    bindProgram();
+    SmallQuad(Tex(source));
+    glUseProgram(0);
+}
+
+float Aspect() { return static_cast<float>(scheight) / static_cast<float>(scwidth); }
+
+int ReadPixelBrightness(int x, int y) {
+    unsigned char rgb[3] = {};
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(x, y, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, rgb);
+    return (rgb[0] + rgb[1] + rgb[2]) / 3;
+}
+
+void MotionBlurBody() {
+    Attach(backgroundtexture);
+    BindPair(textureframe, texturez);
+    useMotion();
+    FullQuad(-1);
+    EndPair();
+    CopyBack();
+}
+
+void ColourGrading() {
+    TwoImagePass(textureframe, gTexture[135], [] { useDof(0.2f); });
+}
+
+void CinematicLook() {
+    Attach(texturebloom);
+    glClear(GL_COLOR_BUFFER_BIT);
+    BindPair(textureframe, gTexture[135]);
+    useDof(0.3f);
+    FullQuad(-1);
+    EndPair();
+    Attach(backgroundtexture);
+    glClear(GL_COLOR_BUFFER_BIT);
+    tvtimer = AdvanceTvClock(tvtimer, g_rt);
+    useTv(tvtimer);
+    FullQuad(Tex(texturebloom));
+    glUseProgram(0);
+    CopyBack();
+}
+
+}  // namespace
+
+// ---- the passes ---------------------------------------------------------------------------
+
+void PP_GAA() {
+    if (antialias < 1)
+        return;
+    TwoImagePass(textureframe, texturez, useGAA);
+}
+
+void PP_AA() {
+    if (antialias < 0)
+        return;
+    Attach(backgroundtexture);
+    useFinal(static_cast<float>(scwidth), static_cast<float>(scheight));
+    FullQuad(Tex(textureframe));
+    glUseProgram(0);
+    CopyBack();
+}
+
+void PP_HDR() {
+    Attach(backgroundtexture);
+    HdrMeter(g_rt, scwidth, scheight, ReadPixelBrightness);
+    Attach(textureframe);
+}
+
+void PP_AfterEffects() {
+    if (cinematicmode)
+        CinematicLook();
+    else
+        ColourGrading();
+}
+
+void PP_SSAO() {
+    if (!ssao_enabled || GFXDETAILS < 2)
+        return;
+    if (ssao_debug) {
+        FullQuad(Tex(ssao_texture));
+        return;
+    }
+    TwoImagePass(ssao_texture, textureframe, useCombination);
+}
+
+void PP_MaxBloom() {
+    if (!showbloom)
+        return;
+    BeginSmall(blur2);
+    useToglow(0.5f);
+    SmallQuad(Tex(textureframe));
+    glUseProgram(0);
+
+    // blur2 ends as the narrow glow, texturerefl as the wide one.
+    const float k = Aspect();
+    BlurStep(blur2, texturerefl, [k] { useBlur1(3 * k, 1); });
+    BlurStep(texturerefl, blur2, [] { useBlur2(3, 1); });
+    for (float width : {3.0f, 6.0f, 9.0f, 12.0f, 15.0f}) {
+        BlurStep(texturerefl, texturerefr, [k, width] { useBlur1(width * k, 1); });
+        BlurStep(texturerefr, texturerefl, [width] { useBlur2(width, 1); });
+    }
+
+    BackToScreen();
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    glEnable(GL_ALPHA_TEST);
+    glColor4f(1, 1, 1, 0.5f);
+    FullQuad(Tex(blur2));
+    glColor4f(1, 1, 1, 0.5f);
+    FullQuad(Tex(texturerefl));
+    glColor4f(1, 1, 1, 1);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+}
+
+void PP_MotionBlur2() {
+    if (!showmotionblur || editmode)
+        return;
+    MotionBlurBody();
+}
+
+void PP_MotionBlur() {
+    if (!showmotionblur || editmode)
+        return;
+    glDisable(GL_DEPTH_TEST);
+    Push2D();
+    MotionBlurBody();
+    Pop2D();
+    glEnable(GL_DEPTH_TEST);
+}
+
+void PP_ToneMapping() {
+    Attach(backgroundtexture);
+    useTone();
+    FullQuad(Tex(textureframe));
+    glUseProgram(0);
+    CopyBack();
+}
+
+void PP_Dof() {
+    if (!showdof)
+        return;
+    BeginSmall(blur2);
+    SmallQuad(Tex(textureframe));
+
+    const float k = Aspect();
+    BlurStep(blur2, texturerefl, [k] { useBlur1(3 * k, 1); });
+    BlurStep(texturerefl, blur2, [] { useBlur2(3, 1); });
+    BlurStep(blur2, texturerefl, [k] { useBlur1(6 * k, 1); });
+    BlurStep(texturerefl, blur2, [] { useBlur2(6, 1); });
+
+    // The depth program mixes the blurred image over the sharp one by depth.
+    BackToScreen();
+    BindPair(blur2, texturez);
+    useDepth(1);
+    FullQuad(-1);
+    EndPair();
+}
+
+void PP_RainGlass() {
+    if (raindensity <= 0)
+        return;
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, sFBO);
+    Attach(textureframe);
+    glDisable(GL_DEPTH_TEST);
+    Push2D();
+    Attach(backgroundtexture);
+    BindPair(textureframe, gTexture[95]);
+    useGlass();
+    FullQuad(-1);
+    EndPair();
+    Attach(textureframe);
+    Pop2D();
+    glEnable(GL_DEPTH_TEST);
+}

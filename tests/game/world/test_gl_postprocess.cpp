@@ -1,0 +1,388 @@
+// The post-processing passes on a real context with the laid-out programs:
+// the state each leaves for the next, which options run which pass, what
+// bloom and the ambient-occlusion view do to the picture, and which image the
+// brightness metering reads.
+#include <GL/glew.h>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "gl_window.h"
+#include "in_folder.h"
+#include "main.h"
+#include "solid_texture.h"
+#include "test_support.h"
+
+namespace {
+
+using koravel_test::InFolder;
+
+const int kWidth = 320, kHeight = 240;
+const int kCircleSlot = 135, kGlassNoiseSlot = 95;
+
+using Rgb = std::array<uint8_t, 3>;
+
+GLuint MakeColourTexture(int width, int height) {
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, width, height, 0, GL_RGB, GL_UNSIGNED_BYTE, nullptr);
+    return texture;
+}
+
+int Width(GLuint texture) { return koravel_test::TextureLevelParameter(texture, 0, GL_TEXTURE_WIDTH); }
+int Height(GLuint texture) { return koravel_test::TextureLevelParameter(texture, 0, GL_TEXTURE_HEIGHT); }
+
+// Fills an RGB texture from colourAt(x, y).
+void Fill(GLuint texture, const std::function<Rgb(int, int)>& colourAt) {
+    const int w = Width(texture), h = Height(texture);
+    std::vector<uint8_t> texels(static_cast<size_t>(w) * h * 3);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const Rgb c = colourAt(x, y);
+            std::copy(c.begin(), c.end(), &texels[(static_cast<size_t>(y) * w + x) * 3]);
+        }
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, texels.data());
+}
+
+void FillSolid(GLuint texture, Rgb colour) {
+    Fill(texture, [colour](int, int) { return colour; });
+}
+
+// Bright bars over a dark, graded ground: something for every pass to work on.
+Rgb Pattern(int x, int y) {
+    if ((x / 40) % 2 == 0 && y > 60 && y < 180)
+        return {255, 250, 240};
+    return {static_cast<uint8_t>(x * 60 / kWidth), static_cast<uint8_t>(y * 80 / kHeight), 30};
+}
+
+using Pixels = std::vector<uint8_t>;  // RGBA rows
+
+Pixels Read(GLuint texture) { return koravel_test::ReadTextureRGBA(texture); }
+
+Rgb At(const Pixels& p, int x, int y) {
+    const uint8_t* c = &p[(static_cast<size_t>(y) * kWidth + x) * 4];
+    return {c[0], c[1], c[2]};
+}
+
+class PostProcessTest : public koravel_test::GLWindowTest {
+protected:
+    static void SetUpTestSuite() { OpenSuiteWindow(kWidth, kHeight); }
+
+    void SetUp() override {
+        GLWindowTest::SetUp();
+        data_ = KORAVEL_RUNTIME_DIR;
+        if (!koravel_test::FileExists(data_ + "/shader/final.frag"))
+            GTEST_SKIP() << "no GLSL files laid out in " << data_ << "/shader";
+        scwidth = kWidth;
+        scheight = kHeight;
+        rozmx = static_cast<int>(kWidth * 0.35f + 0.5f);
+        rozmy = static_cast<int>(kHeight * 0.35f + 0.5f);
+        terrain_tex_scale = 1;
+        InFolder(data_, LoadShaders);
+        ASSERT_EQ(g_shader_failed, 0);
+        MakeTargets();
+        DefaultOptions();
+        EnterChainState();
+    }
+
+    void TearDown() override {
+        if (!koravel_test::FileExists(data_ + "/shader/final.frag"))
+            return;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        for (GLuint* fb : {&sFBO, &fFBO})
+            glDeleteFramebuffers(1, fb);
+        glDeleteRenderbuffers(1, &fRB);
+        for (GLuint* t : {&textureframe, &backgroundtexture, &texturebloom, &texturez, &blur2, &texturerefl,
+                          &texturerefr, &ssao_texture, &gTexture[kCircleSlot], &gTexture[kGlassNoiseSlot]}) {
+            glDeleteTextures(1, t);
+            *t = 0;
+        }
+        sFBO = fFBO = fRB = 0;
+        RemoveShaders();
+        DefaultOptions();
+    }
+
+    void MakeTargets() {
+        textureframe = MakeColourTexture(kWidth, kHeight);
+        backgroundtexture = MakeColourTexture(kWidth, kHeight);
+        texturebloom = MakeColourTexture(kWidth, kHeight);
+        for (GLuint* small : {&blur2, &texturerefl, &texturerefr, &ssao_texture})
+            *small = MakeColourTexture(rozmx, rozmy);
+        gTexture[kCircleSlot] = koravel_test::SolidTexture(255, 255, 255);
+        gTexture[kGlassNoiseSlot] = koravel_test::SolidTexture(128, 128, 255);
+
+        glGenTextures(1, &texturez);
+        glBindTexture(GL_TEXTURE_2D, texturez);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH24_STENCIL8, kWidth, kHeight, 0, GL_DEPTH_STENCIL,
+                     GL_UNSIGNED_INT_24_8, nullptr);
+
+        glGenFramebuffers(1, &sFBO);
+        glBindFramebuffer(GL_FRAMEBUFFER, sFBO);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, textureframe, 0);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, texturez, 0);
+        ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+        glClearDepth(0.5);
+        glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        glClearDepth(1);
+
+        glGenRenderbuffers(1, &fRB);
+        glBindRenderbuffer(GL_RENDERBUFFER, fRB);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT, rozmx, rozmy);
+        glGenFramebuffers(1, &fFBO);
+        glBindFramebuffer(GL_FRAMEBUFFER, fFBO);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, fRB);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+
+    // Every pass on, as at the highest details.
+    static void DefaultOptions() {
+        antialias = 1;
+        showbloom = showdof = showmotionblur = true;
+        ssao_enabled = true;
+        ssao_debug = false;
+        GFXDETAILS = 2;
+        cinematicmode = false;
+        editmode = false;
+        raindensity = 0.5f;
+        g_rt = 1;
+        hdrhoriz = hdrvert = 0;
+    }
+
+    // How the frame loop enters the chain: sFBO with textureframe, the
+    // window's 2D projection, no program, blending, alpha and depth test off;
+    // the 3D scene's front-face culling still on and unit 0 left untextured
+    // by its last drawer.
+    static void EnterChainState() {
+        glBindFramebuffer(GL_FRAMEBUFFER, sFBO);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, textureframe, 0);
+        glViewport(0, 0, kWidth, kHeight);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glOrtho(0, kWidth, 0, kHeight, -1, 1);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glUseProgram(0);
+        glActiveTexture(GL_TEXTURE0);
+        glDisable(GL_TEXTURE_2D);
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_FRONT);
+        glColor4f(1, 1, 1, 1);
+        glDisable(GL_BLEND);
+        glDisable(GL_ALPHA_TEST);
+        glAlphaFunc(GL_GREATER, 0);
+        glDisable(GL_DEPTH_TEST);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    }
+
+    // Bloom and depth of field are called with blending and alpha test on.
+    static void BlendingOn() {
+        glEnable(GL_BLEND);
+        glEnable(GL_ALPHA_TEST);
+    }
+
+    static void ExpectChainState(const std::string& pass) {
+        SCOPED_TRACE(pass);
+        GLint framebuffer = 0, attached = 0, program = -1, unit = 0;
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
+        EXPECT_EQ(static_cast<GLuint>(framebuffer), sFBO);
+        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0,
+                                              GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME, &attached);
+        EXPECT_EQ(static_cast<GLuint>(attached), textureframe);
+        glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+        EXPECT_EQ(program, 0);
+        glGetIntegerv(GL_ACTIVE_TEXTURE, &unit);
+        EXPECT_EQ(unit, GL_TEXTURE0);
+        GLint viewport[4] = {};
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        EXPECT_EQ(viewport[2], kWidth);
+        EXPECT_EQ(viewport[3], kHeight);
+        GLint projectionDepth = 0, modelviewDepth = 0;
+        glGetIntegerv(GL_PROJECTION_STACK_DEPTH, &projectionDepth);
+        glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &modelviewDepth);
+        EXPECT_EQ(projectionDepth, 1);
+        EXPECT_EQ(modelviewDepth, 1);
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    }
+
+    std::string data_;
+};
+
+TEST_F(PostProcessTest, EveryPassLeavesTheScreenStateForTheNext) {
+    const struct {
+        const char* name;
+        void (*pass)();
+        std::function<void()> options;
+    } cases[] = {
+        {"PP_GAA", PP_GAA, [] {}},
+        {"PP_AA", PP_AA, [] {}},
+        {"PP_HDR", PP_HDR, [] { g_rt = 2; }},
+        {"PP_AfterEffects", PP_AfterEffects, [] {}},
+        {"PP_AfterEffects cinematic", PP_AfterEffects, [] { cinematicmode = true; }},
+        {"PP_SSAO", PP_SSAO, [] {}},
+        {"PP_SSAO debug", PP_SSAO, [] { ssao_debug = true; }},
+        {"PP_MaxBloom", PP_MaxBloom, BlendingOn},
+        {"PP_MotionBlur2", PP_MotionBlur2, BlendingOn},
+        {"PP_ToneMapping", PP_ToneMapping, [] {}},
+        {"PP_Dof", PP_Dof, BlendingOn},
+        {"PP_RainGlass", PP_RainGlass, [] {}},
+    };
+    for (const auto& c : cases) {
+        DefaultOptions();
+        EnterChainState();
+        Fill(textureframe, Pattern);
+        c.options();
+        ASSERT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << c.name;
+        c.pass();
+        ExpectChainState(c.name);
+    }
+}
+
+TEST_F(PostProcessTest, MotionBlurInsideTheSceneRestoresItsMatricesAndDepthTest) {
+    glEnable(GL_DEPTH_TEST);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glFrustum(-1, 1, -1, 1, 1, 100);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glTranslatef(1, 2, 3);
+    PP_MotionBlur();
+    EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
+    GLfloat modelview[16], projection[16];
+    glGetFloatv(GL_MODELVIEW_MATRIX, modelview);
+    glGetFloatv(GL_PROJECTION_MATRIX, projection);
+    EXPECT_EQ(modelview[12], 1);
+    EXPECT_EQ(modelview[14], 3);
+    EXPECT_EQ(projection[11], -1);  // still the perspective
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(PostProcessTest, AntialiasSettingChoosesTheSmoothingPasses) {
+    const Rgb marker = {1, 2, 3};
+    const struct {
+        int antialias;
+        bool gaaRuns, aaRuns;
+    } cases[] = {{-1, false, false}, {0, false, true}, {1, true, true}, {8, true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.antialias);
+        antialias = c.antialias;
+        FillSolid(textureframe, {100, 150, 200});
+        // A pass that runs leaves the frame in the scratch image.
+        FillSolid(backgroundtexture, marker);
+        PP_GAA();
+        EXPECT_EQ(At(Read(backgroundtexture), 10, 10) != marker, c.gaaRuns);
+        FillSolid(backgroundtexture, marker);
+        PP_AA();
+        EXPECT_EQ(At(Read(backgroundtexture), 10, 10) != marker, c.aaRuns);
+        const Rgb frame = At(Read(textureframe), 160, 120);
+        EXPECT_NEAR(frame[0], 100, 2);
+        EXPECT_NEAR(frame[2], 200, 2);
+    }
+}
+
+TEST_F(PostProcessTest, BloomNeverDarkensAPixelAndBrightensTheBars) {
+    Fill(textureframe, Pattern);
+    const Pixels before = Read(textureframe);
+    BlendingOn();
+    PP_MaxBloom();
+    const Pixels after = Read(textureframe);
+    int brighter = 0;
+    for (size_t i = 0; i < before.size(); i += 4)
+        for (size_t c = 0; c < 3; ++c) {
+            ASSERT_GE(after[i + c], before[i + c]) << "pixel " << i / 4 << " channel " << c;
+            brighter += after[i + c] > before[i + c];
+        }
+    EXPECT_GT(brighter, 0);
+    // The glow spreads beside a bar into the dark ground.
+    const int nearBar = 85;  // the second bar starts at x 80
+    EXPECT_GT(At(after, nearBar - 10, 120)[2], At(before, nearBar - 10, 120)[2]);
+}
+
+TEST_F(PostProcessTest, BloomOffLeavesTheFrame) {
+    showbloom = false;
+    Fill(textureframe, Pattern);
+    const Pixels before = Read(textureframe);
+    BlendingOn();
+    PP_MaxBloom();
+    EXPECT_EQ(Read(textureframe), before);
+}
+
+TEST_F(PostProcessTest, AmbientOcclusionByOptionsAndDebugView) {
+    const Rgb scene = {200, 100, 50}, occlusion = {64, 128, 192};
+    const struct {
+        bool enabled;
+        int details;
+        bool debug;
+        Rgb expected;
+    } cases[] = {
+        {false, 2, false, scene},
+        {true, 1, true, scene},       // below the highest details nothing runs
+        {true, 2, true, occlusion},   // the raw image stretched over the window
+        {true, 2, false, {50, 25, 13}},  // the scene times the occlusion's red
+    };
+    FillSolid(ssao_texture, occlusion);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.enabled << " " << c.details << " " << c.debug);
+        ssao_enabled = c.enabled;
+        GFXDETAILS = c.details;
+        ssao_debug = c.debug;
+        FillSolid(textureframe, scene);
+        PP_SSAO();
+        const Rgb got = At(Read(textureframe), 37, 211);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR(got[i], c.expected[i], 2) << "channel " << i;
+    }
+}
+
+TEST_F(PostProcessTest, MeteringReadsTheScratchImageNotTheFrame) {
+    FillSolid(textureframe, {0, 0, 0});
+    FillSolid(backgroundtexture, {210, 200, 190});
+    g_rt = 1;
+    hdrpixels[1][0] = hdrpixels[2][0] = 0;
+    PP_HDR();
+    EXPECT_EQ(hdrpixels[1][0], 200);
+    EXPECT_EQ(hdrpixels[2][0], 200);
+    EXPECT_EQ(hdrhoriz, 2);
+}
+
+TEST_F(PostProcessTest, RainGlassOnlyWithRainAndLeavesItsPictureInTheScratchImage) {
+    const Rgb marker = {1, 2, 3};
+    FillSolid(textureframe, {90, 90, 90});
+    FillSolid(backgroundtexture, marker);
+    raindensity = 0;
+    PP_RainGlass();
+    EXPECT_EQ(At(Read(backgroundtexture), 100, 100), marker);
+
+    raindensity = 0.5f;
+    glEnable(GL_DEPTH_TEST);  // as in the 3D scene
+    PP_RainGlass();
+    EXPECT_NE(At(Read(backgroundtexture), 100, 100), marker);
+    EXPECT_EQ(At(Read(textureframe), 100, 100), Rgb({90, 90, 90}));
+    EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
+}
+
+TEST_F(PostProcessTest, ToneMappingAndGradingKeepAFlatFrameFlat) {
+    // A pass over the whole window: a flat frame stays flat from corner to corner.
+    for (void (*pass)() : {PP_ToneMapping, PP_AfterEffects}) {
+        FillSolid(textureframe, {120, 120, 120});
+        pass();
+        const Pixels after = Read(textureframe);
+        const Rgb corner = At(after, 0, 0);
+        EXPECT_EQ(At(after, kWidth - 1, kHeight - 1), corner);
+        EXPECT_EQ(At(after, kWidth / 2, kHeight / 2), corner);
+    }
+}
+
+}  // namespace
