@@ -214,6 +214,11 @@ void RemoveTreeBoxes() {
 
 int TreeBoxCount() { return g_physic_tree_max; }
 
+void ResetTreeRefresh() {
+    g_update_loop = 0;
+    fire_particle_time = fire_lod_particle_time = 0;
+}
+
 void ForEachTreeOnVisibleCell(const std::function<void(int)>& visit) {
     // A level with fewer trees than the last index was built without one.
     const int indexed = g_tree_indexed <= MAXTREES ? g_tree_indexed : 0;

@@ -30,6 +30,8 @@ struct TreeRefreshOrigins {
 void UpdateTreesFrom(const TreeRefreshOrigins& origins);
 // Boxes in the world now.
 int TreeBoxCount();
+// The refresh's call count and fire clocks back to their start values.
+void ResetTreeRefresh();
 
 // Which models DrawLodTrees2 draws for a tree at ground distance d; the
 // shadow pass draws only LOD models.
