@@ -275,4 +275,38 @@ TEST_F(TreesDrawTest, NearTreesShowAsModelsAndTreesPast100AsNone) {
     koravel_test::ResetMs3dModule(false);
 }
 
+TEST_F(TreesDrawTest, CrossFadingLevelsCoverTheTreeOnceBetweenThem) {
+    // Both levels have the same shape, so at 50 (each half faded) the two
+    // dithered halves must fill exactly the outline one solid model fills.
+    koravel_test::ResetMs3dModule(true);
+    koravel_test::TempDir dir;
+    ASSERT_TRUE(koravel_test::LoadMs3d(m_model[kTreeModel], TreeFixture(), dir.file("tree.ms3d")));
+    ASSERT_TRUE(m_model[kTreeModel].InitLods(1));
+    ASSERT_TRUE(koravel_test::LoadMs3d(*m_model[kTreeModel].GetLod(0), TreeFixture(), dir.file("tree_lod.ms3d")));
+    Plant(5000, 5000, 50);
+    LookFrom(5000, kGround + 5, 5050);
+    UpdateTreesFrom({0, 0, 0, 0});
+    ASSERT_EQ(maxtreestab, 1);
+
+    for (bool black : {true, false}) {
+        treelodalpha1 = 40;
+        treelodalpha2 = 70;
+        ASSERT_TRUE(ChooseTreeModels(tree[0].odl, false).lod && ChooseTreeModels(tree[0].odl, false).full);
+        ClearScreen();
+        DrawLodTrees2(black, false, 0);
+        const int crossFaded = Drawn();
+        // Far fade distances: the full model alone, not faded at all.
+        treelodalpha1 = 400;
+        treelodalpha2 = 500;
+        ClearScreen();
+        DrawLodTrees2(black, false, 0);
+        const int solid = Drawn();
+        EXPECT_GT(solid, 100) << black;
+        EXPECT_EQ(crossFaded, solid) << (black ? "black" : "lit");
+    }
+    treelodalpha1 = 40;
+    treelodalpha2 = 70;
+    koravel_test::ResetMs3dModule(false);
+}
+
 }  // namespace
