@@ -40,3 +40,15 @@ extern ZAV_ActorAnimationSource g_actor_animation_source[ANIM_MAX];
 
 // The base's workstation, set by the model list's "#workstation".
 extern dVector g_workstation;
+
+// ==== the add-on aircraft (missions/missions.cpp) ======================================
+
+// The add-on state. For now the fields the game shell and flight code read.
+struct dlc_airplane_t {
+    bool enable;  // the add-on airplane is flown instead of the helicopter
+    bool succ;    // the add-on list's last line was accepted
+};
+struct dlc_t {
+    dlc_airplane_t airplane1;
+};
+extern dlc_t g_heli_dlc;
