@@ -22,3 +22,4 @@ int g_game_fade_action = 0;
 unsigned int g_game_fade_texture = 0;
 
 gracz player = {};
+int g_contact_force_mission_failed = 0;

@@ -7,3 +7,8 @@ ZAV_Rope g_rope;
 void RopeFree() {}
 
 void RopeInit() {}
+
+ZAV_PhysicRigid* g_physic_rope_alt = nullptr;
+btGeneric6DofConstraint* g_joint_rope_alt = nullptr;
+
+void RopeDelete() {}

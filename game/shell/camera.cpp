@@ -16,3 +16,6 @@ void SetCamera() {
     glRotatef(cam.rotx, 0, 1, 0);
     glTranslatef(-cam.x, -cam.y, -cam.z);
 }
+
+int g_camera_mode = 0;
+bool freecameraon = false;
