@@ -3,6 +3,7 @@
 
 #include "main.h"
 #include "physic.h"
+#include "physics/zav_physic.h"
 #include "physics/zav_physiccontrol.h"
 
 ZAV_Ship g_ship[MAXSHIPS];
@@ -19,6 +20,15 @@ void ShipInit() {
     for (ZAV_Ship& ship : g_ship) {
         ship.m_physic = nullptr;
         ship.m_control = nullptr;
+    }
+}
+
+void ShipDelete() {
+    for (ZAV_Ship& ship : g_ship) {
+        delete ship.m_control;
+        ship.m_control = nullptr;
+        delete ship.m_physic;
+        ship.m_physic = nullptr;
     }
 }
 
