@@ -92,9 +92,11 @@ class ScriptArgs {
 public:
     ScriptArgs(char** tokens, int count) : tokens_(tokens), count_(count) {}
     int Count() const { return count_; }
-    const char* Text(int i) const { return tokens_[i]; }
-    int Int(int i) const { return ZAV_LeadingInteger(tokens_[i]); }
-    float Real(int i) const { return ZAV_LeadingDecimal(tokens_[i]); }
+    // Past the last token reads as an empty one, so a miscounted keyword
+    // can never read beyond the list.
+    const char* Text(int i) const { return i < count_ ? tokens_[i] : ""; }
+    int Int(int i) const { return ZAV_LeadingInteger(Text(i)); }
+    float Real(int i) const { return ZAV_LeadingDecimal(Text(i)); }
     bool Flag(int i) const { return Int(i) != 0; }
     // Script seconds as ms; a negative count of seconds is no time at all.
     unsigned int Milliseconds(int i) const {
@@ -464,7 +466,7 @@ const Keyword kKeywords[] = {
     {"#force_pole_fire", Scope::Mission, 3, ForcePoleFire},
     {"#ship_create", Scope::Mission, 12, ShipCreateLine},
     {"#mission_text_end", Scope::Mission, 1, MissionTextEnd},
-    {"#object_create", Scope::Mission, 8, ObjectCreate},
+    {"#object_create", Scope::Mission, 9, ObjectCreate},
     {"#part_max", Scope::Mission, 1, PartMax},
     {"#set_part", Scope::Mission, 1, SetPart},
     {"#rain", Scope::Mission, 1, Rain},

@@ -170,6 +170,7 @@ TEST_F(MissionScriptTest, EachKeywordAgainstItsField) {
         // lines the reader refuses or passes over
         {"#target_point 1 2 3", [] { return Target(1).m_point[0]; }, 0, 1},
         {"#ship_create 0 4 1 2", [] { return g_mission.m_ship[0].m_index; }, -1, 1},
+        {"#object_create 0 #b_model 12 1 2 3 4 5", [] { return g_mission.m_object[0].m_table; }, 0, 1},
         {longLine.c_str(), [] { return g_mission.m_reputation; }, 0, 1},
         {"#nonsense 3", [] { return g_mission.m_reputation; }, 0, 0},
         {"#", [] { return g_mission.m_reputation; }, 0, 0},
