@@ -2,28 +2,214 @@
 // defined once, in the file of the part that writes it (named in each section).
 #pragma once
 
+#include <cstddef>
+#include <string>
+
 #include "math/dVector.h"
 #include "model/zav_ms3d_model.h"
 #include "physic.h"
 
-// ==== the running mission (missions/missions.cpp) =====================================
+// ==== mission records and script reader (missions/missions_script.cpp) =================
 
-// One part of a mission: one objective. For now the fields the game shell reads.
+#define MULTITARGET_MAX 20      // targets per part; a script can use 19 of them
+#define ACTOR_IN_HELI_MAX 20    // passengers recorded per part
+#define MISSION_OBJECT_MAX 20   // objects placed by a mission
+#define OBJECT_REPLACE_MAX 20   // building swaps
+#define FORCE_POLE_FIRE_MAX 20  // forced fires
+#define MISSION_SHIP_MAX 20     // ship records
+#define ACTOR_MAX 50            // mission people: g_actor slots
+#define TIMESEC 1000            // ms per second; the mission check runs at most once per TIMESEC
+// Caps on what one script may ask for, far above any real mission.
+#define MISSION_PART_MAX 100
+#define MISSION_TARGET_ACTOR_MAX 50
+#define MISSION_PART_FIRE_MAX 250000
+
+// One person of a target, also a passenger record.
+struct game_missions_part_target_actor_t {
+    int m_type = -1;   // person model type 0..26; -1 never assigned (users skip the entry)
+    int m_index = -1;  // g_actor slot 0..49; -1 never assigned (users skip the entry)
+    int m_anim = 0;    // animation id 0..29
+    bool m_zombie = false;
+    bool m_stop_move = false;
+    bool m_flare_help = false;
+    bool m_look_at = false;
+    int m_rescue_type = 0;  // 1: hoisted on the rescue rope
+    dVector m_posit{0, 0, 0, 0};  // start; y -1 is the ground
+};
+
+// One target (zone) of a part.
+struct game_missions_part_target_t {
+    bool m_done;
+    int m_index;  // mission object the target designates, -1 none
+    float m_point[4];  // zone centre x, y, z and radius; y -1 is the ground
+    float m_explosion_point[4];
+    bool m_explosion;
+    float m_actor_target_point[4];  // walk-to point of leaving passengers; radius 0 none
+    int m_actor_max;
+    int m_point_type;  // marker kind
+    game_missions_part_target_actor_t* m_actor;  // m_actor_max people, or null
+    // m_actor belongs to this target; false for a list taken over by a target
+    // copy, which its own part releases.
+    bool m_actor_owned;
+};
+
+// A terrain cell of a fire.
+struct game_missions_part_fire_t {
+    int m_x, m_z;
+};
+struct game_missions_force_pole_fire_t {
+    int m_x, m_z;
+};
+
+// One part of a mission: one objective.
 struct game_missions_part_t {
     char* m_text;          // dialog text while the part runs, or null
     char* m_text_monitor;  // briefing text, or null
+    char* m_text_console;
+    char* m_text_fail;     // null: the standard failure text
+    bool m_actor;          // flown: the hull is tested and losing the rotor fails
+    int m_type;            // part type 0..10
+    unsigned int m_time;   // part time limit in ms; 0 none
+    unsigned int m_point_time;  // ms to stay in a zone; 0 at once
+    int m_target_max;      // targets in use, 0..19
+    bool m_target_once;    // every target once; false: any one
+    int m_target_copy;     // part whose targets this one takes over, -1 none
+    int m_pole_fire_max;
+    int m_target_actor_action;  // 0 none, 1 board at the target, 2 passengers leave
+    int m_actor_out_part_index;  // part whose passengers leave on action 2, -1 none
+    float m_rope_len;
+    int m_rope_type;       // 0 rescue rope, 1 load rope, other none
+    int m_actor_hero_index;  // person model type of the rescuer, 0..26
+    game_missions_part_fire_t* m_pole_fire;  // m_pole_fire_max cells, or null
+    game_missions_part_target_t m_target[MULTITARGET_MAX];
+    int m_object_unreplace;  // swap undone on completion, -1 none
+    bool m_remove_rope;
+    bool m_remove_object;
+    int m_actor_in_heli_num;
+    game_missions_part_target_actor_t m_actor_in_heli[ACTOR_IN_HELI_MAX];
+    bool m_search_point;
+    float m_search_point_pos[2];  // x, z
 };
 
-// The running mission. For now the fields the game shell reads.
+// An object a mission places.
+struct game_missions_object_t {
+    int m_index = 0;  // building model type 0..299
+    int m_table = 0;  // 0 "#m_model", 1 "#b_model"; only table 1 is placed
+    dVector m_rot{0, 0, 0, 0};    // yaw, pitch, roll in degrees
+    dVector m_posit{0, 0, 0, 0};
+    int m_building = -1;  // the building index the last build gave it; -1 not placed
+};
+
+// A ship a mission creates.
+struct game_missions_ship_t {
+    int m_index = -1;  // ship slot 0..19; -1 no ship
+    int m_collision = -1;
+    float m_rot = 0;
+    float m_mass = 0;
+    float m_target_up_speed = 0;
+    dVector m_posit{0, 0, 0, 0};
+    dVector m_stabiliser_angle{0, 0, 0, 0};
+};
+
+// A building swap.
+struct game_missions_object_replace_t {
+    int m_index = -1;  // building index in the level's table
+    int m_typ = 0;     // model type swapped in
+    int m_store_typ = 0;  // the building's type before the swap
+    bool m_store = false;  // the swap is in effect
+};
+
+// The running mission.
 struct game_missions_t {
-    int m_num;       // the current mission number, from 1; saved with the profile statistics
-    int m_part_max;  // parts in m_part
-    int m_part_num;  // the current part
-    float m_dialog_time;
-    unsigned int m_time;
-    game_missions_part_t* m_part;  // the parts, or null
+    int m_num = 1;       // the current mission number, from 1; saved with the profile statistics
+    int m_part_max = 0;  // parts in m_part
+    int m_part_num = 0;  // the current part
+    float m_dialog_time = 0;  // remaining display time of the dialog box
+    unsigned int m_time = 0;  // mission time limit in ms; 0 none
+    game_missions_part_t* m_part = nullptr;  // the parts, or null
+    int m_object_replace_max = 0;
+    game_missions_object_replace_t m_object_replace[OBJECT_REPLACE_MAX];
+    int m_force_pole_fire_max = 0;
+    game_missions_force_pole_fire_t m_force_pole_fire[FORCE_POLE_FIRE_MAX] = {};
+    float m_rain = -1, m_clouds = -1, m_timeofday = -1, m_wind_speed = -1;  // -1: not fixed
+    float m_rnd_rain = 0, m_rnd_clouds = 0, m_rnd_timeofday = 0, m_rnd_wind_speed = 0;
+    bool m_text_update = false;
+    unsigned int m_time_start = 0;
+    void (*update)(bool) = nullptr;  // the per-frame mission entry
+    bool m_tmp_zone = false;
+    unsigned int m_tmp_time = 0;
+    unsigned int m_tmp_part_time = 0;
+    unsigned int m_tmp_point_time = 0;
+    unsigned int m_fire_time_step = 0;  // 0 keeps the default
+    int m_actor_max = 0;  // one past the highest g_actor slot a person uses
+    int m_multi_target_index = -1;
+    int m_reputation = 0;
+    int m_object_max = 0;
+    game_missions_object_t m_object[MISSION_OBJECT_MAX];
+    game_missions_ship_t m_ship[MISSION_SHIP_MAX];
+    int m_object_placed = 0;  // buildings the last build appended for the objects
 };
 extern game_missions_t g_mission;
+
+// Passengers walking to a point after leaving the helicopter.
+struct game_missions_actor_target_t {
+    int m_index[ACTOR_MAX];
+    float m_point[4];  // x, y, z, arrival radius; y -1 follows the ground
+    int m_actor_max;
+};
+extern game_missions_actor_target_t g_actor_target;
+
+extern bool g_mission_in_progress;       // a built mission runs
+extern bool g_mission_in_progress_zone;  // the pilot stands in the base zone
+extern bool g_mission_failed;
+extern int g_mission_target_index;  // target whose object is on the hook; outside 0..19 none
+extern char g_mission_text[512];    // end text shown when no mission runs
+extern bool powrotzmisji_falsemenu;  // the menu was opened from the base zone
+extern float g_default_rain, g_default_clouds, g_default_timeofday, g_default_wind_speed;
+
+// Resets the mission-wide state and reads the script at path into g_mission;
+// false, with the parts untouched, when it does not open.
+bool ZAV_MissionPrepare(const char* path);
+// The same over a script already in memory (text-mode bytes); `name` is the
+// script's name for the log. False for null text.
+bool ZAV_MissionPrepareText(const char* text, int length, const char* name);
+// One script line; false only for a null line.
+bool ZAV_MissionPrepareArg(char* line, int length);
+// A part's defaults.
+void ResetMissionPart(game_missions_part_t* part);
+// Releases the parts and undoes what the last build did to the world; safe to
+// call again.
+void ZAV_MissionPartFree();
+// The current part, or null unless 0 <= m_part_num < m_part_max.
+game_missions_part_t* MissionCurrentPart();
+
+// ==== mission build (missions/missions_build.cpp) ======================================
+
+// Draws the weather the script leaves open.
+void ZAV_RandomDay();
+// Undoes one building swap.
+void ObjectUnReplace(int swap);
+// Takes the buildings the last build placed for the mission objects out of the
+// table; safe to call again.
+void MissionRemoveObjects();
+
+// ==== in-game texts, tutorial texts and voices (missions/missions_texts.cpp) ============
+
+// Fill the in-game and tutorial columns from "data/texts.gam" and
+// "data/tutorial.gam"; a missing file leaves its column as it was.
+void LoadIngameText();
+void LoadTutorialText();
+// One column from a file's text-mode bytes: one row per line, with its line
+// end, cut to 399 characters; the first line holding '-' is the last row, and
+// reading stops at the end of the text and after row MAXTEXTS - 1. Returns the
+// rows stored.
+int LoadGameTextRows(const char* data, size_t size, char* (*row)(int index));
+// "sfx/voices/missions/map0<level>/mission0<m_num>/<m_part_num>.ogg", or
+// ".../success.ogg".
+std::string MissionVoicePath(bool success);
+// Plays the current part's voice (false) or the success voice (true) in
+// slot SFX_LEKTOR, releasing the voice before it.
+void PlayLectorForMissionPart(bool success);
 
 // ==== people sources (missions/missions.cpp) ===========================================
 
@@ -37,6 +223,34 @@ struct ZAV_ActorAnimationSource {
 };
 extern ZAV_ActorSource g_actor_source[ACTOR_SOURCE_MAX];
 extern ZAV_ActorAnimationSource g_actor_animation_source[ANIM_MAX];
+
+// One animated person: the mission people, the rescuer and victim on the rope,
+// the walkers.
+struct ZAV_Actor {
+    bool m_used = false;  // the slot holds a placed person
+    bool m_dead = false;
+    bool m_show = false;
+    bool m_trash = false;  // released once the camera is far enough
+    bool m_req = false;
+    bool m_stop_move = false;
+    bool m_flare_help = false;
+    bool m_zombie = false;  // walks injured
+    int m_move = 0;         // 0 standing, 1 walking, 2 running
+    float m_look_at = 0;
+    int m_rescue_type = 0;
+    int m_anim_index = -1;
+    int m_anim_run_index = 0;
+    int m_anim_walk_index = 0;
+    int m_default_anim_index = 0;
+    dVector m_pos{0, 0, 0, 0};
+    dVector m_rot{0, 0, 0, 0};
+    dVector m_flare_pos{0, 0, 0, 0};
+    unsigned int m_flare_time = 0;
+    unsigned int m_flare_time_delay = 0;
+    bool m_flare_used = false;
+    ZAV_Ms3d_model m_model;
+};
+extern ZAV_Actor g_actor[ACTOR_MAX];
 
 // The base's workstation, set by the model list's "#workstation".
 extern dVector g_workstation;

@@ -151,6 +151,15 @@ void ZAV_RenderDebugLine(float x1, float y1, float z1, float x2, float y2, float
 void ZAV_RenderDebugLine(dVector a, dVector b);
 void RenderDebugLine(float x1, float y1, float z1, float x2, float y2, float z2);
 
+// ==== terrain fire (flight/physic_fire.cpp) ============================================
+
+extern bool g_terrain_fire;                  // some cell burns
+extern unsigned int g_terrain_fire_time;     // the fire clock
+extern unsigned int g_terrain_fire_time_step;  // fire spread interval in ms
+extern unsigned int g_terrain_fire_default_time_step;  // 120000
+// Puts out every terrain cell, 0..497 in both axes.
+void PoleFireClear();
+
 // ==== people capacities (missions/missions.cpp fills them) =============================
 
 #define ACTOR_SOURCE_MAX 27  // people and vehicle models of the walkers
@@ -253,6 +262,8 @@ extern ZAV_Ship g_ship[MAXSHIPS];
 extern int g_ships_num;  // ships the current mission created
 
 void ShipInit();
+// Deletes every ship's body and control (the models and definitions stay).
+void ShipDelete();
 // Loads slot i (an index past the slots goes to the last) from a folder: the
 // model with its textures, with level-of-detail siblings when lod is set, and
 // the control definition; whatever the slot held before is freed first.

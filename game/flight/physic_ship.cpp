@@ -23,6 +23,15 @@ void ShipInit() {
     }
 }
 
+void ShipDelete() {
+    for (ZAV_Ship& ship : g_ship) {
+        delete ship.m_control;
+        ship.m_control = nullptr;
+        delete ship.m_physic;
+        ship.m_physic = nullptr;
+    }
+}
+
 void ShipLoadData(int i, const char* dir, bool lod) {
     ZAV_Ship& ship = ShipSlot(i);
     const std::string folder = dir ? dir : "";

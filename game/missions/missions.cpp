@@ -1,7 +1,7 @@
-// The running mission. For now only the state other parts read.
+// The people sources, the mission people and the base's workstation.
 #include "missions.h"
 
-game_missions_t g_mission = {1, 0, 0, 0, 0, nullptr};
 ZAV_ActorSource g_actor_source[ACTOR_SOURCE_MAX];
 ZAV_ActorAnimationSource g_actor_animation_source[ANIM_MAX];
+ZAV_Actor g_actor[ACTOR_MAX];
 dVector g_workstation(0, 0, 0, 0);

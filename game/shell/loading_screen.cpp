@@ -52,13 +52,6 @@ void DrawSquare(unsigned int texture, float x, float y, float h) {
     DrawBQuad(static_cast<int>(texture), 0, 1, 0, 1, x - h, x + h, y + h, y - h);
 }
 
-// The running mission's current part, or null outside a mission.
-const game_missions_part_t* CurrentMissionPart() {
-    if (!g_mission.m_part || g_mission.m_part_num < 0 || g_mission.m_part_num >= g_mission.m_part_max)
-        return nullptr;
-    return &g_mission.m_part[g_mission.m_part_num];
-}
-
 // The current caption, enlarged: its screenshot, tilted, in a white frame,
 // with the caption in small black letters below it.
 void DrawCurrentShot(int index, const char* caption) {
@@ -92,7 +85,7 @@ void DrawCaptions() {
         snprintf(caption, sizeof(caption), " %s", loadtext[i].name);
         glPrint2d(static_cast<int>(x), static_cast<int>(y), caption, 0, isCurrent ? 0.585f : 0.45f);
         if (misjaczynie) {
-            if (const game_missions_part_t* part = CurrentMissionPart())
+            if (const game_missions_part_t* part = MissionCurrentPart())
                 LoadingMissionDesc(part->m_text_monitor ? part->m_text_monitor : part->m_text);
         }
         if (isCurrent)
