@@ -224,32 +224,6 @@ struct ZAV_ActorAnimationSource {
 extern ZAV_ActorSource g_actor_source[ACTOR_SOURCE_MAX];
 extern ZAV_ActorAnimationSource g_actor_animation_source[ANIM_MAX];
 
-// One animated person: the mission people, the rescuer and victim on the rope,
-// the walkers.
-struct ZAV_Actor {
-    bool m_used = false;  // the slot holds a placed person
-    bool m_dead = false;
-    bool m_show = false;
-    bool m_trash = false;  // released once the camera is far enough
-    bool m_req = false;
-    bool m_stop_move = false;
-    bool m_flare_help = false;
-    bool m_zombie = false;  // walks injured
-    int m_move = 0;         // 0 standing, 1 walking, 2 running
-    float m_look_at = 0;
-    int m_rescue_type = 0;
-    int m_anim_index = -1;
-    int m_anim_run_index = 0;
-    int m_anim_walk_index = 0;
-    int m_default_anim_index = 0;
-    dVector m_pos{0, 0, 0, 0};
-    dVector m_rot{0, 0, 0, 0};
-    dVector m_flare_pos{0, 0, 0, 0};
-    unsigned int m_flare_time = 0;
-    unsigned int m_flare_time_delay = 0;
-    bool m_flare_used = false;
-    ZAV_Ms3d_model m_model;
-};
 extern ZAV_Actor g_actor[ACTOR_MAX];
 
 // The base's workstation, set by the model list's "#workstation".

@@ -165,13 +165,31 @@ void PoleFireClear();
 #define ACTOR_SOURCE_MAX 27  // people and vehicle models of the walkers
 #define ANIM_MAX 30          // animation keyframe models
 
-// One person of the missions. For now the fields the flight code reads.
+// One animated person: the mission people, the rescuer and victim on the rope,
+// the walkers. It stands here, not in missions.h, because the helicopter
+// carries two of them.
 struct ZAV_Actor {
-    bool m_used;         // the record holds a person
-    bool m_show;         // the person is drawn
-    bool m_req;          // the person asks for the hoist
-    int m_rescue_type;   // 1 a hoist rescue
-    dVector m_pos;
+    bool m_used = false;  // the slot holds a placed person
+    bool m_dead = false;
+    bool m_show = false;
+    bool m_trash = false;  // released once the camera is far enough
+    bool m_req = false;
+    bool m_stop_move = false;
+    bool m_flare_help = false;
+    bool m_zombie = false;  // walks injured
+    int m_move = 0;         // 0 standing, 1 walking, 2 running
+    float m_look_at = 0;
+    int m_rescue_type = 0;
+    int m_anim_index = -1;
+    int m_anim_run_index = 0;
+    int m_anim_walk_index = 0;
+    int m_default_anim_index = 0;
+    dVector m_pos{0, 0, 0, 0};
+    dVector m_rot{0, 0, 0, 0};
+    dVector m_flare_pos{0, 0, 0, 0};
+    unsigned int m_flare_time = 0;
+    unsigned int m_flare_time_delay = 0;
+    bool m_flare_used = false;
     ZAV_Ms3d_model m_model;
 };
 
@@ -361,7 +379,5 @@ extern ZAV_Rope g_rope;
 void RopeFree();
 void RopeInit();
 
-// ==== ships' bodies (flight/physic_ship.cpp) ============================================
+// ==== terrain fire (flight/physic_fire.cpp) ===========================================
 
-// Deletes every ship's body.
-void ShipDelete();

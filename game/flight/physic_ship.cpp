@@ -53,12 +53,3 @@ void ShipLoadDefinition(int i, const char* path) {
     ship.m_control_definition = new ZAV_PhysicControlDefinition();
     ship.m_control_definition->Load(path);
 }
-
-void ShipDelete() {
-    for (ZAV_Ship& ship : g_ship) {
-        delete ship.m_control;
-        ship.m_control = nullptr;
-        delete ship.m_physic;
-        ship.m_physic = nullptr;
-    }
-}
