@@ -122,7 +122,6 @@ extern int rozmx, rozmy;            // size of the low-resolution passes, 0.35 o
 extern unsigned int textureframe;   // the frame's colour target
 extern unsigned int texturemenu;    // the menu panel's colour target, screen size, RGBA
 extern unsigned int cockpittex;        // the cockpit instruments' picture, screen size, RGBA
-extern unsigned int backgroundtexture;  // a copy of the frame for the searchlight, lens and glass passes
 // The scene's depth and stencil, screen size; particles, clouds and rain read it
 // on unit 1 for their soft edges while it is still attached to sFBO.
 extern unsigned int texturez;

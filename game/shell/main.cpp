@@ -80,6 +80,7 @@ int ble1 = 1, ble2 = 0, ble3 = 0;
 int rozmx = 0, rozmy = 0;
 unsigned int textureframe = 0;
 unsigned int texturemenu = 0;
+unsigned int cockpittex = 0;
 unsigned int texturez = 0;
 unsigned int backgroundtexture = 0, texturebloom = 0, blur2 = 0, ssao_texture = 0;
 
