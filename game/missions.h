@@ -8,22 +8,89 @@
 
 // ==== the running mission (missions/missions.cpp) =====================================
 
-// One part of a mission: one objective. For now the fields the game shell reads.
+#define MISSION_TARGET_MAX 20
+#define MISSION_OBJECT_REPLACE_MAX 20
+
+// One target of a part. For now the fields the game shell and the flight read.
+struct game_missions_part_target_t {
+    bool m_done;   // reached
+    int m_index;   // placed-building index of the target's load, -1 none
+    float m_point[4];  // zone centre x, y, z and radius
+};
+
+// One part of a mission: one objective. For now the fields the game shell
+// and the flight read.
 struct game_missions_part_t {
     char* m_text;          // dialog text while the part runs, or null
     char* m_text_monitor;  // briefing text, or null
+    int m_type;
+    int m_target_max;      // targets in use
+    float m_rope_len;
+    int m_rope_type;       // 0 the rescue rope, 1 the load rope, other none
+    int m_actor_hero_index;  // person source of the rescuer lowered on the rope
+    game_missions_part_target_t m_target[MISSION_TARGET_MAX];
+    int m_object_unreplace;  // swap undone when the part completes, -1 none
+    bool m_remove_rope;      // the rope goes when the part completes or steps
+    bool m_remove_object;    // the mission objects go when the part completes
 };
 
-// The running mission. For now the fields the game shell reads.
+// A building swapped for another type while a mission runs.
+struct game_missions_object_replace_t {
+    int m_index;      // building index
+    int m_typ;        // type swapped in
+    int m_store_typ;  // type before the swap
+    bool m_store;     // the swap is in effect
+};
+
+// The running mission. For now the fields the game shell and the flight read.
 struct game_missions_t {
     int m_num;       // the current mission number, from 1; saved with the profile statistics
     int m_part_max;  // parts in m_part
-    int m_part_num;  // the current part
+    int m_part_num;  // the current part; past the last once the mission is over
     float m_dialog_time;
     unsigned int m_time;
     game_missions_part_t* m_part;  // the parts, or null
+    int m_object_replace_max;
+    game_missions_object_replace_t m_object_replace[MISSION_OBJECT_REPLACE_MAX];
+    int m_object_max;  // objects the mission placed at the end of the building list
 };
 extern game_missions_t g_mission;
+
+extern bool czywmisji;            // a mission runs
+extern int g_mission_target_index;  // target of the current part whose load is (or was last) hooked
+
+// The mission steps the fade actions run: finish the current part (it may
+// advance to the next, or past the last, which ends the mission), or reach
+// one target of several.
+void MissionPartComplette();
+void MissionPartStep();
+// A shown person too near the hull dies and the mission fails.
+void MissionIsActorHeliCollision();
+// Restores a swapped building's stored type.
+void ObjectUnReplace(game_missions_object_replace_t* r);
+// The target markers; sets g_landy_len while the pilot flies with the rotor
+// on and no load hooked: 1, or 0.15 x the height above what a ray finds
+// under the helicopter, at most 1.
+void RenderCheckpoint();
+
+// ==== the add-on airplane (missions/airplane.cpp) =======================================
+
+// The add-on airplane. For now the fields the flight reads.
+struct ZAV_PlaneObject {
+    ZAV_PhysicRigid* m_physic = nullptr;  // its body; the cameras follow it while it is flown
+    ZAV_Ms3d_model m_model;
+    int m_door_joint_index[2] = {-1, -1};
+    float m_door_rad = 0;
+    bool m_engine_on = false;
+    bool m_crash = false;
+};
+extern ZAV_PlaneObject g_plane_object;
+
+void ZAV_UpdatePlaneObject(ZAV_PlaneObject* plane);  // one step, before the world's
+void ZAV_FreePlaneObject(ZAV_PlaneObject* plane);
+void ZAV_ResetPlaneObject(ZAV_PlaneObject* plane);   // back to its start
+// The airplane's chase or cockpit camera.
+void GetCameraData();
 
 // ==== people sources (missions/missions.cpp) ===========================================
 

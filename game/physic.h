@@ -6,9 +6,21 @@
 #include "math/dVector.h"
 #include "model/zav_ms3d_model.h"
 
+#include <BulletSoftBody/btSoftBody.h>
+
 class btSoftRigidDynamicsWorld;
+class btDefaultCollisionConfiguration;
+class btCollisionDispatcher;
+class btBroadphaseInterface;
+class btConstraintSolver;
+class btSoftBodySolver;
+class btGeneric6DofConstraint;
 class GL_ShapeDrawer;
 class GLDebugDrawer;
+struct GLUquadric;
+class ZAV_PhysicRigid;
+class ZAV_PhysicControl;
+class ZAV_PhysicControlDefinition;
 
 // ==== gameplay update and helicopter (flight/physic.cpp) ==============================
 
@@ -33,9 +45,83 @@ struct gracz {
 };
 extern gracz player;
 
+// ==== gameplay update (flight/physic_update.cpp) =======================================
+
+#define PERSPECTIVE_LO 45.0f
+#define PERSPECTIVE_HI 60.0f
+
+// What the gameplay update keeps from frame to frame: key latches, the
+// collective taps, the chase camera and the rotor frames. The game never
+// resets it but where it says; tests restore the start values.
+struct game_update_state {
+    bool last_y = true;  // the hull was above the water level in the last frame
+    float m_camera_target_angle_x = 0, m_camera_target_angle_y = 0;  // chase camera, degrees
+    bool m_camera_angles_set = false;  // set to the hull's at the first use
+    float m_camera_dist = 0;
+    // Collective taps and the autohover latch (flight controls).
+    unsigned int double_tap_lower_time = 0, double_tap_raise_time = 0;
+    char double_tap_lower = 0, double_tap_raise = 0;
+    bool kdtl = false, kdtr = false, autohover = false;
+    // One action per press.
+    bool kengine = false, ksearchlight = false, kprecision = false, kobjectives = false, krestart = false;
+    bool kshadow[5] = {};
+    bool kshadowdebug = false;
+    float anim_frame0 = 0, anim_frame1 = 0, anim_frame_last0 = 0, anim_frame_last1 = 0;  // rotor model frames
+};
+extern game_update_state g_update_state;
+
+extern float g_heli_add_rot;  // rotor angle
+extern float s_enginestart;   // engine start delay, 0..4
+extern int engineonoffsound;  // 0 none, 1 the start sound, 2 the stop sound
+extern float realspeed;
+extern float g_perspective_speed;
+extern float xmouse, ymouse;  // relative mouse motion of the frame
+extern float txm, tym;        // the free-look cursor
+extern float g_mouse_speed_x, g_mouse_speed_y;
+extern int g_mouse_x, g_mouse_y;  // the cursor in GUI mode
+extern float mousespeed;
+extern bool g_heli_physic_mode;  // the physics flight model flies the helicopter
+extern bool helisoundin;         // the engine is heard from inside
+
+// The per-frame gameplay step of the in-play screen.
+void UpdateGame();
+
+// ==== flight controls (flight/physic_controls.cpp) =====================================
+
+#define COLLECTIVE_MIN -50.0f
+#define COLLECTIVE_MAX 50.0f
+
+extern bool g_collective_auto;  // the collective moves by itself toward the target
+extern float g_collective_target;
+extern float g_collective_auto_speed;
+extern bool g_control_steer_low;  // reduced steering
+extern float g_control_reduction;
+extern float returntolevel;  // countdown of the map-edge warning
+extern float g_hspeed;       // hull speed x 0.05, 0.05..1
+// Ground proximity of the translation forces, at most 1; 0 gives no forward
+// force from tilting. The landing marker sets it every frame it may.
+extern float g_landy_len;
+
+// The flight block of the gameplay update: pedals, collective, cyclic, the
+// map-edge guard, the rotor forces and autohover, into the helicopter's
+// control object and `player`.
+void HelicopterControls();
+
 // ==== pilot on foot (flight/player.cpp) ================================================
 
 extern bool g_player_active;  // the pilot is on foot
+extern ZAV_PhysicRigid* g_physic_player;  // the pilot's capsule; null while aboard
+extern ZAV_PhysicControl* g_control_player;
+extern ZAV_PhysicControlDefinition* g_control_definition_player;  // "models/player_phy.ini"
+extern dMatrix g_player_default_matrix;
+
+// The pilot's capsule (upright, cylinder `height` between the caps) and its
+// control object at `matrix`; any earlier body goes first. The short form is
+// the pilot's own size: radius 0.8, height 0.3, mass 50.
+void PlayerCreate(dMatrix matrix, float radius, float height, float mass);
+void PlayerCreate(dMatrix matrix);
+// Destroys the body and the control object; the definition stays.
+void PlayerDelete();
 
 // ==== small geometry helpers (flight/geometry.cpp) =====================================
 
@@ -57,10 +143,38 @@ void ZAV_BuilidVertexBox(dVector* box, dVector min, dVector max, dVector scale);
 
 // ==== physics world and fade actions (flight/physic.cpp) ===============================
 
-// The one physics world with its debug drawers.
+#define PHYSIC_GRAVITY -10.0f
+
+// The one physics world with its debug drawers; it lives from InitPhysic at
+// start-up to FreePhysic at exit, levels only add and remove bodies.
 extern btSoftRigidDynamicsWorld* m_dynamicsWorld;
+extern btDefaultCollisionConfiguration* m_collisionConfiguration;
+extern btCollisionDispatcher* m_dispatcher;
+extern btBroadphaseInterface* m_broadphase;
+extern btConstraintSolver* m_solver;
+extern btSoftBodySolver* g_solver;  // never set: the library's own soft-body solver
+extern btSoftBodyWorldInfo m_softBodyWorldInfo;
 extern GLDebugDrawer debugDrawer;
 extern GL_ShapeDrawer* m_shapeDrawer;
+extern GLUquadric* g_quadratic;  // shared by the game's cylinder and sphere drawing
+extern float g_physic_time;      // seconds the two world steps of the last frame took
+
+// Start values other parts build on.
+extern unsigned int g_terrain_fire_default_time_step;
+extern unsigned int g_terrain_fire_time_step;
+extern float g_program_point_rad;
+extern int g_program_point_idle;
+extern int g_program_point_reverse;
+extern btVector3 g_player_contact_max;
+
+// Builds the world; true when it exists.
+bool InitPhysic();
+// One physics frame of `step` seconds: two equal world steps, the people's
+// collision check, one pass of the fade machine (not in edit mode) and the
+// rope key.
+void UpdatePhysic(float step);
+// Tears the world and every body of the game down.
+void FreePhysic();
 
 // The fade that covers a game action: the screen goes black, the action runs,
 // the picture comes back.
@@ -84,6 +198,15 @@ extern unsigned int g_game_fade_texture;  // a captured frame shown instead of b
 #define GFA_MISSION_PART_STEP 10
 #define GFA_HELI_DEROTATE 11
 #define GFA_HELI_CINEMATIC_OFF 12
+
+// Asks for a game action: the fade turns (or goes on) to black from where it
+// stands and the action replaces any pending one.
+void GameFadeRequest(int action);
+// One pass of the fade machine, as UpdatePhysic runs it outside edit mode;
+// `step` is the frame length the actions that move bodies use.
+void GameFadeUpdate(float step);
+// Runs the handler of one action at full black.
+void GameFadeRunAction(int action, float step);
 
 // ==== wind (flight/physic_wind.cpp) =====================================================
 
@@ -193,10 +316,6 @@ bool ZAV_CreateCollisionFlag(ZAV_BuildingData* object, ZAV_Ms3d_model* model);
 // ==== ships (flight/physic_ship.cpp) ===================================================
 
 #define MAXSHIPS 20
-
-class ZAV_PhysicRigid;
-class ZAV_PhysicControl;
-class ZAV_PhysicControlDefinition;
 
 // One ship slot: its model, its body and, for a floating ship, its control.
 struct ZAV_Ship {

@@ -188,7 +188,7 @@ bool TreeStrikesPossible(const vehicles& v) {
 void TreeStrikes(vehicles& v) {
     if (!TreeStrikesPossible(v)) return;
     bool struck = false;
-    const int listed = std::min(maxtreescoltab, TREESCOLTAB_MAX);
+    const int listed = std::min(maxtreescoltab, TREE_LIST_MAX);
     for (int i = 0; i < listed; i++) {
         const int index = treescoltab[i];
         if (index < 0 || index >= MAXTREES) continue;

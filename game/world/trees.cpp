@@ -1,15 +1,27 @@
 // Trees: the tree records, the index of their cells, the billboards of every
 // tree in range, the near lists, the models of the near trees with their two
 // levels of detail, the fire of burning cells and the collision boxes.
+#include <GL/glew.h>
+
 #include "main.h"
+
+#include <BulletSoftBody/btSoftRigidDynamicsWorld.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <cmath>
+
 #include "physic.h"
 #include "physics/zav_physic.h"
-
-#include "trees_internal.h"
+#include "world/trees_internal.h"
 
 namespace {
 // The tree records live as long as the program.
 drzewa g_tree_slots[TREES_MAX];
+
+const float kDegToRad = 0.017453292f;
+const int kFirstTreeModel = 6;    // model slot of tree kind 0
+const int kShadowsTexture = 104;  // "gfx/sky/shadows.png"
+const int kBarkGroup = 0, kFoliageGroup = 1;
 }  // namespace
 
 drzewa* tree = g_tree_slots;
@@ -17,6 +29,12 @@ int MAXTREES = 0;
 
 int treelodalpha1 = 40;
 int treelodalpha2 = 70;
+
+int treestab[TREE_LIST_MAX], maxtreestab = 0;
+int treescoltab[TREE_LIST_MAX], maxtreescoltab = 0;
+
+unsigned int vbo_treevertex = 0, vbo_treetexture = 0;
+int treemaxvbo = 0;
 
 // ---- the cell index ----------------------------------------------------------------------------
 
@@ -43,8 +61,166 @@ void IndexTreeCells() {
     g_tree_indexed = MAXTREES;
 }
 
+// ---- billboards --------------------------------------------------------------------------------
+
+void BuildTreeBillboards(std::vector<float>& vertices, std::vector<float>& texcoords) {
+    vertices.clear();
+    texcoords.clear();
+    const float range = static_cast<float>(MAXTREESRANGE * 20);
+    const float nearest = static_cast<float>(treelodalpha2 - 80);
+    ForEachTreeOnVisibleCell([&](int i) {
+        const drzewa& t = tree[i];
+        const float d = pole[t.polx][t.polz].odl;
+        if (!(d > nearest && d < range && t.jest && t.real))
+            return;
+        const float a = fast_atan2f(cam.x - t.x, cam.z - t.z) - 180;
+        // Two vertices at the foot, two at the top; the shader spreads them
+        // by the signed second texture component.
+        vertices.insert(vertices.end(), {t.x, t.y, t.z, a, t.x, t.y, t.z, a, t.x, t.y1, t.z, a, t.x, t.y1, t.z, a});
+        texcoords.insert(texcoords.end(),
+                         {t.texo2, t.size + 1, t.texo1, t.size + 1, t.texo1, -t.size, t.texo2, -t.size});
+    });
+}
+
+void GenTreesData() {
+    glGenBuffers(1, &vbo_treevertex);
+    glGenBuffers(1, &vbo_treetexture);
+}
+
+void KillTreesData() {
+    glDeleteBuffers(1, &vbo_treevertex);
+    glDeleteBuffers(1, &vbo_treetexture);
+    vbo_treevertex = vbo_treetexture = 0;
+    treemaxvbo = 0;
+}
+
+void UpdateTreesVBO() {
+    static std::vector<float> vertices, texcoords;
+    BuildTreeBillboards(vertices, texcoords);
+    treemaxvbo = static_cast<int>(vertices.size() / 4);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_treevertex);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data(),
+                 GL_DYNAMIC_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_treetexture);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(texcoords.size() * sizeof(float)), texcoords.data(),
+                 GL_DYNAMIC_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
+namespace {
+
+void BindTexture(GLenum unit, unsigned int texture) {
+    glActiveTexture(unit);
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, texture);
+}
+
+// Unit 0's texture is bound by the caller; the rest are switched off again.
+void DrawBillboardBuffers(int unitsUsed) {
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_treevertex);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(4, GL_FLOAT, 0, nullptr);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_treetexture);
+    glClientActiveTexture(GL_TEXTURE0);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glTexCoordPointer(2, GL_FLOAT, 0, nullptr);
+    glDrawArrays(GL_QUADS, 0, treemaxvbo);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glUseProgram(0);
+    for (int unit = unitsUsed - 1; unit >= 1; --unit) {
+        glActiveTexture(GL_TEXTURE0 + unit);
+        glDisable(GL_TEXTURE_2D);
+    }
+    glActiveTexture(GL_TEXTURE0);
+}
+
+}  // namespace
+
+void DrawTrees() {
+    if (treemaxvbo < 1)
+        return;
+    BindTexture(GL_TEXTURE0, treesdecal);
+    BindTexture(GL_TEXTURE1, terrainnormaltexture);
+    BindTexture(GL_TEXTURE2, gTexture[kShadowsTexture]);
+    BindTexture(GL_TEXTURE3, grasstexture);
+    BindTexture(GL_TEXTURE4, dirtnormaltexture);
+    useTree();
+    DrawBillboardBuffers(5);
+}
+
+void DrawBTrees() {
+    if (treemaxvbo < 1)
+        return;
+    BindTexture(GL_TEXTURE0, treesdecal);
+    useBTree();
+    DrawBillboardBuffers(1);
+}
+
+// ---- the 0.2 s refresh -------------------------------------------------------------------------
+
+namespace {
+ZAV_PhysicRigid* g_physic_tree[TREE_BOXES_MAX] = {};
+int g_physic_tree_max = 0;
+int g_update_loop = 0;
+unsigned int fire_particle_time = 0, fire_lod_particle_time = 0;
+
+// Half the height of the model's bounding box; 0 for an empty model.
+float ModelHalfHeight(ZAV_Ms3d_model& model) {
+    const int n = model.GetNumVertices();
+    if (n < 1)
+        return 0;
+    float low = 0, high = 0, p[3];
+    for (int v = 0; v < n; ++v) {
+        model.GetVertexPosition(v, p);
+        if (v == 0 || p[1] < low)
+            low = p[1];
+        if (v == 0 || p[1] > high)
+            high = p[1];
+    }
+    return (high - low) * 0.5f;
+}
+
+void AddTreeBox(const drzewa& t) {
+    const float h = ModelHalfHeight(m_model[kFirstTreeModel + t.typ]);
+    dMatrix matrix = GetIdentityMatrix();
+    matrix.m_posit = dVector(t.x, t.y + h, t.z, 1);
+    auto* box = new ZAV_PhysicRigid(m_dynamicsWorld, new btBoxShape(btVector3(0.25f, h, 0.25f)), 0, matrix);
+    btRigidBody* body = box->m_body;
+    body->setCollisionFlags(body->getCollisionFlags() | 0x400);
+    static_cast<zav_physic_user_data*>(body->getUserPointer())->command = 0;
+    g_physic_tree[g_physic_tree_max++] = box;
+}
+
+void SpawnTreeFire(const drzewa& t, bool nearCell) {
+    const int r1 = ZAV_Rand(), r2 = ZAV_Rand(), r3 = ZAV_Rand(), r4 = ZAV_Rand(), r5 = ZAV_Rand(),
+              r6 = ZAV_Rand(), r7 = ZAV_Rand();
+    const float size = nearCell ? (r5 % 100) * 0.045f + 2 : (r5 % 100) * 0.035f + 1.5f;
+    const float czas = nearCell ? static_cast<float>(r4 % 50 + 50) : static_cast<float>(r4 % 70 + 50);
+    AddFlare(0, t.x + (r7 % 100) * 0.25f - 12.5f, t.y, t.z + (r6 % 100) * 0.25f - 12.5f, size, czas,
+             static_cast<float>(r3 % 360), static_cast<float>((-r2) % 20 - 80), (r1 % 5) * 0.02f + 0.025f, 1, 1);
+}
+
+}  // namespace
+
+void RemoveTreeBoxes() {
+    for (int i = 0; i < g_physic_tree_max; ++i) {
+        delete g_physic_tree[i];
+        g_physic_tree[i] = nullptr;
+    }
+    g_physic_tree_max = 0;
+}
+
+int TreeBoxCount() { return g_physic_tree_max; }
+
+void ResetTreeRefresh() {
+    g_update_loop = 0;
+    fire_particle_time = fire_lod_particle_time = 0;
+}
+
 void ForEachTreeOnVisibleCell(const std::function<void(int)>& visit) {
-    // A new level with fewer trees than the last index: the index is stale.
+    // A level with fewer trees than the last index was built without one.
     const int indexed = g_tree_indexed <= MAXTREES ? g_tree_indexed : 0;
     if (indexed > 0)
         for (const TreeCellRun& run : g_tree_runs)
@@ -56,17 +232,189 @@ void ForEachTreeOnVisibleCell(const std::function<void(int)>& visit) {
             visit(i);
 }
 
-// ---- collision boxes ---------------------------------------------------------------------------
+void UpdateTreesFrom(const TreeRefreshOrigins& origins) {
+    maxtreestab = maxtreescoltab = 0;
+
+    const bool nearFire = g_timer - fire_particle_time > 10 * g_rt;
+    if (nearFire)
+        fire_particle_time = g_timer;
+    const bool farFire = g_timer - fire_lod_particle_time > 200;
+    if (farFire)
+        fire_lod_particle_time = g_timer;
+
+    // Every sixth call the boxes are made anew around the player.
+    bool refreshBoxes = false;
+    if (++g_update_loop > 6) {
+        g_update_loop = 1;
+        RemoveTreeBoxes();
+        refreshBoxes = m_dynamicsWorld != nullptr;
+    }
+
+    const float range = static_cast<float>(MAXTREESRANGE * 20);
+    const float nearLimit = static_cast<float>(treelodalpha2 + 120);
+    ForEachTreeOnVisibleCell([&](int i) {
+        drzewa& t = tree[i];
+        if (!t.jest)
+            return;
+        const poletko& cell = pole[t.polx][t.polz];
+        if (cell.fire && (cell.odl < 250 ? nearFire : farFire))
+            SpawnTreeFire(t, cell.odl < 250);
+        if (!t.real || cell.odl >= nearLimit || cell.odl >= range)
+            return;
+        if (maxtreestab < TREE_LIST_MAX)
+            treestab[maxtreestab++] = i;
+        t.odl = CheckDistance(cam.x, cam.z, t.x, t.z);
+        if (CheckDistance(origins.heli_x, origins.heli_z, t.x, t.z) < 50 && maxtreescoltab < TREE_LIST_MAX)
+            treescoltab[maxtreescoltab++] = i;
+        if (refreshBoxes && cell.odl < treelodalpha1 && g_physic_tree_max < TREE_BOXES_MAX &&
+            CheckDistance(origins.player_x, origins.player_z, t.x, t.z) < 20)
+            AddTreeBox(t);
+    });
+}
+
+void UpdateTrees() {
+    // The helicopter, the airplane and the pilot on foot are not yet kept
+    // where this part can read them; until they are, the camera stands in for
+    // all of them.
+    UpdateTreesFrom({cam.x, cam.z, cam.x, cam.z});
+}
+
+// ---- the near trees as models ------------------------------------------------------------------
+
+TreeModelChoice ChooseTreeModels(float d, bool shadow) {
+    TreeModelChoice choice;
+    if (shadow) {
+        choice.lod = d < treelodalpha2 + 30;
+        return choice;
+    }
+    choice.lod = d > treelodalpha1 - 30 && d < treelodalpha2 + 30;
+    choice.full = d < treelodalpha1 + 20;
+    return choice;
+}
 
 namespace {
-ZAV_PhysicRigid* g_physic_tree[TREE_BOXES_MAX + 1] = {};
-int g_physic_tree_max = 0;
+
+// Where one tree program takes its per-tree uniforms.
+struct TreeProgram {
+    unsigned int program;
+    int pos, rot, alpha;
+};
+
+const TreeProgram& ProgramFor(bool lit, bool foliage) {
+    static TreeProgram programs[2][2];
+    programs[1][0] = {fx_treebarkmodel, g_shader_TreeBarkModel_pos, g_shader_TreeBarkModel_rot,
+                      g_shader_TreeBarkModel_alpha};
+    programs[1][1] = {fx_treemodel, g_shader_TreeModel_pos, g_shader_TreeModel_rot, g_shader_TreeModel_alpha};
+    programs[0][0] = {fx_btreebarkmodel, g_shader_BTreeBarkModel_pos, g_shader_BTreeBarkModel_rot,
+                      g_shader_BTreeBarkModel_alpha};
+    programs[0][1] = {fx_btreemodel, g_shader_BTreeModel_pos, g_shader_BTreeModel_rot, g_shader_BTreeModel_alpha};
+    return programs[lit ? 1 : 0][foliage ? 1 : 0];
+}
+
+// The black and shadow passes make their program current and give it the
+// shared uniforms themselves; `windScale` is what the phase is scaled by.
+void UseBlackTreeProgram(bool foliage, float windScale) {
+    glUseProgram(foliage ? fx_btreemodel : fx_btreebarkmodel);
+    const float w = wind.rotx * kDegToRad;
+    if (foliage) {
+        glUniform1f(g_shader_BTreeModel_wind, windparam * windScale);
+        glUniform1f(g_shader_BTreeModel_windstrength, wind.strength * 0.08f);
+        glUniform2f(g_shader_BTreeModel_windrot, std::sin(w), std::cos(w));
+        glUniform3f(g_shader_BTreeModel_cam, cam.x, cam.y, cam.z);
+        glUniform1f(g_shader_BTreeModel_treelodalpha1, static_cast<float>(treelodalpha1));
+    } else {
+        glUniform1f(g_shader_BTreeBarkModel_wind, windparam * windScale);
+        glUniform1f(g_shader_BTreeBarkModel_windstrength, wind.strength * 0.08f);
+        glUniform2f(g_shader_BTreeBarkModel_windrot, std::sin(w), std::cos(w));
+        glUniform3f(g_shader_BTreeBarkModel_cam, cam.x, cam.y, cam.z);
+        glUniform1f(g_shader_BTreeBarkModel_treelodalpha1, static_cast<float>(treelodalpha1));
+    }
+}
+
+// The "alpha" of one level: its fade distance and whether it is the LOD model.
+void SetLevelAlpha(const TreeProgram& at, bool lit, bool lod) {
+    const float fade = static_cast<float>(lod ? treelodalpha2 + 20 : treelodalpha1 + 20);
+    if (lit)
+        glUniform3f(at.alpha, fade, lod ? 1.f : 0.f, lod ? 0.f : 1.f);
+    else
+        glUniform2f(at.alpha, fade, lod ? 1.f : 0.f);
+}
+
+// One model's group with its material's texture, when the model has them.
+void DrawTreeGroup(ZAV_Ms3d_model* model, ZAV_Ms3d_model& textured, int group, unsigned int& boundTexture) {
+    if (!model || model->GetNumGroups() <= group)
+        return;
+    if (textured.GetNumMaterials() > group) {
+        const unsigned int texture = textured.GetMaterial(group)->texID;
+        if (texture != boundTexture) {
+            glBindTexture(GL_TEXTURE_2D, texture);
+            boundTexture = texture;
+        }
+    }
+    model->RenderGeometryGroup(group);
+}
+
+// One pass of one group over the near list.
+void DrawTreePass(bool black, bool shadow, float shadows, int group) {
+    const bool lit = !black && !shadow;
+    const bool foliage = group == kFoliageGroup;
+    const TreeProgram& at = ProgramFor(lit, foliage);
+    if (lit) {
+        const auto use = foliage ? useTreeModel : useTreeBarkModel;
+        use(windparam, static_cast<float>(treelodalpha2 + 20), 1, 0, shadows, 0, 0, 0, 0, 1, 0);
+    } else {
+        UseBlackTreeProgram(foliage, shadow ? 0.01f : 0.07f);
+    }
+    // The shadow pass casts only LOD models, faded at their far end alone.
+    if (shadow)
+        glUniform2f(at.alpha, static_cast<float>(treelodalpha2 + 20), 0);
+    glActiveTexture(GL_TEXTURE0);
+    glEnable(GL_TEXTURE_2D);
+    unsigned int boundTexture = 0;
+    glBindTexture(GL_TEXTURE_2D, 0);
+    for (int n = 0; n < maxtreestab; ++n) {
+        const drzewa& t = tree[treestab[n]];
+        const TreeModelChoice choice = ChooseTreeModels(t.odl, shadow);
+        if (!choice.lod && !choice.full)
+            continue;
+        ZAV_Ms3d_model& model = m_model[kFirstTreeModel + t.typ];
+        glUniform4f(at.pos, t.x, t.y, t.z, 0);
+        glUniform3f(at.rot, t.sinrot, t.cosrot, t.size * 0.2f);
+        if (choice.lod) {
+            if (!shadow)
+                SetLevelAlpha(at, lit, true);
+            DrawTreeGroup(model.GetNumLods() > 0 ? model.GetLod(0) : nullptr, model, group, boundTexture);
+        }
+        if (choice.full) {
+            SetLevelAlpha(at, lit, false);
+            DrawTreeGroup(&model, model, group, boundTexture);
+        }
+    }
+}
+
 }  // namespace
 
-void RemoveTreeBoxes() {
-    for (int i = 0; i < g_physic_tree_max; ++i) {
-        delete g_physic_tree[i];
-        g_physic_tree[i] = nullptr;
+void DrawLodTrees2(bool black, bool shadow, float shadows) {
+    if (!black && !shadow) {
+        glActiveTexture(GL_TEXTURE5);
+        glEnable(GL_TEXTURE_2D);
+        glBindTexture(GL_TEXTURE_2D, gTexture[kShadowsTexture]);
+        glActiveTexture(GL_TEXTURE2);
+        glEnable(GL_TEXTURE_2D);
+        glBindTexture(GL_TEXTURE_2D, grasstexture);
     }
-    g_physic_tree_max = 0;
+    glShadeModel(GL_FLAT);
+    DrawTreePass(black, shadow, shadows, kBarkGroup);
+    glDisable(GL_CULL_FACE);
+    DrawTreePass(black, shadow, shadows, kFoliageGroup);
+    glEnable(GL_CULL_FACE);
+    glShadeModel(GL_SMOOTH);
+    glUseProgram(0);
+    if (!black && !shadow) {
+        glActiveTexture(GL_TEXTURE5);
+        glDisable(GL_TEXTURE_2D);
+        glActiveTexture(GL_TEXTURE2);
+        glDisable(GL_TEXTURE_2D);
+    }
+    glActiveTexture(GL_TEXTURE0);
 }

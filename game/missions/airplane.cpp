@@ -1,0 +1,10 @@
+// The add-on airplane. For now the state the flight reads; it is never
+// enabled until the add-on list is read.
+#include "missions.h"
+
+ZAV_PlaneObject g_plane_object;
+
+void ZAV_UpdatePlaneObject(ZAV_PlaneObject* /*plane*/) {}
+void ZAV_FreePlaneObject(ZAV_PlaneObject* /*plane*/) {}
+void ZAV_ResetPlaneObject(ZAV_PlaneObject* /*plane*/) {}
+void GetCameraData() {}

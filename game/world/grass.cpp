@@ -1,0 +1,192 @@
+// Grass: small blades on the visible cells around the camera, in a near set
+// (drawn three times, shifted) and a far set, rebuilt when the visible window
+// changes.
+#include <GL/glew.h>
+
+#include "main.h"
+#include "world/grass_internal.h"
+
+float grassposc[GRASS_VARIATIONS], grasstypex[GRASS_VARIATIONS], grasstypez[GRASS_VARIATIONS],
+    grasssize[GRASS_VARIATIONS];
+unsigned int vbo_grassvertex = 0, vbo_grasstex = 0, vbo_grassvertex2 = 0, vbo_grasstex2 = 0;
+int grassmaxvbo = 0, grassmaxvbo2 = 0;
+int MAXGRASSRANGE = 4;
+
+namespace {
+const int kShadowsTexture = 104;   // "gfx/sky/shadows.png"
+const float kNearCell = 40;        // cells closer than this feed the near set
+const float kLowestBlade = 8;      // blades at or below this height (shore, water) are left out
+const int kFirstCell = 6, kLastCell = 494;  // the window never leaves these (upper bound excluded)
+const int kMaxBlades = GRASS_VARIATIONS / 2;  // variation pairs per cell
+}  // namespace
+
+void FillGrassTables() {
+    for (int q = 0; q < 2; ++q) {
+        grassposc[q] = 0;
+        grasstypex[q] = (ZAV_Rand() % 4) * 0.25f;
+        grasssize[q] = 0.5f;
+    }
+    for (int q = 2; q < GRASS_VARIATIONS; ++q) {
+        grassposc[q] = (ZAV_Rand() % 2000) * 0.001f - 1;
+        grasstypex[q] = (ZAV_Rand() % 4) * 0.25f + 0.001f;
+        grasssize[q] = (ZAV_Rand() % 10) * 0.05f + 0.5f;
+    }
+    for (int q = 0; q < GRASS_VARIATIONS; ++q)
+        grasstypez[q] = grasstypex[q] + 10.25f;
+}
+
+void GenGrassData() {
+    glGenBuffers(1, &vbo_grassvertex);
+    glGenBuffers(1, &vbo_grasstex);
+    glGenBuffers(1, &vbo_grassvertex2);
+    glGenBuffers(1, &vbo_grasstex2);
+    FillGrassTables();
+}
+
+void KillGrassData() {
+    glDeleteBuffers(1, &vbo_grassvertex);
+    glDeleteBuffers(1, &vbo_grasstex);
+    glDeleteBuffers(1, &vbo_grassvertex2);
+    glDeleteBuffers(1, &vbo_grasstex2);
+    vbo_grassvertex = vbo_grasstex = vbo_grassvertex2 = vbo_grasstex2 = 0;
+    grassmaxvbo = grassmaxvbo2 = 0;
+}
+
+GrassWindow GrassWindowAround(float camX, float camZ) {
+    const float r = static_cast<float>(MAXGRASSRANGE);
+    auto low = [&](float c) {
+        const int v = static_cast<int>(c / TERRAIN_CELL_SIZE - r + 1);
+        return v <= kFirstCell - 1 ? kFirstCell : v;
+    };
+    auto high = [&](float c) {
+        const int v = static_cast<int>(c / TERRAIN_CELL_SIZE + r - 1);
+        return v > kLastCell ? kLastCell : v;
+    };
+    return {low(camX), high(camX), low(camZ), high(camZ)};
+}
+
+namespace {
+
+void AddBlades(int i, int j, bool nearCell, GrassSets& sets) {
+    const int blades = pole[i][j].maxgrass < kMaxBlades ? pole[i][j].maxgrass : kMaxBlades;
+    for (int w = 0; w < blades; ++w) {
+        const float hx = static_cast<float>(i) + grassposc[2 * w];
+        const float hz = static_cast<float>(j) + grassposc[2 * w + 1];
+        const float h = GetLandHeightGrass(hx, hz);
+        if (h <= kLowestBlade)
+            continue;
+        const float x = hx * TERRAIN_CELL_SIZE, z = hz * TERRAIN_CELL_SIZE;
+        const float t = grasstypez[2 * w + 1], u = grasstypex[2 * w + 1], s = grasssize[2 * w + 1];
+        if (nearCell) {
+            sets.nearVertices.insert(sets.nearVertices.end(), {x, h, z, -t, x, h, z, t, x, h, z, u});
+            sets.nearSizes.insert(sets.nearSizes.end(), {s, s, s});
+        } else {
+            sets.farVertices.insert(sets.farVertices.end(), {0, h + s, 0, s, h, 0, -s, h, 0});
+            sets.farTexcoords.insert(sets.farTexcoords.end(),
+                                     {u + 0.123f, 0, x, z, u + 0.23f, 1, x, z, u, 1, x, z});
+        }
+    }
+}
+
+void Upload(unsigned int buffer, const std::vector<float>& data) {
+    if (data.empty())
+        return;
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(),
+                 GL_DYNAMIC_DRAW);
+}
+
+}  // namespace
+
+void BuildGrassSets(GrassSets& sets) {
+    sets.nearVertices.clear();
+    sets.nearSizes.clear();
+    sets.farVertices.clear();
+    sets.farTexcoords.clear();
+    const GrassWindow window = GrassWindowAround(cam.x, cam.z);
+    for (int j = window.z0; j < window.z1; ++j)
+        for (int i = window.x0; i < window.x1; ++i) {
+            const poletko& cell = pole[i][j];
+            if (cell.jest && cell.maxgrass > 0)
+                AddBlades(i, j, cell.odl < kNearCell, sets);
+        }
+}
+
+void UpdateGrass() {
+    static GrassSets sets;
+    BuildGrassSets(sets);
+    grassmaxvbo = static_cast<int>(sets.nearSizes.size());
+    grassmaxvbo2 = static_cast<int>(sets.farVertices.size() / 3);
+    Upload(vbo_grassvertex, sets.nearVertices);
+    Upload(vbo_grasstex, sets.nearSizes);
+    Upload(vbo_grassvertex2, sets.farVertices);
+    Upload(vbo_grasstex2, sets.farTexcoords);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
+namespace {
+
+void BindUnit(int unit, unsigned int texture) {
+    glActiveTexture(GL_TEXTURE0 + unit);
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, texture);
+}
+
+void DrawSet(unsigned int vertices, int vertexSize, unsigned int texcoords, int texcoordSize, int count) {
+    glBindBuffer(GL_ARRAY_BUFFER, vertices);
+    glVertexPointer(vertexSize, GL_FLOAT, 0, nullptr);
+    glBindBuffer(GL_ARRAY_BUFFER, texcoords);
+    glTexCoordPointer(texcoordSize, GL_FLOAT, 0, nullptr);
+    glDrawArrays(GL_TRIANGLES, 0, count);
+}
+
+}  // namespace
+
+void DrawGrass(float shadow) {
+    glDisable(GL_CULL_FACE);
+    glShadeModel(GL_FLAT);
+    // Unit 4's texture matrix is also a shadow split's: the camera turn the
+    // blades face with is taken back afterwards.
+    glActiveTexture(GL_TEXTURE4);
+    glMatrixMode(GL_TEXTURE);
+    glPushMatrix();
+    glLoadIdentity();
+    glRotatef(cam.rotx, 0, 1, 0);
+    glMatrixMode(GL_MODELVIEW);
+
+    BindUnit(0, grassdecal);
+    BindUnit(2, detailtexture);
+    BindUnit(3, gTexture[kShadowsTexture]);
+    BindUnit(5, grasstexture);
+    BindUnit(7, roadmaptexture);
+    glClientActiveTexture(GL_TEXTURE0);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+
+    if (grassmaxvbo > 0)
+        for (int copy = 0; copy < 3; ++copy) {
+            // The first copy stands where built; the others shift by random offsets.
+            useGrass2(windparam, shadow, grassposc[2 * copy], grassposc[2 * copy + 1]);
+            DrawSet(vbo_grassvertex, 4, vbo_grasstex, 1, grassmaxvbo);
+        }
+    glEnable(GL_CULL_FACE);
+    if (grassmaxvbo2 > 0) {
+        useGrass(shadow);
+        DrawSet(vbo_grassvertex2, 3, vbo_grasstex2, 4, grassmaxvbo2);
+    }
+
+    glUseProgram(0);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    for (int unit : {7, 5, 3, 2}) {
+        glActiveTexture(GL_TEXTURE0 + unit);
+        glDisable(GL_TEXTURE_2D);
+    }
+    glActiveTexture(GL_TEXTURE4);
+    glMatrixMode(GL_TEXTURE);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glActiveTexture(GL_TEXTURE0);
+    glShadeModel(GL_SMOOTH);
+}

@@ -1,0 +1,20 @@
+// The grass build that tests and the benchmark reach without GL.
+#pragma once
+
+#include <vector>
+
+// The cells UpdateGrass visits around the camera: x0 <= i < x1, z0 <= j < z1.
+struct GrassWindow {
+    int x0, x1, z0, z1;
+};
+GrassWindow GrassWindowAround(float camX, float camZ);
+
+// The two blade sets: near (x, y, z, +-t or u; size) and far (x, y, z;
+// u, v, world x, world z), three vertices per blade.
+struct GrassSets {
+    std::vector<float> nearVertices, nearSizes;
+    std::vector<float> farVertices, farTexcoords;
+};
+void BuildGrassSets(GrassSets& sets);
+// The variation tables, from the engine's random numbers.
+void FillGrassTables();

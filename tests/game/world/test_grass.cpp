@@ -1,0 +1,126 @@
+// Grass without a window: the blade variation tables, the window around the
+// camera, the near and far split and the blades left out on low ground.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "main.h"
+#include "world/grass_internal.h"
+
+namespace {
+
+// A flat grid at height 20 with no grass, the camera in the middle of the map.
+class GrassTest : public testing::Test {
+protected:
+    void SetUp() override {
+        for (auto& row : pole)
+            for (poletko& cell : row)
+                cell = poletko{0, 0, 20, 0, 10000, false, false, false, false};
+        MAXGRASSRANGE = 4;
+        ZAV_Srand(3);
+        FillGrassTables();
+        cam = camera{};
+        cam.x = cam.z = 250 * TERRAIN_CELL_SIZE;
+    }
+    static void Grow(int i, int j, int blades, float d) {
+        pole[i][j].maxgrass = blades;
+        pole[i][j].jest = true;
+        pole[i][j].odl = d;
+    }
+    static int NearBlades(const GrassSets& s) { return static_cast<int>(s.nearSizes.size() / 3); }
+    static int FarBlades(const GrassSets& s) { return static_cast<int>(s.farVertices.size() / 9); }
+};
+
+TEST_F(GrassTest, TablesHoldTheirRangesWithTheFirstPairFixed) {
+    EXPECT_EQ(grassposc[0], 0);
+    EXPECT_EQ(grassposc[1], 0);
+    EXPECT_EQ(grasssize[0], 0.5f);
+    EXPECT_EQ(grasssize[1], 0.5f);
+    for (int q = 0; q < GRASS_VARIATIONS; ++q) {
+        const float type = q < 2 ? grasstypex[q] : grasstypex[q] - 0.001f;
+        EXPECT_NEAR(type * 4, static_cast<float>(static_cast<int>(type * 4 + 0.5f)), 1e-4) << q;
+        EXPECT_FLOAT_EQ(grasstypez[q], grasstypex[q] + 10.25f);
+        if (q < 2)
+            continue;
+        EXPECT_GE(grassposc[q], -1);
+        EXPECT_LE(grassposc[q], 0.999f + 1e-6f);
+        EXPECT_GE(grasssize[q], 0.5f);
+        EXPECT_LE(grasssize[q], 0.95f + 1e-6f);
+    }
+}
+
+TEST_F(GrassTest, WindowSpansTheRangeAndIsCutTo6Through493) {
+    struct Case {
+        float cellX;  // camera, in cells
+        int x0, x1;
+    } cases[] = {{250, 247, 253}, {250.5f, 247, 253}, {8, 6, 11}, {9, 6, 12}, {10, 7, 13},
+                 {495, 492, 494}, {0, 6, 3}, {499, 496, 494}};  // the last two visit nothing
+    for (const Case& c : cases) {
+        const GrassWindow w = GrassWindowAround(c.cellX * TERRAIN_CELL_SIZE, 250 * TERRAIN_CELL_SIZE);
+        EXPECT_EQ(w.x0, c.x0) << c.cellX;
+        EXPECT_EQ(w.x1, c.x1) << c.cellX;
+        EXPECT_EQ(w.z0, 247);
+        EXPECT_EQ(w.z1, 253);
+    }
+}
+
+TEST_F(GrassTest, CellsUnder40FeedTheNearSetTheRestTheFarSet) {
+    Grow(250, 250, 300, 39.9f);
+    Grow(251, 250, 2000, 40);
+    GrassSets sets;
+    BuildGrassSets(sets);
+    EXPECT_EQ(NearBlades(sets), 300);
+    EXPECT_EQ(FarBlades(sets), 2000);
+    EXPECT_EQ(sets.nearVertices.size(), 300u * 12);
+    EXPECT_EQ(sets.farTexcoords.size(), 2000u * 12);
+}
+
+TEST_F(GrassTest, HiddenBareAndOutsideCellsGiveNoBlades) {
+    Grow(250, 250, 300, 10);
+    pole[250][250].jest = false;
+    Grow(251, 250, 0, 10);
+    Grow(253, 250, 300, 10);  // the window ends before 253
+    Grow(250, 246, 300, 10);
+    GrassSets sets;
+    BuildGrassSets(sets);
+    EXPECT_EQ(NearBlades(sets) + FarBlades(sets), 0);
+}
+
+TEST_F(GrassTest, BladesAt8OrBelowAreLeftOut) {
+    struct Case {
+        float ground;
+        int blades;
+    } cases[] = {{8, 0}, {8.01f, 300}, {-5, 0}};
+    for (const Case& c : cases) {
+        SetUp();
+        for (int i = 240; i < 260; ++i)
+            for (int j = 240; j < 260; ++j)
+                pole[i][j].y = c.ground;
+        Grow(250, 250, 300, 10);
+        GrassSets sets;
+        BuildGrassSets(sets);
+        EXPECT_EQ(NearBlades(sets), c.blades) << c.ground;
+    }
+}
+
+TEST_F(GrassTest, ABladeIsItsTriangleOfPackedCorners) {
+    Grow(250, 250, 1, 10);
+    Grow(251, 250, 1, 100);
+    GrassSets sets;
+    BuildGrassSets(sets);
+    ASSERT_EQ(NearBlades(sets), 1);
+    ASSERT_EQ(FarBlades(sets), 1);
+    // Blade 0 stands at the cell's corner (offsets 0, 0) at ground height.
+    const float t = grasstypez[1], u = grasstypex[1], s = grasssize[1];
+    const float x = 250 * 25.f, z = 250 * 25.f;
+    const std::vector<float> nearCorners = {x, 20, z, -t, x, 20, z, t, x, 20, z, u};
+    EXPECT_EQ(sets.nearVertices, nearCorners);
+    EXPECT_EQ(sets.nearSizes, (std::vector<float>{s, s, s}));
+    const std::vector<float> farCorners = {0, 20 + s, 0, s, 20, 0, -s, 20, 0};
+    EXPECT_EQ(sets.farVertices, farCorners);
+    const float fx = 251 * 25.f;
+    const std::vector<float> farUv = {u + 0.123f, 0, fx, z, u + 0.23f, 1, fx, z, u, 1, fx, z};
+    EXPECT_EQ(sets.farTexcoords, farUv);
+}
+
+}  // namespace
