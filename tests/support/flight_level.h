@@ -6,6 +6,8 @@
 
 #include <unistd.h>
 
+#include <cmath>
+
 #include <memory>
 #include <string>
 
@@ -18,6 +20,28 @@
 #include "physics/zav_physiccontrol.h"
 
 namespace koravel_test {
+
+// Loads the generated helicopter type 0 (run from the data folder) and builds
+// it as the level build does, standing on the terrain at (x, z) (or `lift`
+// above it), intact.
+inline bool CreateGeneratedHelicopter(float x, float z, float lift = 0) {
+    LoadVehicleData(0, 0, false);
+    LoadVehicleModel(0, false, 0);
+    vehicles& v = vehicle[0];
+    v.x = x;
+    v.z = z;
+    const float y = GetLandHeight(v.x, v.z) + std::fabs(m_model[0].m_boxMin[1]) + 0.25f + lift;
+    HelicopterDelete();
+    HelicopterCreate(&m_model[0], v.x, y, v.z, v.rotx, v.mass);
+    if (g_helicopter.m_physic == nullptr) return false;
+    HelicopterDifficult(true);
+    g_helicopter.m_control->EnableAngularLimitRight(true);
+    g_helicopter.m_control->SetAngularLimitRight(-45, 45);
+    HelicopterReset();
+    v.exist = true;
+    g_heli_physic_mode = true;
+    return true;
+}
 
 class FlightLevel {
 public:
@@ -60,21 +84,7 @@ private:
         ground_ = std::make_unique<ZAV_PhysicRigid>(m_dynamicsWorld, &groundModel_, 0, ZAV_PHYSIC_SHAPE_BOX,
                                                     At(kStartX, kGround, kStartZ));
 
-        LoadVehicleData(0, 0, false);
-        LoadVehicleModel(0, false, 0);
-        vehicles& v = vehicle[0];
-        v.x = kStartX;
-        v.z = kStartZ;
-        const float y = GetLandHeight(v.x, v.z) + std::fabs(m_model[0].m_boxMin[1]) + 0.25f;
-        HelicopterDelete();
-        HelicopterCreate(&m_model[0], v.x, y, v.z, v.rotx, v.mass);
-        HelicopterDifficult(true);
-        g_helicopter.m_control->EnableAngularLimitRight(true);
-        g_helicopter.m_control->SetAngularLimitRight(-45, 45);
-        HelicopterReset();
-        v.exist = true;
-        g_heli_physic_mode = true;
-        return g_helicopter.m_physic != nullptr;
+        return CreateGeneratedHelicopter(kStartX, kStartZ);
     }
 
     bool ok_ = false;
