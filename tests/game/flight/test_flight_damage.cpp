@@ -64,7 +64,7 @@ protected:
 // Which body Bullet lists first decides whether a hull contact counts (the
 // rule of a one-rotor type counts it only with the hull first). The figures
 // of this world are pinned here so that a change of Bullet shows.
-TEST_F(FlightDamage, HullContactCountsByTheManifoldsBodyOrder) {
+TEST(FlightContacts, HullContactCountsByTheManifoldsBodyOrder) {
     struct Case {
         int groundType;
         const char* name;
@@ -77,6 +77,7 @@ TEST_F(FlightDamage, HullContactCountsByTheManifoldsBodyOrder) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        ResetFlightState();
         koravel_test::TempDir folder;
         SmallHelicopter local(folder.path());
         local.AddGround(c.groundType, 0);
@@ -98,9 +99,9 @@ TEST_F(FlightDamage, HullStrikeTearsTheRotorsOffOnlyAboveCombinedSpeedFive) {
         float angular;
         bool torn;
     };
+    heli.AddGround(ZAV_PHYSIC_SHAPE_BOX, 0);
     for (const Case& c : {Case{2.0f, false}, Case{2.01f, true}}) {
         SCOPED_TRACE(c.angular);
-        heli.AddGround(ZAV_PHYSIC_SHAPE_BOX, 0);
         heli.Create(0.45f);
         heli.FindContacts();
         SetVelocities(dVector(3, 0, 0, 1), dVector(0, c.angular, 0, 1));
@@ -111,13 +112,13 @@ TEST_F(FlightDamage, HullStrikeTearsTheRotorsOffOnlyAboveCombinedSpeedFive) {
 }
 
 TEST_F(FlightDamage, RotorContactTearsTheRotorsOffOnDifficultLevelsAtAnySpeed) {
+    // A block reaching into the rotor disc beside the hull.
+    ZAV_PhysicRigid* block = heli.AddGround(ZAV_PHYSIC_SHAPE_BOX, 10 + SmallHelicopter::kRotorHeight + 0.02f, 1.5f);
+    ZAV_PhysicBodySetOrigin(block->m_body, btVector3(4, 10 + SmallHelicopter::kRotorHeight + 0.02f, 0));
     for (bool difficult : {true, false}) {
         SCOPED_TRACE(difficult);
         heli.Create(10);
         HelicopterDifficult(difficult);
-        // A wall reaching into the rotor disc beside the hull.
-        ZAV_PhysicRigid* wall = heli.AddGround(ZAV_PHYSIC_SHAPE_BOX, 10 + SmallHelicopter::kRotorHeight + 0.02f, 1.5f);
-        ZAV_PhysicBodySetOrigin(wall->m_body, btVector3(4, 10 + SmallHelicopter::kRotorHeight + 0.02f, 0));
         heli.FindContacts();
         SetVelocities(dVector(0, 0, 0, 1), dVector(0, 0, 0, 1));
         HelicopterUpdate(false, 0);
