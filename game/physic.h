@@ -344,6 +344,10 @@ void ShipLoadData(int i, const char* dir, bool lod);
 // Replaces slot i's control definition with the one read from path.
 void ShipLoadDefinition(int i, const char* path);
 
+// ==== terrain fire (flight/physic_fire.cpp) =============================================
+
+extern bool g_terrain_fire;  // some cell burns; the fire steps are skipped while false
+
 // ==== helicopter flight step and damage (flight/physic_flight.cpp) =====================
 
 class btRigidBody;
