@@ -16,6 +16,8 @@ crash_state g_crash_state;
 namespace {
 
 constexpr float kDegToRad = 0.017453292f;
+
+float Length3(const dVector& v) { return std::sqrt(v % v); }
 constexpr float kRadToDeg = 57.29578f;
 constexpr unsigned int kParticleIntervalMs = 25;
 // Trees whose crown lies farther than this are not examined for strikes.
@@ -209,7 +211,7 @@ void MainRotorDownwash(const vehicles& v) {
         const dVector spin = ZAV_PhysicBodyGetAngularVelocity(rotor);
         x = p.m_x, y = p.m_y, z = p.m_z;
         ground = GetLandHeight(x, z);
-        power = 2 * std::sqrt(spin.DotProduct3(spin)) * kDegToRad;
+        power = 2 * Length3(spin) * kDegToRad;
     }
     y = std::fmax(y, ground);
     const int n = static_cast<int>(3 * g_rt);
@@ -229,7 +231,7 @@ void SecondRotorDownwash() {
     const dVector p = ZAV_PhysicBodyGetMatrix(rotor).m_posit;
     const dVector spin = ZAV_PhysicBodyGetAngularVelocity(rotor);
     const float ground = GetLandHeight(p.m_x, p.m_z);
-    const float power = 2 * std::sqrt(spin.DotProduct3(spin)) * kDegToRad;
+    const float power = 2 * Length3(spin) * kDegToRad;
     const float y = std::fmax(p.m_y, ground);
     const int n = static_cast<int>(5 * g_rt);
     if (ground <= 0) {

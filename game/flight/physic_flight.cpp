@@ -20,6 +20,8 @@ float g_real_engine_power = 0;
 namespace {
 
 constexpr float kDegToRad = 0.017453292f;
+
+float Length3(const dVector& v) { return std::sqrt(v % v); }
 // Rotor spin in degrees per second over 0.61 gives the engine's share of full power.
 constexpr float kRotorPowerDivisor = 0.61f;
 // |v| + |w| of the hull above which a hull strike tears the rotors off.
@@ -106,7 +108,7 @@ void ApplyDamageRules(const dVector& v, const dVector& w, ZAV_DynamicObject* loa
                                           pilotHit);
     if (!g_mission_failed && pilotHit && g_contact_force_mission_failed == 1) FailMissionByPilotStrike();
 
-    const float combinedSpeed = std::sqrt(v.DotProduct3(v)) + std::sqrt(w.DotProduct3(w));
+    const float combinedSpeed = Length3(v) + Length3(w);
     if ((g_helicopter.m_physic_add != nullptr && hullHit && combinedSpeed > kHullStrikeSpeed) ||
         (g_helicopter.m_difficult && rotorHit))
         HelicopterRemoveUpRotor();
@@ -283,7 +285,7 @@ void HelicopterUpdate(bool engine, float rot) {
 
     if (g_helicopter.m_physic_add != nullptr) {
         const dVector spin = ZAV_PhysicBodyGetAngularVelocity(g_helicopter.m_physic_add->m_body);
-        g_real_engine_power = std::sqrt(spin.DotProduct3(spin)) * 2 * kDegToRad / kRotorPowerDivisor;
+        g_real_engine_power = Length3(spin) * 2 * kDegToRad / kRotorPowerDivisor;
     }
     if (!engine && g_real_engine_power == 0) HelicopterSetSleepMode(true);
 
@@ -291,7 +293,7 @@ void HelicopterUpdate(bool engine, float rot) {
         g_helicopter.m_speed = 0;
     } else {
         const dVector v = ZAV_PhysicBodyGetLinearVelocity(hull);
-        g_helicopter.m_speed = std::sqrt(v.DotProduct3(v));
+        g_helicopter.m_speed = Length3(v);
         if (engine && g_heli_add_rot_accelerate >= ROT_ACCELERATE_MAX) InvertedLift(hull);
 
         float strength = 0;

@@ -27,7 +27,7 @@ using koravel_test::GameHarness;
 
 constexpr int kSecond = 60;
 
-float Length(const dVector& v) { return std::sqrt(v.DotProduct3(v)); }
+float Length(const dVector& v) { return std::sqrt(v % v); }
 
 // The gameplay state a run starts from, as a fresh program has it.
 void ResetGameplay() {
