@@ -105,5 +105,24 @@ struct ZAV_ActorAnimationSource {
 extern ZAV_ActorSource g_actor_source[ACTOR_SOURCE_MAX];
 extern ZAV_ActorAnimationSource g_actor_animation_source[ANIM_MAX];
 
+// Clones the source model into the person (animation index -1), and
+// switches the person's animation to source `index` if it differs.
+void ActorClone(ZAV_Actor* actor, ZAV_ActorSource* source);
+void ActorSetAnimation(ZAV_Actor* actor, int index);
+// The per-frame people step: mission people, walkers, the hoist winch.
+void ActorUpdate();
+
 // The base's workstation, set by the model list's "#workstation".
 extern dVector g_workstation;
+
+// ==== the add-on aircraft (missions/missions.cpp) ======================================
+
+// The add-on state. For now the fields the game shell and flight code read.
+struct dlc_airplane_t {
+    bool enable;  // the add-on airplane is flown instead of the helicopter
+    bool succ;    // the add-on list's last line was accepted
+};
+struct dlc_t {
+    dlc_airplane_t airplane1;
+};
+extern dlc_t g_heli_dlc;

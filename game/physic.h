@@ -21,6 +21,9 @@ struct GLUquadric;
 class ZAV_PhysicRigid;
 class ZAV_PhysicControl;
 class ZAV_PhysicControlDefinition;
+class ZAV_PhysicRagDoll;
+class ZAV_PhysicRagDollBoneDefinition;
+class btHingeConstraint;
 
 // ==== gameplay update and helicopter (flight/physic.cpp) ==============================
 
@@ -45,8 +48,7 @@ struct gracz {
 };
 extern gracz player;
 
-// ==== gameplay update (flight/physic_update.cpp) =======================================
-
+// ==== gameplay update (flight/physic_update.cpp) ================================
 #define PERSPECTIVE_LO 45.0f
 #define PERSPECTIVE_HI 60.0f
 
@@ -106,6 +108,45 @@ extern float g_landy_len;
 // map-edge guard, the rotor forces and autohover, into the helicopter's
 // control object and `player`.
 void HelicopterControls();
+// ==== physics world and fade actions, globals the helicopter reads (flight/physic.cpp) ==
+
+// 0 normal; 1 the pilot jumped out high above the ground; 2 a strike on the
+// pilot failed the mission since. HelicopterReset returns it to 0.
+extern int g_contact_force_mission_failed;
+
+// ==== rope (flight/physic_rope.cpp) =====================================================
+
+#define PHYSIC_ROPE_LEN 9.0f
+#define ROPE_MIN_DROP_DIST 40
+
+// The rope record: its model textures every rope and sling line.
+struct ZAV_Rope {
+    ZAV_Ms3d_model m_model;
+    ZAV_PhysicRagDoll* m_ragdoll = nullptr;  // the ragdoll rope while it exists
+    ZAV_PhysicRagDollBoneDefinition* m_ragdoll_definition = nullptr;
+    btGeneric6DofConstraint* m_joint_target = nullptr;
+};
+extern ZAV_Rope g_rope;
+
+extern short g_rope_type;   // 3, the rigid rope: nothing changes it
+extern float g_rope_len;
+extern dVector g_joint_position_a;  // upper end of the rigid rope in its own frame
+extern dVector g_joint_position_b;  // lower end
+extern float g_rope_zone_size;
+extern int g_heli_rope_connect_zone;  // target of the current part in reach of the hook, -1 none
+extern ZAV_PhysicRigid* g_physic_rope_alt;             // the rigid rope body while the rope is out
+extern btGeneric6DofConstraint* g_joint_rope_alt;      // rope body to hull
+extern btGeneric6DofConstraint* g_physic_target_rope_joint;  // hooked load to rope body
+extern float g_transport_weight;  // mass of a load while it hangs on the rope
+extern btSoftBody* g_soft_body_rope;
+
+// The rope joint and thickness of a mission part's rope kind: 0 the hoist
+// ("#rope"), 1 the cargo hook ("#stuff_rope"), anything else no rope.
+void SetRope(int set);
+// Rope length and the rigid rope's two ends.
+void SetRopeLen(float len);
+// Removes every rope body and joint and the people hanging on the rope.
+void RopeDelete();
 
 // ==== pilot on foot (flight/player.cpp) ================================================
 
@@ -253,6 +294,18 @@ void RenderDebugLine(float x1, float y1, float z1, float x2, float y2, float z2)
 
 #define ACTOR_SOURCE_MAX 27  // people and vehicle models of the walkers
 #define ANIM_MAX 30          // animation keyframe models
+#define ANIM_ROPE 4          // hanging on the rope
+
+// One person of the missions. For now the fields the flight code reads.
+struct ZAV_Actor {
+    bool m_used;         // the record holds a person
+    bool m_show;         // the person is drawn
+    bool m_trash;        // the person is to be removed
+    bool m_req;          // the person asks for the hoist
+    int m_rescue_type;   // 1 a hoist rescue
+    dVector m_pos;
+    ZAV_Ms3d_model m_model;
+};
 
 // ==== joint lights (flight/physic_joint_lights.cpp) ====================================
 
@@ -399,3 +452,74 @@ void UpdateCrashAndDownwash();
 // Ends a tree-strike series: stabilisation back on and, with rotor and engine,
 // the hull's ordinary gravity.
 void EndTreeStrikeSeries();
+// ==== helicopter bodies (flight/physic_heli.cpp) ========================================
+
+// The flown helicopter in the physics world: the hull, one or two hinged rotor
+// bodies, the controller of the hull and what the rope, rescue, searchlight
+// and doors hang on it.
+struct ZAV_Helicopter {
+    bool m_autohover;
+    bool m_difficult;            // any rotor contact tears the rotors off
+    int m_joint_line_index;      // body-model joint the rope hangs from, -1 none
+    float m_thickness;           // drawn thickness of that rope
+    float m_speed;               // length of the hull's velocity, 0 without a controller
+    float m_last_speed;
+    ZAV_Ms3d_model* m_model;         // the body model the hull was built from; crashes dent it
+    ZAV_Ms3d_model m_model_default;  // its undented copy, taken at creation
+    dMatrix m_default_matrix;        // the hull's start matrix
+    ZAV_PhysicRigid* m_physic;       // hull
+    ZAV_PhysicRigid* m_physic_add;   // main rotor
+    ZAV_PhysicRigid* m_physic_add2;  // second horizontal rotor, null for other types
+    ZAV_PhysicControl* m_control;
+    ZAV_PhysicControlDefinition* m_control_definition;  // from "vehicle_phy.ini"
+    btHingeConstraint* m_joint;      // main rotor's hinge; null once torn off
+    btHingeConstraint* m_joint2;     // second rotor's hinge
+    btGeneric6DofConstraint* m_joint_rope;
+    bool m_actor_victim_zone;        // rope rescue: the victim is inside the pick-up zone
+    float m_rescue_rope_len;
+    int m_actor_victim_index;        // -1 none
+    ZAV_Actor m_actor_hero;          // the rescuer on the rope
+    ZAV_Actor m_actor_victim;        // the victim on the rope
+    int m_mission_target_index;      // -1 none
+    user_joint_flare m_joint_flare;
+    int m_light_foint_index;         // searchlight joint ("#reflector0" in its comment), -1 none
+    float m_light_angle_x;           // searchlight yaw, degrees, -45..45
+    float m_light_angle_y;           // searchlight pitch, degrees, -45..45
+    float m_light_cutoff;            // GL spot cutoff, degrees
+    dMatrix m_light_matrix;          // origin at the searchlight, m_right the beam
+    unsigned int rope_object_time;   // g_timer when the sling load was hooked
+    bool m_contact;                  // the hull touched something in the last contact scan
+    int m_door_joint_index[2];       // joints "#door0" and "#door1", -1 missing
+    float m_door_rad;                // the pilot's boarding reach, from the "#door0" comment
+};
+extern ZAV_Helicopter g_helicopter;
+
+// Builds the hull from model at (x, y, z) turned by rot degrees, its
+// controller and hinged rotors. Needs the control definition loaded and the
+// rotor models in their slots.
+void HelicopterCreate(ZAV_Ms3d_model* model, float x, float y, float z, float rot, float mass);
+// Hinges every rotor body that still exists back on; true if one was.
+bool HelicopterAddUpRotor();
+// Tears every hinged rotor off and stops the engine; true if a hinge existed.
+bool HelicopterRemoveUpRotor();
+// Back to the start matrix with undented hull and hinged rotors, at rest.
+void HelicopterReset();
+// true lets the bodies fall asleep once still; false keeps them awake.
+void HelicopterSetSleepMode(bool sleep);
+// Destroys bodies, hinges, the rope joint and the controller; the control
+// definition and the body model stay.
+void HelicopterDelete();
+// The controller's tuning; unload the previous one first.
+void HelicopterLoadDefinition(const char* path);
+void HelicopterUnloadDefinition();
+void HelicopterDifficult(bool difficult);
+
+// ==== helicopter drawing (flight/physic_heli_draw.cpp) ==================================
+
+// The colour pass: rotors, cockpit and pilot (left out with b4r 0.5 or more),
+// the body; glasser runs the rain-on-glass pass before the body.
+void DrawVehicles2(float mirror, float shadow, float b4r, float refr, bool glasser);
+// The rotors' translucent discs, at flying speed only.
+void DrawVehiclesMaxRotors();
+// The helicopter into the deferred lights' normal buffer.
+void DrawVehiclesNormal();

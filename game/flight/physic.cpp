@@ -16,6 +16,7 @@
 #include "physics/GL_ShapeDrawer.h"
 #include "physics/zav_physic.h"
 #include "physics/zav_physiccontrol.h"
+#include "physics/zav_physicragdoll.h"
 
 float g_heli_add_rot_accelerate = 0;
 
@@ -44,6 +45,8 @@ float g_program_point_rad = 1.0f;
 int g_program_point_idle = 20;
 int g_program_point_reverse = 20;
 btVector3 g_player_contact_max(0, -1000, 0);
+
+int g_contact_force_mission_failed = 0;
 
 gracz player = {};
 
@@ -301,7 +304,7 @@ dVector DoorPosition(btRigidBody* body, const dMatrix& m) {
     if (door >= 0 && ZAV_PhysicBodyGetJointPosition(body, door, p))
         return p;
     if (plane)
-        return m.m_posit - m.m_right.Scale(0.25f * g_plane_object.m_model.GetRadius()) + m.m_up.Scale(0.25f);
+        return m.m_posit - m.m_right.Scale(0.25f * g_plane_object.m_model.m_radius) + m.m_up.Scale(0.25f);
     return m.m_posit + m.m_front.Scale(vehicle[0].camodl * 0.25f) + m.m_up.Scale(0.25f);
 }
 

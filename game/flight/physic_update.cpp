@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include <BulletSoftBody/btSoftRigidDynamicsWorld.h>
 #include <btBulletDynamicsCommon.h>
 
 #include "main.h"

@@ -2,6 +2,7 @@
 // object. The walk itself (the pilot update) comes with the rest of the pilot.
 #include <BulletDynamics/Dynamics/btRigidBody.h>
 #include <BulletCollision/CollisionShapes/btCapsuleShape.h>
+#include <BulletSoftBody/btSoftRigidDynamicsWorld.h>
 
 #include "physic.h"
 #include "physics/zav_physic.h"

@@ -3,3 +3,6 @@
 
 camera cam = {};
 fake_camera fakecam = {};
+int g_camera_mode = 0;
+float g_rot_x = 0, g_rot_y = 0;
+bool freecameraon = false;
