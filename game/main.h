@@ -129,6 +129,8 @@ void FastInvert4b(float* mat);
 extern int rozmx, rozmy;            // size of the low-resolution passes, 0.35 of the screen
 extern unsigned int textureframe;   // the frame's colour target
 extern unsigned int texturemenu;    // the menu panel's colour target, screen size, RGBA
+extern unsigned int cockpittex;        // the cockpit instruments' picture, screen size, RGBA
+extern unsigned int backgroundtexture;  // a copy of the frame for the searchlight, lens and glass passes
 // The scene's depth and stencil, screen size; particles, clouds and rain read it
 // on unit 1 for their soft edges while it is still attached to sFBO.
 extern unsigned int texturez;
@@ -818,6 +820,8 @@ void DrawGrass(float shadow);
 
 extern float avgluminance;   // the scene's average luminance for the tone mapping
 extern float hdrbrightness;  // the grading's brightness
+// Rain drops on the windscreen, over the frame drawn so far.
+void PP_RainGlass();
 
 // ==== settings, language texts and video modes (shell/init.cpp, shell/textfile.cpp) ====
 

@@ -30,6 +30,7 @@ double cameraModelview[16] = {};
 double cameraModelviewInverse[16] = {};
 unsigned int devgrasstexture = 0;
 unsigned int texturerefl = 0, texturerefr = 0;
+unsigned int cockpittex = 0, backgroundtexture = 0;
 
 namespace {
 

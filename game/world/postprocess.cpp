@@ -3,3 +3,5 @@
 
 float avgluminance = 0.5f;
 float hdrbrightness = 0;
+
+void PP_RainGlass() {}
