@@ -4,6 +4,7 @@
 // (kStartX, kStartZ). Header-only, for the flight tests and the benchmark.
 #pragma once
 
+#include <BulletSoftBody/btSoftRigidDynamicsWorld.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -81,7 +82,7 @@ private:
         const float half = 400;
         if (!LoadMs3d(groundModel_, BoxModel({-half, -5, -half}, {half, 0, half}), scratch + "/ground.ms3d"))
             return false;
-        ground_ = std::make_unique<ZAV_PhysicRigid>(m_dynamicsWorld, &groundModel_, 0, ZAV_PHYSIC_SHAPE_BOX,
+        ground_ = std::make_unique<ZAV_PhysicRigid>(m_dynamicsWorld, &groundModel_, 0.0f, ZAV_PHYSIC_SHAPE_BOX,
                                                     At(kStartX, kGround, kStartZ));
 
         return CreateGeneratedHelicopter(kStartX, kStartZ);
