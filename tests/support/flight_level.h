@@ -24,10 +24,18 @@ namespace koravel_test {
 
 // Loads the generated helicopter type 0 (run from the data folder) and builds
 // it as the level build does, standing on the terrain at (x, z) (or `lift`
-// above it), intact.
+// above it), intact. Only the models the bodies are made of are loaded: the
+// flight models' loader draws loading frames and needs a window.
 inline bool CreateGeneratedHelicopter(float x, float z, float lift = 0) {
+    vehicle[0] = vehicles{};  // as a fresh program has it: heading and rotor angles 0
     LoadVehicleData(0, 0, false);
-    LoadVehicleModel(0, false, 0);
+    const std::string folder = "models/vehicles/vehicle00/";
+    for (int i = 0; i < 3; i++)
+        m_model[i].Unload();
+    if (!m_model[0].Load((folder + "vehicle.ms3d").c_str()) ||
+        !m_model[1].Load((folder + "vehicle_add1.ms3d").c_str()) ||
+        !m_model[2].Load((folder + "vehicle_add2.ms3d").c_str()))
+        return false;
     vehicles& v = vehicle[0];
     v.x = x;
     v.z = z;
