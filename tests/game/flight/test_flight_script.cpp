@@ -251,11 +251,14 @@ TEST(FlightScript, FlightCheckOnTheGeneratedHelicopter) {
     f.Hold(ZAVK_w, 10 * kSecond);
     const int liftOff = f.RunUntil([&] { return f.Position().m_y - ground > 1; }, 10 * kSecond);
     EXPECT_GT(liftOff, 0) << "lift-off within 10 s";
+    RecordProperty("lift_off_frames", liftOff);
     f.Run(10 * kSecond - std::max(liftOff, 0));
     f.Tap(ZAVK_h);
     f.Run(2 * kSecond);
     ASSERT_TRUE(g_helicopter.m_autohover);
     const dVector hover = f.Position();
+    RecordProperty("hover_height", std::to_string(f.Height()));
+    EXPECT_GT(f.Height(), 3) << "airborne";
     float drift = 0, climb = 0;
     for (int i = 0; i < 10 * kSecond; i++) {
         f.Run(1);
