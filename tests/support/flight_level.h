@@ -27,7 +27,11 @@ namespace koravel_test {
 // above it), intact. Only the models the bodies are made of are loaded: the
 // flight models' loader draws loading frames and needs a window.
 inline bool CreateGeneratedHelicopter(float x, float z, float lift = 0) {
-    vehicle[0] = vehicles{};  // as a fresh program has it: heading and rotor angles 0
+    // As a fresh program has them: the rotor placement turns the rotor by the
+    // vehicle's rotor angle and rolls it by the drive of the controls.
+    vehicle[0] = vehicles{};
+    player = gracz{};
+    player.nosteer = 1;
     LoadVehicleData(0, 0, false);
     const std::string folder = "models/vehicles/vehicle00/";
     for (int i = 0; i < 3; i++)
