@@ -199,9 +199,7 @@ TEST_F(VehicleFolder, LoadsThePhysicsDefinitionAndTheStartPoint) {
 }
 
 TEST_F(VehicleFolder, TheGeneratedTypesLoad) {
-    const char* runtime = getenv("KORAVEL_RUNTIME_DIR");
-    ASSERT_NE(runtime, nullptr);
-    InFolder(runtime, [] {
+    InFolder(KORAVEL_RUNTIME_DIR, [] {
         for (int num = 0; num <= MAX_HELI_TYPE; ++num) {
             LoadVehicleData(0, num, false);
             EXPECT_GT(vehicle[0].mass, 0) << num;
