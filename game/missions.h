@@ -57,7 +57,8 @@ struct game_missions_t {
 extern game_missions_t g_mission;
 
 extern bool czywmisji;            // a mission runs
-extern bool g_mission_failed;     // the running mission has failed
+extern bool g_mission_in_progress;  // a mission runs
+extern bool g_mission_failed;       // the running mission has failed
 extern int g_mission_target_index;  // target of the current part whose load is (or was last) hooked
 
 // The mission steps the fade actions run: finish the current part (it may
@@ -65,8 +66,7 @@ extern int g_mission_target_index;  // target of the current part whose load is 
 // one target of several.
 void MissionPartComplette();
 void MissionPartStep();
-// Marks the running mission failed, shows the failure dialog and plays the
-// failure jingle.
+// Marks the running mission failed, with its dialog and jingle.
 void MissionFailed();
 // A shown person too near the hull dies and the mission fails.
 void MissionIsActorHeliCollision();

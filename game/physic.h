@@ -6,9 +6,10 @@
 #include "math/dVector.h"
 #include "model/zav_ms3d_model.h"
 
-#include <BulletSoftBody/btSoftBody.h>
+// The whole world type, so that m_dynamicsWorld passes for the btDynamicsWorld
+// the engine's physics functions take.
+#include <BulletSoftBody/btSoftRigidDynamicsWorld.h>
 
-class btSoftRigidDynamicsWorld;
 class btDefaultCollisionConfiguration;
 class btCollisionDispatcher;
 class btBroadphaseInterface;
@@ -397,62 +398,7 @@ void ShipLoadData(int i, const char* dir, bool lod);
 // Replaces slot i's control definition with the one read from path.
 void ShipLoadDefinition(int i, const char* path);
 
-// ==== terrain fire (flight/physic_fire.cpp) =============================================
-
-extern bool g_terrain_fire;  // some cell burns; the fire steps are skipped while false
-
-// ==== helicopter flight step and damage (flight/physic_flight.cpp) =====================
-
-class btRigidBody;
-
-// The engine's share of full power, from the main rotor's spin; rewritten by
-// every flight step.
-extern float g_real_engine_power;
-
-// The largest contact impulse on the hull or the load among the world's
-// penetrating contacts, and which parts were struck. The flags are only ever
-// set, so the caller clears them first. Which of rotorHit and hullHit a contact
-// sets depends on which body Bullet lists first in the contact's manifold.
-float GetCollisionPower(ZAV_PhysicRigid* hull, ZAV_PhysicRigid* rotor1, ZAV_PhysicRigid* rotor2, ZAV_PhysicRigid* load,
-                        bool& rotorHit, bool& hullHit, bool& loadHit, bool& pilotHit);
-// One flight step of the flown helicopter, before the physics step: damage,
-// controller, wind and autohover, rotor spin, fall limit, wreck fire and
-// searchlight. engine: the engine runs; rot: rotor spin in degrees per second.
-// The hull must exist.
-void HelicopterUpdate(bool engine, float rot);
-// Whether a sphere at pos reaches a hinged, spinning rotor; the second form
-// has the people's radius of 0.6.
-bool ActorHeliUpRotorCollision(dVector pos, float rad);
-bool ActorHeliUpRotorCollision(dVector pos);
-// GL light n (GL_LIGHT0 + n) as the searchlight, or off again.
-void HelicopterGlSpotLightEnable(int n);
-void HelicopterGlSpotLightDisable(int n);
-
-// ==== crash, tree strikes and downwash (flight/physic_crash.cpp) =======================
-
-// The state the crash step keeps between frames, for the whole run. Tests may
-// restore it with `g_crash_state = crash_state{}`.
-struct crash_state {
-    bool tree_series = false;             // a tree-strike series runs
-    unsigned int series_start = 0;        // g_timer of its first strike, ms
-    unsigned int rotor_break_after = 0;   // ms after series_start at which the rotor breaks
-    bool window_open = false;             // an examination window runs
-    unsigned int window_start = 0;        // g_timer at its start
-    unsigned int window_length = 1000;    // its length, ms
-    int windows_with_strikes = 0;         // windows of the series that saw strikes
-    unsigned int helifire_particle_time = 0;  // g_timer of the last wreck smoke
-    unsigned int heliwind_particle_time = 0;  // g_timer of the last downwash emission
-};
-extern crash_state g_crash_state;
-
-// The gameplay update's contact step, every frame: smoke from a wreck; for an
-// intact helicopter the landing tilt, the crash once the rotor is gone, tree
-// strikes and the downwash.
-void UpdateCrashAndDownwash();
-// Ends a tree-strike series: stabilisation back on and, with rotor and engine,
-// the hull's ordinary gravity.
-void EndTreeStrikeSeries();
-// ==== helicopter bodies (flight/physic_heli.cpp) ========================================
+// ==== helicopter bodies (flight/physic_heli.cpp) =================================
 
 // The flown helicopter in the physics world: the hull, one or two hinged rotor
 // bodies, the controller of the hull and what the rope, rescue, searchlight
@@ -523,3 +469,59 @@ void DrawVehicles2(float mirror, float shadow, float b4r, float refr, bool glass
 void DrawVehiclesMaxRotors();
 // The helicopter into the deferred lights' normal buffer.
 void DrawVehiclesNormal();
+
+// ==== terrain fire (flight/physic_fire.cpp) =============================================
+
+extern bool g_terrain_fire;  // some cell burns; the fire steps are skipped while false
+
+// ==== helicopter flight step and damage (flight/physic_flight.cpp) =====================
+
+class btRigidBody;
+
+// The engine's share of full power, from the main rotor's spin; rewritten by
+// every flight step.
+extern float g_real_engine_power;
+
+// The largest contact impulse on the hull or the load among the world's
+// penetrating contacts, and which parts were struck. The flags are only ever
+// set, so the caller clears them first. Which of rotorHit and hullHit a contact
+// sets depends on which body Bullet lists first in the contact's manifold.
+float GetCollisionPower(ZAV_PhysicRigid* hull, ZAV_PhysicRigid* rotor1, ZAV_PhysicRigid* rotor2, ZAV_PhysicRigid* load,
+                        bool& rotorHit, bool& hullHit, bool& loadHit, bool& pilotHit);
+// One flight step of the flown helicopter, before the physics step: damage,
+// controller, wind and autohover, rotor spin, fall limit, wreck fire and
+// searchlight. engine: the engine runs; rot: rotor spin in degrees per second.
+// The hull must exist.
+void HelicopterUpdate(bool engine, float rot);
+// Whether a sphere at pos reaches a hinged, spinning rotor; the second form
+// has the people's radius of 0.6.
+bool ActorHeliUpRotorCollision(dVector pos, float rad);
+bool ActorHeliUpRotorCollision(dVector pos);
+// GL light n (GL_LIGHT0 + n) as the searchlight, or off again.
+void HelicopterGlSpotLightEnable(int n);
+void HelicopterGlSpotLightDisable(int n);
+
+// ==== crash, tree strikes and downwash (flight/physic_crash.cpp) =======================
+
+// The state the crash step keeps between frames, for the whole run. Tests may
+// restore it with `g_crash_state = crash_state{}`.
+struct crash_state {
+    bool tree_series = false;             // a tree-strike series runs
+    unsigned int series_start = 0;        // g_timer of its first strike, ms
+    unsigned int rotor_break_after = 0;   // ms after series_start at which the rotor breaks
+    bool window_open = false;             // an examination window runs
+    unsigned int window_start = 0;        // g_timer at its start
+    unsigned int window_length = 1000;    // its length, ms
+    int windows_with_strikes = 0;         // windows of the series that saw strikes
+    unsigned int helifire_particle_time = 0;  // g_timer of the last wreck smoke
+    unsigned int heliwind_particle_time = 0;  // g_timer of the last downwash emission
+};
+extern crash_state g_crash_state;
+
+// The gameplay update's contact step, every frame: smoke from a wreck; for an
+// intact helicopter the landing tilt, the crash once the rotor is gone, tree
+// strikes and the downwash.
+void UpdateCrashAndDownwash();
+// Ends a tree-strike series: stabilisation back on and, with rotor and engine,
+// the hull's ordinary gravity.
+void EndTreeStrikeSeries();

@@ -23,15 +23,15 @@ dVector g_workstation(0, 0, 0, 0);
 dlc_t g_heli_dlc = {};
 
 bool czywmisji = false;
+bool g_mission_in_progress = false;
 bool g_mission_failed = false;
 int g_mission_target_index = 0;
 
 // Until the mission scripts run, the mission steps have nothing to do.
 void MissionPartComplette() {}
 void MissionPartStep() {}
-// For now only the mark; the dialog and the jingle come with the missions.
-void MissionFailed() { g_mission_failed = true; }
 void MissionIsActorHeliCollision() {}
+void MissionFailed() { g_mission_failed = true; }
 void ObjectUnReplace(game_missions_object_replace_t* /*r*/) {}
 
 void RenderCheckpoint() {
