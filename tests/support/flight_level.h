@@ -4,6 +4,7 @@
 // (kStartX, kStartZ). Header-only, for the flight tests and the benchmark.
 #pragma once
 
+#include <BulletSoftBody/btSoftRigidDynamicsWorld.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -23,10 +24,22 @@ namespace koravel_test {
 
 // Loads the generated helicopter type 0 (run from the data folder) and builds
 // it as the level build does, standing on the terrain at (x, z) (or `lift`
-// above it), intact.
+// above it), intact. Only the models the bodies are made of are loaded: the
+// flight models' loader draws loading frames and needs a window.
 inline bool CreateGeneratedHelicopter(float x, float z, float lift = 0) {
+    // As a fresh program has them: the rotor placement turns the rotor by the
+    // vehicle's rotor angle and rolls it by the drive of the controls.
+    vehicle[0] = vehicles{};
+    player = gracz{};
+    player.nosteer = 1;
     LoadVehicleData(0, 0, false);
-    LoadVehicleModel(0, false, 0);
+    const std::string folder = "models/vehicles/vehicle00/";
+    for (int i = 0; i < 3; i++)
+        m_model[i].Unload();
+    if (!m_model[0].Load((folder + "vehicle.ms3d").c_str()) ||
+        !m_model[1].Load((folder + "vehicle_add1.ms3d").c_str()) ||
+        !m_model[2].Load((folder + "vehicle_add2.ms3d").c_str()))
+        return false;
     vehicles& v = vehicle[0];
     v.x = x;
     v.z = z;
@@ -81,7 +94,7 @@ private:
         const float half = 400;
         if (!LoadMs3d(groundModel_, BoxModel({-half, -5, -half}, {half, 0, half}), scratch + "/ground.ms3d"))
             return false;
-        ground_ = std::make_unique<ZAV_PhysicRigid>(m_dynamicsWorld, &groundModel_, 0, ZAV_PHYSIC_SHAPE_BOX,
+        ground_ = std::make_unique<ZAV_PhysicRigid>(m_dynamicsWorld, &groundModel_, 0.0f, ZAV_PHYSIC_SHAPE_BOX,
                                                     At(kStartX, kGround, kStartZ));
 
         return CreateGeneratedHelicopter(kStartX, kStartZ);

@@ -62,26 +62,33 @@ protected:
 };
 
 // Which body Bullet lists first decides whether a hull contact counts (the
-// rule of a one-rotor type counts it only with the hull first). The figures
-// of this world are pinned here so that a change of Bullet shows.
+// rule of a one-rotor type counts it only with the hull first), and the order
+// follows the shapes and which body came into the world first. The level build
+// makes the terrain and the buildings before the helicopter; the other order
+// is here for contrast. Pinned so that a change of Bullet shows.
 TEST(FlightContacts, HullContactCountsByTheManifoldsBodyOrder) {
     struct Case {
         int groundType;
         const char* name;
+        bool groundFirst;
         bool hullCounts;
     };
     const Case cases[] = {
-        {ZAV_PHYSIC_SHAPE_TRIANGLE_MESH, "terrain mesh", true},
-        {ZAV_PHYSIC_SHAPE_BOX, "box building", true},
-        {ZAV_PHYSIC_SHAPE_COMPOUND, "compound building", true},
+        {ZAV_PHYSIC_SHAPE_TRIANGLE_MESH, "terrain mesh", true, true},
+        {ZAV_PHYSIC_SHAPE_BOX, "box building", true, true},
+        {ZAV_PHYSIC_SHAPE_COMPOUND, "compound building", true, false},
+        {ZAV_PHYSIC_SHAPE_TRIANGLE_MESH, "terrain mesh made later", false, true},
+        {ZAV_PHYSIC_SHAPE_BOX, "box building made later", false, true},
+        {ZAV_PHYSIC_SHAPE_COMPOUND, "compound building made later", false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ResetFlightState();
         koravel_test::TempDir folder;
         SmallHelicopter local(folder.path());
-        local.AddGround(c.groundType, 0);
+        if (c.groundFirst) local.AddGround(c.groundType, 0);
         local.Create(0.45f);  // the hull's floor 5 cm into the ground
+        if (!c.groundFirst) local.AddGround(c.groundType, 0);
         local.FindContacts();
         bool rotorHit = false, hullHit = false, loadHit = false, pilotHit = false;
         GetCollisionPower(g_helicopter.m_physic, g_helicopter.m_physic_add, nullptr, nullptr, rotorHit, hullHit,

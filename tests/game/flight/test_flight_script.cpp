@@ -5,18 +5,22 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <functional>
 #include <vector>
 
 #include "core/zav.h"
 #include "core/zav_keyboard.h"
+#include "core/zav_playerinput.h"
 #include "flight_level.h"
 #include "game_harness.h"
 #include "main.h"
 #include "missions.h"
 #include "physic.h"
 #include "physics/zav_physic.h"
+#include "child_process.h"
 #include "simulation_frame.h"
 #include "test_support.h"
 
@@ -26,6 +30,26 @@ using koravel_test::FlightLevel;
 using koravel_test::GameHarness;
 
 constexpr int kSecond = 60;
+
+// Keys reach the action map without a window through this table: the
+// keyboard slot of every action reads it instead of the window's key states.
+struct KeyChange {
+    int frame;
+    int vk;
+    bool down;
+};
+bool g_held[256];
+std::vector<KeyChange> g_key_script;
+
+void ScriptedKeyReader(ZAV_PlayerInputStateData* data) {
+    const int vk = data->m_index;
+    data->m_state = (vk > 0 && vk < 256 && g_held[vk]) ? 1.0f : 0.0f;
+}
+
+void ApplyKeyScript(int frame) {
+    for (const KeyChange& k : g_key_script)
+        if (k.frame == frame) g_held[k.vk] = k.down;
+}
 
 float Length(const dVector& v) { return std::sqrt(v % v); }
 
@@ -59,6 +83,10 @@ public:
         harness_.PrefillTimeScale();
         PlayerInputInit();
         PlayerInitDefaultInputKeyboard();
+        for (int action = 0; action < MAX_KEY; action++)
+            g_player_input->Assign(action, INPUT_STATE_KEYBOARD, ScriptedKeyReader);
+        std::fill(std::begin(g_held), std::end(g_held), false);
+        g_key_script.clear();
         ResetGameplay();
     }
     ~Flight() { PlayerInputFree(); }
@@ -67,23 +95,29 @@ public:
     GameHarness& harness() { return harness_; }
     int frame() const { return harness_.frames(); }
 
+    void Step() {
+        ApplyKeyScript(frame() + 1);
+        koravel_test::SimulationFrame(harness_);
+    }
     void Run(int frames) {
         for (int i = 0; i < frames; i++)
-            koravel_test::SimulationFrame(harness_);
+            Step();
     }
     // Runs until done() or `limit` frames; the frames it took, or -1.
     int RunUntil(const std::function<bool()>& done, int limit) {
         for (int i = 0; i < limit; i++) {
-            koravel_test::SimulationFrame(harness_);
+            Step();
             if (done()) return i + 1;
         }
         return -1;
     }
+    // Held from the next frame for `frames` frames.
     void Hold(int vk, int frames) {
-        harness_.KeyDown(frame() + 1, vk);
-        harness_.KeyUp(frame() + 1 + frames, vk);
+        g_key_script.push_back({frame() + 1, vk, true});
+        g_key_script.push_back({frame() + 1 + frames, vk, false});
     }
-    void Tap(int vk) { harness_.KeyTap(frame() + 1, vk); }
+    void Release(int vk) { g_key_script.push_back({frame() + 1, vk, false}); }
+    void Tap(int vk) { Hold(vk, 1); }
 
     dVector Position() const { return ZAV_PhysicBodyGetMatrix(level_.hull()).m_posit; }
     dVector Velocity() const { return ZAV_PhysicBodyGetLinearVelocity(level_.hull()); }
@@ -165,7 +199,7 @@ void ScriptedFlight(FlightLog& log) {
     EXPECT_TRUE(vehicle[0].exist);
 
     // Climb, then a dive into the ground tears the rotors off and the crash runs.
-    f.harness().KeyUp(f.frame() + 1, ZAVK_s);
+    f.Release(ZAVK_s);
     f.Hold(ZAVK_w, 6 * kSecond);
     noted(8 * kSecond);
     f.Hold(ZAVK_UP, 20 * kSecond);
@@ -177,16 +211,32 @@ void ScriptedFlight(FlightLog& log) {
     noted(kSecond);
 }
 
+// Each flight runs in a process of its own, so that both start from a fresh
+// world; the hull's matrices once a second and the crash count are compared
+// byte for byte.
 TEST(FlightScript, StartLiftHoverForwardLandAndCrashTheSameTwice) {
-    FlightLog first, second;
-    ScriptedFlight(first);
-    if (HasFatalFailure()) return;
-    EXPECT_EQ(first.crashes, 1);
-    ScriptedFlight(second);
-    ASSERT_EQ(first.matrices.size(), second.matrices.size());
-    for (size_t i = 0; i < first.matrices.size(); i++)
-        EXPECT_EQ(std::memcmp(&first.matrices[i], &second.matrices[i], sizeof(dMatrix)), 0) << "second " << i;
-    EXPECT_EQ(second.crashes, first.crashes);
+    koravel_test::TempDir dir;
+    std::string logs[2];
+    for (int run = 0; run < 2; run++) {
+        const std::string path = dir.file("flight" + std::to_string(run));
+        const int status = koravel_test::RunInChild([&] {
+            FlightLog log;
+            ScriptedFlight(log);
+            FILE* out = fopen(path.c_str(), "wb");
+            if (out == nullptr) return 2;
+            fwrite(&log.crashes, sizeof(log.crashes), 1, out);
+            fwrite(log.matrices.data(), sizeof(dMatrix), log.matrices.size(), out);
+            fclose(out);
+            return ::testing::Test::HasFailure() ? 1 : 0;
+        });
+        ASSERT_EQ(status, 0) << "run " << run << ": its failures are printed above";
+        logs[run] = koravel_test::ReadBytes(path);
+    }
+    ASSERT_GT(logs[0].size(), sizeof(int) + 20 * sizeof(dMatrix));
+    int crashes = 0;
+    std::memcpy(&crashes, logs[0].data(), sizeof(crashes));
+    EXPECT_EQ(crashes, 1);
+    EXPECT_TRUE(logs[0] == logs[1]) << "the two flights differ";
 }
 
 // The generated type's tuning, with no wind: lift-off within 10 s of flying
@@ -201,11 +251,14 @@ TEST(FlightScript, FlightCheckOnTheGeneratedHelicopter) {
     f.Hold(ZAVK_w, 10 * kSecond);
     const int liftOff = f.RunUntil([&] { return f.Position().m_y - ground > 1; }, 10 * kSecond);
     EXPECT_GT(liftOff, 0) << "lift-off within 10 s";
+    RecordProperty("lift_off_frames", liftOff);
     f.Run(10 * kSecond - std::max(liftOff, 0));
     f.Tap(ZAVK_h);
     f.Run(2 * kSecond);
     ASSERT_TRUE(g_helicopter.m_autohover);
     const dVector hover = f.Position();
+    RecordProperty("hover_height", std::to_string(f.Height()));
+    EXPECT_GT(f.Height(), 3) << "airborne";
     float drift = 0, climb = 0;
     for (int i = 0; i < 10 * kSecond; i++) {
         f.Run(1);
