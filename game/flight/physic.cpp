@@ -3,6 +3,7 @@
 // mission part) is asked for as an action and runs while the screen is black.
 #include "physic.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <BulletSoftBody/btSoftBodyRigidBodyCollisionConfiguration.h>
