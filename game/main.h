@@ -76,6 +76,7 @@ extern dMatrix g_amatrix, g_mmatrix;
 
 // Projection.
 extern float g_perspective;
+extern float g_perspective_target;  // the field of view the view eases toward
 extern float minpersp, maxpersp;
 
 // Heads-up state owned by the loop.
@@ -106,6 +107,16 @@ extern bool devmode;   // "devmode" on the command line
 extern bool editmode;  // F11 in developer mode
 extern bool ssao_enabled, ssao_debug;  // ambient occlusion, and its raw image on the screen (developer keys)
 extern int ble1, ble2, ble3;           // developer tuning counters: 1, 0, 0 at start
+
+// The free-flight tutorial's step and its look-around counter.
+extern int tutorialtext;     // current step, 0..16
+extern int remtutorialtext;  // the step whose text is composed; -1 forces a new one
+extern float remmouseangle;  // mouse look summed in step 0
+// Zeroes the tutorial's counters.
+void TutorialDataZero();
+
+// The editor window and the mouse cursor are shown (F12 in developer mode).
+extern bool guimode;
 
 // The time scale for a frame rate: 60 / fps, clamped to RT_MIN..RT_MAX when asked.
 float GameTimeScale(float framesPerSecond, bool clamp);
@@ -1151,6 +1162,11 @@ void DrawCockpitCircles(bool inside, int hour, int min, int sec);
 // ==== menus and hangar (menus/hangar.cpp) ===============================================
 
 extern int remlastheli;   // the hangar's remembered helicopter
+extern bool czyfreefly;   // free flight (no mission) runs: the tutorial applies
+
+// ==== map (menus/map.cpp) ===============================================================
+
+extern bool g_map;  // the minimap is drawn
 
 // ==== map data (world/generate_mapdata.cpp) =============================================
 
@@ -1673,6 +1689,14 @@ struct edytor {
 extern edytor editor;
 extern dVector g_touch_point, g_touch_normal;  // the last pick
 extern int g_building_index;  // the selected placed building, -1 none
+
+// The walker program, point and point animation selected in the editor.
+struct t_walker_edit {
+    int m_program;
+    int m_program_point;
+    int m_program_point_anim;
+};
+extern t_walker_edit g_walker_edit;
 
 // ==== particles (world/flares.cpp) ======================================================
 

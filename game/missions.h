@@ -187,8 +187,8 @@ game_missions_part_t* MissionCurrentPart();
 
 // Draws the weather the script leaves open.
 void ZAV_RandomDay();
-// Undoes one building swap.
-void ObjectUnReplace(int swap);
+// Undoes one building swap (null: nothing).
+void ObjectUnReplace(game_missions_object_replace_t* r);
 // Takes the buildings the last build placed for the mission objects out of the
 // table; safe to call again.
 void MissionRemoveObjects();
@@ -211,6 +211,22 @@ std::string MissionVoicePath(bool success);
 // slot SFX_LEKTOR, releasing the voice before it.
 void PlayLectorForMissionPart(bool success);
 
+extern bool czywmisji;  // a mission runs
+
+// The mission steps the fade actions run: finish the current part (it may
+// advance to the next, or past the last, which ends the mission), or reach
+// one target of several.
+void MissionPartComplette();
+void MissionPartStep();
+// Marks the running mission failed, with its dialog and jingle.
+void MissionFailed();
+// A shown person too near the hull dies and the mission fails.
+void MissionIsActorHeliCollision();
+// The target markers; sets g_landy_len while the pilot flies with the rotor
+// on and no load hooked: 1, or 0.15 x the height above what a ray finds
+// under the helicopter, at most 1.
+void RenderCheckpoint();
+
 // ==== people sources (missions/missions.cpp) ===========================================
 
 // Models the people and walkers are cloned from, and the keyframe models their
@@ -225,6 +241,12 @@ extern ZAV_ActorSource g_actor_source[ACTOR_SOURCE_MAX];
 extern ZAV_ActorAnimationSource g_actor_animation_source[ANIM_MAX];
 
 extern ZAV_Actor g_actor[ACTOR_MAX];
+// Clones the source model into the person (animation index -1), and
+// switches the person's animation to source `index` if it differs.
+void ActorClone(ZAV_Actor* actor, ZAV_ActorSource* source);
+void ActorSetAnimation(ZAV_Actor* actor, int index);
+// The per-frame people step: mission people, walkers, the hoist winch.
+void ActorUpdate();
 
 // The base's workstation, set by the model list's "#workstation".
 extern dVector g_workstation;
@@ -240,15 +262,22 @@ struct HELI_DLC {
 };
 extern HELI_DLC g_heli_dlc;
 
-class ZAV_PhysicRigid;
+// The add-on airplane. For now the fields the flight reads.
 struct ZAV_PlaneObject {
-    ZAV_PhysicRigid* m_physic = nullptr;  // its body while it exists
+    ZAV_PhysicRigid* m_physic = nullptr;  // its body; the cameras follow it while it is flown
+    ZAV_Ms3d_model m_model;
+    int m_door_joint_index[2] = {-1, -1};
+    float m_door_rad = 0;
     bool m_engine_on = false;
     bool m_crash = false;
 };
 extern ZAV_PlaneObject g_plane_object;
+
+void ZAV_UpdatePlaneObject(ZAV_PlaneObject* plane);  // one step, before the world's
 void ZAV_FreePlaneObject(ZAV_PlaneObject* plane);
-void ZAV_ResetPlaneObject(ZAV_PlaneObject* plane);
+void ZAV_ResetPlaneObject(ZAV_PlaneObject* plane);   // back to its start
+// The airplane's chase or cockpit camera.
+void GetCameraData();
 
 // ==== walkers (missions/walkers.cpp) ====================================================
 

@@ -6,9 +6,25 @@
 #include "math/dVector.h"
 #include "model/zav_ms3d_model.h"
 
-class btSoftRigidDynamicsWorld;
+// The whole world type, so that m_dynamicsWorld passes for the btDynamicsWorld
+// the engine's physics functions take.
+#include <BulletSoftBody/btSoftRigidDynamicsWorld.h>
+
+class btDefaultCollisionConfiguration;
+class btCollisionDispatcher;
+class btBroadphaseInterface;
+class btConstraintSolver;
+class btSoftBodySolver;
+class btGeneric6DofConstraint;
 class GL_ShapeDrawer;
 class GLDebugDrawer;
+struct GLUquadric;
+class ZAV_PhysicRigid;
+class ZAV_PhysicControl;
+class ZAV_PhysicControlDefinition;
+class ZAV_PhysicRagDoll;
+class ZAV_PhysicRagDollBoneDefinition;
+class btHingeConstraint;
 
 // ==== gameplay update and helicopter (flight/physic.cpp) ==============================
 
@@ -33,6 +49,66 @@ struct gracz {
 };
 extern gracz player;
 
+// ==== gameplay update (flight/physic_update.cpp) ================================
+#define PERSPECTIVE_LO 45.0f
+#define PERSPECTIVE_HI 60.0f
+
+// What the gameplay update keeps from frame to frame: key latches, the
+// collective taps, the chase camera and the rotor frames. The game never
+// resets it but where it says; tests restore the start values.
+struct game_update_state {
+    bool last_y = true;  // the hull was above the water level in the last frame
+    float m_camera_target_angle_x = 0, m_camera_target_angle_y = 0;  // chase camera, degrees
+    bool m_camera_angles_set = false;  // set to the hull's at the first use
+    float m_camera_dist = 0;
+    // Collective taps and the autohover latch (flight controls).
+    unsigned int double_tap_lower_time = 0, double_tap_raise_time = 0;
+    char double_tap_lower = 0, double_tap_raise = 0;
+    bool kdtl = false, kdtr = false, autohover = false;
+    // One action per press.
+    bool kengine = false, ksearchlight = false, kprecision = false, kobjectives = false, krestart = false;
+    bool kshadow[5] = {};
+    bool kshadowdebug = false;
+    float anim_frame0 = 0, anim_frame1 = 0, anim_frame_last0 = 0, anim_frame_last1 = 0;  // rotor model frames
+};
+extern game_update_state g_update_state;
+
+extern float g_heli_add_rot;  // rotor angle
+extern float s_enginestart;   // engine start delay, 0..4
+extern int engineonoffsound;  // 0 none, 1 the start sound, 2 the stop sound
+extern float realspeed;
+extern float g_perspective_speed;
+extern float xmouse, ymouse;  // relative mouse motion of the frame
+extern float txm, tym;        // the free-look cursor
+extern float g_mouse_speed_x, g_mouse_speed_y;
+extern int g_mouse_x, g_mouse_y;  // the cursor in GUI mode
+extern float mousespeed;
+extern bool g_heli_physic_mode;  // the physics flight model flies the helicopter
+extern bool helisoundin;         // the engine is heard from inside
+
+// The per-frame gameplay step of the in-play screen.
+void UpdateGame();
+
+// ==== flight controls (flight/physic_controls.cpp) =====================================
+
+#define COLLECTIVE_MIN -50.0f
+#define COLLECTIVE_MAX 50.0f
+
+extern bool g_collective_auto;  // the collective moves by itself toward the target
+extern float g_collective_target;
+extern float g_collective_auto_speed;
+extern bool g_control_steer_low;  // reduced steering
+extern float g_control_reduction;
+extern float returntolevel;  // countdown of the map-edge warning
+extern float g_hspeed;       // hull speed x 0.05, 0.05..1
+// Ground proximity of the translation forces, at most 1; 0 gives no forward
+// force from tilting. The landing marker sets it every frame it may.
+extern float g_landy_len;
+
+// The flight block of the gameplay update: pedals, collective, cyclic, the
+// map-edge guard, the rotor forces and autohover, into the helicopter's
+// control object and `player`.
+void HelicopterControls();
 // ==== physics world and fade actions, globals the helicopter reads (flight/physic.cpp) ==
 
 // 0 normal; 1 the pilot jumped out high above the ground; 2 a strike on the
@@ -41,24 +117,59 @@ extern int g_contact_force_mission_failed;
 
 // ==== rope (flight/physic_rope.cpp) =====================================================
 
-class btGeneric6DofConstraint;
-class btHingeConstraint;
-class ZAV_PhysicRigid;
+#define PHYSIC_ROPE_LEN 9.0f
+#define ROPE_MIN_DROP_DIST 40
 
-extern ZAV_PhysicRigid* g_physic_rope_alt;           // the rigid rope body, null while the rope is in
-extern btGeneric6DofConstraint* g_joint_rope_alt;    // the rope body's joint to the hull
-// Takes the rope and its joints out of the world.
+// The rope record: its model textures every rope and sling line.
+struct ZAV_Rope {
+    ZAV_Ms3d_model m_model;
+    ZAV_PhysicRagDoll* m_ragdoll = nullptr;  // the ragdoll rope while it exists
+    ZAV_PhysicRagDollBoneDefinition* m_ragdoll_definition = nullptr;
+    btGeneric6DofConstraint* m_joint_target = nullptr;
+};
+extern ZAV_Rope g_rope;
+
+extern short g_rope_type;   // 3, the rigid rope: nothing changes it
+extern float g_rope_len;
+extern dVector g_joint_position_a;  // upper end of the rigid rope in its own frame
+extern dVector g_joint_position_b;  // lower end
+extern float g_rope_zone_size;
+extern int g_heli_rope_connect_zone;  // target of the current part in reach of the hook, -1 none
+extern ZAV_PhysicRigid* g_physic_rope_alt;             // the rigid rope body while the rope is out
+extern btGeneric6DofConstraint* g_joint_rope_alt;      // rope body to hull
+extern btGeneric6DofConstraint* g_physic_target_rope_joint;  // hooked load to rope body
+extern float g_transport_weight;  // mass of a load while it hangs on the rope
+extern btSoftBody* g_soft_body_rope;
+
+// The rope joint and thickness of a mission part's rope kind: 0 the hoist
+// ("#rope"), 1 the cargo hook ("#stuff_rope"), anything else no rope.
+void SetRope(int set);
+// Rope length and the rigid rope's two ends.
+void SetRopeLen(float len);
+// Removes every rope body and joint and the people hanging on the rope.
 void RopeDelete();
+// The ragdoll rope's release and set-up, for every level build.
+void RopeFree();
+void RopeInit();
 
 // ==== pilot on foot (flight/player.cpp) ================================================
 
 class ZAV_PhysicRigid;
 
 extern bool g_player_active;  // the pilot is on foot
-extern ZAV_PhysicRigid* g_physic_player;   // his body, null while he sits in the helicopter
-extern dMatrix g_player_default_matrix;    // his start, set by the level build
-// The pilot's body at the matrix, w wide and h high, of the mass.
-void PlayerCreate(dMatrix matrix, float w, float h, float mass);
+extern ZAV_PhysicRigid* g_physic_player;  // the pilot's capsule; null while aboard
+extern ZAV_PhysicControl* g_control_player;
+extern ZAV_PhysicControlDefinition* g_control_definition_player;  // "models/player_phy.ini"
+extern dMatrix g_player_default_matrix;
+
+// The pilot's capsule (upright, cylinder `height` between the caps) and its
+// control object at `matrix`; any earlier body goes first. The short form is
+// the pilot's own size: radius 0.8, height 0.3, mass 50.
+void PlayerCreate(dMatrix matrix, float radius, float height, float mass);
+void PlayerCreate(dMatrix matrix);
+// Destroys the body and the control object; the definition stays.
+void PlayerDelete();
+// The walk and its reset come with the rest of the pilot.
 void PlayerFree();
 void PlayerInit();
 
@@ -82,10 +193,36 @@ void ZAV_BuilidVertexBox(dVector* box, dVector min, dVector max, dVector scale);
 
 // ==== physics world and fade actions (flight/physic.cpp) ===============================
 
-// The one physics world with its debug drawers.
+#define PHYSIC_GRAVITY -10.0f
+
+// The one physics world with its debug drawers; it lives from InitPhysic at
+// start-up to FreePhysic at exit, levels only add and remove bodies.
 extern btSoftRigidDynamicsWorld* m_dynamicsWorld;
+extern btDefaultCollisionConfiguration* m_collisionConfiguration;
+extern btCollisionDispatcher* m_dispatcher;
+extern btBroadphaseInterface* m_broadphase;
+extern btConstraintSolver* m_solver;
+extern btSoftBodySolver* g_solver;  // never set: the library's own soft-body solver
+extern btSoftBodyWorldInfo m_softBodyWorldInfo;
 extern GLDebugDrawer debugDrawer;
 extern GL_ShapeDrawer* m_shapeDrawer;
+extern GLUquadric* g_quadratic;  // shared by the game's cylinder and sphere drawing
+extern float g_physic_time;      // seconds the two world steps of the last frame took
+
+// Start values other parts build on.
+extern float g_program_point_rad;
+extern int g_program_point_idle;
+extern int g_program_point_reverse;
+extern btVector3 g_player_contact_max;
+
+// Builds the world; true when it exists.
+bool InitPhysic();
+// One physics frame of `step` seconds: two equal world steps, the people's
+// collision check, one pass of the fade machine (not in edit mode) and the
+// rope key.
+void UpdatePhysic(float step);
+// Tears the world and every body of the game down.
+void FreePhysic();
 
 // The fade that covers a game action: the screen goes black, the action runs,
 // the picture comes back.
@@ -109,6 +246,15 @@ extern unsigned int g_game_fade_texture;  // a captured frame shown instead of b
 #define GFA_MISSION_PART_STEP 10
 #define GFA_HELI_DEROTATE 11
 #define GFA_HELI_CINEMATIC_OFF 12
+
+// Asks for a game action: the fade turns (or goes on) to black from where it
+// stands and the action replaces any pending one.
+void GameFadeRequest(int action);
+// One pass of the fade machine, as UpdatePhysic runs it outside edit mode;
+// `step` is the frame length the actions that move bodies use.
+void GameFadeUpdate(float step);
+// Runs the handler of one action at full black.
+void GameFadeRunAction(int action, float step);
 
 // ==== wind (flight/physic_wind.cpp) =====================================================
 
@@ -164,6 +310,7 @@ void PoleFireClear();
 
 #define ACTOR_SOURCE_MAX 27  // people and vehicle models of the walkers
 #define ANIM_MAX 30          // animation keyframe models
+#define ANIM_ROPE 4          // hanging on the rope
 
 // One animated person: the mission people, the rescuer and victim on the rope,
 // the walkers. It stands here, not in missions.h, because the helicopter
@@ -256,10 +403,6 @@ bool ZAV_CreateCollisionFlag(ZAV_BuildingData* object, ZAV_Ms3d_model* model);
 
 #define MAXSHIPS 20
 
-class ZAV_PhysicRigid;
-class ZAV_PhysicControl;
-class ZAV_PhysicControlDefinition;
-
 // One ship slot: its model, its body and, for a floating ship, its control.
 struct ZAV_Ship {
     bool m_destroy = false;  // wrecked: no stabilisers, falls with gravity
@@ -289,7 +432,7 @@ void ShipLoadData(int i, const char* dir, bool lod);
 // Replaces slot i's control definition with the one read from path.
 void ShipLoadDefinition(int i, const char* path);
 
-// ==== helicopter bodies (flight/physic_heli.cpp) ========================================
+// ==== helicopter bodies (flight/physic_heli.cpp) =================================
 
 // The flown helicopter in the physics world: the hull, one or two hinged rotor
 // bodies, the controller of the hull and what the rope, rescue, searchlight
@@ -361,23 +504,54 @@ void DrawVehiclesMaxRotors();
 // The helicopter into the deferred lights' normal buffer.
 void DrawVehiclesNormal();
 
-// ==== rope record (flight/physic_rope.cpp) =====================================================
+// ==== helicopter flight step and damage (flight/physic_flight.cpp) =====================
 
-class ZAV_PhysicRagDoll;
-class ZAV_PhysicRagDollBoneDefinition;
-class btGeneric6DofConstraint;
+class btRigidBody;
 
-// The rope record: the model every rope line is textured with, the ragdoll
-// rope while it exists, its bone definition and a joint to a target.
-struct ZAV_Rope {
-    ZAV_Ms3d_model m_model;
-    ZAV_PhysicRagDoll* m_ragdoll = nullptr;
-    ZAV_PhysicRagDollBoneDefinition* m_ragdoll_definition = nullptr;
-    btGeneric6DofConstraint* m_joint_target = nullptr;
+// The engine's share of full power, from the main rotor's spin; rewritten by
+// every flight step.
+extern float g_real_engine_power;
+
+// The largest contact impulse on the hull or the load among the world's
+// penetrating contacts, and which parts were struck. The flags are only ever
+// set, so the caller clears them first. Which of rotorHit and hullHit a contact
+// sets depends on which body Bullet lists first in the contact's manifold.
+float GetCollisionPower(ZAV_PhysicRigid* hull, ZAV_PhysicRigid* rotor1, ZAV_PhysicRigid* rotor2, ZAV_PhysicRigid* load,
+                        bool& rotorHit, bool& hullHit, bool& loadHit, bool& pilotHit);
+// One flight step of the flown helicopter, before the physics step: damage,
+// controller, wind and autohover, rotor spin, fall limit, wreck fire and
+// searchlight. engine: the engine runs; rot: rotor spin in degrees per second.
+// The hull must exist.
+void HelicopterUpdate(bool engine, float rot);
+// Whether a sphere at pos reaches a hinged, spinning rotor; the second form
+// has the people's radius of 0.6.
+bool ActorHeliUpRotorCollision(dVector pos, float rad);
+bool ActorHeliUpRotorCollision(dVector pos);
+// GL light n (GL_LIGHT0 + n) as the searchlight, or off again.
+void HelicopterGlSpotLightEnable(int n);
+void HelicopterGlSpotLightDisable(int n);
+
+// ==== crash, tree strikes and downwash (flight/physic_crash.cpp) =======================
+
+// The state the crash step keeps between frames, for the whole run. Tests may
+// restore it with `g_crash_state = crash_state{}`.
+struct crash_state {
+    bool tree_series = false;             // a tree-strike series runs
+    unsigned int series_start = 0;        // g_timer of its first strike, ms
+    unsigned int rotor_break_after = 0;   // ms after series_start at which the rotor breaks
+    bool window_open = false;             // an examination window runs
+    unsigned int window_start = 0;        // g_timer at its start
+    unsigned int window_length = 1000;    // its length, ms
+    int windows_with_strikes = 0;         // windows of the series that saw strikes
+    unsigned int helifire_particle_time = 0;  // g_timer of the last wreck smoke
+    unsigned int heliwind_particle_time = 0;  // g_timer of the last downwash emission
 };
-extern ZAV_Rope g_rope;
-void RopeFree();
-void RopeInit();
+extern crash_state g_crash_state;
 
-// ==== terrain fire (flight/physic_fire.cpp) ===========================================
-
+// The gameplay update's contact step, every frame: smoke from a wreck; for an
+// intact helicopter the landing tilt, the crash once the rotor is gone, tree
+// strikes and the downwash.
+void UpdateCrashAndDownwash();
+// Ends a tree-strike series: stabilisation back on and, with rotor and engine,
+// the hull's ordinary gravity.
+void EndTreeStrikeSeries();

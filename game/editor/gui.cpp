@@ -15,3 +15,4 @@ edytor editor = StartState();
 dVector g_touch_point(0, 0, 0, 1);
 dVector g_touch_normal(0, 0, 0, 0);
 int g_building_index = -1;
+t_walker_edit g_walker_edit = {0, 0, 0};

@@ -1,18 +1,37 @@
-// The gameplay update, the physics world and the helicopter's spin-up. For now
-// only the state other parts read.
+// The one physics world of the game, its stepping, and the fade-covered game
+// actions: whatever would visibly jump (boarding, hooking a load, finishing a
+// mission part) is asked for as an action and runs while the screen is black.
 #include "physic.h"
 
-#include <BulletSoftBody/btSoftRigidDynamicsWorld.h>
+#include <algorithm>
+#include <cmath>
 
+#include <BulletSoftBody/btSoftBodyRigidBodyCollisionConfiguration.h>
+#include <BulletSoftBody/btSoftRigidDynamicsWorld.h>
+#include <btBulletDynamicsCommon.h>
+#include <GL/glu.h>
+
+#include "main.h"
+#include "missions.h"
 #include "physics/GLDebugDrawer.h"
 #include "physics/GL_ShapeDrawer.h"
+#include "physics/zav_physic.h"
+#include "physics/zav_physiccontrol.h"
+#include "physics/zav_physicragdoll.h"
 
 float g_heli_add_rot_accelerate = 0;
 
-// The world and its drawers exist from InitPhysic to FreePhysic.
 btSoftRigidDynamicsWorld* m_dynamicsWorld = nullptr;
+btDefaultCollisionConfiguration* m_collisionConfiguration = nullptr;
+btCollisionDispatcher* m_dispatcher = nullptr;
+btBroadphaseInterface* m_broadphase = nullptr;
+btConstraintSolver* m_solver = nullptr;
+btSoftBodySolver* g_solver = nullptr;
+btSoftBodyWorldInfo m_softBodyWorldInfo;
 GLDebugDrawer debugDrawer;
 GL_ShapeDrawer* m_shapeDrawer = nullptr;
+GLUquadric* g_quadratic = nullptr;
+float g_physic_time = 0;
 
 float g_game_fade = 0;
 char g_game_fade_status = 0;
@@ -21,5 +40,499 @@ float g_game_fade_speed = 0.05f;
 int g_game_fade_action = 0;
 unsigned int g_game_fade_texture = 0;
 
-gracz player = {};
+float g_program_point_rad = 1.0f;
+int g_program_point_idle = 20;
+int g_program_point_reverse = 20;
+btVector3 g_player_contact_max(0, -1000, 0);
+
 int g_contact_force_mission_failed = 0;
+
+gracz player = {};
+
+// ---- the world ------------------------------------------------------------------------------------
+
+namespace {
+
+void ResetEditorState() {
+    g_mission.m_object_max = 0;
+    editor.m_rot_x = editor.m_rot_y = editor.m_rot_z = 0;
+    editor.m_force_rotation_x = editor.m_force_rotation_y = editor.m_force_rotation_z = true;
+    editor.m_ground = false;
+    editor.m_calc_normal = true;
+    editor.m_model_ground = true;
+    editor.m_force_ground = true;
+    editor.m_force_ground_step = 0;
+    g_walker_edit.m_program = 0;
+    g_walker_edit.m_program_point = 0;
+    g_walker_edit.m_program_point_anim = 0;
+}
+
+void NewQuadric() {
+    if (g_quadratic)
+        gluDeleteQuadric(g_quadratic);
+    g_quadratic = gluNewQuadric();
+    gluQuadricOrientation(g_quadratic, GLU_OUTSIDE);
+    gluQuadricNormals(g_quadratic, GLU_SMOOTH);
+    gluQuadricTexture(g_quadratic, GL_TRUE);
+}
+
+}  // namespace
+
+bool InitPhysic() {
+    m_shapeDrawer = new GL_ShapeDrawer();
+    m_shapeDrawer->enableTexture(false);
+    m_softBodyWorldInfo.m_sparsesdf.Reset();
+
+    m_collisionConfiguration = new btSoftBodyRigidBodyCollisionConfiguration();
+    m_dispatcher = new btCollisionDispatcher(m_collisionConfiguration);
+    m_softBodyWorldInfo.m_dispatcher = m_dispatcher;
+    m_broadphase = new btDbvtBroadphase();
+    m_softBodyWorldInfo.m_broadphase = m_broadphase;
+    m_solver = new btSequentialImpulseConstraintSolver();
+    m_dynamicsWorld =
+        new btSoftRigidDynamicsWorld(m_dispatcher, m_broadphase, m_solver, m_collisionConfiguration, g_solver);
+    ZAV_PhysicWorldSetCollisionContinuous(m_dynamicsWorld, false);
+
+    m_softBodyWorldInfo.air_density = 1.2f;
+    m_softBodyWorldInfo.water_density = 0;
+    m_softBodyWorldInfo.water_offset = 0;
+    m_softBodyWorldInfo.water_normal = btVector3(0, 0, 0);
+    m_softBodyWorldInfo.m_gravity = btVector3(0, PHYSIC_GRAVITY, 0);
+    m_softBodyWorldInfo.m_sparsesdf.Initialize(2383);
+
+    bool ok = false;
+    if (m_dynamicsWorld) {
+        m_dynamicsWorld->setDebugDrawer(&debugDrawer);
+        m_dynamicsWorld->setGravity(btVector3(0, PHYSIC_GRAVITY, 0));
+        ok = true;
+    }
+    gContactAddedCallback = ZAV_PhysicCustomZeroMaterialCombinerCallback;
+    NewQuadric();
+    ResetEditorState();
+    return ok;
+}
+
+void UpdatePhysic(float step) {
+    if (m_dynamicsWorld) {
+        const float start = GetGameTime();
+        if (g_heli_dlc.airplane1.enable)
+            ZAV_UpdatePlaneObject(&g_plane_object);
+        // Zero sub-steps: each call is exactly one step of the given length,
+        // so a frame advances the world by `step` in two equal halves. The
+        // controller's forces act in the first half only (Bullet clears them
+        // after each step), gravity in both.
+        m_dynamicsWorld->stepSimulation(step / 2, 0, 1.0f / 60.0f);
+        m_dynamicsWorld->stepSimulation(step / 2, 0, 1.0f / 60.0f);
+        g_physic_time = GetGameTime() - start;
+    }
+    MissionIsActorHeliCollision();
+    if (!editmode && g_game_fade_status != 0)
+        GameFadeUpdate(step);
+}
+
+namespace {
+
+void DeleteShips() {
+    for (int i = 0; i < g_ships_num && i < MAXSHIPS; ++i) {
+        delete g_ship[i].m_control;
+        g_ship[i].m_control = nullptr;
+        delete g_ship[i].m_physic;
+        g_ship[i].m_physic = nullptr;
+    }
+    for (int i = 0; i < g_ships_num && i < MAXSHIPS; ++i) {
+        g_ship[i].m_model.Unload();
+        delete g_ship[i].m_control_definition;
+        g_ship[i].m_control_definition = nullptr;
+    }
+    g_ships_num = 0;
+}
+
+void DeleteBuildingBodies() {
+    for (ZAV_DynamicObject& object : g_physic_building) {
+        if (!object.m_physic)
+            continue;
+        object.m_mass = 0;
+        object.m_collision_type = -1;
+        delete object.m_physic;
+        object.m_physic = nullptr;
+    }
+}
+
+// Whatever is left in the world goes with it, last added first.
+void DeleteWorld() {
+    if (!m_dynamicsWorld)
+        return;
+    for (int i = m_dynamicsWorld->getNumCollisionObjects() - 1; i >= 0; --i) {
+        btCollisionObject* object = m_dynamicsWorld->getCollisionObjectArray()[i];
+        btRigidBody* body = btRigidBody::upcast(object);
+        if (body && body->getMotionState())
+            delete body->getMotionState();
+        m_dynamicsWorld->removeCollisionObject(object);
+        delete object;
+    }
+    delete m_dynamicsWorld;
+    m_dynamicsWorld = nullptr;
+}
+
+}  // namespace
+
+void FreePhysic() {
+    RopeDelete();
+    delete g_rope.m_ragdoll_definition;
+    g_rope.m_ragdoll_definition = nullptr;
+    g_rope.m_model.Unload();
+
+    PlayerDelete();
+    delete g_control_definition_player;
+    g_control_definition_player = nullptr;
+
+    HelicopterDelete();
+    delete g_helicopter.m_control_definition;
+    g_helicopter.m_control_definition = nullptr;
+
+    ZAV_FreePlaneObject(&g_plane_object);
+    DeleteShips();
+    DeleteBuildingBodies();
+
+    delete m_shapeDrawer;
+    m_shapeDrawer = nullptr;
+    DeleteWorld();
+    delete m_solver;
+    m_solver = nullptr;
+    delete m_broadphase;
+    m_broadphase = nullptr;
+    delete m_dispatcher;
+    m_dispatcher = nullptr;
+    delete m_collisionConfiguration;
+    m_collisionConfiguration = nullptr;
+    if (g_quadratic)
+        gluDeleteQuadric(g_quadratic);
+    g_quadratic = nullptr;
+}
+
+// ---- the fade machine -----------------------------------------------------------------------------
+
+void GameFadeRequest(int action) {
+    g_game_fade_status = 1;
+    g_game_fade_speed = 0.05f;
+    g_game_fade_action = action;
+}
+
+void GameFadeUpdate(float step) {
+    if (!g_game_fade_done) {
+        if (g_game_fade_status == 1) {
+            g_game_fade += g_game_fade_speed * g_rt;
+            if (g_game_fade > 1) {
+                g_game_fade = 1;
+                g_game_fade_done = true;
+            }
+        } else if (g_game_fade_status == 2) {
+            g_game_fade -= g_game_fade_speed * g_rt;
+            if (g_game_fade < 0) {
+                g_game_fade = 0;
+                g_game_fade_done = true;
+            }
+        }
+    } else if (g_game_fade_status == 1) {
+        // Full black: the action runs unseen and the way back is plain black.
+        g_game_fade_status = 2;
+        GameFadeRunAction(g_game_fade_action, step);
+        g_game_fade_done = false;
+        g_game_fade_texture = 0;
+    } else {
+        g_game_fade_status = 0;
+        g_game_fade_done = false;
+        g_game_fade_texture = 0;
+    }
+    // The level start's action is taken in the first pass, whatever the
+    // phase: the level is prepared under the captured loading picture.
+    if (g_game_fade_action == GFA_GAME_START)
+        g_game_fade_action = 0;
+}
+
+// ---- the actions ----------------------------------------------------------------------------------
+
+namespace {
+
+btRigidBody* HullBody() { return g_helicopter.m_physic ? g_helicopter.m_physic->m_body : nullptr; }
+
+// A mission with parts runs (its current part may lie past the last one).
+bool MissionHasParts() { return g_mission.m_part && g_mission.m_part_max > 0; }
+
+// The placed-building index of a target's load in the current part, -1 when
+// there is no such part, target or building.
+int CurrentTargetBuilding(int target) {
+    const game_missions_part_t* part = MissionCurrentPart();
+    if (!part || target < 0 || target >= part->m_target_max || target >= MULTITARGET_MAX)
+        return -1;
+    const int index = part->m_target[target].m_index;
+    return index >= 0 && index < MAXBUILDINGS ? index : -1;
+}
+
+// A person hung on the rope, cloned from actor source `source`.
+void HangActorOnRope(ZAV_Actor& actor, int source) {
+    if (actor.m_used)
+        actor.m_model.Unload();
+    ActorClone(&actor, &g_actor_source[source]);
+    actor.m_used = true;
+    actor.m_show = true;
+    actor.m_trash = false;
+    ActorSetAnimation(&actor, ANIM_ROPE);
+}
+
+void ReleaseActor(ZAV_Actor& actor) {
+    if (!actor.m_used)
+        return;
+    actor.m_used = false;
+    actor.m_model.Unload();
+}
+
+// The pilot's door: the vehicle's door joint, or a point beside the cockpit.
+dVector DoorPosition(btRigidBody* body, const dMatrix& m) {
+    const bool plane = g_heli_dlc.airplane1.enable;
+    const int door = plane ? g_plane_object.m_door_joint_index[0] : g_helicopter.m_door_joint_index[0];
+    dVector p;
+    if (door >= 0 && ZAV_PhysicBodyGetJointPosition(body, door, p))
+        return p;
+    if (plane)
+        return m.m_posit - m.m_right.Scale(0.25f * g_plane_object.m_model.m_radius) + m.m_up.Scale(0.25f);
+    return m.m_posit + m.m_front.Scale(vehicle[0].camodl * 0.25f) + m.m_up.Scale(0.25f);
+}
+
+void PlayRadioFromRandomPoint() {
+    const int source = ZAV_PlaySound(sfx[SFX_RADIOBACKGROUND]);
+    if (source < 0)
+        return;
+    const int end = ZAV_GetSoundSourceEndOffset(source);
+    if (end > 0)
+        ZAV_SetSoundSourceOffset(source, static_cast<int>(ZAV_Rndi(0, 100000) * 0.00001 * end));
+}
+
+void HeliIn() {
+    PlayRadioFromRandomPoint();
+    if (g_player_active && g_physic_player) {
+        g_player_active = false;
+        PlayerDelete();
+        g_map = true;
+    }
+}
+
+void HeliOut() {
+    ZAV_StopSound(sfx[SFX_RADIOBACKGROUND]);
+    btRigidBody* hull = HullBody();
+    if (!g_player_active && !g_physic_player) {
+        btRigidBody* body = g_heli_dlc.airplane1.enable
+                                ? (g_plane_object.m_physic ? g_plane_object.m_physic->m_body : nullptr)
+                                : hull;
+        if (body) {
+            g_player_active = true;
+            dMatrix m = ZAV_PhysicBodyGetMatrix(body);
+            m.m_posit = DoorPosition(body, m);
+            PlayerCreate(m);
+            btVector3 hit, normal;
+            const btVector3 from(m.m_posit.m_x, m.m_posit.m_y, m.m_posit.m_z);
+            btRigidBody* below = ZAV_PhysicGetRayBody(m_dynamicsWorld, from, from - btVector3(0, 10, 0), 0x404,
+                                                      g_physic_player ? g_physic_player->m_body : nullptr, hit, normal);
+            // Jumping out high in flight: the helicopter and pilot updates act on it.
+            if (!below && vehicle[0].y - std::max(vehicle[0].gtl, 0.0f) > 10)
+                g_contact_force_mission_failed = 1;
+        }
+    } else if (g_physic_player && hull) {
+        g_player_active = true;
+        dMatrix m = ZAV_PhysicBodyGetMatrix(hull);
+        m.m_posit = m.m_posit + m.m_front.Scale(vehicle[0].camodl * 0.25f) + m.m_up.Scale(0.25f);
+        ZAV_PhysicBodySetMatrix(g_physic_player->m_body, m);
+    }
+    if (g_perspective != 60) {
+        g_perspective = 60;
+        g_perspective_target = 60;
+    }
+    g_map = false;
+}
+
+// The rigid rope under the helicopter's rope joint, hung on a six-axis joint.
+// `flags` are the collision flags the rope body gains.
+bool BuildRigidRope(int flags) {
+    btRigidBody* hull = HullBody();
+    if (!hull || !g_helicopter.m_model)
+        return false;
+    float rest[3] = {0, 0, 0};
+    g_helicopter.m_model->GetJointStaticPosition(g_helicopter.m_joint_line_index, rest);
+    const dVector j(rest[0], rest[1], rest[2], 1);
+    const dMatrix hullMatrix = ZAV_PhysicBodyGetMatrix(hull);
+    const float d = ZAV_GetDist(g_joint_position_a, g_joint_position_b);
+
+    dMatrix ropeMatrix = hullMatrix;
+    ropeMatrix.m_posit = hullMatrix.TransformVector(dVector(j.m_x, -(j.m_y + d), j.m_z, 1));
+    g_physic_rope_alt =
+        new ZAV_PhysicRigid(m_dynamicsWorld, new btBoxShape(btVector3(0.05f, d / 2, 0.05f)), 10, ropeMatrix);
+    btRigidBody* rope = g_physic_rope_alt->m_body;
+    if (!rope)
+        return false;
+    rope->setCollisionFlags(rope->getCollisionFlags() | flags);
+    if (auto* data = static_cast<zav_physic_user_data*>(rope->getUserPointer()))
+        data->command = 0;
+
+    btTransform inRope, inHull;
+    inRope.setIdentity();
+    inRope.setOrigin(btVector3(g_joint_position_a.m_x, g_joint_position_a.m_y, g_joint_position_a.m_z));
+    inHull.setIdentity();
+    inHull.setOrigin(btVector3(j.m_x, j.m_y, j.m_z));
+    g_joint_rope_alt = new btGeneric6DofConstraint(*rope, *hull, inRope, inHull, true);
+    m_dynamicsWorld->addConstraint(g_joint_rope_alt, true);
+    return true;
+}
+
+// The load of the connect zone's target on the rope's lower end.
+void HookLoad() {
+    const int i = CurrentTargetBuilding(g_heli_rope_connect_zone);
+    if (i < 0 || g_physic_target_rope_joint || !g_physic_rope_alt || !g_physic_rope_alt->m_body)
+        return;
+    const int type = building[i].typ;
+    if (type < 0 || type >= MAXBUILDMODEL || g_building_data[type].m_mass <= 0 || b_model[type].GetNumJoints() < 1)
+        return;
+    btRigidBody* load = g_physic_building[i].m_physic ? g_physic_building[i].m_physic->m_body : nullptr;
+    dVector world;
+    float rest[3];
+    if (!load || !ZAV_PhysicBodyGetJointPosition(load, 0, world) || !b_model[type].GetJointStaticPosition(0, rest))
+        return;
+
+    btTransform inLoad, inRope;
+    inLoad.setIdentity();
+    inLoad.setOrigin(btVector3(rest[0], rest[1], rest[2]));
+    inRope.setIdentity();
+    inRope.setOrigin(btVector3(g_joint_position_b.m_x, g_joint_position_b.m_y, g_joint_position_b.m_z));
+    g_physic_target_rope_joint = new btGeneric6DofConstraint(*load, *g_physic_rope_alt->m_body, inLoad, inRope, true);
+    // The rope swings at most a radian either way under a load and does not twist.
+    g_joint_rope_alt->setAngularLowerLimit(btVector3(btNormalizeAngle(-1), 0, btNormalizeAngle(-1)));
+    g_joint_rope_alt->setAngularUpperLimit(btVector3(btNormalizeAngle(1), 0, btNormalizeAngle(1)));
+    m_dynamicsWorld->addConstraint(g_physic_target_rope_joint, true);
+    ZAV_PhysicBodySetMass(load, g_transport_weight);
+    g_mission_target_index = g_heli_rope_connect_zone;
+    g_helicopter.rope_object_time = g_timer;
+}
+
+void HeliRopeIn() {
+    if (g_player_active || g_rope_type != 3 || g_joint_rope_alt || g_helicopter.m_joint_line_index < 0 ||
+        g_heli_rope_connect_zone < 0)
+        return;
+    if (!BuildRigidRope(ZAV_PHYSIC_NO_CAMERA_COLLISION | btCollisionObject::CF_NO_CONTACT_RESPONSE))
+        return;
+    HookLoad();
+}
+
+void HeliRopeOut() {
+    const int i = CurrentTargetBuilding(g_mission_target_index);
+    if (!g_physic_target_rope_joint || i < 0)
+        return;
+    if (g_physic_building[i].m_physic)
+        ZAV_PhysicBodySetMass(g_physic_building[i].m_physic->m_body, g_physic_building[i].m_mass);
+    RopeDelete();
+}
+
+void HeliRopeRescueIn() {
+    if (!MissionHasParts() || g_helicopter.m_joint_line_index < 0 || g_physic_rope_alt)
+        return;
+    if (!BuildRigidRope(btCollisionObject::CF_NO_CONTACT_RESPONSE))
+        return;
+    const game_missions_part_t* part = MissionCurrentPart();
+    if (!part || part->m_actor_hero_index < 0 || part->m_actor_hero_index >= ACTOR_SOURCE_MAX)
+        return;
+    HangActorOnRope(g_helicopter.m_actor_hero, part->m_actor_hero_index);
+    g_helicopter.m_rescue_rope_len = 0;
+}
+
+void HeliRopeRescueOut() {
+    if (g_joint_rope_alt) {
+        m_dynamicsWorld->removeConstraint(g_joint_rope_alt);
+        delete g_joint_rope_alt;
+        g_joint_rope_alt = nullptr;
+    }
+    delete g_physic_rope_alt;
+    g_physic_rope_alt = nullptr;
+    ReleaseActor(g_helicopter.m_actor_hero);
+    ReleaseActor(g_helicopter.m_actor_victim);
+}
+
+// The victim the finished part handed over, on the rope.
+bool HangVictim() {
+    const int source = g_helicopter.m_actor_victim_index;
+    if (source < 0 || source >= ACTOR_SOURCE_MAX)
+        return false;
+    HangActorOnRope(g_helicopter.m_actor_victim, source);
+    g_helicopter.m_actor_victim_index = -1;
+    return true;
+}
+
+void MissionPartCompletteAction() {
+    if (!MissionHasParts())
+        return;
+    // Past the last part there is nothing of the part to clear up, but
+    // completing is still how the mission ends.
+    if (const game_missions_part_t* part = MissionCurrentPart()) {
+        if (part->m_remove_rope)
+            RopeDelete();
+        if (part->m_remove_object)
+            MissionRemoveObjects();
+        if (part->m_object_unreplace >= 0 && part->m_object_unreplace < OBJECT_REPLACE_MAX)
+            ObjectUnReplace(&g_mission.m_object_replace[part->m_object_unreplace]);
+    }
+    MissionPartComplette();
+    // The victim hangs on the hoist of the part that now runs.
+    if (HangVictim()) {
+        if (game_missions_part_t* next = MissionCurrentPart()) {
+            next->m_rope_type = 0;
+            SetRope(next->m_rope_type);
+        }
+    }
+}
+
+void MissionPartStepAction() {
+    if (!MissionHasParts())
+        return;
+    if (const game_missions_part_t* part = MissionCurrentPart(); part && part->m_remove_rope)
+        RopeDelete();
+    MissionPartStep();
+    HangVictim();
+}
+
+// Turns the helicopter level, facing away from the map centre with its right
+// axis to it, and moves it `step` units that way.
+void HeliDerotate(float step) {
+    btRigidBody* hull = HullBody();
+    if (!hull)
+        return;
+    const dMatrix m = ZAV_PhysicBodyGetMatrix(hull);
+    dMatrix turned = dYawMatrix(fast_atan2f(m.m_posit.m_x - 6250, m.m_posit.m_z - 6250) + 3.14159265f);
+    turned.m_posit = m.m_posit;
+    if (step != 0)
+        turned.m_posit = turned.m_posit + turned.m_right.Scale(step);
+    ZAV_PhysicBodySetMatrix(hull, turned);
+}
+
+void CinematicOff() {
+    cam.x = mapstartgx;
+    cam.z = mapstartgz;
+    cam.y = GetLandHeight(mapstartgx, mapstartgz) + 50;
+    cam.rotx = mapstartgr;
+    cam.roty = 10;
+    g_rot_y = 10;
+}
+
+}  // namespace
+
+void GameFadeRunAction(int action, float step) {
+    switch (action) {
+    case GFA_HELI_IN: HeliIn(); break;
+    case GFA_HELI_OUT: HeliOut(); break;
+    case GFA_HELI_ROPE_IN: HeliRopeIn(); break;
+    case GFA_HELI_ROPE_OUT: HeliRopeOut(); break;
+    case GFA_HELI_ROPE_RESCUE_IN: HeliRopeRescueIn(); break;
+    case GFA_HELI_ROPE_RESCUE_OUT: HeliRopeRescueOut(); break;
+    case GFA_MISSION_PART_COMPLETTE: MissionPartCompletteAction(); break;
+    case GFA_MISSION_PART_STEP: MissionPartStepAction(); break;
+    case GFA_HELI_DEROTATE: HeliDerotate(step); break;
+    case GFA_HELI_CINEMATIC_OFF: CinematicOff(); break;
+    default: break;
+    }
+}

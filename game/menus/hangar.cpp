@@ -2,3 +2,4 @@
 #include "main.h"
 
 int remlastheli = 0;
+bool czyfreefly = false;

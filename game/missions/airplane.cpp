@@ -1,10 +1,11 @@
-// The add-on list and the add-on airplane. For now the state other parts read
-// and the operations the level build calls, which build nothing yet.
+// The add-on airplane. For now the state the flight reads; it is never
+// enabled until the add-on list is read.
 #include "missions.h"
 
 HELI_DLC g_heli_dlc = {};
 ZAV_PlaneObject g_plane_object;
 
+void ZAV_UpdatePlaneObject(ZAV_PlaneObject* /*plane*/) {}
 void ZAV_FreePlaneObject(ZAV_PlaneObject* /*plane*/) {}
-
 void ZAV_ResetPlaneObject(ZAV_PlaneObject* /*plane*/) {}
+void GetCameraData() {}

@@ -35,10 +35,10 @@ void ZAV_RandomDay() {
         g_mission.m_rnd_wind_speed = wind.strength = ZAV_Rndi(0, 1000) * 0.005f;
 }
 
-void ObjectUnReplace(int swap) {
-    if (swap < 0 || swap >= OBJECT_REPLACE_MAX)
+void ObjectUnReplace(game_missions_object_replace_t* r) {
+    if (!r)
         return;
-    game_missions_object_replace_t& replace = g_mission.m_object_replace[swap];
+    game_missions_object_replace_t& replace = *r;
     if (replace.m_index < 0 || replace.m_index >= MAXBUILDINGS || !replace.m_store)
         return;
     replace.m_store = false;

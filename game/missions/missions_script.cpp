@@ -648,7 +648,7 @@ void ZAV_MissionPartFree() {
     g_mission.m_object_max = 0;
     for (int i = 0; i < g_mission.m_object_replace_max; ++i)
         if (g_mission.m_object_replace[i].m_store)
-            ObjectUnReplace(i);
+            ObjectUnReplace(&g_mission.m_object_replace[i]);
     g_mission.m_object_replace_max = 0;
     ShipDelete();
     g_ships_num = 0;

@@ -51,6 +51,7 @@ bool g_cascaded_shadow_debug = false;
 float g_shadow_fade_range = 50;
 
 float g_perspective = 60;
+float g_perspective_target = 60;
 float minpersp = 0.05f, maxpersp = 200000;
 
 dialogs dialog = {0, 0, 0};

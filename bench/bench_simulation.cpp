@@ -1,0 +1,160 @@
+// One simulation frame (the gameplay update with the physics world's two half
+// steps, the tree refresh every 0.2 s and the landing marker's ground factor)
+// with the generated helicopter hovering over a 500 x 500-cell terrain mesh
+// among 300 buildings, 50 of them movable. No window: the frame loop's
+// drawing is left out. Reports microseconds per frame, the ratio to the goal
+// of 1 ms and the share of the world steps.
+//
+// Run from the folder that holds the generated data (the program's own):
+//   cd build-bench/bin && ./bench_simulation
+#include <benchmark/benchmark.h>
+#include <BulletCollision/CollisionShapes/btBvhTriangleMeshShape.h>
+#include <BulletCollision/CollisionShapes/btTriangleMesh.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/zav.h"
+#include "flight_level.h"
+#include "main.h"
+#include "missions.h"
+#include "physic.h"
+#include "physics/zav_physic.h"
+#include "physics/zav_physiccontrol.h"
+
+namespace {
+
+constexpr int kFrames = 600;
+constexpr int kWarmUp = 300;
+constexpr int kBuildings = 300;
+constexpr int kMovable = 50;
+constexpr float kHoverHeight = 30;
+constexpr double kGoalMicroseconds = 1000;
+
+using Clock = std::chrono::steady_clock;
+
+// Gentle hills, the same in the height grid and in the mesh.
+float HillHeight(int i, int j) { return 40 + 15 * std::sin(i * 0.05f) * std::cos(j * 0.04f); }
+
+// The whole map as one static triangle mesh of 500 x 500 cells.
+std::unique_ptr<ZAV_PhysicRigid> BuildTerrain() {
+    for (int i = 0; i < TERRAIN_GRID; i++)
+        for (int j = 0; j < TERRAIN_GRID; j++)
+            pole[i][j].y = HillHeight(i, j);
+    auto* mesh = new btTriangleMesh(true, false);
+    const auto corner = [](int i, int j) { return btVector3(i * TERRAIN_CELL_SIZE, pole[i][j].y, j * TERRAIN_CELL_SIZE); };
+    for (int i = 0; i < TERRAIN_CELLS; i++)
+        for (int j = 0; j < TERRAIN_CELLS; j++) {
+            mesh->addTriangle(corner(i, j), corner(i + 1, j), corner(i + 1, j + 1));
+            mesh->addTriangle(corner(i, j), corner(i + 1, j + 1), corner(i, j + 1));
+        }
+    auto* shape = new btBvhTriangleMeshShape(mesh, true, true);
+    auto body = std::make_unique<ZAV_PhysicRigid>(m_dynamicsWorld, shape, 0.0f, GetIdentityMatrix());
+    body->m_trimesh.push_back(mesh);
+    return body;
+}
+
+// Buildings in rings round the helicopter's spot; the first kMovable are crates
+// that may be knocked about.
+struct Buildings {
+    ZAV_Ms3d_model house, crate;
+    std::vector<std::unique_ptr<ZAV_PhysicRigid>> bodies;
+
+    bool Build(const std::string& scratch, float cx, float cz) {
+        if (!koravel_test::LoadMs3d(house, koravel_test::BoxModel({-5, 0, -5}, {5, 8, 5}), scratch + "/house.ms3d") ||
+            !koravel_test::LoadMs3d(crate, koravel_test::BoxModel({-1, 0, -1}, {1, 2, 1}), scratch + "/crate.ms3d"))
+            return false;
+        for (int k = 0; k < kBuildings; k++) {
+            const float angle = k * 2.39996f;  // golden-angle spiral
+            const float r = 30 + 8 * std::sqrt(static_cast<float>(k)) * 6;
+            const float x = cx + r * std::cos(angle), z = cz + r * std::sin(angle);
+            const bool movable = k < kMovable;
+            const float y = GetLandHeight(x, z) + (movable ? 0.05f : -1.0f);
+            bodies.push_back(std::make_unique<ZAV_PhysicRigid>(m_dynamicsWorld, movable ? &crate : &house,
+                                                               movable ? 200.0f : 0.0f, ZAV_PHYSIC_SHAPE_BOX,
+                                                               koravel_test::At(x, y, z)));
+        }
+        return true;
+    }
+};
+
+// The rotor at flying speed and autohover on.
+void Hover() {
+    player.enginestart = true;
+    player.enginepower = 1;
+    player.nosteer = 1;
+    s_enginestart = 4;
+    g_heli_add_rot_accelerate = ROT_ACCELERATE_MAX;
+    g_helicopter.m_autohover = true;
+}
+
+// The frame loop's non-drawing steps in its order.
+void SimulationFrame(int frame) {
+    g_timer += (frame % 3 == 2) ? 16 : 17;  // 1000/60 ms on average
+    if (frame % 12 == 0) UpdateTrees();
+    UpdateGame();
+    RenderCheckpoint();
+}
+
+void BM_SimulationFrame(benchmark::State& state) {
+    char scratchTemplate[] = "/tmp/bench_simulation_XXXXXX";
+    const char* scratch = mkdtemp(scratchTemplate);
+    if (scratch == nullptr) {
+        state.SkipWithError("no scratch folder");
+        return;
+    }
+    koravel_test::ResetMs3dModule();
+    PlayerInputInit();
+    PlayerInitDefaultInputKeyboard();
+    g_rt = 1;
+    g_timer = 1000;
+    if (!InitPhysic()) {
+        state.SkipWithError("InitPhysic failed");
+        return;
+    }
+    const float cx = 6250, cz = 6250;
+    std::unique_ptr<ZAV_PhysicRigid> terrain = BuildTerrain();
+    Buildings buildings;
+    if (!buildings.Build(scratch, cx, cz) || !koravel_test::CreateGeneratedHelicopter(cx, cz, kHoverHeight)) {
+        state.SkipWithError("the level could not be built (run from the generated data's folder)");
+        return;
+    }
+    Hover();
+    int frame = 0;
+    for (int i = 0; i < kWarmUp; i++)
+        SimulationFrame(frame++);
+
+    double worldSeconds = 0, totalSeconds = 0, frames = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < kFrames; i++) {
+            const Clock::time_point start = Clock::now();
+            SimulationFrame(frame++);
+            totalSeconds += std::chrono::duration<double>(Clock::now() - start).count();
+            worldSeconds += g_physic_time;
+        }
+        frames += kFrames;
+    }
+    const double perFrame = totalSeconds / frames * 1e6;
+    state.counters["us_per_frame"] = perFrame;
+    state.counters["ratio_to_1ms"] = perFrame / kGoalMicroseconds;
+    state.counters["world_step_share"] = worldSeconds / totalSeconds;
+    state.counters["hover_height"] = ZAV_PhysicBodyGetMatrix(g_helicopter.m_physic->m_body).m_posit.m_y -
+                                     GetLandHeight(vehicle[0].x, vehicle[0].z);
+    state.counters["intact"] = vehicle[0].exist && g_helicopter.m_joint != nullptr;
+
+    HelicopterDelete();
+    HelicopterUnloadDefinition();
+    buildings.bodies.clear();
+    terrain.reset();
+    FreePhysic();
+    PlayerInputFree();
+}
+BENCHMARK(BM_SimulationFrame)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+
+BENCHMARK_MAIN();

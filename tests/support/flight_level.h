@@ -1,0 +1,108 @@
+// A small level for flights without a window: the game's physics world, a flat
+// terrain at kGround with a static ground body under it, and the generated
+// helicopter type 0 built as the level build does, standing on the ground at
+// (kStartX, kStartZ). Header-only, for the flight tests and the benchmark.
+#pragma once
+
+#include <BulletSoftBody/btSoftRigidDynamicsWorld.h>
+#include <unistd.h>
+
+#include <cmath>
+
+#include <memory>
+#include <string>
+
+#include "main.h"
+#include "ms3d_load.h"
+#include "missions.h"
+#include "physic.h"
+#include "physic_fixtures.h"
+#include "physics/zav_physic.h"
+#include "physics/zav_physiccontrol.h"
+
+namespace koravel_test {
+
+// Loads the generated helicopter type 0 (run from the data folder) and builds
+// it as the level build does, standing on the terrain at (x, z) (or `lift`
+// above it), intact. Only the models the bodies are made of are loaded: the
+// flight models' loader draws loading frames and needs a window.
+inline bool CreateGeneratedHelicopter(float x, float z, float lift = 0) {
+    // As a fresh program has them: the rotor placement turns the rotor by the
+    // vehicle's rotor angle and rolls it by the drive of the controls.
+    vehicle[0] = vehicles{};
+    player = gracz{};
+    player.nosteer = 1;
+    LoadVehicleData(0, 0, false);
+    const std::string folder = "models/vehicles/vehicle00/";
+    for (int i = 0; i < 3; i++)
+        m_model[i].Unload();
+    if (!m_model[0].Load((folder + "vehicle.ms3d").c_str()) ||
+        !m_model[1].Load((folder + "vehicle_add1.ms3d").c_str()) ||
+        !m_model[2].Load((folder + "vehicle_add2.ms3d").c_str()))
+        return false;
+    vehicles& v = vehicle[0];
+    v.x = x;
+    v.z = z;
+    const float y = GetLandHeight(v.x, v.z) + std::fabs(m_model[0].m_boxMin[1]) + 0.25f + lift;
+    HelicopterDelete();
+    HelicopterCreate(&m_model[0], v.x, y, v.z, v.rotx, v.mass);
+    if (g_helicopter.m_physic == nullptr) return false;
+    HelicopterDifficult(true);
+    g_helicopter.m_control->EnableAngularLimitRight(true);
+    g_helicopter.m_control->SetAngularLimitRight(-45, 45);
+    HelicopterReset();
+    v.exist = true;
+    g_heli_physic_mode = true;
+    return true;
+}
+
+class FlightLevel {
+public:
+    static constexpr float kGround = 20;
+    static constexpr float kStartX = 1000, kStartZ = 1000;
+
+    // runtime: the folder with the generated data. ok() tells whether it all loaded.
+    explicit FlightLevel(const std::string& runtime, const std::string& scratch) {
+        char old[4096];
+        if (getcwd(old, sizeof(old)) == nullptr || chdir(runtime.c_str()) != 0) return;
+        ok_ = Build(scratch);
+        ok_ = (chdir(old) == 0) && ok_;
+    }
+    ~FlightLevel() {
+        HelicopterDelete();
+        HelicopterUnloadDefinition();
+        ground_.reset();
+        groundModel_.Unload();
+        FreePhysic();
+        for (int i = 0; i < TERRAIN_GRID; i++)
+            for (int j = 0; j < TERRAIN_GRID; j++)
+                pole[i][j].y = 0;
+    }
+    FlightLevel(const FlightLevel&) = delete;
+    FlightLevel& operator=(const FlightLevel&) = delete;
+
+    bool ok() const { return ok_; }
+    btRigidBody* hull() const { return g_helicopter.m_physic->m_body; }
+
+private:
+    bool Build(const std::string& scratch) {
+        ResetMs3dModule();
+        if (!InitPhysic()) return false;
+        for (int i = 0; i < TERRAIN_GRID; i++)
+            for (int j = 0; j < TERRAIN_GRID; j++)
+                pole[i][j].y = kGround;
+        const float half = 400;
+        if (!LoadMs3d(groundModel_, BoxModel({-half, -5, -half}, {half, 0, half}), scratch + "/ground.ms3d"))
+            return false;
+        ground_ = std::make_unique<ZAV_PhysicRigid>(m_dynamicsWorld, &groundModel_, 0.0f, ZAV_PHYSIC_SHAPE_BOX,
+                                                    At(kStartX, kGround, kStartZ));
+
+        return CreateGeneratedHelicopter(kStartX, kStartZ);
+    }
+
+    bool ok_ = false;
+    ZAV_Ms3d_model groundModel_;
+    std::unique_ptr<ZAV_PhysicRigid> ground_;
+};
+
+}  // namespace koravel_test
