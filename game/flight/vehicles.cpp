@@ -90,6 +90,7 @@ int TruncateToInt(float number) {
     return static_cast<int>(number);
 }
 
+// How a value line becomes its field: "%d", "%f", "%f" as a flag, "%f" truncated to an int.
 enum class Parse { Int, Float, Flag, Truncated };
 struct IniValue {
     Parse parse;
@@ -98,23 +99,20 @@ struct IniValue {
     bool* flag;
 };
 
+IniValue Int(int& field) { return {Parse::Int, &field, nullptr, nullptr}; }
+IniValue Number(float& field) { return {Parse::Float, nullptr, &field, nullptr}; }
+IniValue Flag(bool& field) { return {Parse::Flag, nullptr, nullptr, &field}; }
+IniValue Truncated(int& field) { return {Parse::Truncated, &field, nullptr, nullptr}; }
+
 // The 26 values in file order.
 std::vector<IniValue> IniValues(vehicles& r) {
-    return {
-        {Parse::Int, &r.category, nullptr, nullptr},   {Parse::Float, nullptr, &r.maxspeed, nullptr},
-        {Parse::Float, nullptr, &r.maxtorque, nullptr}, {Parse::Float, nullptr, &r.mass, nullptr},
-        {Parse::Float, nullptr, &r.rozmy1, nullptr},   {Parse::Float, nullptr, &r.rozmz1, nullptr},
-        {Parse::Float, nullptr, &r.rozmy2, nullptr},   {Parse::Float, nullptr, &r.rozmz2, nullptr},
-        {Parse::Flag, nullptr, nullptr, &r.rot2v},     {Parse::Int, &r.addedmesh, nullptr, nullptr},
-        {Parse::Float, nullptr, &r.camodl, nullptr},   {Parse::Float, nullptr, &r.sizexf, nullptr},
-        {Parse::Float, nullptr, &r.sizexb, nullptr},   {Parse::Float, nullptr, &r.sizez, nullptr},
-        {Parse::Flag, nullptr, nullptr, &r.rot2dir},   {Parse::Truncated, &r.type, nullptr, nullptr},
-        {Parse::Float, nullptr, &r.head_right, nullptr}, {Parse::Float, nullptr, &r.head_front, nullptr},
-        {Parse::Float, nullptr, &r.head_up, nullptr},  {Parse::Float, nullptr, &r.lifting, nullptr},
-        {Parse::Float, nullptr, &r.d_height, nullptr}, {Parse::Float, nullptr, &r.d_length, nullptr},
-        {Parse::Float, nullptr, &r.d_weight, nullptr}, {Parse::Float, nullptr, &r.d_speed, nullptr},
-        {Parse::Float, nullptr, &r.d_range, nullptr},  {Parse::Float, nullptr, &r.d_ceiling, nullptr},
-    };
+    return {Int(r.category),       Number(r.maxspeed),   Number(r.maxtorque), Number(r.mass),
+            Number(r.rozmy1),      Number(r.rozmz1),     Number(r.rozmy2),    Number(r.rozmz2),
+            Flag(r.rot2v),         Int(r.addedmesh),     Number(r.camodl),    Number(r.sizexf),
+            Number(r.sizexb),      Number(r.sizez),      Flag(r.rot2dir),     Truncated(r.type),
+            Number(r.head_right),  Number(r.head_front), Number(r.head_up),   Number(r.lifting),
+            Number(r.d_height),    Number(r.d_length),   Number(r.d_weight),  Number(r.d_speed),
+            Number(r.d_range),     Number(r.d_ceiling)};
 }
 
 std::string VehicleFolder(int num) {
