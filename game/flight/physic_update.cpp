@@ -518,7 +518,7 @@ void UpdateGame() {
     if (heli)
         RotorSpin();
     Ships();
-    if (heli)
+    if (heli && g_helicopter.m_physic)  // before a level is built there is no hull
         HelicopterUpdate(player.enginestart, g_heli_add_rot_accelerate * 50);
     ActorUpdate();
     UpdatePhysic(1 / granica_fps);

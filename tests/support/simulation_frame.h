@@ -1,6 +1,8 @@
-// One simulation frame as the frame loop runs it without drawing: the game
-// clock, the action states, the gameplay update, and the landing marker's
-// ground factor that the render passes would set for the next frame.
+// One simulation frame as the frame loop runs it without drawing, in the
+// loop's order: the game clock, the action states, the gameplay update, the
+// world refresh every 0.2 s (the near-tree lists the tree strikes read, the
+// moving buildings) and the landing marker's ground factor, which the render
+// passes set for the next frame.
 #pragma once
 
 #include "game_harness.h"
@@ -15,6 +17,12 @@ inline void SimulationFrame(GameHarness& harness) {
     g_timer = ZAV_GetTime();
     PlayerInputUpdate();
     UpdateGame();
+    updatetime2 += g_rt * 0.0166667f;
+    if (updatetime2 > 0.2f) {
+        UpdateTrees();
+        UpdateBuildings();
+        updatetime2 -= 0.2f;
+    }
     RenderCheckpoint();
 }
 
