@@ -19,6 +19,7 @@ uniform float second;
 uniform float scale;
 
 out float lodFade;
+out float lodMirror;  // 1 for the model fading in: it takes the mirrored pattern
 
 
 void main()
@@ -33,7 +34,8 @@ void main()
     float distance = length(pos.xz - cam.xz);
     float fadeOut = clamp((alpha.x - distance) / 20.0, 0.0, 1.0);
     float fadeIn = clamp((distance - treelodalpha1) / 20.0, 0.0, 1.0);
-    lodFade = fadeOut * mix(1.0, fadeIn, clamp(alpha.y + second, 0.0, 1.0));
+    lodMirror = clamp(alpha.y + second, 0.0, 1.0);
+    lodFade = fadeOut * mix(1.0, fadeIn, lodMirror);
 
     gl_TexCoord[0] = gl_MultiTexCoord0;
     vec4 eye = gl_ModelViewMatrix * vec4(world, 1.0);

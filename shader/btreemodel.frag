@@ -1,16 +1,14 @@
 #version 130
-// Black where the picture is solid, dithered out as the model fades.
+// Black where the picture is solid, dithered against its partner level as the model fades.
 uniform sampler2D color_texture;
 in float lodFade;
+in float lodMirror;
 
-float screenDither()
-{
-    return fract(sin(dot(floor(gl_FragCoord.xy), vec2(12.9898, 78.233))) * 43758.5453);
-}
+#include "lib/dither.glsl"
 
 void main()
 {
-    if (texture2D(color_texture, gl_TexCoord[0].st).a < 0.5 || lodFade <= screenDither())
+    if (texture2D(color_texture, gl_TexCoord[0].st).a < 0.5 || lodFade <= orderedDither(lodMirror > 0.5))
         discard;
     gl_FragColor = vec4(0.0, 0.0, 0.0, 1.0);
 }

@@ -2,7 +2,7 @@
 // Near-tree bark: the model's picture under the sun, tinted near the
 // ground by the ground's grass ("GrassMap") where the full model shows its
 // detail ("alpha".z, plus "detailvis", which no binder sets), under cloud and
-// cascaded shadows, fogged; dithered out as the model fades.
+// cascaded shadows, fogged; dithered against its partner level as the model fades.
 #include "lib/fog.glsl"
 #include "lib/sun.glsl"
 #include "lib/cloudshadow.glsl"
@@ -29,19 +29,17 @@ uniform float fogscale;
 uniform sampler2DArrayShadow stex;
 uniform vec4 far_d;
 in float lodFade;
+in float lodMirror;
 in vec3 worldPosition;
 in vec3 worldNormal;
 in vec4 eyePosition;
 
-float screenDither()
-{
-    return fract(sin(dot(floor(gl_FragCoord.xy), vec2(12.9898, 78.233))) * 43758.5453);
-}
+#include "lib/dither.glsl"
 
 void main()
 {
     vec4 c = texture2D(color_texture, gl_TexCoord[0].st);
-    if (c.a < 0.5 || lodFade <= screenDither())
+    if (c.a < 0.5 || lodFade <= orderedDither(lodMirror > 0.5))
         discard;
     float eyeDistance = length(eyePosition.xyz);
     vec3 colour = c.rgb;

@@ -53,15 +53,11 @@ void KillGrassData() {
 }
 
 GrassWindow GrassWindowAround(float camX, float camZ) {
-    const float r = static_cast<float>(MAXGRASSRANGE);
-    auto low = [&](float c) {
-        const int v = static_cast<int>(c / TERRAIN_CELL_SIZE - r + 1);
-        return v <= kFirstCell - 1 ? kFirstCell : v;
-    };
-    auto high = [&](float c) {
-        const int v = static_cast<int>(c / TERRAIN_CELL_SIZE + r - 1);
-        return v > kLastCell ? kLastCell : v;
-    };
+    // Both ends are kept within 6..494: an end clamped the other way than the
+    // edge cut would leave an empty window anyway.
+    const double r = MAXGRASSRANGE;
+    auto low = [&](float c) { return CellIndex(c / TERRAIN_CELL_SIZE - r + 1, kFirstCell, kLastCell); };
+    auto high = [&](float c) { return CellIndex(c / TERRAIN_CELL_SIZE + r - 1, kFirstCell, kLastCell); };
     return {low(camX), high(camX), low(camZ), high(camZ)};
 }
 

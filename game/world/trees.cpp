@@ -300,15 +300,16 @@ struct TreeProgram {
     int pos, rot, alpha;
 };
 
-const TreeProgram& ProgramFor(bool lit, bool foliage) {
-    static TreeProgram programs[2][2];
-    programs[1][0] = {fx_treebarkmodel, g_shader_TreeBarkModel_pos, g_shader_TreeBarkModel_rot,
-                      g_shader_TreeBarkModel_alpha};
-    programs[1][1] = {fx_treemodel, g_shader_TreeModel_pos, g_shader_TreeModel_rot, g_shader_TreeModel_alpha};
-    programs[0][0] = {fx_btreebarkmodel, g_shader_BTreeBarkModel_pos, g_shader_BTreeBarkModel_rot,
-                      g_shader_BTreeBarkModel_alpha};
-    programs[0][1] = {fx_btreemodel, g_shader_BTreeModel_pos, g_shader_BTreeModel_rot, g_shader_BTreeModel_alpha};
-    return programs[lit ? 1 : 0][foliage ? 1 : 0];
+TreeProgram ProgramFor(bool lit, bool foliage) {
+    if (lit)
+        return foliage ? TreeProgram{fx_treemodel, g_shader_TreeModel_pos, g_shader_TreeModel_rot,
+                                     g_shader_TreeModel_alpha}
+                       : TreeProgram{fx_treebarkmodel, g_shader_TreeBarkModel_pos, g_shader_TreeBarkModel_rot,
+                                     g_shader_TreeBarkModel_alpha};
+    return foliage ? TreeProgram{fx_btreemodel, g_shader_BTreeModel_pos, g_shader_BTreeModel_rot,
+                                 g_shader_BTreeModel_alpha}
+                   : TreeProgram{fx_btreebarkmodel, g_shader_BTreeBarkModel_pos, g_shader_BTreeBarkModel_rot,
+                                 g_shader_BTreeBarkModel_alpha};
 }
 
 // The black and shadow passes make their program current and give it the
@@ -358,7 +359,7 @@ void DrawTreeGroup(ZAV_Ms3d_model* model, ZAV_Ms3d_model& textured, int group, u
 void DrawTreePass(bool black, bool shadow, float shadows, int group) {
     const bool lit = !black && !shadow;
     const bool foliage = group == kFoliageGroup;
-    const TreeProgram& at = ProgramFor(lit, foliage);
+    const TreeProgram at = ProgramFor(lit, foliage);
     if (lit) {
         const auto use = foliage ? useTreeModel : useTreeBarkModel;
         use(windparam, static_cast<float>(treelodalpha2 + 20), 1, 0, shadows, 0, 0, 0, 0, 1, 0);

@@ -20,10 +20,7 @@ const int kLeafTexture = 15;  // "gfx/leafs.png"
 const int kQuadFloats = 16;
 
 // The cell under a leaf on one axis, kept within the grid.
-int LeafCell(float world) {
-    const int cell = static_cast<int>(world / TERRAIN_CELL_SIZE);
-    return cell < 1 ? 1 : (cell > TERRAIN_CELLS ? TERRAIN_CELLS : cell);
-}
+int LeafCell(float world) { return CellIndex(world / TERRAIN_CELL_SIZE, 1, TERRAIN_CELLS); }
 }  // namespace
 
 void GenLeafsData() {

@@ -54,7 +54,8 @@ TEST_F(GrassTest, WindowSpansTheRangeAndIsCutTo6Through493) {
         float cellX;  // camera, in cells
         int x0, x1;
     } cases[] = {{250, 247, 253}, {250.5f, 247, 253}, {8, 6, 11}, {9, 6, 12}, {10, 7, 13},
-                 {495, 492, 494}, {0, 6, 3}, {499, 496, 494}};  // the last two visit nothing
+                 {495, 492, 494}, {0, 6, 6}, {499, 494, 494}, {-1e30f, 6, 6}, {1e30f, 494, 494}};
+    // The last four visit nothing.
     for (const Case& c : cases) {
         const GrassWindow w = GrassWindowAround(c.cellX * TERRAIN_CELL_SIZE, 250 * TERRAIN_CELL_SIZE);
         EXPECT_EQ(w.x0, c.x0) << c.cellX;

@@ -1,0 +1,312 @@
+// Trees, leaves and grass on llvmpipe with the laid-out programs: the GL state
+// every drawer leaves (grass gives back unit 4's shadow-split matrix), and one
+// blade, one leaf and one near tree each showing up on the screen.
+#include <GL/glew.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "gl_window.h"
+#include "in_folder.h"
+#include "main.h"
+#include "ms3d_load.h"
+#include "physic.h"
+#include "physic_fixtures.h"
+#include "solid_texture.h"
+#include "test_support.h"
+#include "world/grass_internal.h"
+#include "world/trees_internal.h"
+
+namespace {
+
+using koravel_test::InFolder;
+using koravel_test::SolidTexture;
+
+const int kWidth = 320, kHeight = 240;
+const float kGround = 20;
+const int kTreeModel = 6;
+
+// The textures the tree, leaf and grass drawers bind, all pointed at one texture.
+std::vector<unsigned int*> VegetationTextures() {
+    return {&treesdecal,    &terrainnormaltexture, &grasstexture,    &dirtnormaltexture, &grassdecal,
+            &detailtexture, &roadmaptexture,       &gTexture[15],    &gTexture[104]};
+}
+
+// A camera at (x, y, z) looking toward -z, level.
+void LookFrom(float x, float y, float z) {
+    glViewport(0, 0, kWidth, kHeight);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    const double n = 0.1, h = n * std::tan(30 * M_PI / 180), w = h * kWidth / kHeight;
+    glFrustum(-w, w, -h, h, n, 2000);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glTranslatef(-x, -y, -z);
+    cam = camera{};
+    cam.x = x;
+    cam.y = y;
+    cam.z = z;
+}
+
+// Pixels that are not the clear colour (magenta).
+int Drawn() {
+    std::vector<unsigned char> rgba(static_cast<size_t>(kWidth) * kHeight * 4);
+    glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    int n = 0;
+    for (size_t p = 0; p < rgba.size(); p += 4)
+        n += (rgba[p] == 255 && rgba[p + 1] == 0 && rgba[p + 2] == 255) ? 0 : 1;
+    return n;
+}
+
+void ClearScreen() {
+    glClearColor(1, 0, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glClearColor(0, 0, 0, 0);
+}
+
+// A two-group tree (bark, foliage) standing on its origin, 2 wide and 10 tall.
+koravel_test::Ms3dFixture TreeFixture() {
+    koravel_test::Ms3dFixture f;
+    koravel_test::AddBoxGroup(f, {-0.2f, 0, -0.2f}, {0.2f, 4, 0.2f}, "bark");
+    koravel_test::AddBoxGroup(f, {-1, 4, -1}, {1, 10, 1}, "leaves");
+    return f;
+}
+
+class TreesDrawTest : public koravel_test::GLWindowTest {
+protected:
+    static void SetUpTestSuite() { OpenSuiteWindow(kWidth, kHeight); }
+
+    void SetUp() override {
+        GLWindowTest::SetUp();
+        const std::string data = KORAVEL_RUNTIME_DIR;
+        if (!koravel_test::FileExists(data + "/shader/trees.frag"))
+            GTEST_SKIP() << "no GLSL files laid out in " << data << "/shader";
+        scwidth = kWidth;
+        scheight = kHeight;
+        terrain_tex_scale = 1;
+        InFolder(data, LoadShaders);
+        ASSERT_EQ(g_shader_failed, 0);
+        white_ = SolidTexture(255, 255, 255);
+        for (unsigned int* t : VegetationTextures()) {
+            saved_.push_back(*t);
+            *t = white_;
+        }
+        for (auto& row : pole)
+            for (poletko& cell : row)
+                cell = poletko{0, 0, kGround, 0, 10000, false, false, false, false};
+        lp[0] = 3000;
+        lp[1] = 8000;
+        lp[2] = 2000;
+        lp[3] = 1;
+        mnoznik = 1;
+        g_rt = 1;
+        MAXTREES = 0;
+        IndexTreeCells();
+        ResetTreeRefresh();
+        GenTreesData();
+        GenLeafsData();
+        GenGrassData();
+        for (s_leafs& leaf : leafs)
+            leaf = s_leafs{};
+        glEnable(GL_DEPTH_TEST);
+    }
+    void TearDown() override {
+        KillTreesData();
+        KillLeafsData();
+        KillGrassData();
+        RemoveShaders();
+        m_model[kTreeModel].Unload();
+        const std::vector<unsigned int*> globals = VegetationTextures();
+        for (size_t k = 0; k < saved_.size(); ++k)
+            *globals[k] = saved_[k];
+        glDeleteTextures(1, &white_);
+        glDisable(GL_DEPTH_TEST);
+        MAXTREES = 0;
+        IndexTreeCells();
+    }
+
+    // A tree of kind 0 at (x, z) on a visible cell at camera distance d.
+    static void Plant(float x, float z, float d) {
+        drzewa& t = tree[MAXTREES++];
+        t = drzewa{};
+        t.x = x;
+        t.z = z;
+        t.y = kGround;
+        t.size = 5;
+        t.y1 = kGround + 27.5f;
+        t.texo1 = 0.01f;
+        t.texo2 = 0.24f;
+        t.cosrot = 1;
+        t.jest = t.real = true;
+        t.polx = static_cast<int>(x / 25);
+        t.polz = static_cast<int>(z / 25);
+        pole[t.polx][t.polz].jest = true;
+        pole[t.polx][t.polz].odl = d;
+    }
+
+    GLuint white_ = 0;
+    std::vector<unsigned int> saved_;
+};
+
+TEST_F(TreesDrawTest, EveryDrawerLeavesProgramZeroUnitZeroAndTheSplitMatrices) {
+    LookFrom(5000, 30, 5040);
+    Plant(5000, 5000, 40);
+    UpdateTreesVBO();
+    UpdateTreesFrom({0, 0, 0, 0});
+    pole[200][200].maxgrass = 300;
+    pole[200][200].jest = true;
+    pole[200][200].odl = 10;
+    pole[200][199].maxgrass = 300;
+    pole[200][199].jest = true;
+    pole[200][199].odl = 100;
+    UpdateGrass();
+    ASSERT_GT(grassmaxvbo, 0);
+    ASSERT_GT(grassmaxvbo2, 0);
+    AddLeaf();
+
+    for (int unit : {4, 5}) {
+        glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
+        glMatrixMode(GL_TEXTURE);
+        glLoadIdentity();
+        glTranslatef(0.25f * unit, 2, 3);
+        glMatrixMode(GL_MODELVIEW);
+    }
+    const auto split4 = koravel_test::TextureMatrix(4), split5 = koravel_test::TextureMatrix(5);
+    struct Drawer {
+        const char* name;
+        std::function<void()> draw;
+    } drawers[] = {
+        {"DrawTrees", [] { DrawTrees(); }},
+        {"DrawBTrees", [] { DrawBTrees(); }},
+        {"DrawLodTrees2 lit", [] { DrawLodTrees2(false, false, 1); }},
+        {"DrawLodTrees2 black", [] { DrawLodTrees2(true, false, 1); }},
+        {"DrawLodTrees2 shadow", [] { DrawLodTrees2(false, true, 1); }},
+        {"DrawGrass", [] { DrawGrass(1); }},
+        {"DrawLeafs", [] { DrawLeafs(); }},
+    };
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    for (const Drawer& d : drawers) {
+        glActiveTexture(GL_TEXTURE3);
+        glEnable(GL_CULL_FACE);
+        ClearScreen();
+        d.draw();
+        GLint program = -1, active = 0, matrixMode = 0;
+        glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+        glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
+        glGetIntegerv(GL_MATRIX_MODE, &matrixMode);
+        EXPECT_EQ(program, 0) << d.name;
+        EXPECT_EQ(active, GL_TEXTURE0) << d.name;
+        EXPECT_EQ(matrixMode, GL_MODELVIEW) << d.name;
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << d.name;
+        EXPECT_EQ(koravel_test::TextureMatrix(4), split4) << d.name;
+        EXPECT_EQ(koravel_test::TextureMatrix(5), split5) << d.name;
+        EXPECT_TRUE(glIsEnabled(GL_CULL_FACE)) << d.name;
+    }
+    for (int unit : {4, 5}) {
+        glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
+        glMatrixMode(GL_TEXTURE);
+        glLoadIdentity();
+    }
+    glMatrixMode(GL_MODELVIEW);
+    glActiveTexture(GL_TEXTURE0);
+}
+
+TEST_F(TreesDrawTest, ASingleNearBladeIsDrawn) {
+    // Blade 0 of a cell stands at its corner; the camera looks at it from 2 units.
+    const int i = 200, j = 200;
+    pole[i][j].maxgrass = 1;
+    pole[i][j].jest = true;
+    pole[i][j].odl = 10;
+    LookFrom(i * 25.f, kGround + 0.3f, j * 25.f + 2);
+    UpdateGrass();
+    ASSERT_EQ(grassmaxvbo, 3);
+    // A white road map would mark the ground a road, where no blade grows.
+    const GLuint black = SolidTexture(0, 0, 0);
+    roadmaptexture = black;
+    ClearScreen();
+    DrawGrass(0);
+    EXPECT_GT(Drawn(), 0);
+    glDeleteTextures(1, &black);
+}
+
+TEST_F(TreesDrawTest, ABatchOfOneLeafDrawsThatLeaf) {
+    LookFrom(100, 50, 101);
+    DrawLeafsBeg();
+    AddLeaf(100, 50, 100, 0.1f, 0, 0, 0, 0.25f);
+    ClearScreen();
+    glDisable(GL_CULL_FACE);  // as DrawLeafs draws them: both sides
+    DrawLeafsEnd();
+    EXPECT_EQ(lmaxvbo, 4);
+    EXPECT_GT(Drawn(), 0);
+    // An empty batch draws nothing.
+    DrawLeafsBeg();
+    ClearScreen();
+    DrawLeafsEnd();
+    EXPECT_EQ(Drawn(), 0);
+}
+
+TEST_F(TreesDrawTest, NearTreesShowAsModelsAndTreesPast100AsNone) {
+    koravel_test::ResetMs3dModule(true);
+    koravel_test::TempDir dir;
+    ASSERT_TRUE(koravel_test::LoadMs3d(m_model[kTreeModel], TreeFixture(), dir.file("tree.ms3d")));
+    ASSERT_TRUE(m_model[kTreeModel].InitLods(1));
+    ASSERT_TRUE(koravel_test::LoadMs3d(*m_model[kTreeModel].GetLod(0), TreeFixture(), dir.file("tree_lod.ms3d")));
+
+    struct Case {
+        float distance;
+        bool shown;
+    } cases[] = {{5, true}, {30, true}, {80, true}, {150, false}};
+    for (const Case& c : cases) {
+        MAXTREES = 0;
+        Plant(5000, 5000, c.distance);
+        LookFrom(5000, kGround + 5, 5000 + c.distance);
+        UpdateTreesFrom({0, 0, 0, 0});
+        ClearScreen();
+        DrawLodTrees2(false, false, 0);
+        if (c.shown)
+            EXPECT_GT(Drawn(), 0) << c.distance;
+        else
+            EXPECT_EQ(Drawn(), 0) << c.distance;
+    }
+    koravel_test::ResetMs3dModule(false);
+}
+
+TEST_F(TreesDrawTest, CrossFadingLevelsCoverTheTreeOnceBetweenThem) {
+    // Both levels have the same shape, so at 50 (each half faded) the two
+    // dithered halves must fill exactly the outline one solid model fills.
+    koravel_test::ResetMs3dModule(true);
+    koravel_test::TempDir dir;
+    ASSERT_TRUE(koravel_test::LoadMs3d(m_model[kTreeModel], TreeFixture(), dir.file("tree.ms3d")));
+    ASSERT_TRUE(m_model[kTreeModel].InitLods(1));
+    ASSERT_TRUE(koravel_test::LoadMs3d(*m_model[kTreeModel].GetLod(0), TreeFixture(), dir.file("tree_lod.ms3d")));
+    Plant(5000, 5000, 50);
+    LookFrom(5000, kGround + 5, 5050);
+    UpdateTreesFrom({0, 0, 0, 0});
+    ASSERT_EQ(maxtreestab, 1);
+
+    for (bool black : {true, false}) {
+        treelodalpha1 = 40;
+        treelodalpha2 = 70;
+        ASSERT_TRUE(ChooseTreeModels(tree[0].odl, false).lod && ChooseTreeModels(tree[0].odl, false).full);
+        ClearScreen();
+        DrawLodTrees2(black, false, 0);
+        const int crossFaded = Drawn();
+        // Far fade distances: the full model alone, not faded at all.
+        treelodalpha1 = 400;
+        treelodalpha2 = 500;
+        ClearScreen();
+        DrawLodTrees2(black, false, 0);
+        const int solid = Drawn();
+        EXPECT_GT(solid, 100) << black;
+        EXPECT_EQ(crossFaded, solid) << (black ? "black" : "lit");
+    }
+    treelodalpha1 = 40;
+    treelodalpha2 = 70;
+    koravel_test::ResetMs3dModule(false);
+}
+
+}  // namespace
