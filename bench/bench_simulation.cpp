@@ -92,11 +92,15 @@ void Hover() {
     g_helicopter.m_autohover = true;
 }
 
-// The frame loop's non-drawing steps in its order.
+// The frame loop's non-drawing steps in its order: the gameplay update, the
+// world refresh every 0.2 s, the landing marker's ground factor.
 void SimulationFrame(int frame) {
     g_timer += (frame % 3 == 2) ? 16 : 17;  // 1000/60 ms on average
-    if (frame % 12 == 0) UpdateTrees();
     UpdateGame();
+    if (frame % 12 == 11) {
+        UpdateTrees();
+        UpdateBuildings();
+    }
     RenderCheckpoint();
 }
 

@@ -16,8 +16,6 @@ crash_state g_crash_state;
 namespace {
 
 constexpr float kDegToRad = 0.017453292f;
-
-float Length3(const dVector& v) { return std::sqrt(v % v); }
 constexpr float kRadToDeg = 57.29578f;
 constexpr unsigned int kParticleIntervalMs = 25;
 // Trees whose crown lies farther than this are not examined for strikes.
@@ -25,6 +23,9 @@ constexpr float kTreeNearRadius = 25.0f;
 constexpr float kTreeStrikeRadius = 4.0f;
 constexpr unsigned int kHeavyHullAfterMs = 2500;
 
+float Length3(const dVector& v) { return std::sqrt(v % v); }
+
+// The C library's rand % n as the game draws it, from the engine's generator.
 float Rnd(int n) { return static_cast<float>(ZAV_Rand() % n); }
 
 float LandAt(float x, float z, float dirDegrees, float distance, float& px, float& pz) {

@@ -20,8 +20,6 @@ float g_real_engine_power = 0;
 namespace {
 
 constexpr float kDegToRad = 0.017453292f;
-
-float Length3(const dVector& v) { return std::sqrt(v % v); }
 // Rotor spin in degrees per second over 0.61 gives the engine's share of full power.
 constexpr float kRotorPowerDivisor = 0.61f;
 // |v| + |w| of the hull above which a hull strike tears the rotors off.
@@ -32,6 +30,8 @@ constexpr float kFallLimit = -40.0f;
 constexpr float kLightStep = 0.35f;
 constexpr float kLightLimit = 45.0f;
 constexpr float kPilotRotorRadius = 0.6f;
+
+float Length3(const dVector& v) { return std::sqrt(v % v); }
 
 // The engine body that owns a collision object, or null for anything that is
 // not an engine rigid body (soft bodies, ragdolls, objects without a record).
@@ -56,7 +56,8 @@ void ClassifyContact(ZAV_PhysicRigid* r0, ZAV_PhysicRigid* r1, ZAV_PhysicRigid* 
                      ZAV_PhysicRigid* rotor2, bool& rotorHit, bool& hullHit) {
     ZAV_PhysicRigid* rope = g_physic_rope_alt;
     if (rope != nullptr && (r0 == rope || r1 == rope)) return;
-    const bool rotorTouched = (r0 == rotor1 || r1 == rotor1) || (rotor2 != nullptr && (r0 == rotor2 || r1 == rotor2));
+    const auto touches = [&](ZAV_PhysicRigid* body) { return body != nullptr && (r0 == body || r1 == body); };
+    const bool rotorTouched = touches(rotor1) || touches(rotor2);
     if (rotor2 != nullptr) {
         if (rotorTouched)
             rotorHit = true;

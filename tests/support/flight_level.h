@@ -63,6 +63,8 @@ public:
 
     // runtime: the folder with the generated data. ok() tells whether it all loaded.
     explicit FlightLevel(const std::string& runtime, const std::string& scratch) {
+        // The vehicle loader ends the program without its file: check first.
+        if (access((runtime + "/models/vehicles/vehicle00/vehicle.ini").c_str(), R_OK) != 0) return;
         char old[4096];
         if (getcwd(old, sizeof(old)) == nullptr || chdir(runtime.c_str()) != 0) return;
         ok_ = Build(scratch);

@@ -324,6 +324,31 @@ TEST_F(CrashStep, DownwashRaisesSprayOverWaterAndDustOverLand) {
             pole[i][j].y = 0;
 }
 
+TEST_F(CrashStep, LandingTiltFollowsTheSlopeUnderTheSkids) {
+    // The ground rises by 0.1 along z: at heading 0 the nose points up the slope.
+    for (int i = 0; i < 20; i++)
+        for (int j = 0; j < 20; j++)
+            pole[i][j].y = j * TERRAIN_CELL_SIZE * 0.1f;
+    heli.Create(50);
+    struct Case {
+        float y;
+        float pitch;
+    };
+    const float slope = -std::atan2(0.4f, 4.0f) * 57.29578f;  // skids 2 ahead and 2 behind
+    for (const Case& c : {Case{10, slope}, Case{11, 0}}) {
+        SCOPED_TRACE(c.y);
+        PlaceVehicle(100, c.y, 100);
+        vehicle[0].docroty = 0;
+        UpdateCrashAndDownwash();
+        EXPECT_NEAR(vehicle[0].rlroty, c.pitch, 0.05f);
+        EXPECT_NEAR(vehicle[0].rlrotz, 0, 0.05f) << "level across";
+        EXPECT_NEAR(vehicle[0].docroty, c.pitch * 0.0015f, 1e-4f) << "the drawn tilt eases toward it";
+    }
+    for (int i = 0; i < 20; i++)
+        for (int j = 0; j < 20; j++)
+            pole[i][j].y = 0;
+}
+
 // One tree standing at (300, 0, 300) whose model is 10 high, in the near list.
 class TreeStrikes : public CrashStep {
 protected:
