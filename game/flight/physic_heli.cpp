@@ -140,6 +140,12 @@ void FindSearchlightAndDoors(ZAV_Ms3d_model* model) {
 
 void HelicopterCreate(ZAV_Ms3d_model* model, float x, float y, float z, float rot, float mass) {
     ZAV_Helicopter& h = g_helicopter;
+    // The vehicle loader refuses a type without tuning or mass, so this only
+    // meets a level built before any type was loaded: no helicopter then.
+    if (!m_dynamicsWorld || !model || !h.m_control_definition || !(mass > 0)) {
+        AddToLog("helicopter not created: no vehicle loaded");
+        return;
+    }
     h.m_model = model;
     dMatrix start = dYawMatrix(rot * kDegToRad);
     start.m_posit = dVector(x, y, z, 1);

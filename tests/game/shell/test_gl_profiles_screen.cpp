@@ -60,6 +60,10 @@ protected:
 
     void SetUp() override {
         GLWindowTest::SetUp();
+        // A chosen profile loads its helicopter type, which the game cannot
+        // run without: the screen runs beside the generated data.
+        ASSERT_NE(getcwd(testFolder_, sizeof(testFolder_)), nullptr);
+        ASSERT_EQ(chdir(KORAVEL_RUNTIME_DIR), 0);
         scwidth = kWidth;
         scheight = kHeight;
         SetDefaultOGLSettings(kWidth, kHeight);
@@ -93,7 +97,10 @@ protected:
         ZAV_FreeTextureManager();
         ReleaseEverything();
         done = false;
+        ASSERT_EQ(chdir(testFolder_), 0);
     }
+
+    char testFolder_[4096] = {};
 
     // Screen-sized RGBA, linear, clamped, as start-up makes it.
     static void CreateMenuTexture() {

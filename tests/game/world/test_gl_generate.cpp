@@ -87,6 +87,7 @@ protected:
         }
         MAXBUILDINGS = g_building_level_max = 0;
         RemoveTreeBoxes();
+        PlayerDelete();
         MAXTREES = 0;
         m_dynamicsWorld = nullptr;
         KillTerrainData();
@@ -109,7 +110,7 @@ TEST_F(GenerateLevelTest, MapOneLogsItsStepsInOrderAndBuildsTheSameWorldTwice) {
     EXPECT_GT(first.trees, 1000);
     EXPECT_GT(first.grassCells, 1000);
     EXPECT_GT(MAXBUILDINGS, 100);
-    EXPECT_EQ(first.bodies, MAXBUILDINGS + 1) << "the buildings and the terrain";
+    EXPECT_EQ(first.bodies, MAXBUILDINGS + 2) << "the buildings, the terrain and the pilot";
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 
     const std::vector<std::string> steps = {
