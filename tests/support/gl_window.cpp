@@ -67,6 +67,16 @@ std::array<float, 16> TextureMatrix(int unit) {
     return m;
 }
 
+void MarkTextureMatrices(std::initializer_list<int> units) {
+    for (int unit : units) {
+        glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
+        glMatrixMode(GL_TEXTURE);
+        glLoadIdentity();
+        glTranslatef(0.25f * static_cast<float>(unit), 2, 3);
+        glMatrixMode(GL_MODELVIEW);
+    }
+}
+
 std::vector<uint8_t> ReadTextureRGBA(unsigned texture) {
     const int w = TextureLevelParameter(texture, 0, GL_TEXTURE_WIDTH);
     const int h = TextureLevelParameter(texture, 0, GL_TEXTURE_HEIGHT);

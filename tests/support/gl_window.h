@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <initializer_list>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -68,5 +69,9 @@ std::vector<uint8_t> ReadTextureRGBA(unsigned texture);
 
 // The texture matrix of one texture unit, column-major; unit 0 is active again afterwards.
 std::array<float, 16> TextureMatrix(int unit);
+// Puts a recognisable matrix (a translation by 0.25 unit, 2, 3) into each
+// unit's texture matrix, for tests that check a drawer leaves them as found:
+// the frame keeps its shadow splits there.
+void MarkTextureMatrices(std::initializer_list<int> units);
 
 }  // namespace koravel_test

@@ -15,6 +15,7 @@
 #include "in_folder.h"
 #include "main.h"
 #include "test_support.h"
+#include "scene_target.h"
 
 namespace {
 
@@ -94,10 +95,8 @@ protected:
     void TearDown() override {
         if (!Ready())
             return;
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glDeleteFramebuffers(1, &sFBO);
+        koravel_test::FreeSceneTarget();
         glDeleteTextures(1, &textureframe);
-        glDeleteTextures(1, &texturez);
         sFBO = textureframe = texturez = 0;
         g_model_defaultsmallsphere.Unload();
         ZAV_Ms3d_Free();
@@ -119,21 +118,8 @@ protected:
     }
 
     static void MakeScreenTargets() {
-        glGenTextures(1, &textureframe);
-        glBindTexture(GL_TEXTURE_2D, textureframe);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, kWidth, kHeight, 0, GL_RGB, GL_UNSIGNED_BYTE, nullptr);
-        glGenTextures(1, &texturez);
-        glBindTexture(GL_TEXTURE_2D, texturez);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH24_STENCIL8, kWidth, kHeight, 0, GL_DEPTH_STENCIL,
-                     GL_UNSIGNED_INT_24_8, nullptr);
-        glGenFramebuffers(1, &sFBO);
-        glBindFramebuffer(GL_FRAMEBUFFER, sFBO);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, textureframe, 0);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, texturez, 0);
-        ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+        textureframe = koravel_test::EmptyColourTexture(kWidth, kHeight, GL_RGB8);
+        koravel_test::MakeSceneTarget(textureframe, kWidth, kHeight);
     }
 
     // The scene: a dark wall across the whole view at kWallDistance, drawn

@@ -16,6 +16,7 @@
 #include "main.h"
 #include "solid_texture.h"
 #include "test_support.h"
+#include "scene_target.h"
 
 namespace {
 
@@ -122,18 +123,7 @@ protected:
         gTexture[kCircleSlot] = koravel_test::SolidTexture(255, 255, 255);
         gTexture[kGlassNoiseSlot] = koravel_test::SolidTexture(128, 128, 255);
 
-        glGenTextures(1, &texturez);
-        glBindTexture(GL_TEXTURE_2D, texturez);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH24_STENCIL8, kWidth, kHeight, 0, GL_DEPTH_STENCIL,
-                     GL_UNSIGNED_INT_24_8, nullptr);
-
-        glGenFramebuffers(1, &sFBO);
-        glBindFramebuffer(GL_FRAMEBUFFER, sFBO);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, textureframe, 0);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, texturez, 0);
-        ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+        koravel_test::MakeSceneTarget(textureframe, kWidth, kHeight);
         glClearDepth(0.5);
         glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
         glClearDepth(1);

@@ -33,6 +33,7 @@
 #include "test_support.h"
 #include "texture_state.h"
 #include "world/shader_registry.h"
+#include "scene_target.h"
 
 namespace {
 
@@ -142,7 +143,9 @@ protected:
         GenFlaresData();
         GenCloudsData();
         GenBirdsData();
-        MakeSceneTarget();
+        colour_ = koravel_test::EmptyColourTexture(kWidth, kHeight);
+        koravel_test::MakeSceneTarget(colour_, kWidth, kHeight);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
         ResetWorld();
         for (int slot : {kAtlas, kClouds, kRain, kBirds, kSnow})
             gTexture[slot] = SolidTexture(255, 255, 255, 255);
@@ -156,38 +159,13 @@ protected:
             glDeleteTextures(1, &gTexture[slot]);
             gTexture[slot] = 0;
         }
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glDeleteFramebuffers(1, &sFBO);
+        koravel_test::FreeSceneTarget();
         glDeleteTextures(1, &colour_);
-        glDeleteTextures(1, &texturez);
-        sFBO = 0;
-        texturez = 0;
         KillFlaresData();
         KillCloudsData();
         KillBirdsData();
         RemoveShaders();
         ResetWorld();
-    }
-
-    // sFBO with a colour texture and texturez as its depth and stencil.
-    void MakeSceneTarget() {
-        glGenTextures(1, &colour_);
-        glBindTexture(GL_TEXTURE_2D, colour_);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kWidth, kHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        glGenTextures(1, &texturez);
-        glBindTexture(GL_TEXTURE_2D, texturez);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_NONE);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH24_STENCIL8, kWidth, kHeight, 0, GL_DEPTH_STENCIL,
-                     GL_UNSIGNED_INT_24_8, nullptr);
-        glBindTexture(GL_TEXTURE_2D, 0);
-        glGenFramebuffers(1, &sFBO);
-        glBindFramebuffer(GL_FRAMEBUFFER, sFBO);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour_, 0);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, texturez, 0);
-        ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
     }
 
     static void ResetWorld() {

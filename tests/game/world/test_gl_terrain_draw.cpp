@@ -130,13 +130,7 @@ TEST_F(TerrainDrawTest, EveryDrawerLeavesProgramZeroUnitZeroAndTheSplitMatrices)
     LookFrom(6250, 300, 6600, 30, 20000);
 
     // Units 4 and 5 hold shadow split matrices of the frame; no drawer may touch them.
-    for (int unit : {4, 5}) {
-        glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
-        glMatrixMode(GL_TEXTURE);
-        glLoadIdentity();
-        glTranslatef(0.25f * unit, 2, 3);
-        glMatrixMode(GL_MODELVIEW);
-    }
+    koravel_test::MarkTextureMatrices({4, 5});
     const auto split4 = koravel_test::TextureMatrix(4), split5 = koravel_test::TextureMatrix(5);
 
     struct Drawer {

@@ -167,13 +167,7 @@ TEST_F(TreesDrawTest, EveryDrawerLeavesProgramZeroUnitZeroAndTheSplitMatrices) {
     ASSERT_GT(grassmaxvbo2, 0);
     AddLeaf();
 
-    for (int unit : {4, 5}) {
-        glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
-        glMatrixMode(GL_TEXTURE);
-        glLoadIdentity();
-        glTranslatef(0.25f * unit, 2, 3);
-        glMatrixMode(GL_MODELVIEW);
-    }
+    koravel_test::MarkTextureMatrices({4, 5});
     const auto split4 = koravel_test::TextureMatrix(4), split5 = koravel_test::TextureMatrix(5);
     struct Drawer {
         const char* name;

@@ -31,6 +31,7 @@
 #include "test_support.h"
 #include "texture_state.h"
 #include "user_folder.h"
+#include "scene_target.h"
 
 namespace {
 
@@ -145,7 +146,9 @@ protected:
         GenFlaresData();
         GenCloudsData();
         GenBirdsData();
-        MakeSceneTarget();
+        colour_ = koravel_test::EmptyColourTexture(kWidth, kHeight);
+        koravel_test::MakeSceneTarget(colour_, kWidth, kHeight);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
         ASSERT_TRUE(ZAV_InitTextureManager());
         InFolder(kRuntime, [this] {
             LoadTextures();
@@ -164,11 +167,8 @@ protected:
                 b_model[i].Unload();
             m_dynamicsWorld = nullptr;
             ZAV_Ms3d_Free();
-            glBindFramebuffer(GL_FRAMEBUFFER, 0);
-            glDeleteFramebuffers(1, &sFBO);
+            koravel_test::FreeSceneTarget();
             glDeleteTextures(1, &colour_);
-            glDeleteTextures(1, &texturez);
-            sFBO = texturez = 0;
             for (GLuint t : plain_)
                 glDeleteTextures(1, &t);
             ZAV_FreeTextureManager();
@@ -186,29 +186,6 @@ protected:
             ZAV_SetInverseAlpha(false);
         }
         GLWindowTest::TearDown();
-    }
-
-    // sFBO with a colour texture and texturez as its depth: the particles,
-    // clouds and rain soften their edges against the scene's depth.
-    void MakeSceneTarget() {
-        glGenTextures(1, &colour_);
-        glBindTexture(GL_TEXTURE_2D, colour_);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kWidth, kHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        glGenTextures(1, &texturez);
-        glBindTexture(GL_TEXTURE_2D, texturez);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_NONE);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH24_STENCIL8, kWidth, kHeight, 0, GL_DEPTH_STENCIL,
-                     GL_UNSIGNED_INT_24_8, nullptr);
-        glBindTexture(GL_TEXTURE_2D, 0);
-        glGenFramebuffers(1, &sFBO);
-        glBindFramebuffer(GL_FRAMEBUFFER, sFBO);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour_, 0);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, texturez, 0);
-        ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
 
     GLuint Plain(uint8_t r, uint8_t g, uint8_t b) {
