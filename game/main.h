@@ -424,6 +424,10 @@ void DrawBQuad(int tex, float tx1, float tx2, float ty1, float ty2, float vx1, f
 void DrawBQuad3d(int tex, float tx1, float tx2, float ty1, float ty2, float vx1, float vx2, float vy1, float vy2,
                  float vz1, float vz2);
 void DrawSky(float x, float y, float z);
+// Saves both matrices and sets a pixel projection of the window (origin
+// bottom left) with an identity model-view; Pop puts both back.
+void PushScreenProjection();
+void PopScreenProjection();
 void RenderSmallSphere(float radius);
 void RenderSphere(float radius);
 void RenderDisk(float radius);  // scaled in x and y only

@@ -87,19 +87,10 @@ void glPrint(int x, int y, const char* string, int, float size) {
         return;
     glBindTexture(GL_TEXTURE_2D, GL_texturefont);
     glDisable(GL_DEPTH_TEST);
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    glOrtho(0, scwidth, 0, scheight, -1, 1);
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
+    PushScreenProjection();
     glTranslatef(static_cast<float>(x), static_cast<float>(y), 0);
     CallGlyphs(string, size);
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    glPopMatrix();
+    PopScreenProjection();
     glEnable(GL_DEPTH_TEST);
 }
 

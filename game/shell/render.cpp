@@ -135,6 +135,23 @@ void DrawBQuad3d(int tex, float tx1, float tx2, float ty1, float ty2, float vx1,
     DrawStrip(tex, 3, vertices, texcoords);
 }
 
+void PushScreenProjection() {
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glOrtho(0, scwidth, 0, scheight, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+}
+
+void PopScreenProjection() {
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+}
+
 void DrawSky(float x, float y, float z) {
     glDepthMask(GL_FALSE);
     glPushMatrix();

@@ -306,13 +306,7 @@ void DeferredLightsRenderQuad() {
     glBlendFunc(GL_SRC_COLOR, GL_ONE);
     glEnable(GL_BLEND);
     glDisable(GL_DEPTH_TEST);
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    glOrtho(0, scwidth, 0, scheight, -1, 1);
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
+    PushScreenProjection();
 
     // A screen quad faces the other way from the world's faces: no culling for it.
     const GLboolean culled = glIsEnabled(GL_CULL_FACE);
@@ -330,10 +324,7 @@ void DeferredLightsRenderQuad() {
     glUseProgram(0);
     if (culled)
         glEnable(GL_CULL_FACE);
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    glPopMatrix();
+    PopScreenProjection();
     glEnable(GL_DEPTH_TEST);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 }

@@ -82,23 +82,6 @@ void Projection2D(int width, int height) {
     glLoadIdentity();
 }
 
-void Push2D() {
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    glOrtho(0, scwidth, 0, scheight, -1, 1);
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
-}
-
-void Pop2D() {
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    glPopMatrix();
-}
-
 // One quad over the window or the small images; texture -1 keeps what is
 // bound. Unit 0 is textured for the quads drawn without a program, whatever
 // the scene's drawers left; screen quads face the other way from the world's
@@ -305,9 +288,9 @@ void PP_MotionBlur() {
     if (!showmotionblur || editmode)
         return;
     glDisable(GL_DEPTH_TEST);
-    Push2D();
+    PushScreenProjection();
     MotionBlurBody();
-    Pop2D();
+    PopScreenProjection();
     glEnable(GL_DEPTH_TEST);
 }
 
@@ -346,13 +329,13 @@ void PP_RainGlass() {
     glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, sFBO);
     Attach(textureframe);
     glDisable(GL_DEPTH_TEST);
-    Push2D();
+    PushScreenProjection();
     Attach(backgroundtexture);
     BindPair(textureframe, gTexture[95]);
     useGlass();
     FullQuad(-1);
     EndPair();
     Attach(textureframe);
-    Pop2D();
+    PopScreenProjection();
     glEnable(GL_DEPTH_TEST);
 }
