@@ -156,24 +156,15 @@ bool MakeRenderTargets() {
 
 void NoLoadingFrame() {}
 
-// The map's own terrain pictures, as the level load gives them to the terrain drawers.
-void LoadMapTextures() {
+// What the level load adds to the boot loader's pictures and models: the
+// map's terrain and vegetation pictures and its model list.
+void LoadMapPicturesAndModels() {
+    LoadMapData(1);  // the start, the sun's colour and the low grass picture
+    LoadingTerrainTextures(1);
     ZAV_Enable(ZAV_MIPMAP);
     ZAV_SetFilter(GL_LINEAR_MIPMAP_NEAREST, GL_LINEAR);
     ZAV_SetWrap(GL_REPEAT);
-    const std::string map = "gfx/maps/map01/";
-    const std::pair<unsigned int*, std::string> files[] = {
-        {&sandtexture, map + "terrain/sand.png"},
-        {&rocktexture, map + "terrain/rock.dds"},       {&dirttexture, map + "terrain/dirt.png"},
-        {&groundtexture, map + "terrain/ground.png"},   {&terrainnormaltexture, map + "heightmap_NRM_NRM.png"},
-        {&roadmaptexture, map + "roadmap.png"},
-    };
-    for (const auto& f : files)
-        if (unsigned int t = ZAV_LoadTexture(f.second.c_str()))
-            *f.first = t;
-        else
-            fprintf(stderr, "no %s\n", f.second.c_str());
-    ZAV_LoadList((map + "model.txt").c_str(), false);
+    ZAV_LoadList("gfx/maps/map01/model.txt", false);
 }
 
 // The cascaded shadow map's casters, as the hangar's caster callback draws
@@ -200,8 +191,7 @@ bool BuildLevel() {
         fprintf(stderr, "%d shader programs failed\n", g_shader_failed);
         return false;
     }
-    LoadMapData(1);  // the start, the sun's colour and the low grass picture
-    LoadMapTextures();
+    LoadMapPicturesAndModels();
     ZAV_Srand(kSeed);
     srand(kSeed);
     GenerateLevel(1, NoLoadingFrame);
@@ -237,10 +227,16 @@ void DensestForest(int& bx, int& bz) {
 
 std::vector<View> MakeViews() {
     std::vector<View> views;
-    camera start = cam;  // the level's start, over the town
-    start.y = GetLandHeight(start.x, start.z) + 60;
-    start.roty = 12;
-    views.push_back({"town", start, 0.3f, 0, false});
+    // Over the town's centre, above the roofs, looking east over the town
+    // toward the harbour and the sea.
+    camera town = camera{};
+    town.x = 7500;
+    town.y = 160;
+    town.z = 6420;
+    town.rotx = 95;
+    town.roty = 9;
+    views.push_back({"town", town, 0.3f, 0, false});
+    const camera start = cam;  // the level's start
 
     int fx = 0, fz = 0;
     DensestForest(fx, fz);
@@ -264,7 +260,7 @@ std::vector<View> MakeViews() {
     coast.roty = 14;
     views.push_back({"coast", coast, 0.3f, 0, false});
 
-    views.push_back({"dusk_rain", start, 1.0f, 1.0f, true});
+    views.push_back({"dusk_rain", town, 1.0f, 1.0f, true});
     return views;
 }
 
@@ -806,6 +802,9 @@ void Present() {
     Projection2d(kWidth, kHeight);
     glDisable(GL_BLEND);
     glDisable(GL_ALPHA_TEST);
+    glDisable(GL_DEPTH_TEST);
+    glUseProgram(0);
+    glActiveTexture(GL_TEXTURE0);
     glColor4f(1, 1, 1, 1);
     glEnable(GL_TEXTURE_2D);
     FullQuad(textureframe, kWidth, kHeight);
@@ -839,8 +838,9 @@ struct Options {
 void WritePng(const std::string& file) {
     std::vector<unsigned char> rgb(static_cast<size_t>(kWidth) * kHeight * 3);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadBuffer(GL_BACK);
-    glReadPixels(0, 0, kWidth, kHeight, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+    glBindTexture(GL_TEXTURE_2D, textureframe);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+    glBindTexture(GL_TEXTURE_2D, 0);
     stbi_flip_vertically_on_write(1);
     if (!stbi_write_png(file.c_str(), kWidth, kHeight, 3, rgb.data(), kWidth * 3))
         fprintf(stderr, "cannot write %s\n", file.c_str());
