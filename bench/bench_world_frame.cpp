@@ -10,11 +10,14 @@
 // coast looking to sea, overcast heavy rain at dusk), at GFXDETAILS 0, 1 and 2
 // with the shipped defaults (DRAWRANGE 300, shadow preset 1, bloom and motion
 // blur on, depth of field off, antialias 0), ambient occlusion off and, at
-// GFXDETAILS 2, on (below 2 the frame skips it). For every setting: after a
-// warm-up, frames with glFinish after each pass give the median milliseconds
-// of each pass; then as many frames without those glFinish calls give the
-// median whole frame, drawn into the window and finished once. The frame's
-// goal is 16.7 ms (60 fps) with LP_NUM_THREADS=8 and 33.3 ms (30 fps) with 2.
+// GFXDETAILS 2, on (below 2 the frame skips it); then at the lightest the
+// options menu allows (GFXDETAILS 0, DRAWRANGE 100, no shadows, no bloom, no
+// motion blur, no smoothing pass), to see what a slow machine can reach.
+// For every setting: after a warm-up, frames with glFinish after each pass
+// give the median milliseconds of each pass; then as many frames without
+// those glFinish calls give the median whole frame, drawn into the window and
+// finished once. The frame's goal is 16.7 ms (60 fps) with LP_NUM_THREADS=8
+// and 33.3 ms (30 fps) with 2.
 //
 // The timed passes run the refreshes every frame to time one call of each;
 // the whole frames run them as often as the game does (every 0.2 s, 12 frames
@@ -286,23 +289,33 @@ void SetSky(const View& v) {
     shadowalpha = v.dusk ? 0.3f : 1;
 }
 
+// The shipped defaults but for the detail level and ambient occlusion, or
+// with `lightest` everything the options menu can take away.
 struct Settings {
     int details;
     bool ssao;
+    bool lightest;
 };
 
 void ApplySettings(const Settings& s) {
     GFXDETAILS = s.details;
     ssao_enabled = s.ssao;
-    DRAWRANGE = 300;
-    MAXTREESRANGE = 150;
-    texturedetails = 1;
-    ZAV_SetShadowQuality(1);
+    DRAWRANGE = s.lightest ? 100 : 300;
+    MAXTREESRANGE = DRAWRANGE / 2;
+    texturedetails = s.lightest ? 0 : 1;
+    ZAV_SetShadowQuality(texturedetails);
     g_shadow_power = 1;
-    showbloom = showmotionblur = true;
+    showbloom = showmotionblur = !s.lightest;
     showdof = false;
-    antialias = 0;
+    antialias = s.lightest ? -1 : 0;
     cinematicmode = editmode = false;
+}
+
+std::string Describe(const Settings& s) {
+    char text[160];
+    snprintf(text, sizeof(text), "GFXDETAILS %d  SSAO %s%s", s.details, s.ssao ? "on" : "off",
+             s.lightest ? "  DRAWRANGE 100, no shadows, bloom, motion blur or smoothing" : "");
+    return text;
 }
 
 // ---- the refreshes -----------------------------------------------------------------------
@@ -878,7 +891,7 @@ Result Measure(const View& view, const Settings& settings, const Options& option
             ZAV_SwapBuffers();
     }
     result.frameMs = Median(frames);
-    if (!options.viewsFolder.empty() && settings.details == 2 && settings.ssao)
+    if (!options.viewsFolder.empty() && settings.details == 2 && settings.ssao && !settings.lightest)
         WritePng(options.viewsFolder + "/" + view.name + ".png");
     ZAV_SwapBuffers();
     const GLenum error = glGetError();
@@ -888,7 +901,7 @@ Result Measure(const View& view, const Settings& settings, const Options& option
 }
 
 void Report(const View& view, const Settings& settings, const Result& r) {
-    printf("\n== %s  GFXDETAILS %d  SSAO %s\n", view.name.c_str(), settings.details, settings.ssao ? "on" : "off");
+    printf("\n== %s  %s\n", view.name.c_str(), Describe(settings).c_str());
     double sum = 0;
     for (const std::string& name : r.passes.order) {
         const double ms = Median(r.passes.ms.at(name));
@@ -898,8 +911,9 @@ void Report(const View& view, const Settings& settings, const Result& r) {
     printf("  %-28s %8.2f ms\n", "sum of pass medians", sum);
     printf("  %-28s %8.2f ms  = %.2f x 16.7 ms, %.2f x 33.3 ms\n", "FRAME (no extra glFinish)", r.frameMs,
            r.frameMs / kGoal60, r.frameMs / kGoal30);
-    printf("RESULT view=%s gfx=%d ssao=%d frame_ms=%.2f r60=%.2f r30=%.2f\n", view.name.c_str(), settings.details,
-           settings.ssao ? 1 : 0, r.frameMs, r.frameMs / kGoal60, r.frameMs / kGoal30);
+    printf("RESULT view=%s gfx=%d ssao=%d lightest=%d frame_ms=%.2f r60=%.2f r30=%.2f\n", view.name.c_str(),
+           settings.details, settings.ssao ? 1 : 0, settings.lightest ? 1 : 0, r.frameMs, r.frameMs / kGoal60,
+           r.frameMs / kGoal30);
     fflush(stdout);
 }
 
@@ -979,7 +993,8 @@ int main(int argc, char** argv) {
     printf("world frame: %d x %d, map 01, %d trees, %d buildings, LP_NUM_THREADS=%s, %d frames after %d\n", kWidth,
            kHeight, MAXTREES, MAXBUILDINGS, threads ? threads : "(default)", options.frames, options.warmUp);
     const std::vector<View> views = MakeViews();
-    const Settings settings[] = {{2, true}, {2, false}, {1, false}, {0, false}};
+    const Settings settings[] = {{2, true, false}, {2, false, false}, {1, false, false}, {0, false, false},
+                                 {0, false, true}};
     int frame = 0;
     for (const View& view : views) {
         if (!options.only.empty() && options.only != view.name)
