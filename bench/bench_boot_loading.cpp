@@ -29,6 +29,7 @@
 #include "physic.h"
 #include "physics/zav_physiccontrol.h"
 #include "sys_window.h"
+#include "program_folder.h"
 
 namespace {
 
@@ -92,19 +93,6 @@ void BM_BootLoading(benchmark::State& state) {
     state.counters["frame_share_%"] = 100 * frameSeconds / totalSeconds;
 }
 BENCHMARK(BM_BootLoading)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3);
-
-// The generated data lies beside the program.
-void EnterProgramFolder() {
-    char path[PATH_MAX];
-    const ssize_t n = readlink("/proc/self/exe", path, sizeof(path) - 1);
-    if (n <= 0)
-        return;
-    path[n] = 0;
-    std::string folder(path);
-    folder.erase(folder.find_last_of('/'));
-    if (chdir(folder.c_str()) != 0)
-        fprintf(stderr, "cannot enter %s\n", folder.c_str());
-}
 
 }  // namespace
 

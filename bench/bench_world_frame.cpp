@@ -56,6 +56,7 @@
 #include "physic.h"
 #include "physics/zav_physic.h"
 #include "sys_window.h"
+#include "program_folder.h"
 
 namespace {
 
@@ -931,19 +932,6 @@ Options ParseOptions(int argc, char** argv) {
             o.only = value;
     }
     return o;
-}
-
-// The generated data lies beside the program.
-void EnterProgramFolder() {
-    char path[PATH_MAX];
-    const ssize_t n = readlink("/proc/self/exe", path, sizeof(path) - 1);
-    if (n <= 0)
-        return;
-    path[n] = 0;
-    std::string folder(path);
-    folder.erase(folder.find_last_of('/'));
-    if (chdir(folder.c_str()) != 0)
-        fprintf(stderr, "cannot enter %s\n", folder.c_str());
 }
 
 bool OpenWindowAndLoad() {
