@@ -21,8 +21,11 @@ void main()
     float size = foot ? t - 1.0 : -t;
     float u = gl_MultiTexCoord0.x;
     float side = fract(u * 4.0) > 0.5 ? 1.0 : -1.0;
-    vec3 world = gl_Vertex.xyz + across * (side * size * 0.5);
-    gl_TexCoord[0] = vec4(u, foot ? 0.0 : 1.0, 0.0, 1.0);
+    // A tree stands 5.5 size high and its atlas cell is square, so the quad
+    // is as wide as it is high.
+    vec3 world = gl_Vertex.xyz + across * (side * size * 5.5 * 0.5);
+    // Pictures load top row first: the foot takes the picture's bottom row.
+    gl_TexCoord[0] = vec4(u, foot ? 1.0 : 0.0, 0.0, 1.0);
     worldXZ = world.xz;
     mapUv = world.xz * texscale;
     float groundDistance = length(gl_Vertex.xz - cam.xz);

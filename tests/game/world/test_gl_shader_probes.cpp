@@ -585,7 +585,8 @@ void SetNeutralTreeLight(GLuint p) {
 
 TEST_F(ShaderProbeTest, BillboardStandsOnItsFootFacingTheCameraAtAnyHeading) {
     const int type = 2;
-    const float size = 6, height = 10;
+    // A tree is 5.5 size high, and its square atlas cell makes the quad as wide.
+    const float size = 2, height = 5.5f * size, width = height;
     for (const Camera& cam : kViews) {
         SCOPED_TRACE("heading " + std::to_string(cam.heading));
         glClear(GL_COLOR_BUFFER_BIT);
@@ -596,7 +597,9 @@ TEST_F(ShaderProbeTest, BillboardStandsOnItsFootFacingTheCameraAtAnyHeading) {
         const GLuint p = Program("trees.frag", "trees.vert");
         SetNeutralTreeLight(p);
         SetVec3(p, "cam", cam.eye.x, cam.eye.y, cam.eye.z);
-        Bind(0, Keep(MakeAtlas(1)));
+        // Two rows: the first uploaded is the picture's top row, as the
+        // game's pictures load, so the foot must show the second.
+        Bind(0, Keep(MakeAtlas(2)));
         Bind(1, Keep(MakeSolid({128, 128, 255, 255})));  // flat ground
         Bind(2, Keep(MakeSolid({255, 255, 255, 255})));
         Bind(3, Keep(MakeSolid({170, 170, 170, 255})));  // x 1.5: no tint
@@ -612,10 +615,11 @@ TEST_F(ShaderProbeTest, BillboardStandsOnItsFootFacingTheCameraAtAnyHeading) {
         const Vec3 across = {a.right.x, 0, a.right.z};
         const float flat = std::sqrt(across.x * across.x + across.z * across.z);
         const Vec3 side = across * (1 / flat);
-        EXPECT_TRUE(NearColour(PixelAt(middle), CellColour(type, 0)));
+        EXPECT_TRUE(NearColour(PixelAt(foot + Vec3{0, height / 4, 0}), CellColour(type, 1))) << "foot";
+        EXPECT_TRUE(NearColour(PixelAt(foot + Vec3{0, 3 * height / 4, 0}), CellColour(type, 0))) << "crown";
         for (float s : {-1.0f, 1.0f}) {
-            EXPECT_FALSE(IsBlack(PixelAt(middle + side * (0.8f * s * size / 2))));
-            EXPECT_TRUE(IsBlack(PixelAt(middle + side * (1.2f * s * size / 2))));
+            EXPECT_FALSE(IsBlack(PixelAt(middle + side * (0.8f * s * width / 2))));
+            EXPECT_TRUE(IsBlack(PixelAt(middle + side * (1.2f * s * width / 2))));
         }
         EXPECT_FALSE(IsBlack(PixelAt(foot + Vec3{0, 0.5f, 0})));
         EXPECT_TRUE(IsBlack(PixelAt(foot - Vec3{0, 0.5f, 0})));
