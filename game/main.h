@@ -424,6 +424,16 @@ void DrawBQuad(int tex, float tx1, float tx2, float ty1, float ty2, float vx1, f
 void DrawBQuad3d(int tex, float tx1, float tx2, float ty1, float ty2, float vx1, float vx2, float vy1, float vy2,
                  float vz1, float vz2);
 void DrawSky(float x, float y, float z);
+// One stream of a batch of quads: its vertex buffer and floats per vertex.
+struct QuadStream {
+    unsigned int vbo;
+    int size;
+};
+// Draws `count` vertices of quads from vertex buffers: positions, texture
+// coordinates on unit 0 and, when its buffer is not 0, colours. The client
+// arrays are switched off and no buffer is bound afterwards; the program and
+// textures stay as the caller set them.
+void DrawQuadBuffers(int count, QuadStream position, QuadStream texcoord, QuadStream colour = {0, 0});
 // Saves both matrices and sets a pixel projection of the window (origin
 // bottom left) with an identity model-view; Pop puts both back.
 void PushScreenProjection();

@@ -135,6 +135,26 @@ void DrawBQuad3d(int tex, float tx1, float tx2, float ty1, float ty2, float vx1,
     DrawStrip(tex, 3, vertices, texcoords);
 }
 
+void DrawQuadBuffers(int count, QuadStream position, QuadStream texcoord, QuadStream colour) {
+    glClientActiveTexture(GL_TEXTURE0);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glBindBuffer(GL_ARRAY_BUFFER, position.vbo);
+    glVertexPointer(position.size, GL_FLOAT, 0, nullptr);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glBindBuffer(GL_ARRAY_BUFFER, texcoord.vbo);
+    glTexCoordPointer(texcoord.size, GL_FLOAT, 0, nullptr);
+    if (colour.vbo) {
+        glEnableClientState(GL_COLOR_ARRAY);
+        glBindBuffer(GL_ARRAY_BUFFER, colour.vbo);
+        glColorPointer(colour.size, GL_FLOAT, 0, nullptr);
+    }
+    glDrawArrays(GL_QUADS, 0, count);
+    glDisableClientState(GL_COLOR_ARRAY);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
 void PushScreenProjection() {
     glMatrixMode(GL_PROJECTION);
     glPushMatrix();

@@ -147,22 +147,7 @@ void RenderBirds() {
     glBindTexture(GL_TEXTURE_2D, gTexture[73]);
     useBirds();
 
-    glClientActiveTexture(GL_TEXTURE0);
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    glEnableClientState(GL_COLOR_ARRAY);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo_bvertex);
-    glVertexPointer(4, GL_FLOAT, 0, nullptr);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo_btexture);
-    glTexCoordPointer(2, GL_FLOAT, 0, nullptr);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo_bcolor);
-    glColorPointer(3, GL_FLOAT, 0, nullptr);
-    glDrawArrays(GL_QUADS, 0, bmaxvbo);
-
+    DrawQuadBuffers(bmaxvbo, {vbo_bvertex, 4}, {vbo_btexture, 2}, {vbo_bcolor, 3});
     glUseProgram(0);
-    glDisableClientState(GL_VERTEX_ARRAY);
-    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-    glDisableClientState(GL_COLOR_ARRAY);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
     glEnable(GL_CULL_FACE);
 }

@@ -76,9 +76,6 @@ void BindSceneDepthOnUnit1() {
 // unit 0 active and depth writes back on.
 void EndSkyDraw() {
     glUseProgram(0);
-    glDisableClientState(GL_VERTEX_ARRAY);
-    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
     glActiveTexture(GL_TEXTURE1);
     glDisable(GL_TEXTURE_2D);
     glActiveTexture(GL_TEXTURE0);
@@ -206,14 +203,7 @@ void DrawClouds(float alpha) {
     BindSceneDepthOnUnit1();
     useClouds(alpha);
 
-    glClientActiveTexture(GL_TEXTURE0);
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo_clvertex);
-    glVertexPointer(4, GL_FLOAT, 0, nullptr);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo_cltexture);
-    glTexCoordPointer(4, GL_FLOAT, 0, nullptr);
-    glDrawArrays(GL_QUADS, 0, cmaxvbo);
+    DrawQuadBuffers(cmaxvbo, {vbo_clvertex, 4}, {vbo_cltexture, 4});
     EndSkyDraw();
 }
 
@@ -302,13 +292,6 @@ void DrawRain() {
     glBindTexture(GL_TEXTURE_2D, atmtype == 0 ? gTexture[41] : gTexture[79]);
     useRain(ytexpos);
 
-    glClientActiveTexture(GL_TEXTURE0);
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo_rainvertex);
-    glVertexPointer(3, GL_FLOAT, 0, nullptr);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo_raintexture);
-    glTexCoordPointer(2, GL_FLOAT, 0, nullptr);
-    glDrawArrays(GL_QUADS, 0, rainmaxvbo);
+    DrawQuadBuffers(rainmaxvbo, {vbo_rainvertex, 3}, {vbo_raintexture, 2});
     EndSkyDraw();
 }

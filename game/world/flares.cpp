@@ -251,22 +251,7 @@ void DrawFlaresVBO() {
     glEnable(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, texturez);
 
-    glClientActiveTexture(GL_TEXTURE0);
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    glEnableClientState(GL_COLOR_ARRAY);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo_fvertex);
-    glVertexPointer(4, GL_FLOAT, 0, nullptr);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo_ftexture);
-    glTexCoordPointer(4, GL_FLOAT, 0, nullptr);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo_fcolor);
-    glColorPointer(4, GL_FLOAT, 0, nullptr);
-    glDrawArrays(GL_QUADS, 0, static_cast<GLsizei>(fmaxvbo));
-
-    glDisableClientState(GL_VERTEX_ARRAY);
-    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-    glDisableClientState(GL_COLOR_ARRAY);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    DrawQuadBuffers(static_cast<int>(fmaxvbo), {vbo_fvertex, 4}, {vbo_ftexture, 4}, {vbo_fcolor, 4});
     glUseProgram(0);
     glShadeModel(GL_SMOOTH);
     glDepthMask(GL_TRUE);

@@ -257,17 +257,7 @@ void DrawWater(float alpha) {
         {6, gTexture[kSlotCloudShadows]}, {7, gt_heightmap},
     };
     BindUnits(units);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo_wvertex);
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glVertexPointer(3, GL_FLOAT, 0, nullptr);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo_wtexture);
-    glClientActiveTexture(GL_TEXTURE0);
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    glTexCoordPointer(2, GL_FLOAT, 0, nullptr);
-    glDrawArrays(GL_QUADS, 0, wmaxvbo);
-    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-    glDisableClientState(GL_VERTEX_ARRAY);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    DrawQuadBuffers(wmaxvbo, {vbo_wvertex, 3}, {vbo_wtexture, 2});
     glUseProgram(0);
     ReleaseUnits(units);
 

@@ -117,17 +117,7 @@ void BindTexture(GLenum unit, unsigned int texture) {
 
 // Unit 0's texture is bound by the caller; the rest are switched off again.
 void DrawBillboardBuffers(int unitsUsed) {
-    glBindBuffer(GL_ARRAY_BUFFER, vbo_treevertex);
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glVertexPointer(4, GL_FLOAT, 0, nullptr);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo_treetexture);
-    glClientActiveTexture(GL_TEXTURE0);
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    glTexCoordPointer(2, GL_FLOAT, 0, nullptr);
-    glDrawArrays(GL_QUADS, 0, treemaxvbo);
-    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-    glDisableClientState(GL_VERTEX_ARRAY);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    DrawQuadBuffers(treemaxvbo, {vbo_treevertex, 4}, {vbo_treetexture, 2});
     glUseProgram(0);
     for (int unit = unitsUsed - 1; unit >= 1; --unit) {
         glActiveTexture(GL_TEXTURE0 + unit);
