@@ -23,12 +23,13 @@ bool g_base_zone_menu_pending = false;
 namespace {
 
 constexpr float kDegToRad = 3.14159265f / 180;
-// The landing ring's rays pass over bodies with these collision flags (the
-// kinematic ones and the level's see-through ones), and over the hull itself.
+// The landing ring's rays pass over kinematic bodies and those marked 0x400
+// (the helicopter's own bodies, the trees' trunk boxes), and over the hull.
 constexpr int kRingRayIgnoreFlags = 0x404;
 constexpr float kRingRayLength = 1000;
 constexpr int kKeyY = 89;  // toggles the developer spheres
-// The marker textures of the dialog's older box and the point-time bar.
+// gTexture slots: the older dialog box, the point-time bar's frame and fill,
+// the developer spheres.
 constexpr int kRowBoxTexture = 65;
 constexpr int kBarFrameTexture = 34;
 constexpr int kBarFillTexture = 38;
@@ -38,6 +39,9 @@ constexpr int kDebugSphereTexture = 21;
 float g_zone_spin = 0;
 float g_heli_door_spin = 0;
 float g_plane_door_spin = 0;
+
+float ScreenWidth() { return static_cast<float>(scwidth); }
+float ScreenHeight() { return static_cast<float>(scheight); }
 
 bool g_action_held = false;     // KEY_ACTION was down when the base zone last looked
 bool g_debug_spheres = false;   // MissionDebug's overlay is on
@@ -241,13 +245,13 @@ void DrawDialogBox(const DialogLines& lines, float alpha) {
 
 // Character by character, centred on the window; "[...]" in the highlight colour.
 void PrintDialogLines(const DialogLines& lines, float alpha) {
-    const float advance = static_cast<float>(scwidth) * 0.010075f;
-    const float gap = 0.025f * static_cast<float>(scheight);
+    const float advance = ScreenWidth() * 0.010075f;
+    const float gap = 0.025f * ScreenHeight();
     const float firstY = static_cast<float>(ZAV_WIN_H) / 2 + 0.5f * gap * static_cast<float>(lines.count - 1);
     UseFont(font_script, 1);
     glColor4f(1, 1, 1, alpha);
     for (int j = 0; j < lines.count; ++j) {
-        const float width = static_cast<float>(scwidth) * 0.00912f * static_cast<float>(PrintedLength(lines.line[j]));
+        const float width = ScreenWidth() * 0.00912f * static_cast<float>(PrintedLength(lines.line[j]));
         const float x0 = static_cast<float>(ZAV_WIN_W) / 2 - 0.5f * width;
         const float y = firstY - gap * static_cast<float>(j);
         int i = 0;
@@ -280,8 +284,8 @@ void PrintClock(int line, char kind, unsigned int ms) {
     ZAV_GetTimeHMS(ms, h, m, s);
     char text[48];
     std::snprintf(text, sizeof text, "%c %02lu:%02lu.%02lu", kind, h, m, s);
-    const float y = 0.95f * static_cast<float>(scheight) - 0.025f * static_cast<float>(scheight) * static_cast<float>(line);
-    glPrint2d(static_cast<int>(0.7f * static_cast<float>(scwidth)), static_cast<int>(y), text, 0, 0.3f);
+    const float y = 0.95f * ScreenHeight() - 0.025f * ScreenHeight() * static_cast<float>(line);
+    glPrint2d(static_cast<int>(0.7f * ScreenWidth()), static_cast<int>(y), text, 0, 0.3f);
 }
 
 void DebugSphere(const dVector& at, float radius) {
@@ -534,8 +538,8 @@ void RenderMissionProgressTime() {
     if (g_helicopter.m_actor_victim_index >= 0 && g_helicopter.m_rescue_rope_len < g_rope_len - 2)
         return;
     const float f = PointTimeProgress(part->m_point_time, g_mission.m_tmp_point_time, g_timer);
-    const float cx = 0.5f * static_cast<float>(scwidth), cy = 0.61f * static_cast<float>(scheight);
-    const float w = 0.2f * static_cast<float>(scheight), h = 0.025f * static_cast<float>(scheight);
+    const float cx = 0.5f * ScreenWidth(), cy = 0.61f * ScreenHeight();
+    const float w = 0.2f * ScreenHeight(), h = 0.025f * ScreenHeight();
     PushScreenProjection();
     glDisable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
@@ -579,20 +583,22 @@ void DialogLabel(int row, float time, int place) {
     if (place != 1 || row < 0 || row >= MAXTEXTS)
         return;
     const DialogLines lines = DialogRowLines(text[row].ingame);
-    const float lineHeight = 0.02f * static_cast<float>(scheight);
-    const float half = 0.5f * static_cast<float>(scwidth);
-    const float top = 0.8f * static_cast<float>(scheight);
+    const float lineHeight = 0.02f * ScreenHeight();
+    const float half = 0.5f * ScreenWidth();
+    const float top = 0.8f * ScreenHeight();
     PushScreenProjection();
     glDisable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glColor4f(1, 1, 1, time < 100 ? 0.05f * time : 1);
-    DrawBQuad(static_cast<int>(gTexture[kRowBoxTexture]), 0, 1, 0, 1, half - 10, half + 0.42f * static_cast<float>(scwidth),
-              top + 10, top - lineHeight * static_cast<float>(lines.count) - 10);
+    const float bottom = top - lineHeight * static_cast<float>(lines.count) - 10;
+    DrawBQuad(static_cast<int>(gTexture[kRowBoxTexture]), 0, 1, 0, 1, half - 10, half + 0.42f * ScreenWidth(), top + 10,
+              bottom);
     UseFont(font_script, 1);
-    for (int j = 0; j < lines.count; ++j)
-        glPrint(static_cast<int>(half), static_cast<int>(top - static_cast<float>(j + 1) * lineHeight), lines.line[j], 1,
-                0.5f);
+    for (int j = 0; j < lines.count; ++j) {
+        const float y = top - static_cast<float>(j + 1) * lineHeight;
+        glPrint(static_cast<int>(half), static_cast<int>(y), lines.line[j], 1, 0.5f);
+    }
     glColor4f(1, 1, 1, 1);
     glDisable(GL_BLEND);
     glEnable(GL_DEPTH_TEST);
