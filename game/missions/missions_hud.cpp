@@ -115,16 +115,7 @@ bool TargetHasObject(const game_missions_part_target_t& target) {
     return building >= 0 && building < MAXBUILDINGS;
 }
 
-unsigned int MarkerTexture(TargetMarker marker) {
-    switch (marker) {
-    case TARGET_MARKER_LANDING:
-        return gt_landing;
-    case TARGET_MARKER_PUT:
-        return gt_put;
-    default:
-        return 0;
-    }
-}
+unsigned int MarkerTexture(TargetMarker marker) { return marker == TARGET_MARKER_PUT ? gt_put : gt_landing; }
 
 // Outside missions: the workstation's marker, and its zone, where a fresh
 // press of the action key asks for the main menu.
@@ -477,8 +468,10 @@ void RenderCheckpoint(float) {
         const game_missions_part_target_t& target = part->m_target[i];
         if (target.m_done)
             continue;
-        if (const unsigned int texture = MarkerTexture(TargetMarkerKind(*part, target, hooked)))
-            RenderTargetPoint(dVector(target.m_point[0], target.m_point[1], target.m_point[2], 1), texture);
+        const TargetMarker marker = TargetMarkerKind(*part, target, hooked);
+        const dVector zone(target.m_point[0], target.m_point[1], target.m_point[2], 1);
+        if (marker != TARGET_MARKER_NONE)
+            RenderTargetPoint(zone, MarkerTexture(marker));
     }
 }
 
