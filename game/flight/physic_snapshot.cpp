@@ -310,7 +310,7 @@ const char* RecordFault(const ZAV_MemData& d) {
             return "a burning cell off the grid";
     if (!d.m_in_mission)
         return nullptr;
-    if (!g_mission.m_part || g_mission.m_part_max <= 0)
+    if (!g_mission_in_progress || !g_mission.m_part || g_mission.m_part_max <= 0)
         return "taken in a mission, but none runs";
     if (d.m_mission_num != g_mission.m_num)
         return "taken in another mission";

@@ -408,13 +408,27 @@ TEST_F(Snapshots, ADamagedFileIsRefusedWholeAndChangesNothing) {
     EXPECT_TRUE(QuickLoad());
 }
 
-TEST_F(Snapshots, ASnapshotOfAMissionWaitsForThatMission) {
+TEST_F(Snapshots, ASnapshotOfAMissionKeptInASlotWaitsForThatMission) {
     ZAV_MemData d;
     QuickSave(&d);
-    ZAV_MissionPartFree();  // the mission ends
-    const Bytes before = Live();
-    EXPECT_FALSE(QuickLoad(&d));
-    EXPECT_EQ(Live(), before);
+    const struct {
+        const char* what;
+        void (*change)();
+    } rows[] = {
+        {"the mission stopped", [] { g_mission_in_progress = false; }},
+        {"another mission", [] {
+             g_mission_in_progress = true;
+             g_mission.m_num = SnapshotLevel::kMission + 1;
+         }},
+        {"the parts released", [] { ZAV_MissionPartFree(); }},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        r.change();
+        const Bytes before = Live();
+        EXPECT_FALSE(QuickLoad(&d));
+        EXPECT_EQ(Live(), before);
+    }
 }
 
 // ---- the developer keys --------------------------------------------------------------------------
