@@ -192,6 +192,8 @@ void ObjectUnReplace(game_missions_object_replace_t* r);
 // Takes the buildings the last build placed for the mission objects out of the
 // table; safe to call again.
 void MissionRemoveObjects();
+// Rewinds the running mission to its first part (the level reset).
+void RestartMission();
 
 // ==== mission HUD (missions/missions_hud.cpp) ==========================================
 
@@ -361,6 +363,9 @@ extern int g_walker_level_max;  // the first of them that belong to the map
 void WalkerLevelInit();
 // Adds the walkers the placed buildings' models carry.
 void WalkerLevelBuildingsInit();
+// Frees the mission's walkers and loads the programs of the current mission
+// (every level or mission reset).
+void WalkerLevelMissionInit();
 
 // ==== people and ship drawing (missions/people_draw.cpp) ===============================
 

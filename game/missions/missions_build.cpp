@@ -61,3 +61,7 @@ void MissionRemoveObjects() {
     }
     g_mission.m_object_placed = 0;
 }
+
+// The rewind comes with the rest of the mission build; until then the mission
+// goes back to its first part and nothing else changes.
+void RestartMission() { g_mission.m_part_num = 0; }
