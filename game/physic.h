@@ -448,12 +448,12 @@ struct joint_flare_view {
 };
 // The radius of the sphere round a light that must reach into the view.
 float JointFlareCullRadius(const joint_flare_group& group, float lightFactor);
-// One light of a group at p, in view: its three flare quads into the batch
-// (nearer than 250 units only when not occluded, at exactly 250 never), and,
-// nearer than 100 units, a deferred point light. strength is 0.5 for a
-// standing vehicle's group-4 lights, else 1.
-void JointFlareLight(const joint_flare_view& view, const joint_flare_group& group, dVector p, float strength,
-                     bool occluded);
+// One light of a group at p, d from the eye, in view: its three flare quads
+// into the batch (nearer than 250 units only when not occluded, at exactly
+// 250 never), and, nearer than 100 units, a deferred point light. strength is
+// 0.5 for a standing vehicle's group-4 lights, else 1.
+void JointFlareLight(const joint_flare_view& view, const joint_flare_group& group, dVector p, float d,
+                     float strength, bool occluded);
 // The lights of a model placed by a body, or by a matrix with flag 1 for a
 // moving vehicle: whole-model and per-light view tests, then one batch drawn.
 // The 2 forms leave out the whole-model test.

@@ -105,7 +105,7 @@ void RenderLights(user_joint_flare* list, ZAV_Ms3d_model* model, const dMatrix& 
             continue;
         const float d = CheckDistance3(view.eye.m_x, view.eye.m_y, view.eye.m_z, p.m_x, p.m_y, p.m_z);
         const bool hidden = d < kOcclusionRange && g_Frustum.IsOccluded(p);
-        JointFlareLight(view, *group, p, strength, hidden);
+        JointFlareLight(view, *group, p, d, strength, hidden);
     }
     DrawSimpleJointFlareEnd();
 }
@@ -182,9 +182,8 @@ float JointFlareCullRadius(const joint_flare_group& group, float lightFactor) {
     return group.size + 0.4f * lightFactor + 0.2f;
 }
 
-void JointFlareLight(const joint_flare_view& view, const joint_flare_group& group, dVector p, float strength,
-                     bool occluded) {
-    const float d = CheckDistance3(view.eye.m_x, view.eye.m_y, view.eye.m_z, p.m_x, p.m_y, p.m_z);
+void JointFlareLight(const joint_flare_view& view, const joint_flare_group& group, dVector p, float d,
+                     float strength, bool occluded) {
     const float cullRadius = JointFlareCullRadius(group, view.light_factor);
     const float alpha = group.color[3] * view.light_factor + 0.3f;
     const float r = group.color[0], g = group.color[1], b = group.color[2];

@@ -42,7 +42,11 @@ float State(int action) { return g_player_input ? g_player_input->GetState(actio
 btRigidBody* PilotBody() { return g_physic_player ? g_physic_player->m_body : nullptr; }
 btRigidBody* HullBody() { return g_helicopter.m_physic ? g_helicopter.m_physic->m_body : nullptr; }
 
-btVector3 Origin(btRigidBody* body) { return body->getWorldTransform().getOrigin(); }
+// Where the game sees a body: its motion state's transform.
+btVector3 Origin(btRigidBody* body) {
+    const dVector p = ZAV_PhysicBodyGetMatrix(body).m_posit;
+    return btVector3(p.m_x, p.m_y, p.m_z);
+}
 
 bool PilotTouches(const dVector& centre, float radius) {
     const btVector3 p = Origin(PilotBody());
@@ -83,9 +87,9 @@ void Jump(btRigidBody* body, player_update_state& s) {
 
 // Afloat at the sea surface, or lifted out of the terrain it sank into.
 void KeepOnGroundOrAfloat(btRigidBody* body) {
-    btTransform t = body->getWorldTransform();
-    const float y = t.getOrigin().y();
-    const float ground = GetLandHeight(t.getOrigin().x(), t.getOrigin().z());
+    dMatrix m = ZAV_PhysicBodyGetMatrix(body);
+    const float y = m.m_posit.m_y;
+    const float ground = GetLandHeight(m.m_posit.m_x, m.m_posit.m_z);
     float wanted = y;
     g_player_underwater = y - kPilotHalfHeight < 0.1f;
     if (g_player_underwater)
@@ -94,8 +98,8 @@ void KeepOnGroundOrAfloat(btRigidBody* body) {
         wanted = ground + kPilotHalfHeight;
     if (wanted == y)
         return;
-    t.getOrigin().setY(wanted);
-    body->setWorldTransform(t);
+    m.m_posit.m_y = wanted;
+    ZAV_PhysicBodySetMatrix(body, m);
 }
 
 // Running doubles the speed (by the key's strength), swimming slows it.

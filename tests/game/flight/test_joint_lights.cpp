@@ -69,7 +69,7 @@ TEST_F(JointLights, TheCommentsNameTheLightsAndRaiseGroupMax) {
         // The search is for a substring: "num1" also finds "num10".
         {"num 10 before num 1", {"#flare_group0_num10", "#flare_group0_num1"}, false, {{0, 0}, {0, 0}}, 1},
         {"num 1 before num 10", {"#flare_group0_num1", "#flare_group0_num10"}, false, {{0, 0}, {1, 0}}, 1},
-        {"a walker's light is a light too", {"#walker_flare_group3_num0"}, false, {{0, 3}}, 4},
+        {"a walker's light is no plain light", {"#walker_flare_group3_num0"}, false, {}, 0},
         {"walker lights only", {"#flare_group3_num0", "#walker_flare_group1_num0"}, true, {{1, 1}}, 2},
         {"the list keeps the first 31", many, false, {}, 1},
     };
@@ -168,11 +168,11 @@ TEST_F(JointLights, BlinkTimesOnTheGameClock) {
 TEST_F(JointLights, TheBatchLayoutAndItsCap) {
     DrawSimpleJointFlareBeg();
     DrawSimpleJointFlare(7, 1, 2, 3, 2, 45, 0.5f, 3, 0.1f, 0.2f, 0.3f, 0.4f, 0.125f, 1);
-    const std::vector<float> verts(fverts, fverts + 16), texs(ftexs, ftexs + 16), cols(fcols, fcols + 16);
+    const std::vector<float> verts(fverts, fverts + 16), texs(ftexs, ftexs + 16);
     EXPECT_EQ(verts, (std::vector<float>{1, -6, 1, 2, -1, -6, 1, 2, -1, 6, 1, 2, 1, 6, 1, 2}));
     EXPECT_EQ(texs, (std::vector<float>{0.125f, -7, 3, 45, 1, -7, 3, 45, 1, 7, 3, 45, 0.125f, 7, 3, 45}));
     for (int v = 0; v < 4; ++v)
-        EXPECT_EQ(std::vector<float>(cols + 4 * v, cols + 4 * v + 4), (std::vector<float>{0.1f, 0.2f, 0.3f, 0.4f}));
+        EXPECT_EQ(std::vector<float>(fcols + 4 * v, fcols + 4 * v + 4), (std::vector<float>{0.1f, 0.2f, 0.3f, 0.4f}));
 
     for (int i = 1; i < 700; ++i)
         DrawSimpleJointFlare(7, 1, 2, 3, 2, 45, 1, 1, 1, 1, 1, 1, 0, 1);
@@ -188,10 +188,9 @@ TEST_F(JointLights, TheBatchLayoutAndItsCap) {
 class OneLight : public ::testing::Test {
 protected:
     void SetUp() override {
-        // Looking down -z from the origin through an identity projection: a
-        // point on the axis lands at the screen's centre.
-        view_.eye = dVector(0, 0, 0, 1);
-        for (int i = 0; i < 4; ++i)
+        // An identity projection: a point on the z axis lands at the
+        // screen's centre.
+            for (int i = 0; i < 4; ++i)
             view_.modelview[i * 5] = view_.projection[i * 5] = 1;
         view_.viewport[2] = 800;
         view_.viewport[3] = 600;
@@ -240,7 +239,7 @@ TEST_F(OneLight, DistanceAndOcclusionDecideTheFlareAndTheNearLight) {
     for (const row& r : rows) {
         SCOPED_TRACE(r.name);
         SetUp();
-        JointFlareLight(view_, group_, dVector(0, 0, -r.d, 1), 1, r.occluded);
+        JointFlareLight(view_, group_, dVector(0, 0, -r.d, 1), r.d, 1, r.occluded);
         EXPECT_EQ(quads(), r.flare ? 3 : 0);
         EXPECT_EQ(g_light_max, r.power > 0 ? 1 : 0);
         if (r.power > 0) {
@@ -255,7 +254,7 @@ TEST_F(OneLight, DistanceAndOcclusionDecideTheFlareAndTheNearLight) {
 // of the screen (no fade off-centre), 40 units away.
 TEST_F(OneLight, TheThreeQuadsOfAFlare) {
     const float d = 40, alpha = 1 * 0.5f + 0.3f;
-    JointFlareLight(view_, group_, dVector(0, 0, -d, 1), 1, false);
+    JointFlareLight(view_, group_, dVector(0, 0, -d, 1), d, 1, false);
     ASSERT_EQ(quads(), 3);
     const float k = K(d, 0.2f, 1);
     const float streak = std::clamp(k * d - (d - 25) * 3, 0.0f, 12.0f);
@@ -285,7 +284,7 @@ TEST_F(OneLight, TheThreeQuadsOfAFlare) {
 // Off the screen's centre the streaks fade: 100 pixels take a quarter off.
 TEST_F(OneLight, StreaksFadeAwayFromTheScreenCentre) {
     // 100 pixels right of the centre through the identity projection.
-    JointFlareLight(view_, group_, dVector(0.25f, 0, -40, 1), 1, false);
+    JointFlareLight(view_, group_, dVector(0.25f, 0, -40, 1), 40, 1, false);
     const float alpha = 0.8f;
     EXPECT_NEAR(fcols[16 + 3], alpha * (1 - 0.25f), 1e-4f);
     EXPECT_NEAR(fcols[32 + 3], alpha * (0.5f - 0.25f), 1e-4f);
@@ -311,7 +310,7 @@ TEST_F(OneLight, LargeLightsAndHalfStrength) {
         SCOPED_TRACE(r.name);
         SetUp();
         group_.size = r.size;
-        JointFlareLight(view_, group_, dVector(0, 0, -20, 1), r.strength, false);
+        JointFlareLight(view_, group_, dVector(0, 0, -20, 1), 20, r.strength, false);
         ASSERT_EQ(quads(), 3);
         ASSERT_EQ(g_light_max, 1);
         EXPECT_NEAR(fverts[0], 0.2f * K(20, r.glowSize, r.strength), 1e-4f);
@@ -326,7 +325,7 @@ TEST_F(OneLight, LargeLightsAndHalfStrength) {
 TEST_F(OneLight, NearLightsStopAtTheLightTable) {
     g_light_max = LIGHTS_MAX - 1;
     for (int i = 0; i < 3; ++i)
-        JointFlareLight(view_, group_, dVector(0, 0, -10, 1), 1, false);
+        JointFlareLight(view_, group_, dVector(0, 0, -10, 1), 10, 1, false);
     EXPECT_EQ(g_light_max, LIGHTS_MAX);
     EXPECT_EQ(quads(), 3 * 3) << "the flares are drawn all the same";
 }

@@ -62,6 +62,8 @@ protected:
         g_pause = false;
         editmode = false;
         czyfreefly = false;
+        // On foot the view heading follows the camera's, which walks the pilot.
+        cam = camera{};
         g_rot_x = 0;
         g_contact_force_mission_failed = 0;
         g_player_active = false;
@@ -98,10 +100,19 @@ protected:
             Step();
     }
 
-    // The pilot on foot, standing `lift` above the ground at (x, z), settled.
+    // The pilot's height standing at (x, z): on the body below, or, with none,
+    // where the terrain rule lifts him (his centre 0.3 above the terrain).
+    static float StandingHeight(float x, float z) {
+        btVector3 hit, normal;
+        btRigidBody* self = g_physic_player ? g_physic_player->m_body : nullptr;
+        if (ZAV_PhysicGetRayBody(m_dynamicsWorld, btVector3(x, 200, z), btVector3(x, -200, z), 0, self, hit, normal))
+            return hit.y() + 0.95f;
+        return GetLandHeight(x, z) + 0.3f;
+    }
+    // The pilot on foot, `lift` above his standing height at (x, z).
     void PutPilotAt(float x, float z, float lift = 0) {
         dMatrix m = GetIdentityMatrix();
-        m.m_posit = dVector(x, FlightLevel::kGround + 0.95f + lift, z, 1);
+        m.m_posit = dVector(x, StandingHeight(x, z) + lift, z, 1);
         PlayerCreate(m);
         g_player_active = true;
     }
@@ -139,8 +150,8 @@ TEST_F(Pilot, LeavesTheStoppedHelicopterAtTheDoorAndBoardsItAgain) {
     EXPECT_LT(std::hypot(p.x() - door.m_x, p.z() - door.m_z), 1.5f) << "the pilot steps out at the door";
 
     Step(60);
-    EXPECT_NEAR(pilot()->getWorldTransform().getOrigin().y(), FlightLevel::kGround + 0.95f, 0.1f)
-        << "and stands on the ground";
+    EXPECT_NEAR(p.y(), StandingHeight(p.x(), p.z()), 0.1f) << "on the ground, clear of the hull";
+    EXPECT_NEAR(pilot()->getWorldTransform().getOrigin().y(), p.y(), 0.1f) << "and stays there";
 
     UseAndWaitForTheFade();
     EXPECT_FALSE(g_player_active);
@@ -209,7 +220,7 @@ TEST_F(Pilot, JumpsOncePerPressFromTheGroundOnly) {
         auto watch = [&] {
             Step();
             const float v = pilot()->getLinearVelocity().y();
-            if (v - last > 3)
+            if (v > 3 && v - last > 3)  // a landing stops a fall: that is no jump
                 ++jumps;
             last = v;
         };
@@ -256,6 +267,7 @@ TEST_F(Pilot, TheUseKeyBoardsAndLeavesOnlyWhenItMay) {
         g_contact_force_mission_failed = r.failed;
         g_game_fade_status = 0;
         g_game_fade_action = 0;
+        g_player_update_state = player_update_state{};
         g_player_active = false;
         PlayerDelete();
         if (r.onFoot) {
@@ -304,34 +316,39 @@ TEST_F(Pilot, EachStepFacesTheViewAndCutsTheFall) {
 }
 
 // The generated tuning in Bullet: the pilot walks at its speed on flat
-// ground, stays on it, and makes his way up a 10 degree slope.
+// ground, stays on it, and makes his way up a 10 degree slope, slowed by the
+// slope rule, without sinking in or sliding back.
 TEST_F(Pilot, WalkCheckOnFlatGroundAndUpATenDegreeSlope) {
-    PutPilotAt(FlightLevel::kStartX + 30, FlightLevel::kStartZ);
+    const float x = FlightLevel::kStartX + 30, z = FlightLevel::kStartZ;
+    PutPilotAt(x, z);
     Step(30);
     const float flat = SteadyForwardSpeed();
     EXPECT_NEAR(flat, 4, 0.4f) << "the tuning's walking speed";
-    EXPECT_NEAR(pilot()->getWorldTransform().getOrigin().y(), FlightLevel::kGround + 0.95f, 0.1f);
+    const btVector3 p = pilot()->getWorldTransform().getOrigin();
+    EXPECT_NEAR(p.y(), StandingHeight(p.x(), p.z()), 0.05f);
     PlayerDelete();
 
-    // A slope rising 10 degrees towards the pilot's front (the view heading 0
-    // walks towards -x), its foot on the ground beside the pilot.
+    // Out where no body lies: a ramp rising 10 degrees towards -z, the way
+    // the view heading 0 walks.
     const float angle = 10 * 0.017453292f;
-    const float x0 = FlightLevel::kStartX + 200, z0 = FlightLevel::kStartZ;
-    dMatrix tilt = dRollMatrix(-angle);
-    tilt.m_posit = dVector(x0 - 30 * std::cos(angle), FlightLevel::kGround + 30 * std::sin(angle) - 1, z0, 1);
-    ZAV_PhysicRigid slope(m_dynamicsWorld, new btBoxShape(btVector3(30, 1, 10)), 0, tilt);
-    PutPilotAt(x0 - 5, z0, 5 * std::tan(angle) + 0.2f);
-    Step(30);
+    const float x0 = FlightLevel::kStartX + 600, z0 = FlightLevel::kStartZ;
+    dMatrix tilt = dPitchMatrix(angle);
+    tilt.m_posit = dVector(x0, FlightLevel::kGround + 5, z0, 1);
+    ZAV_PhysicRigid ramp(m_dynamicsWorld, new btBoxShape(btVector3(10, 1, 30)), 0, tilt);
+    PutPilotAt(x0, z0 + 15, 0.2f);
+    Step(60);
     const btVector3 start = pilot()->getWorldTransform().getOrigin();
     g_action[KEY_FORWARD] = 1;
     Step(300);
     g_action[KEY_FORWARD] = 0;
     const btVector3 end = pilot()->getWorldTransform().getOrigin();
-    const float run = start.x() - end.x();
-    EXPECT_GT(run, 3) << "uphill, slower than on the flat";
-    EXPECT_NEAR((end.y() - start.y()) / run, std::tan(angle), 0.03f) << "on the slope's surface all the way";
+    const float run = start.z() - end.z();
+    EXPECT_GT(run, 3) << "uphill";
+    EXPECT_LT(run, 5 * flat) << "slower than on the flat";
+    EXPECT_NEAR((end.y() - start.y()) / run, std::tan(angle), 0.02f) << "on the ramp's surface all the way";
+    EXPECT_NEAR(end.y(), StandingHeight(end.x(), end.z()), 0.1f);
     Step(60);
-    EXPECT_NEAR(pilot()->getWorldTransform().getOrigin().x(), end.x(), 0.1f) << "standing still, he does not slide";
+    EXPECT_NEAR(pilot()->getWorldTransform().getOrigin().z(), end.z(), 0.1f) << "standing still, he does not slide";
 }
 
 }  // namespace
