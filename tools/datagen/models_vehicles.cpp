@@ -331,10 +331,8 @@ void AddHullJoints(Mesh& m, const Design& d, const Layout& l) {
     const float reach = 2.0f + 0.2f * d.width;
     char text[32];
     snprintf(text, sizeof(text), "%.1f", reach);
-    // The pilot steps out with his capsule (radius 0.8) centred on the door
-    // joint: a metre out from the side he stands clear of the hull.
-    m.AddJoint("#door0", "", {side + 1.0f, l.ground + 1.0f, l.doorZ}, text);
-    m.AddJoint("#door1", "", {-side - 1.0f, l.ground + 1.0f, l.doorZ}, text);
+    m.AddJoint("#door0", "", {side + 0.2f, l.ground + 1.0f, l.doorZ}, text);
+    m.AddJoint("#door1", "", {-side - 0.2f, l.ground + 1.0f, l.doorZ}, text);
     m.AddJoint("hoist", "", {side + 0.9f, l.cabinTop - 0.1f, l.doorZ}, "#rope");
     m.AddJoint("hook", "", {0, l.cabinBottom - 0.25f, 0}, "#stuff_rope");
     m.AddJoint("searchlight", "", {0, l.cabinBottom - 0.1f, l.podFront * 0.8f}, "#reflector0");
