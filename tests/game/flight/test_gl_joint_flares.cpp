@@ -17,7 +17,6 @@
 #include "physic.h"
 #include "physic_fixtures.h"
 #include "scene_target.h"
-#include "solid_texture.h"
 #include "test_support.h"
 
 namespace {
@@ -43,6 +42,22 @@ Ms3dFixture LightBox(const std::vector<std::pair<std::string, koravel_test::Poin
     return f;
 }
 
+// A flare picture whose glow (u up to 0.125) is solid white and whose streaks
+// (the rest) are clear, so each light shows as one square in its colour.
+GLuint GlowOnlyTexture() {
+    uint8_t texels[8 * 4] = {255, 255, 255, 255};
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 8, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return texture;
+}
+
 class JointFlareDraw : public koravel_test::GLWindowTest {
 protected:
     static void SetUpTestSuite() { OpenSuiteWindow(kWidth, kHeight); }
@@ -59,7 +74,7 @@ protected:
         GenJointFlaresData();
         colour_ = koravel_test::EmptyColourTexture(kWidth, kHeight);
         koravel_test::MakeSceneTarget(colour_, kWidth, kHeight);
-        gTexture[kFlareTexture] = koravel_test::SolidTexture(255, 255, 255, 255);
+        gTexture[kFlareTexture] = GlowOnlyTexture();
         koravel_test::ResetMs3dModule();
         cam = camera{};
         mnoznik = 1;
