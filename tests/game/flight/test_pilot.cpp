@@ -4,6 +4,7 @@
 // what the use key refuses, and the walk on flat ground and up a slope.
 #include <gtest/gtest.h>
 
+#include <BulletSoftBody/btSoftBody.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
@@ -281,6 +282,34 @@ TEST_F(Pilot, TheUseKeyBoardsAndLeavesOnlyWhenItMay) {
         EXPECT_EQ(g_game_fade_action, r.action);
         EXPECT_EQ(g_game_fade_status, r.action ? 1 : 0);
     }
+}
+
+// The soft-body rope (kind 2, which only tests choose): aboard with the
+// engine running the use key hangs it under the hull once, anchored there.
+TEST_F(Pilot, AboardWithTheEngineOnTheUseKeyHangsTheSoftRopeOnce) {
+    g_rope_type = 2;
+    player.enginestart = true;
+    for (int press = 0; press < 2; ++press) {
+        g_action[KEY_ACTION] = 1;
+        PlayerUpdate(0);
+        g_action[KEY_ACTION] = 0;
+        PlayerUpdate(0);
+    }
+    g_rope_type = 3;
+    ASSERT_NE(g_soft_body_rope, nullptr);
+    btSoftBody* rope = g_soft_body_rope;
+    EXPECT_EQ(m_dynamicsWorld->getSoftBodyArray().size(), 1) << "one rope for two presses";
+    EXPECT_EQ(g_game_fade_action, 0) << "and no leaving";
+    const btVector3 hull = level_->hull()->getWorldTransform().getOrigin();
+    EXPECT_NEAR(rope->m_nodes[0].m_x.y(), hull.y() - 6, 1e-3f);
+    EXPECT_NEAR(rope->m_nodes[rope->m_nodes.size() - 1].m_x.y(), hull.y() - 1, 1e-3f);
+    EXPECT_NEAR(rope->getTotalMass(), 20, 1e-3f);
+    ASSERT_EQ(rope->m_anchors.size(), 1);
+    EXPECT_EQ(rope->m_anchors[0].m_body, level_->hull());
+    EXPECT_EQ(rope->m_anchors[0].m_node, &rope->m_nodes[rope->m_nodes.size() - 1]);
+    m_dynamicsWorld->removeSoftBody(rope);
+    delete rope;
+    g_soft_body_rope = nullptr;
 }
 
 TEST_F(Pilot, AfterThePilotStrikeHeNeitherWalksNorJumps) {
