@@ -1,7 +1,8 @@
 // One simulation frame (the gameplay update with the physics world's two half
 // steps, the tree refresh every 0.2 s and the landing marker's ground factor)
 // with the generated helicopter hovering over a 500 x 500-cell terrain mesh
-// among 300 buildings, 50 of them movable. No window: the frame loop's
+// among 300 buildings, 50 of them movable; and the same with the helicopter
+// landed and the pilot walking away from it. No window: the frame loop's
 // drawing is left out. Reports microseconds per frame, the ratio to the goal
 // of 1 ms and the share of the world steps.
 //
@@ -92,6 +93,24 @@ void Hover() {
     g_helicopter.m_autohover = true;
 }
 
+// What the frames run: the helicopter hovering, or the pilot on foot.
+enum Scene { kHovering = 0, kPilotOnFoot = 1 };
+
+// The forward key, held for the whole run.
+void HeldKey(ZAV_PlayerInputStateData* data) { data->m_state = 1; }
+
+// The helicopter stands with its engine off; the pilot steps out beside it
+// and walks forward.
+bool PilotWalks(float x, float z) {
+    PlayerInit();  // "models/player_phy.ini" from the data folder
+    dMatrix m = GetIdentityMatrix();
+    m.m_posit = dVector(x + 6, GetLandHeight(x + 6, z) + 1.005f, z, 1);
+    PlayerCreate(m);
+    g_player_active = true;
+    g_player_input->Assign(KEY_FORWARD, INPUT_STATE_KEYBOARD, HeldKey);
+    return g_physic_player && g_control_player;
+}
+
 // The frame loop's non-drawing steps in its order: the gameplay update, the
 // world refresh every 0.2 s, the landing marker's ground factor.
 void SimulationFrame(int frame) {
@@ -123,11 +142,15 @@ void BM_SimulationFrame(benchmark::State& state) {
     const float cx = 6250, cz = 6250;
     std::unique_ptr<ZAV_PhysicRigid> terrain = BuildTerrain();
     Buildings buildings;
-    if (!buildings.Build(scratch, cx, cz) || !koravel_test::CreateGeneratedHelicopter(cx, cz, kHoverHeight)) {
+    const Scene scene = static_cast<Scene>(state.range(0));
+    const float lift = scene == kHovering ? kHoverHeight : 0;
+    if (!buildings.Build(scratch, cx, cz) || !koravel_test::CreateGeneratedHelicopter(cx, cz, lift) ||
+        (scene == kPilotOnFoot && !PilotWalks(cx, cz))) {
         state.SkipWithError("the level could not be built (run from the generated data's folder)");
         return;
     }
-    Hover();
+    if (scene == kHovering)
+        Hover();
     int frame = 0;
     for (int i = 0; i < kWarmUp; i++)
         SimulationFrame(frame++);
@@ -149,7 +172,13 @@ void BM_SimulationFrame(benchmark::State& state) {
     state.counters["hover_height"] = ZAV_PhysicBodyGetMatrix(g_helicopter.m_physic->m_body).m_posit.m_y -
                                      GetLandHeight(vehicle[0].x, vehicle[0].z);
     state.counters["intact"] = vehicle[0].exist && g_helicopter.m_joint != nullptr;
+    if (scene == kPilotOnFoot) {
+        const dVector v = ZAV_PhysicBodyGetLinearVelocity(g_physic_player->m_body);
+        state.counters["pilot_speed"] = std::sqrt(v.m_x * v.m_x + v.m_z * v.m_z);
+    }
 
+    PlayerFree();
+    g_player_active = false;
     HelicopterDelete();
     HelicopterUnloadDefinition();
     buildings.bodies.clear();
@@ -157,7 +186,12 @@ void BM_SimulationFrame(benchmark::State& state) {
     FreePhysic();
     PlayerInputFree();
 }
-BENCHMARK(BM_SimulationFrame)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_SimulationFrame)
+    ->ArgName("scene")
+    ->Arg(kHovering)
+    ->Arg(kPilotOnFoot)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 }  // namespace
 

@@ -151,6 +151,9 @@ void RopeDelete();
 // The ragdoll rope's release and set-up, for every level build.
 void RopeFree();
 void RopeInit();
+// The ragdoll rope (rope kind 1) built over the rope model at animation frame
+// `frame`, placed by matrix and hung from the hull.
+void RopeCreate(int frame, dMatrix matrix);
 
 // ==== pilot on foot (flight/player.cpp) ================================================
 
@@ -161,16 +164,39 @@ extern ZAV_PhysicRigid* g_physic_player;  // the pilot's capsule; null while abo
 extern ZAV_PhysicControl* g_control_player;
 extern ZAV_PhysicControlDefinition* g_control_definition_player;  // "models/player_phy.ini"
 extern dMatrix g_player_default_matrix;
+extern bool g_player_underwater;  // the pilot swims
+// The walking pilot's view: head roll in degrees and height offset.
+extern float g_rot_z, g_trs_y;
+
+// What the pilot update keeps from frame to frame: the raised position of the
+// previous frame, the key latches, the glide switch and the head-bob phases.
+// Tests restore it with `g_player_update_state = player_update_state{}`.
+struct player_update_state {
+    btVector3 last_posit{0, 0, 0};
+    bool last_posit_set = false;  // set at the first step on foot
+    bool kjump = false;           // the jump key is held
+    bool changezero = false;      // the pilot glides (zero friction) while walking
+    bool ken = false;             // the use key is held
+    float aangle = 0, apos = 0, ypos = 0;
+};
+extern player_update_state g_player_update_state;
 
 // The pilot's capsule (upright, cylinder `height` between the caps) and its
 // control object at `matrix`; any earlier body goes first. The short form is
 // the pilot's own size: radius 0.8, height 0.3, mass 50.
 void PlayerCreate(dMatrix matrix, float radius, float height, float mass);
 void PlayerCreate(dMatrix matrix);
+// The pilot back at g_player_default_matrix at rest; made there when missing.
+void PlayerReset();
+// The per-frame step: on foot the walk, run, swim and jump; the use key
+// boards at a door, leaves a stopped helicopter, or works the rope. `angle`
+// is the view heading in degrees, which the pilot faces.
+void PlayerUpdate(float angle);
 // Destroys the body and the control object; the definition stays.
 void PlayerDelete();
-// The walk and its reset come with the rest of the pilot.
+// PlayerDelete and the definition too.
 void PlayerFree();
+// Reads the pilot's tuning "models/player_phy.ini" into a new definition.
 void PlayerInit();
 
 // ==== small geometry helpers (flight/geometry.cpp) =====================================
@@ -373,6 +399,70 @@ struct user_joint_flare {
 // and n 0..30 in that order, the first such joint for each; at most
 // JOINT_FLARE_MAX of them. Raises g_joint_flare.group_max to cover their groups.
 void AssignJointFlare(user_joint_flare* out, ZAV_Ms3d_model* model);
+// The same for vehicle walkers' lights, "#walker_flare_group<g>_num<n>".
+void AssignJointFlareWalker(user_joint_flare* out, ZAV_Ms3d_model* model);
+
+// Every group off and not blinking.
+void JointFlareInit();
+// Each stores its value in group g, and does nothing unless 0 <= g < group_max.
+void JointFlareGroupSetOn(int g, bool on);
+void JointFlareGroupSetSize(int g, float size);
+void JointFlareGroupSetColor(int g, float r, float gr, float b, float a);
+void JointFlareGroupSetTexture(int g, GLuint tex);
+void JointFlareGroupSetTime(int g, int dark, int lit);
+// The blink step, once a frame: a blinking group toggles once it has been
+// dark (or lit) longer than its time on the game clock g_timer.
+void JointFlareUpdate();
+
+// The quad batch every object's lights are drawn from: four floats of
+// position, texture and colour per vertex, 625 quads at most (more are
+// dropped). ftv, ftt and ftc index the last float written, -1 when empty;
+// ffmaxvbo is the vertex count of the last draw.
+#define JOINT_FLARE_BATCH_FLOATS 10000
+extern float fverts[JOINT_FLARE_BATCH_FLOATS], ftexs[JOINT_FLARE_BATCH_FLOATS], fcols[JOINT_FLARE_BATCH_FLOATS];
+extern int ftv, ftt, ftc;
+extern int ffmaxvbo;
+extern GLuint vbo_ffvertex, vbo_fftexture, vbo_ffcolor;
+// The batch's three vertex buffers, made at start-up and deleted at exit.
+void GenJointFlaresData();
+void KillJointFlaresData();
+void DrawSimpleJointFlareBeg();  // empties the batch
+// Appends one quad; the flare program turns it to the camera around the
+// light at (x, y, z), `odl` from the eye, rolled by rotz degrees.
+void DrawSimpleJointFlare(float odl, float x, float y, float z, float size, float rotz, float width, float height,
+                          float r, float g, float b, float a, float tx1, float tx2);
+// Uploads and draws the batch with the flare program; the batch stays.
+void DrawSimpleJointFlareEnd();
+
+// What the lights of an object are seen from: the eye, the GL matrices and
+// viewport the flares are projected with, the time-of-day light factor
+// (mnoznik), the frame's contrast (ef_con) and the glow's roll (cam.rotx).
+struct joint_flare_view {
+    dVector eye{0, 0, 0, 1};
+    double modelview[16] = {};
+    double projection[16] = {};
+    int viewport[4] = {};
+    float light_factor = 0;
+    float contrast = 0;
+    float roll = 0;
+};
+// The radius of the sphere round a light that must reach into the view.
+float JointFlareCullRadius(const joint_flare_group& group, float lightFactor);
+// One light of a group at p, d from the eye, in view: its three flare quads
+// into the batch (nearer than 250 units only when not occluded, at exactly
+// 250 never), and, nearer than 100 units, a deferred point light. strength is
+// 0.5 for a standing vehicle's group-4 lights, else 1.
+void JointFlareLight(const joint_flare_view& view, const joint_flare_group& group, dVector p, float d,
+                     float strength, bool occluded);
+// The lights of a model placed by a body, or by a matrix with flag 1 for a
+// moving vehicle: whole-model and per-light view tests, then one batch drawn.
+// The 2 forms leave out the whole-model test.
+void JointFlareRender(user_joint_flare* list, ZAV_Ms3d_model* model, btRigidBody* body);
+void JointFlareRender(user_joint_flare* list, ZAV_Ms3d_model* model, dMatrix m, int flag);
+void JointFlareRender2(user_joint_flare* list, ZAV_Ms3d_model* model, btRigidBody* body);
+void JointFlareRender2(user_joint_flare* list, ZAV_Ms3d_model* model, dMatrix m, int flag);
+// The lights of the buildings the level listed as carrying lights.
+void BuldingsRenderJointFlare();
 
 // ==== building physics data (flight/physic_building.cpp) ===============================
 

@@ -1,12 +1,31 @@
-// Joint lights: the eight light groups and the collection of a model's light
-// joints.
+// Joint lights: the eight light groups with their blink rhythm, the
+// collection of a model's light joints, and the flares they draw in one batch
+// per object with a deferred point light for each near one.
+#include <GL/glew.h>
+#include <GL/glu.h>
+
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
+#include "main.h"
+#include "math/zav_matrix.h"
 #include "physic.h"
+#include "physics/zav_physic.h"
 
 joint_flare g_joint_flare = {};
 
-void AssignJointFlare(user_joint_flare* out, ZAV_Ms3d_model* model) {
+float fverts[JOINT_FLARE_BATCH_FLOATS];
+float ftexs[JOINT_FLARE_BATCH_FLOATS];
+float fcols[JOINT_FLARE_BATCH_FLOATS];
+int ftv = -1, ftt = -1, ftc = -1;
+int ffmaxvbo = 0;
+GLuint vbo_ffvertex = 0, vbo_fftexture = 0, vbo_ffcolor = 0;
+
+namespace {
+
+// Every light joint's comment names its group and number in this form.
+void AssignJointFlareNamed(user_joint_flare* out, ZAV_Ms3d_model* model, const char* format) {
     if (!out || !model)
         return;
     out->max = 0;
@@ -16,7 +35,7 @@ void AssignJointFlare(user_joint_flare* out, ZAV_Ms3d_model* model) {
             if (out->max >= JOINT_FLARE_MAX)
                 return;
             char name[48];
-            snprintf(name, sizeof(name), "#flare_group%d_num%d", group, number);
+            snprintf(name, sizeof(name), format, group, number);
             const int joint = model->FindJointByComment(name);
             if (joint < 0)
                 continue;
@@ -27,4 +46,314 @@ void AssignJointFlare(user_joint_flare* out, ZAV_Ms3d_model* model) {
                 g_joint_flare.group_max = group + 1;
         }
     }
+}
+
+joint_flare_group* Group(int g) {
+    return g >= 0 && g < g_joint_flare.group_max && g < JOINT_FLARE_GROUP_MAX ? &g_joint_flare.m_group[g] : nullptr;
+}
+
+// Past this distance a flare is drawn without asking the depth buffer.
+constexpr float kOcclusionRange = 250;
+constexpr float kNearLightRange = 100;
+
+void Append(float* array, int& last, float a, float b, float c, float d) {
+    array[++last] = a;
+    array[++last] = b;
+    array[++last] = c;
+    array[++last] = d;
+}
+
+// The view as the render pass left it, for the lights of one object.
+joint_flare_view CurrentView() {
+    joint_flare_view view;
+    view.eye = dVector(cam.x, cam.y, cam.z, 1);
+    glGetDoublev(GL_MODELVIEW_MATRIX, view.modelview);
+    glGetDoublev(GL_PROJECTION_MATRIX, view.projection);
+    glGetIntegerv(GL_VIEWPORT, view.viewport);
+    view.light_factor = mnoznik;
+    view.contrast = ef_con;
+    view.roll = cam.rotx;
+    return view;
+}
+
+// Pixels between the point's place on the screen and the screen's centre.
+float PixelsFromCentre(const joint_flare_view& view, const dVector& p) {
+    double x = 0, y = 0, z = 0;
+    if (gluProject(p.m_x, p.m_y, p.m_z, view.modelview, view.projection, view.viewport, &x, &y, &z) != GL_TRUE)
+        return 0;
+    const float dx = static_cast<float>(static_cast<int>(x)) - (view.viewport[0] + view.viewport[2] * 0.5f);
+    const float dy = static_cast<float>(static_cast<int>(y)) - (view.viewport[1] + view.viewport[3] * 0.5f);
+    return std::sqrt(dx * dx + dy * dy);
+}
+
+// The lights of one object placed by m; strength scales group 4's lights of
+// a vehicle that stands still.
+void RenderLights(user_joint_flare* list, ZAV_Ms3d_model* model, const dMatrix& m, float group4Strength) {
+    const joint_flare_view view = CurrentView();
+    DrawSimpleJointFlareBeg();
+    const int count = std::min(list->max, JOINT_FLARE_MAX);
+    for (int i = 0; i < count; ++i) {
+        const user_joint_flare_data& entry = list->data[i];
+        const joint_flare_group* group = Group(entry.group_index);
+        if (!group || !group->on || entry.joint_index < 0)
+            continue;
+        const float strength = entry.group_index == 4 ? group4Strength : 1;
+        dVector p;
+        if (!ZAV_MatrixGetModelJointStaticPosition(model, entry.joint_index, m, p))
+            continue;
+        if (!g_Frustum.SphereInFrustum(p, JointFlareCullRadius(*group, view.light_factor)))
+            continue;
+        const float d = CheckDistance3(view.eye.m_x, view.eye.m_y, view.eye.m_z, p.m_x, p.m_y, p.m_z);
+        const bool hidden = d < kOcclusionRange && g_Frustum.IsOccluded(p);
+        JointFlareLight(view, *group, p, d, strength, hidden);
+    }
+    DrawSimpleJointFlareEnd();
+}
+
+btRigidBody* BodyOf(ZAV_PhysicRigid* rigid) { return rigid ? rigid->m_body : nullptr; }
+
+}  // namespace
+
+void AssignJointFlare(user_joint_flare* out, ZAV_Ms3d_model* model) {
+    AssignJointFlareNamed(out, model, "#flare_group%d_num%d");
+}
+
+void AssignJointFlareWalker(user_joint_flare* out, ZAV_Ms3d_model* model) {
+    AssignJointFlareNamed(out, model, "#walker_flare_group%d_num%d");
+}
+
+// ---- groups -------------------------------------------------------------------------------
+
+void JointFlareInit() {
+    for (joint_flare_group& group : g_joint_flare.m_group) {
+        group.on = false;
+        group.time[0] = group.time[1] = 0;
+    }
+}
+
+void JointFlareGroupSetOn(int g, bool on) {
+    if (joint_flare_group* group = Group(g))
+        group->on = on;
+}
+
+void JointFlareGroupSetSize(int g, float size) {
+    if (joint_flare_group* group = Group(g))
+        group->size = size;
+}
+
+void JointFlareGroupSetColor(int g, float r, float gr, float b, float a) {
+    if (joint_flare_group* group = Group(g)) {
+        group->color[0] = r;
+        group->color[1] = gr;
+        group->color[2] = b;
+        group->color[3] = a;
+    }
+}
+
+void JointFlareGroupSetTexture(int g, GLuint tex) {
+    if (joint_flare_group* group = Group(g))
+        group->texture = tex;
+}
+
+void JointFlareGroupSetTime(int g, int dark, int lit) {
+    if (joint_flare_group* group = Group(g)) {
+        group->time[0] = dark;
+        group->time[1] = lit;
+    }
+}
+
+void JointFlareUpdate() {
+    const int groups = std::min(g_joint_flare.group_max, JOINT_FLARE_GROUP_MAX);
+    for (int g = 0; g < groups; ++g) {
+        joint_flare_group& group = g_joint_flare.m_group[g];
+        if (group.time[0] == 0 && group.time[1] == 0)
+            continue;
+        const long long held = static_cast<long long>(g_timer) - group.beg_time;
+        if (held > group.time[group.on ? 1 : 0]) {
+            group.on = !group.on;
+            group.beg_time = static_cast<int>(g_timer);
+        }
+    }
+}
+
+// ---- one light ----------------------------------------------------------------------------
+
+float JointFlareCullRadius(const joint_flare_group& group, float lightFactor) {
+    return group.size + 0.4f * lightFactor + 0.2f;
+}
+
+void JointFlareLight(const joint_flare_view& view, const joint_flare_group& group, dVector p, float d,
+                     float strength, bool occluded) {
+    const float cullRadius = JointFlareCullRadius(group, view.light_factor);
+    const float alpha = group.color[3] * view.light_factor + 0.3f;
+    const float r = group.color[0], g = group.color[1], b = group.color[2];
+
+    // A large light (a mast or a landing pad's lamp) shines from above its
+    // joint, and its flare is the small one of the other lights.
+    dMatrix light = GetIdentityMatrix();
+    light.m_posit = dVector(p.m_x, p.m_y, p.m_z, 1);
+    float size = group.size;
+    float lightRadius = 2 * cullRadius;
+    if (size > 5) {
+        light.m_posit.m_y += size * 0.25f;
+        size = 0.2f;
+        lightRadius = cullRadius;
+    }
+
+    const bool drawn = d > kOcclusionRange || (d < kOcclusionRange && !occluded);
+    if (drawn) {
+        const float m01 = 0.1f * view.light_factor;
+        const float k = ((m01 * 0.4f + 0.2f) * strength + d * 0.02f * size) * 7;
+        const float cutback = d <= 25 ? 0 : (d - 25) * 3;
+        const float streak = std::clamp(k * d - cutback, 0.0f, 12.0f);
+        // Streaks fade as the light moves away from the screen's centre.
+        const float e = -0.0025f * PixelsFromCentre(view, p);
+        DrawSimpleJointFlare(d, p.m_x, p.m_y, p.m_z, 0.2f * k, view.roll, 1, 1, r, g, b, alpha, 0, 0.125f);
+        DrawSimpleJointFlare(d, p.m_x, p.m_y, p.m_z, streak, 0, 1, 0.05f, r, g, b, alpha * (e + 1) * strength,
+                             0.125f, 1);
+        DrawSimpleJointFlare(d, p.m_x, p.m_y, p.m_z, 1.3f * streak, 0, 1, 0.07f, 1, 1, 1,
+                             alpha * (e + 0.5f) * strength, 0.125f, 1);
+    }
+
+    // Near lights light their surroundings whether or not the flare shows.
+    if (alpha > 0.01f && d < kNearLightRange) {
+        const float fade = ZAV_ConversionBackward(80, kNearLightRange, d);
+        const float power = (1 - fade) * (0.8f - 0.5f * view.contrast) * strength;
+        AddDeferredLight(dVector(r, g, b, 1), light, lightRadius, power);
+    }
+}
+
+// ---- the batch ----------------------------------------------------------------------------
+
+void GenJointFlaresData() {
+    glGenBuffers(1, &vbo_ffvertex);
+    glGenBuffers(1, &vbo_fftexture);
+    glGenBuffers(1, &vbo_ffcolor);
+}
+
+void KillJointFlaresData() {
+    glDeleteBuffers(1, &vbo_ffvertex);
+    glDeleteBuffers(1, &vbo_fftexture);
+    glDeleteBuffers(1, &vbo_ffcolor);
+    vbo_ffvertex = vbo_fftexture = vbo_ffcolor = 0;
+}
+
+void DrawSimpleJointFlareBeg() { ftv = ftt = ftc = -1; }
+
+void DrawSimpleJointFlare(float odl, float x, float y, float z, float size, float rotz, float width, float height,
+                          float r, float g, float b, float a, float tx1, float tx2) {
+    if (ftv + 16 >= JOINT_FLARE_BATCH_FLOATS)
+        return;  // the batch is full: the quad is dropped
+    const float w = width * size, h = height * size;
+    Append(fverts, ftv, w, -h, x, y);
+    Append(ftexs, ftt, tx1, -odl, z, rotz);
+    Append(fverts, ftv, -w, -h, x, y);
+    Append(ftexs, ftt, tx2, -odl, z, rotz);
+    Append(fverts, ftv, -w, h, x, y);
+    Append(ftexs, ftt, tx2, odl, z, rotz);
+    Append(fverts, ftv, w, h, x, y);
+    Append(ftexs, ftt, tx1, odl, z, rotz);
+    for (int i = 0; i < 4; ++i)
+        Append(fcols, ftc, r, g, b, a);
+}
+
+namespace {
+
+void Upload(GLuint vbo, const float* data, int floats) {
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    const GLsizeiptr bytes = static_cast<GLsizeiptr>(floats) * static_cast<GLsizeiptr>(sizeof(float));
+    glBufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_DYNAMIC_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, data);
+}
+
+}  // namespace
+
+void DrawSimpleJointFlareEnd() {
+    if (ftv < 0)
+        return;
+    const int floats = ftv + 1;
+    ffmaxvbo = floats / 4;
+    Upload(vbo_ffvertex, fverts, floats);
+    Upload(vbo_fftexture, ftexs, floats);
+    Upload(vbo_ffcolor, fcols, floats);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+
+    glDepthMask(GL_FALSE);
+    glShadeModel(GL_FLAT);
+    useSingleFlare();
+    glActiveTexture(GL_TEXTURE1);
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, texturez);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, gTexture[132]);
+
+    // The program turns the corners towards the viewer with the camera's
+    // rotation in unit 5's texture matrix; that matrix is also a shadow
+    // split's, so it is given back as found.
+    glActiveTexture(GL_TEXTURE5);
+    glMatrixMode(GL_TEXTURE);
+    glPushMatrix();
+    glLoadIdentity();
+    glRotatef(cam.roty, 1, 0, 0);
+    glRotatef(cam.rotx, 0, 1, 0);
+    glMatrixMode(GL_MODELVIEW);
+    glActiveTexture(GL_TEXTURE0);
+
+    DrawQuadBuffers(ffmaxvbo, {vbo_ffvertex, 4}, {vbo_fftexture, 4}, {vbo_ffcolor, 4});
+
+    glActiveTexture(GL_TEXTURE5);
+    glMatrixMode(GL_TEXTURE);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glUseProgram(0);
+    glActiveTexture(GL_TEXTURE1);
+    glDisable(GL_TEXTURE_2D);
+    glActiveTexture(GL_TEXTURE0);
+    glShadeModel(GL_SMOOTH);
+    glDepthMask(GL_TRUE);
+}
+
+// ---- objects ------------------------------------------------------------------------------
+
+void JointFlareRender(user_joint_flare* list, ZAV_Ms3d_model* model, btRigidBody* body) {
+    if (!list || !model || !body)
+        return;
+    const dMatrix m = ZAV_PhysicBodyGetMatrix(body);
+    if (!isFrustum(model, m))
+        return;
+    RenderLights(list, model, m, 1);
+}
+
+void JointFlareRender(user_joint_flare* list, ZAV_Ms3d_model* model, dMatrix m, int flag) {
+    if (!list || !model || !isFrustum(model, m))
+        return;
+    RenderLights(list, model, m, flag == 1 ? 1 : 0.5f);
+}
+
+void JointFlareRender2(user_joint_flare* list, ZAV_Ms3d_model* model, btRigidBody* body) {
+    if (!list || !model || !body)
+        return;
+    RenderLights(list, model, ZAV_PhysicBodyGetMatrix(body), 1);
+}
+
+void JointFlareRender2(user_joint_flare* list, ZAV_Ms3d_model* model, dMatrix m, int flag) {
+    if (!list || !model)
+        return;
+    RenderLights(list, model, m, flag == 1 ? 1 : 0.5f);
+}
+
+void BuldingsRenderJointFlare() {
+    DrawSimpleJointFlareBeg();
+    const int count = std::min(g_building_joint_render_list_max, BUILDINGS_MAX);
+    for (int i = 0; i < count; ++i) {
+        const int index = g_building_joint_render_list_index[i];
+        if (index < 0 || index >= BUILDINGS_MAX)
+            continue;
+        const int type = building[index].typ;
+        if (type < 0 || type >= MAXBUILDMODEL)
+            continue;
+        JointFlareRender(&g_building_data[type].joint_flare, &b_model[type], BodyOf(g_physic_building[index].m_physic));
+    }
+    // Draws the last building's lights once more, as the game always has.
+    DrawSimpleJointFlareEnd();
 }

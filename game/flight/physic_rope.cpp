@@ -80,3 +80,7 @@ void RopeDelete() {
 void RopeFree() {}
 
 void RopeInit() {}
+
+// The ragdoll rope comes with the rest of the rope; until then the key that
+// builds it builds nothing.
+void RopeCreate(int, dMatrix) {}

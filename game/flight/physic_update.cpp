@@ -532,6 +532,7 @@ void UpdateGame() {
     Ships();
     if (heli && g_helicopter.m_physic)  // before a level is built there is no hull
         HelicopterUpdate(player.enginestart, g_heli_add_rot_accelerate * 50);
+    PlayerUpdate(-g_rot_x);
     ActorUpdate();
     UpdatePhysic(1 / granica_fps);
 

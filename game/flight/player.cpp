@@ -1,18 +1,314 @@
-// The pilot on foot: the capsule body the pilot walks in and its control
-// object. The walk itself (the pilot update) comes with the rest of the pilot.
+// The pilot on foot: the capsule body the pilot walks in, its control object,
+// and the per-frame walk, run, swim and jump with the use key that boards and
+// leaves the aircraft.
 #include <BulletDynamics/Dynamics/btRigidBody.h>
 #include <BulletCollision/CollisionShapes/btCapsuleShape.h>
+#include <BulletSoftBody/btSoftBodyHelpers.h>
 #include <BulletSoftBody/btSoftRigidDynamicsWorld.h>
 
+#include <cmath>
+
+#include "core/zav_keyboard.h"
+#include "core/zav_playerinput.h"
+#include "main.h"
+#include "missions.h"
 #include "physic.h"
 #include "physics/zav_physic.h"
 #include "physics/zav_physiccontrol.h"
+#include "physics/zav_physicragdoll.h"
 
 bool g_player_active = false;
 ZAV_PhysicRigid* g_physic_player = nullptr;
 ZAV_PhysicControl* g_control_player = nullptr;
 ZAV_PhysicControlDefinition* g_control_definition_player = nullptr;
 dMatrix g_player_default_matrix = GetIdentityMatrix();
+bool g_player_underwater = false;
+float g_rot_z = 0;
+float g_trs_y = 0;
+player_update_state g_player_update_state;
+
+namespace {
+
+constexpr float kDegToRad = 0.017453292f;
+constexpr float kPilotReach = 0.6f;      // the pilot's sphere at doors and the tutorial's hull
+constexpr float kPilotHalfHeight = 0.3f;  // body origin above the feet's water line
+constexpr float kJumpRay = 1.1f;          // ground must be this near below the origin to jump
+constexpr float kJumpSpeed = 5;
+constexpr float kFallLimit = -30;         // fastest fall the pilot keeps
+constexpr float kSwimFactor = 0.75f;
+
+float State(int action) { return g_player_input ? g_player_input->GetState(action) : 0; }
+
+btRigidBody* PilotBody() { return g_physic_player ? g_physic_player->m_body : nullptr; }
+btRigidBody* HullBody() { return g_helicopter.m_physic ? g_helicopter.m_physic->m_body : nullptr; }
+
+// Where the game sees a body: its motion state's transform.
+btVector3 Origin(btRigidBody* body) {
+    const dVector p = ZAV_PhysicBodyGetMatrix(body).m_posit;
+    return btVector3(p.m_x, p.m_y, p.m_z);
+}
+
+bool PilotTouches(const dVector& centre, float radius) {
+    const btVector3 p = Origin(PilotBody());
+    return Radius3dCollisionRadius3d(p.x(), p.y(), p.z(), kPilotReach, centre.m_x, centre.m_y, centre.m_z, radius);
+}
+
+// The walking factor of the slope under the pilot (1 on free ground), from
+// the highest contact of the last contact scan and the way the pilot moved.
+float SlopeFactor(btRigidBody* body, player_update_state& s) {
+    const btVector3 p = Origin(body) + btVector3(0, 0.4f, 0);
+    if (!s.last_posit_set) {
+        s.last_posit = p;
+        s.last_posit_set = true;
+    }
+    float flatness = 0;
+    const float f = ZAV_PhysicGetSpeedReduction(m_dynamicsWorld, p, g_player_contact_max - btVector3(0, 0.1f, 0), 15,
+                                                p - s.last_posit, flatness);
+    s.last_posit = p;
+    g_player_contact_max = p;
+    return f;
+}
+
+// One jump per press, and only with ground just under the pilot.
+void Jump(btRigidBody* body, player_update_state& s) {
+    const float state = State(KEY_JUMP);
+    if (state == 0)
+        s.kjump = false;
+    if (state <= 0 || s.kjump)
+        return;
+    s.kjump = true;
+    const btVector3 from = Origin(body);
+    if (!ZAV_PhysicGetRayBody(m_dynamicsWorld, from, from - btVector3(0, kJumpRay, 0)))
+        return;
+    btVector3 v = body->getLinearVelocity();
+    v.setY(v.y() + kJumpSpeed);
+    body->setLinearVelocity(v);
+}
+
+// Afloat at the sea surface, or lifted out of the terrain it sank into.
+void KeepOnGroundOrAfloat(btRigidBody* body) {
+    dMatrix m = ZAV_PhysicBodyGetMatrix(body);
+    const float y = m.m_posit.m_y;
+    const float ground = GetLandHeight(m.m_posit.m_x, m.m_posit.m_z);
+    float wanted = y;
+    g_player_underwater = y - kPilotHalfHeight < 0.1f;
+    if (g_player_underwater)
+        wanted = kPilotHalfHeight;
+    else if (y - kPilotHalfHeight < ground - 0.1f)
+        wanted = ground + kPilotHalfHeight;
+    if (wanted == y)
+        return;
+    m.m_posit.m_y = wanted;
+    ZAV_PhysicBodySetMatrix(body, m);
+}
+
+// Running doubles the speed (by the key's strength), swimming slows it.
+float SpeedFactor() {
+    const float run = State(KEY_RUN);
+    const float s = run > 0 ? 2 * run : 1;
+    return g_player_underwater ? s * kSwimFactor : s;
+}
+
+// Drives the control from the movement keys at `speed` per unit of key
+// strength; the bob amount of the step, 0 when standing.
+float Walk(float speed) {
+    float bob = 0;
+    float v = State(KEY_FORWARD);
+    if (v > 0) {
+        g_control_player->SetLinearFront(-speed * v);
+        bob = v;
+    }
+    v = State(KEY_BACKWARD);
+    if (v > 0) {
+        g_control_player->SetLinearFront(speed * v);
+        bob = v;
+    }
+    v = State(KEY_STRAFE_LEFT);
+    if (v > 0) {
+        g_control_player->SetLinearRight(speed * v);
+        bob = 0.75f * v;
+    }
+    v = State(KEY_STRAFE_RIGHT);
+    if (v > 0) {
+        g_control_player->SetLinearRight(-speed * v);
+        bob = 0.75f * v;
+    }
+    return bob;
+}
+
+// Free flight's tutorial step 1 ends when the pilot walks up to the helicopter.
+void TutorialReachHelicopter() {
+    btRigidBody* hull = HullBody();
+    if (!czyfreefly || g_heli_dlc.airplane1.enable || tutorialtext != 1 || !hull)
+        return;
+    const btVector3 h = Origin(hull);
+    if (PilotTouches(dVector(h.x(), h.y(), h.z(), 1), vehicle[0].camodl * 0.25f))
+        tutorialtext = 2;
+}
+
+// The pilot glides while walking; the huge friction holds him still otherwise.
+void SetGlide(btRigidBody* body, bool walking, player_update_state& s) {
+    if (walking && !s.changezero) {
+        ZAV_PhysicBodySetZeroFriction(body, false);
+        s.changezero = true;
+    } else if (!walking && s.changezero) {
+        ZAV_PhysicBodySetZeroFriction(body, true);
+        s.changezero = false;
+    }
+}
+
+float AdvancePhase(float phase, float by) {
+    phase += by;
+    return phase > 360 ? phase - 360 : phase;
+}
+
+void HeadBob(float bob, float t, player_update_state& s) {
+    s.aangle = AdvancePhase(s.aangle, bob * 0.1f * t);
+    s.apos = AdvancePhase(s.apos, bob * 0.2f * t);
+    s.ypos = AdvancePhase(s.ypos, bob * 0.15f * t);
+    g_rot_z = std::sin(s.aangle) * bob;
+    g_trs_y = g_player_underwater ? -(0.25f * std::cos(s.ypos) * bob + 1.75f) : 0.05f * std::cos(s.apos) * bob;
+}
+
+void StepOnFoot(btRigidBody* body, player_update_state& s) {
+    const float f = SlopeFactor(body, s);
+    const bool canAct = g_contact_force_mission_failed < 2;
+    if (canAct)
+        Jump(body, s);
+    KeepOnGroundOrAfloat(body);
+    // After the pilot strike failed the mission the pilot stands still.
+    const float speed = canAct ? SpeedFactor() : 1;
+    const float bob = canAct ? Walk(speed * f) : 0;
+    TutorialReachHelicopter();
+    SetGlide(body, bob > 0, s);
+    if (bob != 0)
+        HeadBob(bob, f * speed * g_rt, s);
+}
+
+// The control drives the body; the capsule then stands upright facing the
+// view, keeping its speed (a fall no faster than the limit) and no spin.
+void DriveUpright(btRigidBody* body, float angle) {
+    btVector3 v = body->getLinearVelocity();
+    if (v.y() < kFallLimit)
+        v.setY(kFallLimit);
+    g_control_player->Update();
+    dMatrix m = dYawMatrix(angle * kDegToRad);
+    m.m_posit = ZAV_PhysicBodyGetMatrix(body).m_posit;
+    m.m_posit.m_w = 1;
+    ZAV_PhysicBodySetMatrix(body, m);
+    ZAV_PhysicBodySetLinearVelocity(body, dVector(v.x(), v.y(), v.z(), 0));
+    ZAV_PhysicBodySetAngularVelocity(body, dVector(0, 0, 0, 0));
+}
+
+// ---- use key --------------------------------------------------------------------------------
+
+void Board() {
+    if (czyfreefly && tutorialtext == 2)
+        tutorialtext = 3;
+    GameFadeRequest(GFA_HELI_IN);
+    if (g_camera_mode == 2)
+        helisoundin = true;
+}
+
+void Leave() {
+    if (czyfreefly && tutorialtext == 14)
+        tutorialtext = 15;
+    GameFadeRequest(GFA_HELI_OUT);
+    helisoundin = false;
+}
+
+// Whether the pilot stands at one of the two doors of a body.
+bool AtDoor(btRigidBody* body, const int doors[2], float doorRadius) {
+    for (int i = 0; i < 2; ++i) {
+        dVector door;
+        if (doors[i] >= 0 && ZAV_PhysicBodyGetJointPosition(body, doors[i], door) && PilotTouches(door, doorRadius))
+            return true;
+    }
+    return false;
+}
+
+// The ragdoll rope goes on one press and comes off on the next.
+void ToggleRagdollRope(btRigidBody* hull) {
+    if (g_rope.m_ragdoll) {
+        RopeDelete();
+        return;
+    }
+    dMatrix m = ZAV_PhysicBodyGetMatrix(hull);
+    m.m_posit = m.m_posit - m.m_up.Scale(5);
+    RopeCreate(2, m);
+    if (!g_rope.m_ragdoll)
+        return;
+    // Light bones hang slack; the last one weighs the rope's end down.
+    const int bones = g_rope.m_ragdoll->GetBoneCount();
+    for (int i = 0; i + 1 < bones; ++i)
+        if (btRigidBody* bone = g_rope.m_ragdoll->GetBone(i))
+            ZAV_PhysicBodySetGravity(bone, btVector3(0, -2.5f, 0));
+}
+
+// The soft-body rope is made once and then stays.
+void CreateSoftRope(btRigidBody* hull) {
+    if (g_soft_body_rope)
+        return;
+    const btVector3 h = Origin(hull);
+    btSoftBody* rope = btSoftBodyHelpers::CreateRope(m_softBodyWorldInfo, h - btVector3(0, 6, 0),
+                                                     h - btVector3(0, 1, 0), 32, 0);
+    rope->m_cfg.piterations = 4;
+    rope->m_materials[0]->m_kLST = 1;
+    rope->setTotalMass(20);
+    rope->appendAnchor(rope->m_nodes.size() - 1, hull);
+    m_dynamicsWorld->addSoftBody(rope);
+    g_soft_body_rope = rope;
+}
+
+// Aboard with the engine running (or the rotor gone) the use key works the
+// rope kinds that have a key; the game's rigid rope has its own.
+void UseRope(btRigidBody* hull) {
+    if (g_rope_type == 1)
+        ToggleRagdollRope(hull);
+    else if (g_rope_type == 2)
+        CreateSoftRope(hull);
+}
+
+void UseAirplane() {
+    ZAV_PlaneObject& plane = g_plane_object;
+    if (g_player_active) {
+        if (PilotBody() && plane.m_physic && !plane.m_crash &&
+            AtDoor(plane.m_physic->m_body, plane.m_door_joint_index, plane.m_door_rad))
+            Board();
+    } else if (!plane.m_engine_on && plane.m_physic) {
+        Leave();
+    }
+}
+
+void UseHelicopter() {
+    btRigidBody* hull = HullBody();
+    if (!hull)
+        return;
+    if (g_player_active) {
+        // Without the main rotor there is nothing to fly away in.
+        if (PilotBody() && g_helicopter.m_joint &&
+            AtDoor(hull, g_helicopter.m_door_joint_index, g_helicopter.m_door_rad))
+            Board();
+    } else if (player.enginestart || !g_helicopter.m_joint) {
+        UseRope(hull);
+    } else {
+        Leave();
+    }
+}
+
+bool UsePressed(player_update_state& s) {
+    const bool enter = ZAV_GetKeyboardState(ZAVK_ENTER);
+    const float state = State(KEY_ACTION);
+    if (!enter && state == 0)
+        s.ken = false;
+    if ((enter || state > 0) && !s.ken) {
+        s.ken = true;
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
 
 void PlayerCreate(dMatrix matrix, float radius, float height, float mass) {
     PlayerDelete();
@@ -39,6 +335,33 @@ void PlayerCreate(dMatrix matrix, float radius, float height, float mass) {
 
 void PlayerCreate(dMatrix matrix) { PlayerCreate(matrix, 0.8f, 0.3f, 50); }
 
+void PlayerReset() {
+    btRigidBody* body = PilotBody();
+    if (!body) {
+        PlayerCreate(g_player_default_matrix);
+        return;
+    }
+    ZAV_PhysicBodySetMatrix(body, g_player_default_matrix);
+    ZAV_PhysicBodySetLinearVelocity(body, dVector(0, 0, 0, 0));
+    ZAV_PhysicBodySetAngularVelocity(body, dVector(0, 0, 0, 0));
+}
+
+void PlayerUpdate(float angle) {
+    player_update_state& s = g_player_update_state;
+    btRigidBody* body = PilotBody();
+    if (g_player_active && body && g_control_player) {
+        if (!editmode)
+            StepOnFoot(body, s);
+        DriveUpright(body, angle);
+    }
+    if (editmode || g_contact_force_mission_failed >= 2 || !UsePressed(s))
+        return;
+    if (g_heli_dlc.airplane1.enable)
+        UseAirplane();
+    else
+        UseHelicopter();
+}
+
 void PlayerDelete() {
     delete g_control_player;
     g_control_player = nullptr;
@@ -46,8 +369,13 @@ void PlayerDelete() {
     g_physic_player = nullptr;
 }
 
-// The walk comes with the rest of the pilot; until then there is nothing to
-// free or make.
-void PlayerFree() {}
+void PlayerFree() {
+    PlayerDelete();
+    delete g_control_definition_player;
+    g_control_definition_player = nullptr;
+}
 
-void PlayerInit() {}
+void PlayerInit() {
+    g_control_definition_player = new ZAV_PhysicControlDefinition;
+    g_control_definition_player->Load("models/player_phy.ini");
+}

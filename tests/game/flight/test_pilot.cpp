@@ -1,0 +1,383 @@
+// The pilot on foot without a window, on the generated helicopter and the
+// generated pilot tuning over a flat level, one simulation frame at a time:
+// leaving and boarding through the fade, walk, run and swim speeds, the jump,
+// what the use key refuses, and the walk on flat ground and up a slope.
+#include <gtest/gtest.h>
+
+#include <BulletSoftBody/btSoftBody.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/zav_playerinput.h"
+#include "flight_level.h"
+#include "game_harness.h"
+#include "main.h"
+#include "missions.h"
+#include "physic.h"
+#include "physics/zav_physic.h"
+#include "physics/zav_physiccontrol.h"
+#include "simulation_frame.h"
+#include "test_support.h"
+
+namespace {
+
+using koravel_test::FlightLevel;
+
+// The actions read this table instead of keys: every action's keyboard cell
+// is bound to code kCodeBase + action.
+constexpr int kCodeBase = 1000;
+float g_action[MAX_KEY];
+
+void ScriptedActionReader(ZAV_PlayerInputStateData* data) {
+    const int action = data->m_index - kCodeBase;
+    data->m_state = action >= 0 && action < MAX_KEY ? g_action[action] : 0;
+}
+
+float HorizontalSpeed(btRigidBody* body) {
+    const btVector3 v = body->getLinearVelocity();
+    return std::sqrt(v.x() * v.x() + v.z() * v.z());
+}
+
+// A flat level with the generated helicopter standing at its centre and the
+// pilot's tuning loaded, as a fresh program has them.
+class Pilot : public ::testing::Test {
+protected:
+    void SetUp() override {
+        level_ = std::make_unique<FlightLevel>(KORAVEL_RUNTIME_DIR, dir_.path());
+        ASSERT_TRUE(level_->ok());
+        harness_.PrefillTimeScale();
+        PlayerInputInit();
+        for (int action = 0; action < MAX_KEY; action++) {
+            g_player_input->Assign(action, INPUT_STATE_KEYBOARD, ScriptedActionReader);
+            g_player_input->SetIndex(action, INPUT_STATE_KEYBOARD, kCodeBase + action);
+        }
+        std::fill(std::begin(g_action), std::end(g_action), 0.0f);
+        g_rt = 1;
+        granica_fps = 60;
+        g_pause = false;
+        editmode = false;
+        czyfreefly = false;
+        // On foot the view heading follows the camera's, which walks the pilot.
+        cam = camera{};
+        g_rot_x = 0;
+        g_contact_force_mission_failed = 0;
+        g_player_active = false;
+        g_player_update_state = player_update_state{};
+        g_update_state = game_update_state{};
+        g_crash_state = crash_state{};
+        g_game_fade = 0;
+        g_game_fade_status = 0;
+        g_game_fade_done = false;
+        g_game_fade_action = 0;
+        g_control_definition_player = new ZAV_PhysicControlDefinition;
+        ASSERT_TRUE(g_control_definition_player->Load(
+            (std::string(KORAVEL_RUNTIME_DIR) + "/models/player_phy.ini").c_str()));
+    }
+    void TearDown() override {
+        PlayerFree();
+        g_player_active = false;
+        g_contact_force_mission_failed = 0;
+        player = gracz{};
+        PlayerInputFree();
+        level_.reset();
+    }
+
+    void Step(int frames = 1) {
+        for (int i = 0; i < frames; ++i)
+            koravel_test::SimulationFrame(harness_);
+    }
+    // Presses an action for one frame and runs until the fade it asked for is over.
+    void UseAndWaitForTheFade() {
+        g_action[KEY_ACTION] = 1;
+        Step();
+        g_action[KEY_ACTION] = 0;
+        for (int i = 0; i < 120 && g_game_fade_status != 0; ++i)
+            Step();
+    }
+
+    // The pilot's height standing at (x, z): on the body below, or, with none,
+    // where the terrain rule lifts him (his centre 0.3 above the terrain).
+    static float StandingHeight(float x, float z) {
+        btVector3 hit, normal;
+        btRigidBody* self = g_physic_player ? g_physic_player->m_body : nullptr;
+        if (ZAV_PhysicGetRayBody(m_dynamicsWorld, btVector3(x, 200, z), btVector3(x, -200, z), 0, self, hit, normal))
+            return hit.y() + 0.95f;
+        return GetLandHeight(x, z) + 0.3f;
+    }
+    // The pilot on foot, `lift` above his standing height at (x, z).
+    void PutPilotAt(float x, float z, float lift = 0) {
+        dMatrix m = GetIdentityMatrix();
+        m.m_posit = dVector(x, StandingHeight(x, z) + lift, z, 1);
+        PlayerCreate(m);
+        g_player_active = true;
+    }
+    btRigidBody* pilot() const { return g_physic_player ? g_physic_player->m_body : nullptr; }
+    dVector DoorPosition() const {
+        dVector door;
+        EXPECT_TRUE(ZAV_PhysicBodyGetJointPosition(level_->hull(), g_helicopter.m_door_joint_index[0], door));
+        return door;
+    }
+    // Mean horizontal speed over the third second of holding the forward key.
+    float SteadyForwardSpeed() {
+        g_action[KEY_FORWARD] = 1;
+        Step(120);
+        float sum = 0;
+        for (int i = 0; i < 60; ++i) {
+            Step();
+            sum += HorizontalSpeed(pilot());
+        }
+        g_action[KEY_FORWARD] = 0;
+        return sum / 60;
+    }
+
+    koravel_test::TempDir dir_;
+    koravel_test::GameHarness harness_;
+    std::unique_ptr<FlightLevel> level_;
+};
+
+TEST_F(Pilot, LeavesTheStoppedHelicopterAtTheDoorAndBoardsItAgain) {
+    ASSERT_GE(g_helicopter.m_door_joint_index[0], 0);
+    const dVector door = DoorPosition();
+    UseAndWaitForTheFade();
+    ASSERT_TRUE(g_player_active);
+    ASSERT_NE(pilot(), nullptr);
+    const btVector3 p = pilot()->getWorldTransform().getOrigin();
+    EXPECT_LT(std::hypot(p.x() - door.m_x, p.z() - door.m_z), 1.5f) << "the pilot steps out at the door";
+
+    Step(60);
+    EXPECT_NEAR(p.y(), StandingHeight(p.x(), p.z()), 0.1f) << "on the ground, clear of the hull";
+    EXPECT_NEAR(pilot()->getWorldTransform().getOrigin().y(), p.y(), 0.1f) << "and stays there";
+
+    UseAndWaitForTheFade();
+    EXPECT_FALSE(g_player_active);
+    EXPECT_EQ(pilot(), nullptr) << "boarding takes the pilot's body away";
+}
+
+// The same forward key on land, running and in the sea.
+TEST_F(Pilot, RunsTwiceAndSwimsThreeQuartersAsFastAsHeWalks) {
+    struct row {
+        const char* name;
+        float run;   // the run key's strength
+        bool water;  // out over the sea, the terrain under it sunk
+        float ratio;  // to the walking speed
+    };
+    const std::vector<row> rows = {
+        {"walk", 0, false, 1},
+        {"run", 1, false, 2},
+        {"run at half strength", 0.5f, false, 1},
+        {"swim", 0, true, 0.75f},
+        {"run in the water", 1, true, 1.5f},
+    };
+    float walk = 0;
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.name);
+        // Far from the helicopter and the ground body: the terrain's height alone
+        // holds the pilot up, and the sea at height 0 where it is sunk.
+        const float x = FlightLevel::kStartX + 600, z = FlightLevel::kStartZ;
+        for (int i = 0; i < TERRAIN_GRID; i++)
+            for (int j = 0; j < TERRAIN_GRID; j++)
+                pole[i][j].y = r.water ? -5 : FlightLevel::kGround;
+        PutPilotAt(x, z);
+        g_action[KEY_RUN] = r.run;
+        const float speed = SteadyForwardSpeed();
+        g_action[KEY_RUN] = 0;
+        EXPECT_EQ(g_player_underwater, r.water);
+        if (walk == 0)
+            walk = speed;
+        EXPECT_GT(walk, 1.0f);
+        EXPECT_NEAR(speed / walk, r.ratio, 0.05f * r.ratio);
+        PlayerDelete();
+    }
+}
+
+// One jump per press, only with ground within 1.1 units under the pilot's
+// centre; a press in the air is used up, not kept for the landing.
+TEST_F(Pilot, JumpsOncePerPressFromTheGroundOnly) {
+    struct row {
+        const char* name;
+        float lift;          // start height above standing
+        std::vector<int> presses;  // frames each press is held, with a second between presses
+        int jumps;
+    };
+    const std::vector<row> rows = {
+        {"a tap", 0, {1}, 1},
+        {"a long hold", 0, {90}, 1},
+        {"two taps", 0, {1, 1}, 2},
+        {"a hold from high up", 3, {90}, 0},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.name);
+        PutPilotAt(FlightLevel::kStartX + 30, FlightLevel::kStartZ, r.lift);
+        if (r.lift == 0)
+            Step(30);
+        int jumps = 0;
+        float last = pilot()->getLinearVelocity().y();
+        auto watch = [&] {
+            Step();
+            const float v = pilot()->getLinearVelocity().y();
+            if (v > 3 && v - last > 3)  // a landing stops a fall: that is no jump
+                ++jumps;
+            last = v;
+        };
+        for (int frames : r.presses) {
+            g_action[KEY_JUMP] = 1;
+            for (int i = 0; i < frames; ++i)
+                watch();
+            g_action[KEY_JUMP] = 0;
+            for (int i = 0; i < 60; ++i)
+                watch();
+        }
+        EXPECT_EQ(jumps, r.jumps);
+        PlayerDelete();
+    }
+}
+
+// The use key on one step, at the door or aboard, in each state that matters.
+TEST_F(Pilot, TheUseKeyBoardsAndLeavesOnlyWhenItMay) {
+    struct row {
+        const char* name;
+        bool onFoot;
+        bool atDoor;
+        bool rotor;
+        bool engine;
+        int failed;  // g_contact_force_mission_failed
+        int action;  // the fade action asked for, 0 none
+    };
+    const std::vector<row> rows = {
+        {"at the door", true, true, true, false, 0, GFA_HELI_IN},
+        {"away from the door", true, false, true, false, 0, 0},
+        {"at the door without rotors", true, true, false, false, 0, 0},
+        {"at the door after the pilot strike", true, true, true, false, 2, 0},
+        {"aboard, engine off", false, false, true, false, 0, GFA_HELI_OUT},
+        {"aboard, engine on", false, false, true, true, 0, 0},
+        {"aboard, rotors off", false, false, false, false, 0, 0},
+        {"aboard after the pilot strike", false, false, true, false, 2, 0},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.name);
+        HelicopterReset();
+        if (!r.rotor)
+            HelicopterRemoveUpRotor();
+        player.enginestart = r.engine;
+        g_contact_force_mission_failed = r.failed;
+        g_game_fade_status = 0;
+        g_game_fade_action = 0;
+        g_player_update_state = player_update_state{};
+        g_player_active = false;
+        PlayerDelete();
+        if (r.onFoot) {
+            const dVector door = DoorPosition();
+            PutPilotAt(door.m_x + (r.atDoor ? 0.5f : 10), door.m_z);
+        }
+        g_action[KEY_ACTION] = 1;
+        PlayerUpdate(0);
+        PlayerUpdate(0);  // held: no second press
+        g_action[KEY_ACTION] = 0;
+        EXPECT_EQ(g_game_fade_action, r.action);
+        EXPECT_EQ(g_game_fade_status, r.action ? 1 : 0);
+    }
+}
+
+// The soft-body rope (kind 2, which only tests choose): aboard with the
+// engine running the use key hangs it under the hull once, anchored there.
+TEST_F(Pilot, AboardWithTheEngineOnTheUseKeyHangsTheSoftRopeOnce) {
+    g_rope_type = 2;
+    player.enginestart = true;
+    for (int press = 0; press < 2; ++press) {
+        g_action[KEY_ACTION] = 1;
+        PlayerUpdate(0);
+        g_action[KEY_ACTION] = 0;
+        PlayerUpdate(0);
+    }
+    g_rope_type = 3;
+    ASSERT_NE(g_soft_body_rope, nullptr);
+    btSoftBody* rope = g_soft_body_rope;
+    EXPECT_EQ(m_dynamicsWorld->getSoftBodyArray().size(), 1) << "one rope for two presses";
+    EXPECT_EQ(g_game_fade_action, 0) << "and no leaving";
+    const btVector3 hull = level_->hull()->getWorldTransform().getOrigin();
+    EXPECT_NEAR(rope->m_nodes[0].m_x.y(), hull.y() - 6, 1e-3f);
+    EXPECT_NEAR(rope->m_nodes[rope->m_nodes.size() - 1].m_x.y(), hull.y() - 1, 1e-3f);
+    EXPECT_NEAR(rope->getTotalMass(), 20, 1e-3f);
+    ASSERT_EQ(rope->m_anchors.size(), 1);
+    EXPECT_EQ(rope->m_anchors[0].m_body, level_->hull());
+    EXPECT_EQ(rope->m_anchors[0].m_node, &rope->m_nodes[rope->m_nodes.size() - 1]);
+    m_dynamicsWorld->removeSoftBody(rope);
+    delete rope;
+    g_soft_body_rope = nullptr;
+}
+
+TEST_F(Pilot, AfterThePilotStrikeHeNeitherWalksNorJumps) {
+    PutPilotAt(FlightLevel::kStartX + 30, FlightLevel::kStartZ);
+    Step(30);
+    const btVector3 start = pilot()->getWorldTransform().getOrigin();
+    g_contact_force_mission_failed = 2;
+    g_action[KEY_FORWARD] = g_action[KEY_RUN] = g_action[KEY_JUMP] = 1;
+    float highest = start.y();
+    for (int i = 0; i < 60; ++i) {
+        Step();
+        highest = std::max(highest, pilot()->getWorldTransform().getOrigin().y());
+    }
+    const btVector3 end = pilot()->getWorldTransform().getOrigin();
+    EXPECT_LT(std::hypot(end.x() - start.x(), end.z() - start.z()), 0.05f);
+    EXPECT_LT(highest - start.y(), 0.05f);
+}
+
+// Each step turns the capsule to the view heading, keeps it upright and cuts
+// a fall faster than 30 units a second.
+TEST_F(Pilot, EachStepFacesTheViewAndCutsTheFall) {
+    PutPilotAt(FlightLevel::kStartX + 30, FlightLevel::kStartZ, 50);
+    ZAV_PhysicBodySetLinearVelocity(pilot(), dVector(0, -50, 0, 0));
+    ZAV_PhysicBodySetAngularVelocity(pilot(), dVector(1, 2, 3, 0));
+    PlayerUpdate(90);
+    EXPECT_FLOAT_EQ(pilot()->getLinearVelocity().y(), -30);
+    EXPECT_EQ(pilot()->getAngularVelocity(), btVector3(0, 0, 0));
+    const dMatrix m = ZAV_PhysicBodyGetMatrix(pilot());
+    const dMatrix yaw = dYawMatrix(90 * 0.017453292f);
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            EXPECT_NEAR(m[i][j], yaw[i][j], 1e-5f);
+}
+
+// The generated tuning in Bullet: the pilot walks at its speed on flat
+// ground, stays on it, and makes his way up a 10 degree slope, slowed by the
+// slope rule, without sinking in or sliding back.
+TEST_F(Pilot, WalkCheckOnFlatGroundAndUpATenDegreeSlope) {
+    const float x = FlightLevel::kStartX + 30, z = FlightLevel::kStartZ;
+    PutPilotAt(x, z);
+    Step(30);
+    const float flat = SteadyForwardSpeed();
+    EXPECT_NEAR(flat, 4, 0.4f) << "the tuning's walking speed";
+    const btVector3 p = pilot()->getWorldTransform().getOrigin();
+    EXPECT_NEAR(p.y(), StandingHeight(p.x(), p.z()), 0.05f);
+    PlayerDelete();
+
+    // Out where no body lies: a ramp rising 10 degrees towards -z, the way
+    // the view heading 0 walks.
+    const float angle = 10 * 0.017453292f;
+    const float x0 = FlightLevel::kStartX + 600, z0 = FlightLevel::kStartZ;
+    dMatrix tilt = dPitchMatrix(angle);
+    tilt.m_posit = dVector(x0, FlightLevel::kGround + 5, z0, 1);
+    ZAV_PhysicRigid ramp(m_dynamicsWorld, new btBoxShape(btVector3(10, 1, 30)), 0, tilt);
+    PutPilotAt(x0, z0 + 15, 0.2f);
+    Step(60);
+    const btVector3 start = pilot()->getWorldTransform().getOrigin();
+    g_action[KEY_FORWARD] = 1;
+    Step(300);
+    g_action[KEY_FORWARD] = 0;
+    const btVector3 end = pilot()->getWorldTransform().getOrigin();
+    const float run = start.z() - end.z();
+    EXPECT_GT(run, 3) << "uphill";
+    EXPECT_LT(run, 5 * flat) << "slower than on the flat";
+    EXPECT_NEAR((end.y() - start.y()) / run, std::tan(angle), 0.02f) << "on the ramp's surface all the way";
+    EXPECT_NEAR(end.y(), StandingHeight(end.x(), end.z()), 0.1f);
+    Step(60);
+    EXPECT_NEAR(pilot()->getWorldTransform().getOrigin().z(), end.z(), 0.1f) << "standing still, he does not slide";
+}
+
+}  // namespace
