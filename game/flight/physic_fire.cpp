@@ -254,7 +254,7 @@ void ZAV_AddUnrealTree(int i, int j, bool fire) {
     // Virtual trees follow the level's real ones at the end of the array. A
     // cell keeps the one it got, so a mission restarted again and again plants
     // no more; a full array takes none, the cell burns all the same.
-    for (int k = MAXTREES - 1; k >= 0 && !tree[k].real; --k)
+    for (int k = std::min(MAXTREES, TREES_MAX) - 1; k >= 0 && !tree[k].real; --k)
         if (tree[k].jest && tree[k].polx == i && tree[k].polz == j)
             return;
     if (MAXTREES < 0 || MAXTREES >= TREES_MAX)

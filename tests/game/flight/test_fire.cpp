@@ -575,7 +575,7 @@ TEST_F(FireGrid, AnExplosionWithAFixedSeed) {
 // ---- the bucket over a fire, frame by frame -------------------------------------------------------
 
 // The generated helicopter stands on its level; its cargo hook carries the
-// bucket over a burning tree (the rope state set here as the hook action
+// bucket over two burning trees (the rope state set here as the hook action
 // leaves it). The action key empties the bucket, and the water puts the fire out.
 TEST(BucketRun, TheBucketPutsAFireOut) {
     TempDir dir;
@@ -595,7 +595,8 @@ TEST(BucketRun, TheBucketPutsAFireOut) {
     const int savedTrees = MAXTREES;
     const int fi = WorldToCell(FlightLevel::kStartX + 80), fj = WorldToCell(FlightLevel::kStartZ);
     ZAV_AddUnrealTree(fi, fj, true);
-    ASSERT_TRUE(g_terrain_fire);
+    ZAV_AddUnrealTree(fi + 1, fj, true);
+    ASSERT_EQ(GetPoleFireMax(), 2);
     g_timer = ZAV_GetTime();
     g_terrain_fire_time = g_timer;
 
@@ -610,8 +611,9 @@ TEST(BucketRun, TheBucketPutsAFireOut) {
         new ZAV_PhysicRigid(m_dynamicsWorld, new btBoxShape(btVector3(0.5f, 0.5f, 0.5f)), 100, m);
     btTransform inRope = btTransform::getIdentity();
     inRope.setOrigin(btVector3(0, -1, 0));
-    g_physic_target_rope_joint = new btGeneric6DofConstraint(
-        *g_physic_building[kLoad].m_physic->m_body, *g_physic_rope_alt->m_body, btTransform::getIdentity(), inRope, true);
+    btRigidBody* bucket = g_physic_building[kLoad].m_physic->m_body;
+    g_physic_target_rope_joint =
+        new btGeneric6DofConstraint(*bucket, *g_physic_rope_alt->m_body, btTransform::getIdentity(), inRope, true);
     m_dynamicsWorld->addConstraint(g_physic_target_rope_joint, true);
     MAXBUILDINGS = kLoad + 1;
     building[kLoad] = budynki{};
@@ -629,7 +631,7 @@ TEST(BucketRun, TheBucketPutsAFireOut) {
         ++frames;
     }
     EXPECT_FALSE(g_terrain_fire) << "after " << frames << " frames";
-    EXPECT_FALSE(pole[fi][fj].fire);
+    EXPECT_EQ(GetPoleFireMax(), 0);
     EXPECT_TRUE(pole[fi][fj].tree);
     EXPECT_LT(frames, dropFrames) << "out before the bucket was empty";
 
@@ -639,7 +641,7 @@ TEST(BucketRun, TheBucketPutsAFireOut) {
     }
     EXPECT_FALSE(g_heli_water_full) << "the bucket emptied";
 
-    pole[fi][fj].tree = false;
+    pole[fi][fj].tree = pole[fi + 1][fj].tree = false;
     MAXTREES = savedTrees;
     MAXBUILDINGS = 0;
     ResetFlares();
