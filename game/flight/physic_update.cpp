@@ -522,6 +522,7 @@ void UpdateGame() {
         HelicopterUpdate(player.enginestart, g_heli_add_rot_accelerate * 50);
     ActorUpdate();
     UpdatePhysic(1 / granica_fps);
+    RopeUpdate();
 
     Positions();
     const float q = vehicle[0].maxtorque / vehicle[0].mass * 0.22f;

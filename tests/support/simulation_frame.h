@@ -1,8 +1,8 @@
 // One simulation frame as the frame loop runs it without drawing, in the
 // loop's order: the game clock, the action states, the gameplay update, the
 // world refresh every 0.2 s (the near-tree lists the tree strikes read, the
-// moving buildings) and the landing marker's ground factor, which the render
-// passes set for the next frame.
+// moving buildings), and what the render passes leave for the next frame: the
+// rope's connect zone and the landing marker's ground factor.
 #pragma once
 
 #include "game_harness.h"
@@ -23,6 +23,7 @@ inline void SimulationFrame(GameHarness& harness) {
         UpdateBuildings();
         updatetime2 -= 0.2f;
     }
+    RopeConnectZoneUpdate();
     RenderCheckpoint();
 }
 
