@@ -229,12 +229,14 @@ TEST_F(RopeTest, HookCarryAndReleaseALoad) {
     EXPECT_FLOAT_EQ(Mass(Load(1)), kCrateMass);
     EXPECT_EQ(g_heli_rope_connect_zone, -1) << "no zone while a load hangs";
 
-    // A climb of 2 units a second for 4 s lifts the load with it.
-    const float before = Apex(0).m_y;
+    // A climb of 2 units a second for 4 s lifts the load clear of the ground,
+    // right under the hook at the rope's length.
     Frames(4 * kSecond, dVector(0, 2, 0, 0));
     Frames(kSecond);
-    EXPECT_GT(Apex(0).m_y - before, 7) << "the load follows the climb";
-    EXPECT_NEAR(Hook().m_y - Apex(0).m_y, g_rope_len, 0.5f);
+    const dVector apex = Apex(0), hook = Hook();
+    EXPECT_GT(apex.m_y - (FlightLevel::kGround + apexHeight_), 6) << "the load follows the climb";
+    EXPECT_NEAR(hook.m_y - apex.m_y, g_rope_len, 0.5f);
+    EXPECT_LT(std::hypot(hook.m_x - apex.m_x, hook.m_z - apex.m_z), 0.5f);
 
     // Low enough: a tap releases it at the next black pass, with its own mass.
     requests_ = 0;
@@ -476,6 +478,7 @@ TEST_F(RopeTest, TheLoadGetsItsMassBackWhateverTakesTheRopeAway) {
     for (const char* how : {"level reset", "part completion"}) {
         SCOPED_TRACE(how);
         UseParts();
+        Frames(2 * kSecond);  // the load comes to rest
         HookLoadZero();
         ASSERT_FLOAT_EQ(Mass(Load(0)), g_transport_weight);
         if (std::strcmp(how, "level reset") == 0) {
