@@ -352,7 +352,8 @@ void DrawPeopleOnRope(btRigidBody* rope) {
         return;
     const dMatrix r = ZAV_PhysicBodyGetMatrix(rope);
     dMatrix hero = r;
-    hero.m_posit = r.m_posit + r.m_up.Scale(g_rope_len / 2 - 2) - r.m_right.Scale(0.3f) - r.m_up.Scale(h.m_rescue_rope_len);
+    hero.m_posit =
+        r.m_posit + r.m_up.Scale(g_rope_len / 2 - 2 - h.m_rescue_rope_len) - r.m_right.Scale(0.3f);
     hero.m_posit.m_w = 1;
     DrawInPlace(h.m_actor_hero.m_model, hero);
     if (!h.m_actor_victim.m_used)
@@ -445,7 +446,8 @@ void SetRope(int set) {
         g_helicopter.m_thickness = 0.055f;
         joint = "#stuff_rope";  // the cargo hook
     }
-    g_helicopter.m_joint_line_index = joint && g_helicopter.m_model ? g_helicopter.m_model->FindJointByComment(joint) : -1;
+    ZAV_Ms3d_model* model = g_helicopter.m_model;
+    g_helicopter.m_joint_line_index = joint && model ? model->FindJointByComment(joint) : -1;
 }
 
 void SetRopeLen(float len) {
@@ -491,7 +493,8 @@ void RopeCreate(int frame, dMatrix matrix) {
         return;
     DeleteRagdollRope();
     g_rope.m_model.SetFrame(static_cast<float>(frame));
-    g_rope.m_ragdoll = new ZAV_PhysicRagDoll(m_dynamicsWorld, &g_rope.m_model, g_rope.m_ragdoll_definition, matrix, false);
+    g_rope.m_ragdoll =
+        new ZAV_PhysicRagDoll(m_dynamicsWorld, &g_rope.m_model, g_rope.m_ragdoll_definition, matrix, false);
     btRigidBody* first = g_rope.m_ragdoll->GetBone(0);
     if (!first) {  // the model or its definition gave no bones
         DeleteRagdollRope();

@@ -46,8 +46,9 @@ protected:
         ASSERT_TRUE(ZAV_CreateCollisionFlag(&g_building_data[kLoadType], &b_model[kLoadType]));
         building[0] = budynki{kLoadFoot.m_x, kLoadFoot.m_y, kLoadFoot.m_z, kLoadType, 20, 20, 0, 0, true};
         g_physic_building[0].m_mass = g_building_data[kLoadType].m_mass;
-        g_physic_building[0].m_physic = new ZAV_PhysicRigid(m_dynamicsWorld, &b_model[kLoadType], 0, ZAV_PHYSIC_SHAPE_BOX,
-                                                            koravel_test::At(kLoadFoot.m_x, kLoadFoot.m_y, kLoadFoot.m_z));
+        const dMatrix foot = koravel_test::At(kLoadFoot.m_x, kLoadFoot.m_y, kLoadFoot.m_z);
+        g_physic_building[0].m_physic =
+            new ZAV_PhysicRigid(m_dynamicsWorld, &b_model[kLoadType], 0, ZAV_PHYSIC_SHAPE_BOX, foot);
         MAXBUILDINGS = 1;
         ASSERT_TRUE(ZAV_PhysicBodyGetJointPosition(g_physic_building[0].m_physic->m_body, 0, apex_));
 
