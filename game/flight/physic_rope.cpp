@@ -415,6 +415,7 @@ void DrawMarker(const rope_marker& m) {
     glEnable(GL_ALPHA_TEST);
     glDisable(GL_CULL_FACE);
     glDepthMask(GL_FALSE);
+    glEnable(GL_TEXTURE_2D);
     glColor4f(colour[0], colour[1], colour[2], m.alpha);
     glBindTexture(GL_TEXTURE_2D, gt_map_target);
     Horizontal(m.disk, 0, [&] { RenderDisk(r); });
