@@ -1,11 +1,12 @@
 // The rope's drawing, read back without the game's programs: the guide marker
 // over a load turns from orange to green once the hook is in reach, and the
 // hanging rope shows with the rope model's texture, or plain when the model
-// is missing or has no material.
+// is missing or has no material; the soft-body rope shows link by link.
 #include <gtest/gtest.h>
 
 #include <GL/glew.h>
 
+#include <BulletSoftBody/btSoftBodyHelpers.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <array>
@@ -196,6 +197,26 @@ TEST_F(RopeDrawTest, TheHangingRopeWithAndWithoutItsTexture) {
     }
     g_rope.m_model.Unload();
     glDeleteTextures(1, &blue);
+}
+
+// The soft-body rope (rope kind 2, made by the pilot's use key): one line per link.
+TEST_F(RopeDrawTest, TheSoftRopeIsDrawnLinkByLink) {
+    HookOverApex(30);  // no marker near
+    const btVector3 top(0, 100, 0);
+    g_soft_body_rope = btSoftBodyHelpers::CreateRope(m_softBodyWorldInfo, top - btVector3(0, 6, 0),
+                                                     top - btVector3(0, 1, 0), 32, 0);
+    m_dynamicsWorld->addSoftBody(g_soft_body_rope);
+    g_helicopter.m_thickness = 0.5f;
+    Clear(false, dVector(0, 96.5f, 0, 1));
+    RopeRender();
+    // The rope from 94 to 99 runs up the middle column, rows 22 to 42.
+    for (int y : {24, 32, 40})
+        EXPECT_GT(koravel_test::ReadPixel(32, y)[0], 200) << "at row " << y;
+    EXPECT_EQ(koravel_test::ReadPixel(32, 60)[0], 0) << "above its top";
+    EXPECT_EQ(koravel_test::ReadPixel(10, 32)[0], 0) << "beside it";
+    m_dynamicsWorld->removeSoftBody(g_soft_body_rope);
+    delete g_soft_body_rope;
+    g_soft_body_rope = nullptr;
 }
 
 }  // namespace
