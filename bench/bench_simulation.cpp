@@ -1,10 +1,12 @@
 // One simulation frame (the gameplay update with the physics world's two half
 // steps, the tree refresh every 0.2 s and the landing marker's ground factor)
 // with the generated helicopter hovering over a 500 x 500-cell terrain mesh
-// among 300 buildings, 50 of them movable; and the same with the helicopter
-// landed and the pilot walking away from it. No window: the frame loop's
-// drawing is left out. Reports microseconds per frame, the ratio to the goal
-// of 1 ms and the share of the world steps.
+// among 300 buildings, 50 of them movable; with the rope out, with a crate
+// hooked and swinging under it, and with the helicopter landed and the pilot
+// walking away from it. No window: the frame loop's drawing is left out, but
+// not the rope's connect zone, which its rope drawing computes. Reports
+// microseconds per frame, the ratio to the goal of 1 ms and the share of the
+// world steps.
 //
 // Run from the folder that holds the generated data (the program's own):
 //   cd build-bench/bin && ./bench_simulation
@@ -93,8 +95,9 @@ void Hover() {
     g_helicopter.m_autohover = true;
 }
 
-// What the frames run: the helicopter hovering, or the pilot on foot.
-enum Scene { kHovering = 0, kPilotOnFoot = 1 };
+// What the frames run: the helicopter hovering with the rope in, with the
+// rope out or with a crate swinging on it, or the pilot on foot.
+enum Scene { kHovering, kRopeOut, kLoadSwinging, kPilotOnFoot };
 
 // The forward key, held for the whole run.
 void HeldKey(ZAV_PlayerInputStateData* data) { data->m_state = 1; }
@@ -111,8 +114,65 @@ bool PilotWalks(float x, float z) {
     return g_physic_player && g_control_player;
 }
 
+// A crate as building 0, named by the one part of a running mission: hung on
+// the rope at the black pass of the hook, beside the rope's end so that it swings.
+struct SlingLoad {
+    static constexpr int kType = 250;
+    game_missions_part_t part;
+
+    bool Hook() {
+        if (!b_model[kType].Load("models/loads/crate.ms3d"))
+            return false;
+        g_building_data[kType] = ZAV_BuildingData{};
+        g_building_data[kType].m_collision_type = -1;
+        ZAV_CreateCollisionFlag(&g_building_data[kType], &b_model[kType]);
+        float rest[3];
+        if (!g_helicopter.m_model->GetJointStaticPosition(g_helicopter.m_joint_line_index, rest))
+            return false;
+        const dMatrix hull = ZAV_PhysicBodyGetMatrix(g_helicopter.m_physic->m_body);
+        const dVector hook = hull.TransformVector(dVector(rest[0], rest[1], rest[2], 1));
+        const dMatrix at = koravel_test::At(hook.m_x + 3, hook.m_y - g_rope_len - 3, hook.m_z);
+        building[0] = budynki{at.m_posit.m_x, at.m_posit.m_y, at.m_posit.m_z, kType, 0, 0, 0, 0, true};
+        ZAV_DynamicObject& object = g_physic_building[0];
+        object.m_mass = g_building_data[kType].m_mass;
+        object.m_start_matrix = at;
+        object.m_physic = new ZAV_PhysicRigid(m_dynamicsWorld, &b_model[kType], object.m_mass, ZAV_PHYSIC_SHAPE_BOX, at);
+        MAXBUILDINGS = 1;
+        ResetMissionPart(&part);
+        part.m_target_max = 1;
+        part.m_target[0].m_index = 0;
+        g_mission.m_part = &part;
+        g_mission.m_part_max = 1;
+        g_mission_in_progress = true;
+        g_heli_rope_connect_zone = 0;
+        GameFadeRunAction(GFA_HELI_ROPE_IN, 1.0f / 60);
+        return g_physic_target_rope_joint != nullptr;
+    }
+    void Free() {
+        RopeDelete();
+        g_mission = game_missions_t{};
+        g_mission_in_progress = false;
+        MAXBUILDINGS = 0;
+    }
+};
+
+// The rope under the cargo hook, empty or with the crate on it.
+bool PutOnTheRope(Scene scene, SlingLoad& load) {
+    if (scene == kHovering || scene == kPilotOnFoot)
+        return true;
+    SetRope(1);
+    if (g_helicopter.m_joint_line_index < 0)
+        return false;
+    if (scene == kLoadSwinging)
+        return load.Hook();
+    g_heli_rope_connect_zone = 5;  // no such target: the rope hangs empty
+    GameFadeRunAction(GFA_HELI_ROPE_IN, 1.0f / 60);
+    return g_physic_rope_alt != nullptr;
+}
+
 // The frame loop's non-drawing steps in its order: the gameplay update, the
-// world refresh every 0.2 s, the landing marker's ground factor.
+// world refresh every 0.2 s, the rope's connect zone and the landing marker's
+// ground factor.
 void SimulationFrame(int frame) {
     g_timer += (frame % 3 == 2) ? 16 : 17;  // 1000/60 ms on average
     UpdateGame();
@@ -120,6 +180,7 @@ void SimulationFrame(int frame) {
         UpdateTrees();
         UpdateBuildings();
     }
+    RopeConnectZoneUpdate();
     RenderCheckpoint();
 }
 
@@ -143,17 +204,25 @@ void BM_SimulationFrame(benchmark::State& state) {
     std::unique_ptr<ZAV_PhysicRigid> terrain = BuildTerrain();
     Buildings buildings;
     const Scene scene = static_cast<Scene>(state.range(0));
-    const float lift = scene == kHovering ? kHoverHeight : 0;
+    const float lift = scene == kPilotOnFoot ? 0 : kHoverHeight;
     if (!buildings.Build(scratch, cx, cz) || !koravel_test::CreateGeneratedHelicopter(cx, cz, lift) ||
         (scene == kPilotOnFoot && !PilotWalks(cx, cz))) {
         state.SkipWithError("the level could not be built (run from the generated data's folder)");
         return;
     }
-    if (scene == kHovering)
+    if (scene != kPilotOnFoot)
         Hover();
+    SlingLoad load;
+    if (!PutOnTheRope(scene, load)) {
+        state.SkipWithError("nothing to hang on the rope");
+        return;
+    }
     int frame = 0;
     for (int i = 0; i < kWarmUp; i++)
         SimulationFrame(frame++);
+    // The swing that the warm-up damped out, afresh.
+    if (scene == kLoadSwinging)
+        ZAV_PhysicBodySetLinearVelocity(g_physic_building[0].m_physic->m_body, dVector(4, 0, 3, 0));
 
     double worldSeconds = 0, totalSeconds = 0, frames = 0;
     for (auto _ : state) {
@@ -176,7 +245,10 @@ void BM_SimulationFrame(benchmark::State& state) {
         const dVector v = ZAV_PhysicBodyGetLinearVelocity(g_physic_player->m_body);
         state.counters["pilot_speed"] = std::sqrt(v.m_x * v.m_x + v.m_z * v.m_z);
     }
-
+    if (scene == kLoadSwinging)
+        state.counters["load_below_hull"] =
+            vehicle[0].y - ZAV_PhysicBodyGetMatrix(g_physic_building[0].m_physic->m_body).m_posit.m_y;
+    load.Free();
     PlayerFree();
     g_player_active = false;
     HelicopterDelete();
@@ -184,11 +256,16 @@ void BM_SimulationFrame(benchmark::State& state) {
     buildings.bodies.clear();
     terrain.reset();
     FreePhysic();
+    b_model[SlingLoad::kType].Unload();
     PlayerInputFree();
 }
+
+// Rows: hovering, the rope out, a crate hooked and swinging, the pilot on foot.
 BENCHMARK(BM_SimulationFrame)
     ->ArgName("scene")
     ->Arg(kHovering)
+    ->Arg(kRopeOut)
+    ->Arg(kLoadSwinging)
     ->Arg(kPilotOnFoot)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);

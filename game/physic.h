@@ -2,6 +2,8 @@
 // once, in the file of the part that writes it (named in each section).
 #pragma once
 
+#include <vector>
+
 #include "math/dMatrix.h"
 #include "math/dVector.h"
 #include "model/zav_ms3d_model.h"
@@ -141,13 +143,55 @@ extern btGeneric6DofConstraint* g_physic_target_rope_joint;  // hooked load to r
 extern float g_transport_weight;  // mass of a load while it hangs on the rope
 extern btSoftBody* g_soft_body_rope;
 
+// What the rope key and the load's damping keep from frame to frame. Tests
+// restore it with `g_rope_state = rope_state{}`.
+struct rope_state {
+    bool krope = false;       // the rope key is held
+    bool lpy_set = false;     // lpy holds a height: taken at the load's first damping
+    float lpy = 0;            // the hooked load's height in the last frame
+    float help_load = 0;      // offset of the sliding help disk over a load, -1..1
+    float help_people = 0;    // the same over people waiting for the hoist
+};
+extern rope_state g_rope_state;
+
+// One guide marker of the rope as the drawing shows it: a flat disk over the
+// load (or person) at the height the hook has to reach, a ring under the hook
+// turned toward it, and perhaps a small disk sliding the way the pilot has to go.
+struct rope_marker {
+    dVector disk;          // centre of the flat disk
+    dVector ring;          // centre of the ring
+    float ring_turn;       // degrees about the vertical
+    float alpha;           // strength; 1 and above is opaque
+    bool green;            // in reach (a load) or asking for the hoist (a person)
+    bool help;             // the help disk shows
+    dVector help_disk;     // its centre
+    float help_alpha;
+};
+
 // The rope joint and thickness of a mission part's rope kind: 0 the hoist
 // ("#rope"), 1 the cargo hook ("#stuff_rope"), anything else no rope.
 void SetRope(int set);
 // Rope length and the rigid rope's two ends.
 void SetRopeLen(float len);
-// Removes every rope body and joint and the people hanging on the rope.
+// Removes every rope body and joint and the people hanging on the rope; a
+// hooked load gets its level mass back.
 void RopeDelete();
+// The rope key: asks for hooking (fade action 3) while a load is in reach, or
+// for releasing the hooked load (action 4) when it hangs low enough; else,
+// with a load too high, prints a line. One request per press. Returns 0.
+int CheckRope();
+// The per-frame rope step after the physics step: the ragdoll rope's pose,
+// the hooked load's damping (not scaled by the frame time), the rescuer's spin.
+void RopeUpdate();
+// Recomputes g_heli_rope_connect_zone and this frame's guide markers without
+// GL, sliding the help disks; RopeRender draws from it, and a run without a
+// window calls it where the render pass would.
+std::vector<rope_marker> RopeConnectZoneUpdate();
+// Every rope, sling line, person on the rope and guide marker of the frame.
+void RopeRender();
+// The sling of placed building `index`: four lines from its sling points to
+// its apex (joints 1-4 and 0), and the rope itself while the load hangs on it.
+void RenderBuildingRope(int index, float size, float loop);
 // The ragdoll rope's release and set-up, for every level build.
 void RopeFree();
 void RopeInit();

@@ -128,6 +128,7 @@ void UpdatePhysic(float step) {
     MissionIsActorHeliCollision();
     if (!editmode && g_game_fade_status != 0)
         GameFadeUpdate(step);
+    CheckRope();
 }
 
 namespace {

@@ -518,6 +518,7 @@ void UpdateGame() {
     PlayerUpdate(-g_rot_x);
     ActorUpdate();
     UpdatePhysic(1 / granica_fps);
+    RopeUpdate();
 
     Positions();
     const float q = vehicle[0].maxtorque / vehicle[0].mass * 0.22f;

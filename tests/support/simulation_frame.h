@@ -2,8 +2,9 @@
 // loop's order: the game clock, the action states, the gameplay update, the
 // world refresh every 0.2 s (the near-tree lists the tree strikes read, the
 // moving buildings), and what the render passes simulate: unless paused the
-// bucket drop, the fire's spread, the particles and the water on the fire,
-// and the landing marker's ground factor, which they set for the next frame.
+// bucket drop, the fire's spread, the particles and the water on the fire;
+// then what they leave for the next frame: the rope's connect zone and the
+// landing marker's ground factor.
 #pragma once
 
 #include "game_harness.h"
@@ -31,6 +32,7 @@ inline void SimulationFrame(GameHarness& harness) {
         UpdateWaterFire();
         UpdateMathFlares();
     }
+    RopeConnectZoneUpdate();
     UpdateLandingRing();
 }
 

@@ -16,6 +16,25 @@ namespace datagen {
 
 namespace {
 
+// The default disk: radius 1 in the x-y plane, facing +z. The game scales it
+// in x and y only (a flat disk on the screen in 2D) and turns it about x to
+// lay it on the ground; the texture spans it once.
+Mesh UnitDisk(int segments) {
+    Mesh m;
+    const int group = m.AddGroup("disk", m.AddMaterial("disk", ""));
+    m.vertices.push_back({{0, 0, 0}, 0.5f, 0.5f});
+    for (int i = 0; i < segments; ++i) {
+        const float a = 2 * 3.14159265f * static_cast<float>(i) / static_cast<float>(segments);
+        const float x = std::cos(a), y = std::sin(a);
+        m.vertices.push_back({{x, y, 0}, 0.5f + 0.5f * x, 0.5f - 0.5f * y});
+    }
+    for (int i = 0; i < segments; ++i) {
+        const auto rim = [&](int k) { return static_cast<uint16_t>(1 + k % segments); };
+        m.triangles.push_back({{0, rim(i), rim(i + 1)}, static_cast<uint8_t>(group)});
+    }
+    return m;
+}
+
 const std::string kHangar = "models/hangar/";
 
 // The hangar hall: x -21..19, z -15..15, 12 high; the office corner at low x, high z.
@@ -214,12 +233,7 @@ void WriteBaseModels(const Context& context) {
         float radius;
         int segments;
     };
-    {
-        WorldMesh disk;
-        disk.AddGroup("disk", disk.AddMaterial("disk", ""));
-        disk.Disc({0, 0, 0}, 1, 32);
-        disk.Save(OutputPath(context, "models/disk.ms3d"));
-    }
+    SaveMs3d(context, "models/disk.ms3d", UnitDisk(32));
     for (const Round& round : {Round{"models/sphere.ms3d", 1, 16}, Round{"models/smallsphere.ms3d", 0.25f, 8}}) {
         WorldMesh sphere;
         sphere.AddGroup("sphere", sphere.AddMaterial("sphere", ""));

@@ -1,0 +1,561 @@
+// The rope and sling loads without a window, on the generated helicopter and
+// the generated crate over a flat level: hooking, carrying and releasing a
+// load through the rope key and the fade, the key's rules, the connect zone
+// and markers, the load's damping, what RopeDelete gives back, current-part
+// indices that point nowhere, the ragdoll rope, and the hooked load's check
+// under Bullet. The helicopter is held where a test wants it (its flight is
+// tested elsewhere); everything else runs as the simulation frame runs it.
+#include <gtest/gtest.h>
+
+#include <BulletDynamics/ConstraintSolver/btGeneric6DofConstraint.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/zav_keyboard.h"
+#include "core/zav_playerinput.h"
+#include "flight_level.h"
+#include "game_harness.h"
+#include "in_folder.h"
+#include "main.h"
+#include "missions.h"
+#include "physic.h"
+#include "physics/zav_physic.h"
+#include "physics/zav_physicragdoll.h"
+#include "simulation_frame.h"
+#include "test_support.h"
+
+namespace {
+
+using koravel_test::FlightLevel;
+
+constexpr int kSecond = 60;
+constexpr int kLoadType = 250;  // a b_model slot the generated lists leave free
+constexpr int kBlackPass = 21;  // frames from a request to its action at 60 frames a second
+constexpr float kCrateMass = 350;  // the generated crate's "#mass"
+const std::string kRuntime = KORAVEL_RUNTIME_DIR;
+
+// The action states read this table: each key's state as a test sets it.
+float g_key[256];
+
+void KeyTableReader(ZAV_PlayerInputStateData* data) {
+    const int vk = data->m_index;
+    data->m_state = (vk > 0 && vk < 256) ? g_key[vk] : 0.0f;
+}
+
+float Mass(btRigidBody* body) { return body->getInvMass() > 0 ? 1 / body->getInvMass() : 0; }
+float Length(const dVector& v) { return std::sqrt(v % v); }
+
+void ResetFade() {
+    g_game_fade = 0;
+    g_game_fade_status = 0;
+    g_game_fade_done = false;
+    g_game_fade_speed = 0.05f;
+    g_game_fade_action = 0;
+    g_game_fade_texture = 0;
+}
+
+// The generated helicopter over flat ground, two crates placed as buildings 0
+// and 1, and a running mission whose one part asks for them on the cargo hook.
+class RopeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        level_ = std::make_unique<FlightLevel>(kRuntime, dir_.path());
+        ASSERT_TRUE(level_->ok());
+        harness_.PrefillTimeScale();
+        PlayerInputInit();
+        PlayerInitDefaultInputKeyboard();
+        for (int action = 0; action < MAX_KEY; action++)
+            g_player_input->Assign(action, INPUT_STATE_KEYBOARD, KeyTableReader);
+        std::fill(std::begin(g_key), std::end(g_key), 0.0f);
+        g_rt = 1;
+        g_update_state = game_update_state{};
+        g_crash_state = crash_state{};
+        g_rope_state = rope_state{};
+        g_player_active = false;
+        g_pause = false;
+        editmode = false;
+        ResetFade();
+
+        koravel_test::InFolder(kRuntime, [] { ASSERT_TRUE(b_model[kLoadType].Load("models/loads/crate.ms3d")); });
+        g_building_data[kLoadType] = ZAV_BuildingData{};
+        g_building_data[kLoadType].m_collision_type = -1;
+        ASSERT_TRUE(ZAV_CreateCollisionFlag(&g_building_data[kLoadType], &b_model[kLoadType]));
+        ASSERT_EQ(g_building_data[kLoadType].m_mass, kCrateMass);
+        float apex[3];
+        ASSERT_TRUE(b_model[kLoadType].GetJointStaticPosition(0, apex));
+        apexHeight_ = apex[1];
+        PlaceLoad(0, FlightLevel::kStartX + 30, FlightLevel::kGround, FlightLevel::kStartZ);
+        PlaceLoad(1, FlightLevel::kStartX + 60, FlightLevel::kGround, FlightLevel::kStartZ);
+
+        part_.resize(1);
+        ResetMissionPart(&part_[0]);
+        game_missions_part_t& p = part_[0];
+        p.m_rope_type = 1;
+        p.m_rope_len = 10;
+        p.m_target_max = 2;
+        p.m_target[0].m_index = 0;
+        p.m_target[1].m_index = 1;
+        UseParts();
+        g_mission_in_progress = true;
+        g_mission_target_index = 0;
+        SetRopeLen(p.m_rope_len);
+        SetRope(p.m_rope_type);
+        ASSERT_GE(g_helicopter.m_joint_line_index, 0) << "the generated hull has a cargo hook";
+        float hook[3];
+        ASSERT_TRUE(g_helicopter.m_model->GetJointStaticPosition(g_helicopter.m_joint_line_index, hook));
+        hook_ = dVector(hook[0], hook[1], hook[2], 1);
+    }
+
+    void TearDown() override {
+        RopeDelete();
+        g_mission = game_missions_t{};
+        g_mission_in_progress = false;
+        g_mission_target_index = 0;
+        level_.reset();  // the world goes with the buildings' bodies
+        MAXBUILDINGS = 0;
+        b_model[kLoadType].Unload();
+        g_building_data[kLoadType] = ZAV_BuildingData{};
+        SetRopeLen(PHYSIC_ROPE_LEN);
+        g_rope_state = rope_state{};
+        g_heli_rope_connect_zone = -1;
+        g_heli_add_rot_accelerate = 0;
+        ResetFade();
+        PlayerInputFree();
+    }
+
+    void UseParts() {
+        g_mission.m_part = part_.data();
+        g_mission.m_part_max = static_cast<int>(part_.size());
+        g_mission.m_part_num = 0;
+    }
+
+    // A crate standing with its foot at (x, y, z), as the level build places it.
+    void PlaceLoad(int i, float x, float y, float z) {
+        building[i] = budynki{x, y, z, kLoadType, static_cast<int>(x / 25), static_cast<int>(z / 25), 0, 0, true};
+        ZAV_DynamicObject& object = g_physic_building[i];
+        object.m_start_matrix = koravel_test::At(x, y, z);
+        object.m_mass = g_building_data[kLoadType].m_mass;
+        object.m_collision_type = g_building_data[kLoadType].m_collision_type;
+        object.m_physic = new ZAV_PhysicRigid(m_dynamicsWorld, &b_model[kLoadType], object.m_mass,
+                                              object.m_collision_type, object.m_start_matrix);
+        MAXBUILDINGS = std::max(MAXBUILDINGS, i + 1);
+    }
+    btRigidBody* Load(int i) { return g_physic_building[i].m_physic->m_body; }
+    dVector Apex(int i) {
+        dVector p;
+        EXPECT_TRUE(ZAV_PhysicBodyGetJointPosition(Load(i), 0, p));
+        return p;
+    }
+    // Puts crate i so that its apex lies at p.
+    void MoveApexTo(int i, const dVector& p) {
+        ZAV_PhysicBodySetMatrix(Load(i), koravel_test::At(p.m_x, p.m_y - apexHeight_, p.m_z));
+    }
+
+    // The hull held level at `posit`, moving at `velocity`; the world moves
+    // it on during the frame, the next Hold puts it where the test wants it.
+    void Hold(const dVector& posit, const dVector& velocity = dVector(0, 0, 0, 0)) {
+        btRigidBody* hull = level_->hull();
+        ZAV_PhysicBodySetMatrix(hull, koravel_test::At(posit.m_x, posit.m_y, posit.m_z));
+        ZAV_PhysicBodySetLinearVelocity(hull, velocity);
+        ZAV_PhysicBodySetAngularVelocity(hull, dVector(0, 0, 0, 0));
+        ZAV_PhysicBodySetGravity(hull, btVector3(0, 0, 0));
+        hullAt_ = posit;
+    }
+    // The hull position that puts the hook `len` units over p (in reach of p as its apex).
+    dVector HullOver(const dVector& p) const {
+        return dVector(p.m_x - hook_.m_x, p.m_y + g_rope_len - hook_.m_y, p.m_z - hook_.m_z, 1);
+    }
+    dVector Hook() const { return ZAV_PhysicBodyGetMatrix(level_->hull()).TransformVector(hook_); }
+
+    // One frame with the hull held; counts the fades the frame started.
+    void Frame(const dVector& velocity = dVector(0, 0, 0, 0)) {
+        Hold(hullAt_ + velocity.Scale(1.0f / kSecond), velocity);
+        const char before = g_game_fade_status;
+        koravel_test::SimulationFrame(harness_);
+        if (before == 0 && g_game_fade_status == 1)
+            requests_++;
+    }
+    void Frames(int n, const dVector& velocity = dVector(0, 0, 0, 0)) {
+        for (int i = 0; i < n; i++)
+            Frame(velocity);
+    }
+
+    // Hovers over crate 0, holds the rope key until the hook, lets it go.
+    void HookLoadZero() {
+        Hold(HullOver(Apex(0)));
+        Frames(2);
+        ASSERT_EQ(g_heli_rope_connect_zone, 0);
+        g_key[ZAVK_g] = 1;
+        Frames(kBlackPass + 30);
+        g_key[ZAVK_g] = 0;
+        Frame();
+        ASSERT_NE(g_physic_target_rope_joint, nullptr);
+    }
+
+    koravel_test::TempDir dir_;
+    koravel_test::GameHarness harness_;
+    std::unique_ptr<FlightLevel> level_;
+    std::vector<game_missions_part_t> part_;
+    float apexHeight_ = 0;
+    dVector hook_{0, 0, 0, 1};  // the cargo hook in the hull's frame
+    dVector hullAt_{0, 0, 0, 1};
+    int requests_ = 0;
+};
+
+// A load joint that only has to exist: the rope key and the damping ask no more.
+struct FakeHook {
+    explicit FakeHook(btRigidBody& load, btRigidBody& other)
+        : joint(load, other, btTransform::getIdentity(), btTransform::getIdentity(), true) {
+        g_physic_target_rope_joint = &joint;
+    }
+    ~FakeHook() { g_physic_target_rope_joint = nullptr; }
+    btGeneric6DofConstraint joint;
+};
+
+// ---- end to end ------------------------------------------------------------------------------------
+
+TEST_F(RopeTest, HookCarryAndReleaseALoad) {
+    HookLoadZero();
+    EXPECT_EQ(requests_, 1) << "a held key asks once";
+    EXPECT_EQ(g_game_fade_status, 0) << "the fade is over";
+    EXPECT_EQ(g_mission_target_index, 0);
+    EXPECT_FLOAT_EQ(Mass(Load(0)), g_transport_weight) << "the load hangs with the transport mass";
+    EXPECT_FLOAT_EQ(Mass(Load(1)), kCrateMass);
+    EXPECT_EQ(g_heli_rope_connect_zone, -1) << "no zone while a load hangs";
+
+    // A climb of 2 units a second for 4 s lifts the load clear of the ground,
+    // right under the hook at the rope's length.
+    Frames(4 * kSecond, dVector(0, 2, 0, 0));
+    Frames(kSecond);
+    const dVector apex = Apex(0), hook = Hook();
+    EXPECT_GT(apex.m_y - (FlightLevel::kGround + apexHeight_), 6) << "the load follows the climb";
+    EXPECT_NEAR(hook.m_y - apex.m_y, g_rope_len, 0.5f);
+    EXPECT_LT(std::hypot(hook.m_x - apex.m_x, hook.m_z - apex.m_z), 0.5f);
+
+    // Low enough: a tap releases it at the next black pass, with its own mass.
+    requests_ = 0;
+    g_key[ZAVK_g] = 1;
+    Frame();
+    g_key[ZAVK_g] = 0;
+    Frames(kBlackPass + 25);
+    EXPECT_EQ(requests_, 1);
+    EXPECT_EQ(g_physic_target_rope_joint, nullptr);
+    EXPECT_EQ(g_physic_rope_alt, nullptr);
+    EXPECT_FLOAT_EQ(Mass(Load(0)), kCrateMass);
+    EXPECT_LT(ZAV_PhysicBodyGetLinearVelocity(Load(0)).m_y, -1) << "released, it falls";
+}
+
+// ---- the rope key ----------------------------------------------------------------------------------
+
+TEST_F(RopeTest, RopeKeyRules) {
+    std::strcpy(text[12].ingame, "too high to release");
+    g_heli_add_rot_accelerate = ROT_ACCELERATE_MAX;  // the console shows at flying speed
+    const float limit = g_rope_len + ROPE_MIN_DROP_DIST;
+    struct row {
+        const char* what;
+        int zone;
+        bool hooked;
+        float height;  // vehicle[0].y
+        float ground;  // vehicle[0].gtl
+        int action;    // requested, 0 none
+        bool printed;
+    };
+    const std::vector<row> rows = {
+        {"a load in reach", 0, false, 30, 20, GFA_HELI_ROPE_IN, false},
+        {"in reach beats hooked", 1, true, 500, 20, GFA_HELI_ROPE_IN, false},
+        {"hooked, exactly at the limit", -1, true, 20 + limit, 20, GFA_HELI_ROPE_OUT, false},
+        {"hooked, just above it", -1, true, 20 + limit + 0.01f, 20, 0, true},
+        {"over the sea the water counts, not its floor", -1, true, limit, -30, GFA_HELI_ROPE_OUT, false},
+        {"over the sea, too high", -1, true, limit + 0.5f, -30, 0, true},
+        {"nothing in reach, nothing hooked", -1, false, 30, 20, 0, false},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.what);
+        ResetFade();
+        g_rope_state = rope_state{};
+        std::strcpy(console[0].text, "");
+        g_heli_rope_connect_zone = r.zone;
+        vehicle[0].y = r.height;
+        vehicle[0].gtl = r.ground;
+        std::unique_ptr<FakeHook> hook;
+        if (r.hooked)
+            hook = std::make_unique<FakeHook>(*Load(0), *level_->hull());
+        g_key[ZAVK_g] = 1;
+        EXPECT_EQ(CheckRope(), 0);
+        EXPECT_EQ(g_game_fade_action, r.action);
+        EXPECT_EQ(g_game_fade_status, r.action ? 1 : 0);
+        EXPECT_EQ(std::strcmp(console[0].text, text[12].ingame) == 0, r.printed);
+        g_key[ZAVK_g] = 0;
+        CheckRope();
+    }
+}
+
+TEST_F(RopeTest, TheKeyHasToReadZeroBeforeTheNextRequest) {
+    g_heli_rope_connect_zone = 0;
+    const std::vector<float> states = {1, 0.4f, 0.01f, 0, 0.5f};
+    int requests = 0;
+    for (float s : states) {
+        ResetFade();
+        g_key[ZAVK_g] = s;
+        CheckRope();
+        requests += g_game_fade_action == GFA_HELI_ROPE_IN;
+    }
+    EXPECT_EQ(requests, 2);
+}
+
+// ---- rope joint, connect zone and markers -------------------------------------------------------------
+
+TEST_F(RopeTest, RopeKindOfAPartChoosesJointAndThickness) {
+    const int hoist = g_helicopter.m_model->FindJointByComment("#rope");
+    const int hook = g_helicopter.m_model->FindJointByComment("#stuff_rope");
+    ASSERT_GE(hoist, 0);
+    ASSERT_NE(hoist, hook);
+    struct row {
+        int set;
+        int joint;
+        float thickness;
+    };
+    g_helicopter.m_thickness = 0.5f;
+    for (const row& r : std::vector<row>{{0, hoist, 0.035f}, {1, hook, 0.055f}, {2, -1, 0.055f}, {-1, -1, 0.055f}}) {
+        SCOPED_TRACE(r.set);
+        SetRope(r.set);
+        EXPECT_EQ(g_helicopter.m_joint_line_index, r.joint);
+        EXPECT_EQ(g_helicopter.m_thickness, r.thickness) << "no rope leaves the thickness";
+    }
+    // A part without a rope: with the hook right over a load, no zone and no marker.
+    SetRope(2);
+    Hold(HullOver(Apex(0)));
+    EXPECT_TRUE(RopeConnectZoneUpdate().empty());
+    EXPECT_EQ(g_heli_rope_connect_zone, -1);
+}
+
+TEST_F(RopeTest, ZoneAndMarkersOfTwoLoads) {
+    struct row {
+        const char* what;
+        float dx0, dy0, dx1, dy1;  // each apex from where the hook's reach lies
+        int zone;
+        bool green0, help0, green1, help1;
+    };
+    const std::vector<row> rows = {
+        {"both in reach: the later target", -1, 0, 1, 0, 1, true, false, true, false},
+        {"the first only: the ones after it green", 0, 0, 10, -5, 0, true, false, true, false},
+        {"the second only", 10, -5, 0, 0, 1, false, true, true, false},
+        {"none", 10, -5, -10, 5, -1, false, true, false, true},
+        {"none, but level with the hook's reach: no help", 10, 0, -10, 0, -1, false, false, false, false},
+    };
+    Hold(HullOver(dVector(FlightLevel::kStartX, 40, FlightLevel::kStartZ, 1)));
+    const dVector reach = Hook() - dVector(0, g_rope_len, 0, 0);
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.what);
+        g_rope_state = rope_state{};
+        MoveApexTo(0, reach + dVector(r.dx0, r.dy0, 0, 0));
+        MoveApexTo(1, reach + dVector(r.dx1, r.dy1, 0, 0));
+        const std::vector<rope_marker> markers = RopeConnectZoneUpdate();
+        EXPECT_EQ(g_heli_rope_connect_zone, r.zone);
+        ASSERT_EQ(markers.size(), 2u);
+        EXPECT_EQ(markers[0].green, r.green0);
+        EXPECT_EQ(markers[0].help, r.help0);
+        EXPECT_EQ(markers[1].green, r.green1);
+        EXPECT_EQ(markers[1].help, r.help1);
+        for (const rope_marker& m : markers) {
+            EXPECT_GT(m.alpha, 1) << "near loads are opaque";
+            EXPECT_NEAR(m.ring.m_y, Hook().m_y - g_rope_len / 2, 1e-3f);
+        }
+    }
+    // Too high over a load: the help disk slides down from the ring and fades.
+    g_rope_state = rope_state{};
+    MoveApexTo(0, reach + dVector(0, -6, 0, 0));
+    MoveApexTo(1, reach + dVector(0, -6, 40, 0));
+    const rope_marker first = RopeConnectZoneUpdate()[0];
+    EXPECT_NEAR(first.help_disk.m_y, first.ring.m_y - 0.025f, 1e-4f);
+    EXPECT_NEAR(first.help_alpha, 0.975f * first.alpha, 1e-4f);
+    // Paused, or with the fade black, nothing is drawn; the zone still counts.
+    MoveApexTo(0, reach);
+    for (auto [paused, fade] : {std::pair<bool, float>{true, 0}, {false, 1}}) {
+        g_pause = paused;
+        g_game_fade = fade;
+        EXPECT_TRUE(RopeConnectZoneUpdate().empty());
+        EXPECT_EQ(g_heli_rope_connect_zone, 0);
+    }
+    g_pause = false;
+    g_game_fade = 0;
+}
+
+// Current-part indices that point nowhere are read as "no load": not damped,
+// not in reach.
+TEST_F(RopeTest, IndicesThatPointNowhereReadNothing) {
+    struct row {
+        const char* what;
+        int part;
+        int target;  // g_mission_target_index, the hooked load's target
+        int index;   // target 0's building
+        int type;    // building 0's model type
+        bool damped;
+        int zone;
+    };
+    const std::vector<row> rows = {
+        {"part past the last", 1, 0, 0, kLoadType, false, -1},
+        {"part before the first", -1, 0, 0, kLoadType, false, -1},
+        {"hooked target past the table", 0, MULTITARGET_MAX, 0, kLoadType, false, 0},
+        {"hooked target past the part's count", 0, 5, 0, kLoadType, false, 0},
+        {"negative hooked target", 0, -1, 0, kLoadType, false, 0},
+        {"building past the table", 0, 0, BUILDINGS_MAX, kLoadType, false, -1},
+        {"building past the count", 0, 0, 2, kLoadType, false, -1},
+        {"negative building", 0, 0, -5, kLoadType, false, -1},
+        // The damping asks nothing of the type; the zone asks whether it is hookable.
+        {"model type past the slots", 0, 0, 0, MAXBUILDMODEL, true, -1},
+        {"negative model type", 0, 0, 0, -1, true, -1},
+    };
+    Hold(HullOver(Apex(0)));
+    part_[0].m_target_max = 1;
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.what);
+        g_mission.m_part_num = r.part;
+        g_mission_target_index = r.target;
+        part_[0].m_target[0].m_index = r.index;
+        building[0].typ = r.type;
+        g_rope_state = rope_state{};
+        ZAV_PhysicBodySetLinearVelocity(Load(0), dVector(1, 0, 1, 0));
+        {
+            FakeHook hook(*Load(1), *level_->hull());
+            RopeUpdate();
+        }
+        EXPECT_EQ(ZAV_PhysicBodyGetLinearVelocity(Load(0)).m_x < 1, r.damped);
+        RopeConnectZoneUpdate();
+        EXPECT_EQ(g_heli_rope_connect_zone, r.zone);
+    }
+    building[0].typ = kLoadType;
+}
+
+// ---- damping ------------------------------------------------------------------------------------
+
+TEST_F(RopeTest, HookedLoadDamping) {
+    struct row {
+        const char* what;
+        float y;
+        bool falling;
+        float expectVy;  // of 1
+        float factor;    // of the sideways speed; the spin is 0.95 times the water factor
+    };
+    const std::vector<row> rows = {
+        {"rising", 5, false, 0.975f, 0.975f},
+        {"falling keeps its fall", 5, true, 1, 0.975f},
+        {"rising under the sea", -5, false, 0.975f * 0.8f, 0.975f * 0.8f},
+        {"falling under the sea", -5, true, 1, 0.975f * 0.8f},
+    };
+    FakeHook hook(*Load(0), *level_->hull());
+    g_mission_target_index = 0;
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.what);
+        ZAV_PhysicBodySetMatrix(Load(0), koravel_test::At(1100, r.y, 1000));
+        g_rope_state.lpy_set = true;
+        g_rope_state.lpy = r.falling ? r.y + 0.1f : r.y;
+        ZAV_PhysicBodySetLinearVelocity(Load(0), dVector(1, 1, 1, 0));
+        ZAV_PhysicBodySetAngularVelocity(Load(0), dVector(1, 1, 1, 0));
+        RopeUpdate();
+        const dVector v = ZAV_PhysicBodyGetLinearVelocity(Load(0));
+        const dVector w = ZAV_PhysicBodyGetAngularVelocity(Load(0));
+        EXPECT_FLOAT_EQ(v.m_x, r.factor);
+        EXPECT_FLOAT_EQ(v.m_z, r.factor);
+        EXPECT_FLOAT_EQ(v.m_y, r.expectVy);
+        EXPECT_FLOAT_EQ(w.m_y, 0.95f * r.factor / 0.975f);
+        EXPECT_FLOAT_EQ(g_rope_state.lpy, r.y);
+    }
+}
+
+// Whenever the load joint goes, the load falls with its own mass again, even
+// when the mission has moved on to a part that names other targets.
+TEST_F(RopeTest, TheLoadGetsItsMassBackWhateverTakesTheRopeAway) {
+    part_.push_back(part_[0]);
+    part_[1].m_target[0].m_index = 1;  // the next part names the other crate
+    part_[0].m_remove_rope = true;
+    for (const char* how : {"level reset", "part completion"}) {
+        SCOPED_TRACE(how);
+        UseParts();
+        Frames(2 * kSecond);  // the load comes to rest
+        HookLoadZero();
+        ASSERT_FLOAT_EQ(Mass(Load(0)), g_transport_weight);
+        if (std::strcmp(how, "level reset") == 0) {
+            g_mission.m_part_num = 1;
+            RopeDelete();
+        } else {
+            GameFadeRunAction(GFA_MISSION_PART_COMPLETTE, 1.0f / kSecond);
+        }
+        EXPECT_EQ(g_physic_target_rope_joint, nullptr);
+        EXPECT_FLOAT_EQ(Mass(Load(0)), kCrateMass);
+        EXPECT_FLOAT_EQ(Mass(Load(1)), kCrateMass);
+    }
+}
+
+// ---- the ragdoll rope -------------------------------------------------------------------------------
+
+TEST_F(RopeTest, RagdollRopeHangsAwakeUnderTheHullAndGoes) {
+    koravel_test::InFolder(kRuntime, [] { RopeInit(); });
+    ASSERT_NE(g_rope.m_ragdoll_definition, nullptr);
+    ASSERT_GT(g_rope.m_model.GetNumJoints(), 1);
+    const dVector at(FlightLevel::kStartX, 60, FlightLevel::kStartZ, 1);
+    Hold(at);
+    dMatrix m = ZAV_PhysicBodyGetMatrix(level_->hull());
+    m.m_posit = m.m_posit - m.m_up.Scale(5);
+    RopeCreate(2, m);
+    ASSERT_NE(g_rope.m_ragdoll, nullptr);
+    ASSERT_NE(g_helicopter.m_joint_rope, nullptr);
+    const int bones = g_rope.m_ragdoll->GetBoneCount();
+    ASSERT_GT(bones, 1);
+    for (int i = 0; i < bones; i++)
+        EXPECT_EQ(g_rope.m_ragdoll->GetBone(i)->getActivationState(), DISABLE_DEACTIVATION) << "bone " << i;
+    for (int i = 0; i < 5 * kSecond; i++) {
+        Hold(at);
+        UpdatePhysic(1.0f / kSecond);
+        RopeUpdate();
+    }
+    const dVector first = ZAV_PhysicBodyGetMatrix(g_rope.m_ragdoll->GetBone(0)).m_posit;
+    const dVector last = ZAV_PhysicBodyGetMatrix(g_rope.m_ragdoll->GetBone(bones - 1)).m_posit;
+    EXPECT_LT(Length(first - (at - dVector(0, 1, 0, 0))), 1.5f) << "hung on the hull";
+    EXPECT_LT(last.m_y, first.m_y - 2) << "hanging down";
+
+    RopeDelete();
+    EXPECT_EQ(g_rope.m_ragdoll, nullptr);
+    EXPECT_EQ(g_helicopter.m_joint_rope, nullptr);
+    RopeFree();
+    EXPECT_EQ(g_rope.m_ragdoll_definition, nullptr);
+    EXPECT_EQ(g_rope.m_model.GetNumJoints(), 0);
+}
+
+// ---- the hooked load under Bullet ------------------------------------------------------------------------
+
+// The load flown sideways and stopped: its apex keeps to the rope's length
+// from the hook, and the swing dies down.
+TEST_F(RopeTest, HookedLoadCheck) {
+    HookLoadZero();
+    Frames(3 * kSecond, dVector(0, 3, 0, 0));  // lifted clear of the ground
+    float stretch = 0, late = 0;
+    const auto watch = [&](int frames, const dVector& velocity) {
+        for (int i = 0; i < frames; i++) {
+            Frame(velocity);
+            stretch = std::max(stretch, std::fabs(Length(Hook() - Apex(0)) - g_rope_len));
+        }
+    };
+    watch(3 * kSecond, dVector(6, 0, 0, 0));
+    dVector offset = Apex(0) - Hook();
+    const float swingAtStop = std::hypot(offset.m_x, offset.m_z);
+    watch(6 * kSecond, dVector(0, 0, 0, 0));
+    offset = Apex(0) - Hook();
+    late = std::hypot(offset.m_x, offset.m_z);
+    const float speed = Length(ZAV_PhysicBodyGetLinearVelocity(Load(0)));
+    RecordProperty("rope_stretch", std::to_string(stretch));
+    RecordProperty("swing_at_stop", std::to_string(swingAtStop));
+    RecordProperty("swing_after_6s", std::to_string(late));
+    EXPECT_LT(stretch, 0.5f) << "the apex keeps within 0.5 of the rope's length";
+    EXPECT_GT(swingAtStop, 0.3f) << "the flight made it swing";
+    EXPECT_LT(late, 0.2f * swingAtStop) << "the swing dies down";
+    EXPECT_LT(speed, 0.2f);
+}
+
+}  // namespace
