@@ -247,6 +247,16 @@ void ObjectUnReplace(game_missions_object_replace_t* r);
 // table; safe to call again.
 void MissionRemoveObjects();
 
+// ==== mission HUD (missions/missions_hud.cpp) ==========================================
+
+// The dialog box of every mission and shell message, drawn this frame with
+// its alpha taken from the remaining display time `time` (faded below 100).
+// '|' ends a line, longer texts wrap; "[...]" is printed highlighted. The
+// location is not used (callers pass 0).
+void DialogLabel(const char* text, float time, unsigned location);
+// The older one-column box of in-game text row `row`; drawn only for place 1.
+void DialogLabel(int row, float time, int place);
+
 // ==== in-game texts, tutorial texts and voices (missions/missions_texts.cpp) ============
 
 // Fill the in-game and tutorial columns from "data/texts.gam" and
