@@ -183,8 +183,62 @@ void ZAV_MissionPartFree();
 // The current part, or null unless 0 <= m_part_num < m_part_max.
 game_missions_part_t* MissionCurrentPart();
 
+// ==== mission check and completion (missions/missions_check.cpp) ========================
+
+// Per frame: counts the dialog time down and runs g_mission.update while a
+// mission runs, else shows the end text while the dialog time lasts.
+void UpdateMission();
+// The check, installed as g_mission.update; the argument is not used.
+void Mission(bool);
+// Where the check and UpdateMission post their dialog box; DialogLabel by
+// default, replaceable so the check runs without GL.
+extern void (*g_mission_dialog)(const char* text, float time, unsigned location);
+// The mission steps the fade actions run: finish the current part (it may
+// advance to the next, or past the last, which ends the mission), or reach
+// one target of several.
+void MissionPartComplette();
+void MissionPartStep();
+// Marks the running mission failed, with its dialog and jingle.
+void MissionFailed();
+// A shown person too near the hull dies and the mission fails; true when the
+// rotor struck someone.
+bool MissionIsActorHeliCollision();
+// Walks the people listed in g_actor_target to its point, once a frame.
+void MissionActorGoToTarget();
+// The people of the current multi-target: play `anim` (walking zombies limp),
+// or each one's default animation.
+void MissionPartActorAnimation(int anim);
+void MissionPartActorDefaultAnimation();
+
 // ==== mission build (missions/missions_build.cpp) ======================================
 
+// Start-up state: no parts, mission 1, the menu's end text.
+void InitMission();
+// Whether "data/eng/map<map>/mission<mission>.txt" exists.
+bool ExistMissionFile(int map, int mission);
+// The script half of the hangar's mission load: when mission `mission` of the
+// current map exists, it becomes the prepared mission (m_num, update, dialog
+// time 150); false, with nothing changed, when it does not.
+bool SetupHangarMissionScript(int mission);
+// The same for mission `num`, and for the next mission (which also sets the
+// rope of the current part).
+bool SetMission(int num);
+bool NextMission();
+// The weather without a script: the defaults, nothing fixed.
+void ZAV_DefaultDay();
+// The script's weather mapped onto a..b; open values give 0 (time of day) or
+// the current sky (clouds, rain).
+float MissionGetTimeOfDay(float a, float b);
+float MissionGetClouds(float a, float b);
+float MissionGetRain(float a, float b);
+// Applies the prepared mission to the generated level: weather, fires, rope,
+// targets, people, objects, ships, forced fires, swaps. Builds nothing for a
+// mission without parts, and only once per preparation.
+void ZAV_MissionBuild();
+// Rewinds a built mission to part 0 (the level reset calls it).
+void RestartMission();
+// Swaps one building's type and rebuilds its body (null: nothing).
+void ObjectReplace(game_missions_object_replace_t* r);
 // Draws the weather the script leaves open.
 void ZAV_RandomDay();
 // Undoes one building swap (null: nothing).
@@ -213,15 +267,6 @@ void PlayLectorForMissionPart(bool success);
 
 extern bool czywmisji;  // a mission runs
 
-// The mission steps the fade actions run: finish the current part (it may
-// advance to the next, or past the last, which ends the mission), or reach
-// one target of several.
-void MissionPartComplette();
-void MissionPartStep();
-// Marks the running mission failed, with its dialog and jingle.
-void MissionFailed();
-// A shown person too near the hull dies and the mission fails.
-void MissionIsActorHeliCollision();
 // The target markers; sets g_landy_len while the pilot flies with the rotor
 // on and no load hooked: 1, or 0.15 x the height above what a ray finds
 // under the helicopter, at most 1.

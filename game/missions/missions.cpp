@@ -11,12 +11,6 @@
 dVector g_workstation(0, 0, 0, 0);
 bool czywmisji = false;
 
-// Until the mission scripts run, the mission steps have nothing to do.
-void MissionPartComplette() {}
-void MissionPartStep() {}
-void MissionIsActorHeliCollision() {}
-void MissionFailed() { g_mission_failed = true; }
-
 void RenderCheckpoint() {
     btRigidBody* hull = g_helicopter.m_physic ? g_helicopter.m_physic->m_body : nullptr;
     if (g_player_active || !g_helicopter.m_joint || g_physic_target_rope_joint || !hull)
