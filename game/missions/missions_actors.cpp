@@ -88,7 +88,8 @@ void ActorSetAnimation(ZAV_Actor* actor, int anim) {
 
 void ActorSetAnimation(ZAV_Actor* actor, int anim, bool loop) {
     if (!ValidAnimation(anim) || anim == actor->m_anim_index) {
-        actor->m_model.StartAnimation();
+        // From frame 0 over the whole range: the bare StartAnimation() keeps the frame.
+        actor->m_model.StartAnimation(0.0f);
         return;
     }
     StartAnimation(actor, anim, loop);
