@@ -439,6 +439,19 @@ void ActorRender(float reflection, float refraction);
 void ActorRenderNormal();
 // Mission actors and walkers into the shadow map, against the current frustum.
 void ActorRenderShadow();
+// The walker halves of the three: every walker in use within 250 units and in
+// view (m_visible left set by the main scene only); the walkers the main scene
+// drew; every walker in use whose sphere is in the shadow frustum.
+void WalkerRender(float reflection, float refraction);
+void WalkerRenderNormal();
+void WalkerRenderShadow();
+// One walker at its m_matrix, in the caller's state (the hangar's walkers).
+void ActorWalkerRender(t_actor_walker* walker);
+// The developer overlay: every walker's program points, links and target,
+// the pilot, the helicopter and the editor's touch point, as wire shapes.
+void WalkerRenderDebug();
+// One walker's points and links in the current colour, its target in green.
+void WalkerRenderDebug(t_actor_walker* walker);
 // The mission's ships: each record with a ship index 0..19 whose ship has a body.
 void ShipRender(float mirror, float shadow, float refraction);
 void ShipRender(ZAV_Ship* ship, float mirror, float shadow, float refraction);
