@@ -306,11 +306,45 @@ extern unsigned int g_terrain_fire_default_time_step;  // 120000
 // Puts out every terrain cell, 0..497 in both axes.
 void PoleFireClear();
 
-// ==== people capacities (missions/missions.cpp fills them) =============================
+// ==== people capacities (missions/missions_actors.cpp fills them) =============================
 
 #define ACTOR_SOURCE_MAX 27  // people and vehicle models of the walkers
+#define ACTOR_PEOPLE_MAX 22  // sources 0..21 are people, 22..26 vehicles
 #define ANIM_MAX 30          // animation keyframe models
-#define ANIM_ROPE 4          // hanging on the rope
+#define ACTOR_H 2.0f         // a person's height, for the hoist guidance
+
+// Animation ids: the slots of g_actor_animation_source.
+#define ANIM_STAY 0
+#define ANIM_HELP 1  // starts at a random frame, as do 10 and 11
+#define ANIM_WALK 2
+#define ANIM_RUN 3
+#define ANIM_ROPE 4  // hanging on the rope
+#define ANIM_CURE 5  // lying hurt
+#define ANIM_SWIM 6  // a swimmer never walks
+#define ANIM_WORK 7  // busy: the hoist guidance leaves it alone
+#define ANIM_SLEEP 7
+#define ANIM_DOWN 8
+#define ANIM_DOWN_UP 9
+#define ANIM_HELP2 10
+#define ANIM_HELP_FLARE 11
+#define ANIM_STAY2 12
+#define ANIM_PHONE_CROUCH 13
+#define ANIM_PHONE_TALK 14
+#define ANIM_RESCUE2 15
+#define ANIM_WALK2 16
+#define ANIM_WALK_TO_HELI 17  // ducked walk under the rotor
+#define ANIM_WALK_BROKEN 18
+#define ANIM_WALK_BROKEN_TO_HELI 19
+#define ANIM_RUN2 20
+#define ANIM_RUN_TO_HELI 21
+#define ANIM_STAY_HELI 22  // crouching under the rotor
+#define ANIM_SIGNAL_START 23
+#define ANIM_SIGNAL_STOP 24
+#define ANIM_SIGNAL_DONE 25
+#define ANIM_TRANSPORT_DOWN 26
+#define ANIM_TRANSPORT_UP 27
+#define ANIM_TRANSPORT_WAIT 28
+#define ANIM_TRANSPORT_WALK 29
 
 // One animated person: the mission people, the rescuer and victim on the rope,
 // the walkers. It stands here, not in missions.h, because the helicopter

@@ -61,3 +61,17 @@ void MissionRemoveObjects() {
     }
     g_mission.m_object_placed = 0;
 }
+
+// Until the build runs, the loaders and the build leave the world alone.
+void InitMission() {}
+bool ExistMissionFile(int /*map*/, int /*mission*/) { return false; }
+bool SetupHangarMissionScript(int /*mission*/) { return false; }
+bool SetMission(int /*num*/) { return false; }
+bool NextMission() { return false; }
+void ZAV_DefaultDay() {}
+float MissionGetTimeOfDay(float a, float /*b*/) { return a; }
+float MissionGetClouds(float a, float /*b*/) { return a; }
+float MissionGetRain(float a, float /*b*/) { return a; }
+void ZAV_MissionBuild() {}
+void RestartMission() {}
+void ObjectReplace(game_missions_object_replace_t* /*r*/) {}
