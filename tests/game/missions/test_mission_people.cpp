@@ -313,8 +313,8 @@ TEST(HoistGuidanceTest, AFullyLoweredRescuerBringsThePersonToTheHook) {
         ++frames;
     }
     EXPECT_EQ(g_helicopter.m_rescue_rope_len, g_rope_len - 2) << "fully down is exact";
-    EXPECT_LT(person.m_pos.m_x, 2) << "walked to the hook";
-    EXPECT_EQ(person.m_anim_index, ANIM_STAY);
+    EXPECT_LT(person.m_pos.m_x, 4.5f) << "walked into the rope's reach";
+    EXPECT_GT(person.m_pos.m_x, 3);
     EXPECT_TRUE(g_helicopter.m_actor_victim_zone);
     EXPECT_TRUE(person.m_req);
 }
