@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 
 #include "math/dVector.h"
@@ -366,12 +367,69 @@ void ZAV_ResetPlaneObject(ZAV_PlaneObject* plane);   // back to its start
 // The airplane's chase or cockpit camera.
 void GetCameraData();
 
-// ==== walkers (missions/walkers.cpp) ====================================================
+// ==== walker programs (missions/missions_walkerfile.cpp) ================================
+
+extern t_actor_walker g_walker[WALKER_MAX];
+// The defaults of a walker's running state; the program's points, the
+// placement and the flare joints stay as they were.
+void ActorWalkerInitDefault(t_actor_walker* walker);
+// ActorWalkerInitDefault on every walker in use.
+void WalkerInitDefaultData();
+// Reads a program file over the walker's fields (keywords the file lacks keep
+// their values, so callers apply the defaults first). False, with the walker
+// untouched, when the file cannot be opened or is damaged (an index beyond
+// the capacities, a keyword short of numbers, an overlong line); a damaged
+// file also logs "walker program <path>:<line>: <reason>".
+bool ActorWalkerLoadProgram(t_actor_walker* walker, const char* path);
+// Writes the walker's program (CR LF lines); false when the file cannot be
+// written, in which case any earlier file at path is left as it was.
+bool ActorWalkerSaveProgram(t_actor_walker* walker, const char* path);
+
+// ==== walkers (missions/missions_walkers.cpp) ==========================================
 
 extern int g_walker_max;        // walkers in use
 extern int g_walker_level_max;  // the first of them that belong to the map
+// One frame of one walker: blocking, rotor ducking, turning, walking or
+// driving, the point program, its body, its height and its animation. The
+// flag is the frame driver's (true) or the hangar's (false) and changes nothing.
+void ActorWalkerUpdate(t_actor_walker* walker, bool frame);
+// The walker half of the people step: the editor's walker keys in edit mode,
+// then every walker in use.
+void WalkerUpdate();
+// Places the walker at program point `point` at height y and picks its first
+// target; a source slot of a vehicle makes it a vehicle and collects its lights.
+void ActorWalkerSetStartPosition(t_actor_walker* walker, int point, float y);
+// Clones the walker's source model into its actor and starts `anim` looping.
+void ActorWalkerModelInit(t_actor_walker* walker, int anim);
+// Unloads the walker's model and deletes its body.
+void ActorWalkerModelFree(t_actor_walker* walker);
 // Frees every walker and loads the map's walking programs.
 void WalkerLevelInit();
+// Frees the mission's walkers and loads the current mission's programs.
+void WalkerLevelMissionInit();
+// Frees the mission's walkers; g_walker_max goes back to g_walker_level_max.
+void WalkerMissionModelFree();
+// Frees every walker in use; g_walker_max becomes 0. At exit.
+void WalkerModelFree();
+
+// ==== building walkers (missions/missions_walkers.cpp) ==================================
+
+// What a building model's joint comments say about its walker. Scans one
+// comment's tokens; values a comment does not name are left as they were.
+struct WalkerBuildingComment {
+    int point_max = 0;     // "#walker_max N"
+    int source = -1;       // "#walker_actor_index K"
+};
+void WalkerScanBuildingComment(const char* comment, WalkerBuildingComment* out);
+// One "#walker_index p r [idle [reverse]]" group of a joint comment.
+struct WalkerBuildingPoint {
+    int point;
+    float rad;
+    int idle;
+    int reverse;
+};
+// Calls `found` for every "#walker_index" group of the comment, in order.
+void WalkerScanBuildingPoints(const char* comment, const std::function<void(const WalkerBuildingPoint&)>& found);
 // Adds the walkers the placed buildings' models carry.
 void WalkerLevelBuildingsInit();
 
@@ -391,6 +449,19 @@ void ActorRender(float reflection, float refraction);
 void ActorRenderNormal();
 // Mission actors and walkers into the shadow map, against the current frustum.
 void ActorRenderShadow();
+// The walker halves of the three: every walker in use within 250 units and in
+// view (m_visible left set by the main scene only); the walkers the main scene
+// drew; every walker in use whose sphere is in the shadow frustum.
+void WalkerRender(float reflection, float refraction);
+void WalkerRenderNormal();
+void WalkerRenderShadow();
+// One walker at its m_matrix, in the caller's state (the hangar's walkers).
+void ActorWalkerRender(t_actor_walker* walker);
+// The developer overlay: every walker's program points, links and target,
+// the pilot, the helicopter and the editor's touch point, as wire shapes.
+void WalkerRenderDebug();
+// One walker's points and links in the current colour, its target in green.
+void WalkerRenderDebug(t_actor_walker* walker);
 // The mission's ships: each record with a ship index 0..19 whose ship has a body.
 void ShipRender(float mirror, float shadow, float refraction);
 void ShipRender(ZAV_Ship* ship, float mirror, float shadow, float refraction);
