@@ -149,6 +149,9 @@ struct game_missions_t {
     game_missions_object_t m_object[MISSION_OBJECT_MAX];
     game_missions_ship_t m_ship[MISSION_SHIP_MAX];
     int m_object_placed = 0;  // buildings the last build appended for the objects
+    // ZAV_MissionBuild ran on this preparation: a second build would place the
+    // objects and shift the targets again. Cleared by ZAV_MissionPartFree.
+    bool m_built = false;
 };
 extern game_missions_t g_mission;
 
