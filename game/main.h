@@ -96,6 +96,7 @@ extern bool cinematicmode;
 extern float cinematictime;
 extern bool lektorsound;
 extern bool ingame_help;  // the key help panel is shown
+extern bool showstats;    // the developer statistics overlay is on
 
 // The view frustum, refreshed from the GL matrices.
 extern ZAV_Frustum g_Frustum;

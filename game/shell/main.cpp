@@ -65,6 +65,7 @@ bool cinematicmode = false;
 float cinematictime = 0;
 bool lektorsound = false;
 bool ingame_help = false;
+bool showstats = false;
 
 ZAV_Frustum g_Frustum;
 float returnmodelview[16];

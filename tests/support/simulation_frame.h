@@ -1,8 +1,8 @@
 // One simulation frame as the frame loop runs it without drawing, in the
 // loop's order: the game clock, the action states, the gameplay update, the
 // world refresh every 0.2 s (the near-tree lists the tree strikes read, the
-// moving buildings) and the landing marker's ground factor, which the render
-// passes set for the next frame.
+// moving buildings) and the landing ring's ground factor, which the scene
+// pass sets for the next frame.
 #pragma once
 
 #include "game_harness.h"
@@ -23,7 +23,7 @@ inline void SimulationFrame(GameHarness& harness) {
         UpdateBuildings();
         updatetime2 -= 0.2f;
     }
-    RenderCheckpoint();
+    UpdateLandingRing();
 }
 
 }  // namespace koravel_test
