@@ -132,21 +132,6 @@ void UpdatePhysic(float step) {
 
 namespace {
 
-void DeleteShips() {
-    for (int i = 0; i < g_ships_num && i < MAXSHIPS; ++i) {
-        delete g_ship[i].m_control;
-        g_ship[i].m_control = nullptr;
-        delete g_ship[i].m_physic;
-        g_ship[i].m_physic = nullptr;
-    }
-    for (int i = 0; i < g_ships_num && i < MAXSHIPS; ++i) {
-        g_ship[i].m_model.Unload();
-        delete g_ship[i].m_control_definition;
-        g_ship[i].m_control_definition = nullptr;
-    }
-    g_ships_num = 0;
-}
-
 void DeleteBuildingBodies() {
     for (ZAV_DynamicObject& object : g_physic_building) {
         if (!object.m_physic)
@@ -191,7 +176,7 @@ void FreePhysic() {
     g_helicopter.m_control_definition = nullptr;
 
     ZAV_FreePlaneObject(&g_plane_object);
-    DeleteShips();
+    ShipDeleteData();
     DeleteBuildingBodies();
 
     delete m_shapeDrawer;

@@ -181,23 +181,6 @@ void RotorSpin() {
     g_heli_add_rot += g_heli_add_rot_accelerate * g_rt;
 }
 
-void Ships() {
-    for (int i = 0; i < g_ships_num && i < MAXSHIPS; ++i) {
-        ZAV_Ship& ship = g_ship[i];
-        ship.m_last_speed = ship.m_speed;
-        if (ship.m_data.m_mass == 0 || !ship.m_control || !Body(ship.m_physic)) {
-            ship.m_speed = 0;
-            continue;
-        }
-        ship.m_speed = Length(ZAV_PhysicBodyGetLinearVelocity(ship.m_physic->m_body));
-        if (ship.m_linerar_stabilise_target_up_speed != 0) {
-            ship.m_linerar_stabilise_target_up -= ship.m_speed * g_rt;
-            ship.m_control->SetLinearStabiliseTargetUp(ship.m_linerar_stabilise_target_up);
-        }
-        ship.m_control->Update();
-    }
-}
-
 // A hull under the water level keeps a quarter of its speed and sinks slowly.
 void Water(btRigidBody* hull, const dMatrix& m) {
     game_update_state& s = g_update_state;
@@ -517,7 +500,7 @@ void UpdateGame() {
     const bool heli = HelicopterFlown();
     if (heli)
         RotorSpin();
-    Ships();
+    ShipUpdate();
     if (heli && g_helicopter.m_physic)  // before a level is built there is no hull
         HelicopterUpdate(player.enginestart, g_heli_add_rot_accelerate * 50);
     ActorUpdate();

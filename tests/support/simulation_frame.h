@@ -1,8 +1,10 @@
 // One simulation frame as the frame loop runs it without drawing, in the
 // loop's order: the game clock, the action states, the gameplay update, the
 // world refresh every 0.2 s (the near-tree lists the tree strikes read, the
-// moving buildings) and the landing ring's ground factor, which the scene
-// pass sets for the next frame.
+// moving buildings), and what the render passes simulate: unless paused the
+// bucket drop, the fire's spread, the particles and the water on the fire,
+// and the landing ring's ground factor, which the scene pass sets for the
+// next frame.
 #pragma once
 
 #include "game_harness.h"
@@ -22,6 +24,13 @@ inline void SimulationFrame(GameHarness& harness) {
         UpdateTrees();
         UpdateBuildings();
         updatetime2 -= 0.2f;
+    }
+    if (!g_pause) {
+        UpdateParticleWater();
+        UpdateFire();
+        UpdateFlares();
+        UpdateWaterFire();
+        UpdateMathFlares();
     }
     UpdateLandingRing();
 }
