@@ -200,6 +200,7 @@ TEST_F(MissionBuildTest, RestartsRewindThePartsAndKeepTheFires) {
             "#target_actor_max 1\n#target_actor_assign 0 7 0 0 50 -1 60 1 0\n");
     ZAV_MissionBuild();
     const int trees = MAXTREES;
+    EXPECT_EQ(trees, 2) << "one virtual tree in each forced cell";
     EXPECT_TRUE(pole[30][40].fire && pole[31][40].fire);
     EXPECT_FALSE(pole[32][40].fire) << "a cell without a tree does not burn";
     EXPECT_FLOAT_EQ(g_actor[7].m_pos.m_y, kGround);
