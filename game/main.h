@@ -1705,6 +1705,10 @@ struct edytor {
 extern edytor editor;
 extern dVector g_touch_point, g_touch_normal;  // the last pick
 extern int g_building_index;  // the selected placed building, -1 none
+// The editor's copy flag and placing position; the level reset clears the
+// flag and, in developer mode, puts the position at the camera.
+extern bool g_editor_copy;
+extern dVector g_editor_pos;
 
 // The walker program, point and point animation selected in the editor.
 struct t_walker_edit {

@@ -497,6 +497,9 @@ struct WalkerBuildingPoint {
 void WalkerScanBuildingPoints(const char* comment, const std::function<void(const WalkerBuildingPoint&)>& found);
 // Adds the walkers the placed buildings' models carry.
 void WalkerLevelBuildingsInit();
+// Frees the mission's walkers and loads the programs of the current mission
+// (every level or mission reset).
+void WalkerLevelMissionInit();
 
 // ==== people and ship drawing (missions/missions_peopledraw.cpp) =========================
 

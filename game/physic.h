@@ -527,6 +527,22 @@ int ZAV_GetCollisionType(const char* name);
 // it changes nothing. False when the model has no comment.
 bool ZAV_CreateCollisionFlag(ZAV_BuildingData* object, ZAV_Ms3d_model* model);
 
+// Placed buildings whose level mass is above 0: the movable ones, which the
+// snapshots write one block each for.
+int GetPhysicBuildingNum();
+// Every movable building back at its start matrix, at rest.
+void BuildingReset();
+// Deletes the terrain body; the level start runs it before each new level.
+void FreeLevel();
+// Once per level start, behind the fade: a real tree goes when a downward ray
+// through it finds a body other than the terrain, or when it stands within 20
+// units of a person. The trees fire missions plant are kept.
+void PrepareLevel();
+// The running level and mission back to their start: fire out, helicopter,
+// buildings and ships back, engine off, the pilot on foot at the start point,
+// clocks from now. Terrain, trees and the building list are not rebuilt.
+void ResetLevel();
+
 // ==== ships (flight/physic_ship.cpp) ===================================================
 
 #define MAXSHIPS 20

@@ -15,4 +15,6 @@ edytor editor = StartState();
 dVector g_touch_point(0, 0, 0, 1);
 dVector g_touch_normal(0, 0, 0, 0);
 int g_building_index = -1;
+bool g_editor_copy = false;
+dVector g_editor_pos(0, 0, 0, 1);
 t_walker_edit g_walker_edit = {0, 0, 0};

@@ -231,8 +231,10 @@ void GameFadeUpdate(float step) {
     }
     // The level start's action is taken in the first pass, whatever the
     // phase: the level is prepared under the captured loading picture.
-    if (g_game_fade_action == GFA_GAME_START)
+    if (g_game_fade_action == GFA_GAME_START) {
         g_game_fade_action = 0;
+        PrepareLevel();
+    }
 }
 
 // ---- the actions ----------------------------------------------------------------------------------

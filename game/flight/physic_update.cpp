@@ -7,6 +7,7 @@
 #include <BulletSoftBody/btSoftRigidDynamicsWorld.h>
 #include <btBulletDynamicsCommon.h>
 
+#include "flight/physic_snapshot.h"
 #include "main.h"
 #include "missions.h"
 #include "physic.h"
@@ -95,6 +96,8 @@ void Hotkeys() {
     if (PressedOnce(KEY_MISSION_RESET, s.krestart)) {
         if (g_heli_dlc.airplane1.enable)
             ZAV_ResetPlaneObject(&g_plane_object);
+        else
+            ResetLevel();
         StopMusicAction();
         PlayMusicAction();
         if (czyfreefly) {
@@ -110,6 +113,15 @@ void Hotkeys() {
             dialog.time = dialog.time == 0 ? 300 : 0;
         if (czyfreefly && g_contact_force_mission_failed == 2 && stats.tutorialdone == 1)
             dialog.time = 300;
+    }
+    // A loaded snapshot moved the bodies: what the controllers and the
+    // particles had built up belongs to another moment.
+    if (devmode && HelicopterFlown() && MemLoadSave()) {
+        ResetFlares();
+        if (g_control_player)
+            g_control_player->Reset();
+        if (g_helicopter.m_control)
+            g_helicopter.m_control->Reset();
     }
 }
 

@@ -8,3 +8,6 @@ int g_walker_level_max = 0;
 void WalkerLevelInit() {}
 
 void WalkerLevelBuildingsInit() {}
+
+// The mission's walkers come with the walker programs.
+void WalkerLevelMissionInit() {}
