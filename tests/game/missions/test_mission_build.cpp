@@ -213,6 +213,7 @@ TEST_F(MissionBuildTest, RestartsRewindThePartsAndKeepTheFires) {
         g_mission.m_part[0].m_target[0].m_explosion = false;
         g_actor[7].m_pos = dVector(0, 0, 0, 1);
         g_actor[7].m_dead = true;
+        PoleFireClear();  // as the level reset does first
         RestartMission();
         EXPECT_EQ(g_mission.m_part_num, 0);
         EXPECT_FALSE(g_mission_failed);
