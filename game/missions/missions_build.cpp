@@ -12,6 +12,7 @@
 #include "missions.h"
 #include "physic.h"
 #include "physics/zav_physic.h"
+
 namespace {
 
 constexpr int kDefaultCollisionType = 6;  // triangle mesh
@@ -59,8 +60,8 @@ void LightPartFires(const game_missions_part_t& part) {
     }
 }
 
-// One settling step of the world, so the planted trees' cells see the world
-// as the build left it, then a burning tree in every forced cell.
+// The world takes one step first, so the objects and ships just placed
+// settle, then a burning tree goes into every forced cell.
 void PlantForcedFires() {
     if (g_mission.m_force_pole_fire_max == 0)
         return;

@@ -19,6 +19,7 @@
 #include "missions.h"
 #include "physic.h"
 #include "physics/zav_physic.h"
+
 void (*g_mission_dialog)(const char* text, float time, unsigned location) = DialogLabel;
 
 namespace {
