@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 
 #include "math/dVector.h"
@@ -148,6 +149,9 @@ struct game_missions_t {
     game_missions_object_t m_object[MISSION_OBJECT_MAX];
     game_missions_ship_t m_ship[MISSION_SHIP_MAX];
     int m_object_placed = 0;  // buildings the last build appended for the objects
+    // ZAV_MissionBuild ran on this preparation: a second build would place the
+    // objects and shift the targets again. Cleared by ZAV_MissionPartFree.
+    bool m_built = false;
 };
 extern game_missions_t g_mission;
 
@@ -183,8 +187,62 @@ void ZAV_MissionPartFree();
 // The current part, or null unless 0 <= m_part_num < m_part_max.
 game_missions_part_t* MissionCurrentPart();
 
+// ==== mission check and completion (missions/missions_check.cpp) ========================
+
+// Per frame: counts the dialog time down and runs g_mission.update while a
+// mission runs, else shows the end text while the dialog time lasts.
+void UpdateMission();
+// The check, installed as g_mission.update; the argument is not used.
+void Mission(bool);
+// Where the check and UpdateMission post their dialog box; DialogLabel by
+// default, replaceable so the check runs without GL.
+extern void (*g_mission_dialog)(const char* text, float time, unsigned location);
+// The mission steps the fade actions run: finish the current part (it may
+// advance to the next, or past the last, which ends the mission), or reach
+// one target of several.
+void MissionPartComplette();
+void MissionPartStep();
+// Marks the running mission failed, with its dialog and jingle.
+void MissionFailed();
+// A shown person too near the hull dies and the mission fails; true when the
+// rotor struck someone.
+bool MissionIsActorHeliCollision();
+// Walks the people listed in g_actor_target to its point, once a frame.
+void MissionActorGoToTarget();
+// The people of the current multi-target: play `anim` (walking zombies limp),
+// or each one's default animation.
+void MissionPartActorAnimation(int anim);
+void MissionPartActorDefaultAnimation();
+
 // ==== mission build (missions/missions_build.cpp) ======================================
 
+// Start-up state: no parts, mission 1, the menu's end text.
+void InitMission();
+// Whether "data/eng/map<map>/mission<mission>.txt" exists.
+bool ExistMissionFile(int map, int mission);
+// The script half of the hangar's mission load: when mission `mission` of the
+// current map exists, it becomes the prepared mission (m_num, update, dialog
+// time 150); false, with nothing changed, when it does not.
+bool SetupHangarMissionScript(int mission);
+// The same for mission `num`, and for the next mission (which also sets the
+// rope of the current part).
+bool SetMission(int num);
+bool NextMission();
+// The weather without a script: the defaults, nothing fixed.
+void ZAV_DefaultDay();
+// The script's weather mapped onto a..b; open values give 0 (time of day) or
+// the current sky (clouds, rain).
+float MissionGetTimeOfDay(float a, float b);
+float MissionGetClouds(float a, float b);
+float MissionGetRain(float a, float b);
+// Applies the prepared mission to the generated level: weather, fires, rope,
+// targets, people, objects, ships, forced fires, swaps. Builds nothing for a
+// mission without parts, and only once per preparation.
+void ZAV_MissionBuild();
+// Rewinds a built mission to part 0 (the level reset calls it).
+void RestartMission();
+// Swaps one building's type and rebuilds its body (null: nothing).
+void ObjectReplace(game_missions_object_replace_t* r);
 // Draws the weather the script leaves open.
 void ZAV_RandomDay();
 // Undoes one building swap (null: nothing).
@@ -192,8 +250,6 @@ void ObjectUnReplace(game_missions_object_replace_t* r);
 // Takes the buildings the last build placed for the mission objects out of the
 // table; safe to call again.
 void MissionRemoveObjects();
-// Rewinds the running mission to its first part (the level reset).
-void RestartMission();
 
 // ==== mission HUD (missions/missions_hud.cpp) ==========================================
 
@@ -291,19 +347,13 @@ std::string MissionVoicePath(bool success);
 // slot SFX_LEKTOR, releasing the voice before it.
 void PlayLectorForMissionPart(bool success);
 
+// ==== base workstation (missions/missions.cpp) ===========================================
+
+// The base's workstation, set by the model list's "#workstation".
+extern dVector g_workstation;
 extern bool czywmisji;  // a mission runs
 
-// The mission steps the fade actions run: finish the current part (it may
-// advance to the next, or past the last, which ends the mission), or reach
-// one target of several.
-void MissionPartComplette();
-void MissionPartStep();
-// Marks the running mission failed, with its dialog and jingle.
-void MissionFailed();
-// A shown person too near the hull dies and the mission fails.
-void MissionIsActorHeliCollision();
-
-// ==== people sources (missions/missions.cpp) ===========================================
+// ==== people sources and actors (missions/missions_actors.cpp) ===========================
 
 // Models the people and walkers are cloned from, and the keyframe models their
 // animations play; filled by the model lists ("#s_actor", "#s_animation").
@@ -317,15 +367,42 @@ extern ZAV_ActorSource g_actor_source[ACTOR_SOURCE_MAX];
 extern ZAV_ActorAnimationSource g_actor_animation_source[ANIM_MAX];
 
 extern ZAV_Actor g_actor[ACTOR_MAX];
-// Clones the source model into the person (animation index -1), and
-// switches the person's animation to source `index` if it differs.
-void ActorClone(ZAV_Actor* actor, ZAV_ActorSource* source);
-void ActorSetAnimation(ZAV_Actor* actor, int index);
+
+// Sets the animation index to -1 and makes the actor's model a copy of the
+// source's (the caller unloads a model the slot held before); false for a
+// null or unloaded source, or when the copy fails.
+bool ActorClone(ZAV_Actor* actor, ZAV_ActorSource* source);
+// Starts animation `anim` looping; nothing for an id outside 0..29 or the one
+// already playing. The help gestures (1, 10, 11) start at a random frame.
+// A skeleton that differs from the model's leaves the actor as it was.
+void ActorSetAnimation(ZAV_Actor* actor, int anim);
+// The same with the given loop flag, except that an id outside 0..29 or the
+// one already playing restarts the current animation from its first frame.
+void ActorSetAnimation(ZAV_Actor* actor, int anim, bool loop);
+// m_move from an animation id (1 walking: 2, 16..19; 2 running: 3, 20, 21;
+// else 0); returns the id.
+int ActorUpdateMove(ZAV_Actor* actor, int anim);
+// Swaps a moving person's walk or run for its ducked form inside the rotor
+// zone, and back outside it.
+void ActorUpdateAnimUpRotor(ZAV_Actor* actor, bool in_rotor_zone);
+// One frame of one mission actor: release when trashed beyond 250 units,
+// turn to its look-at target and animate within 125 units.
+void ActorUpdate(ZAV_Actor* actor);
+// Logs each people source 0..21 and animation source 0..29 whose joint count
+// differs from the first loaded people source's (the animations play on
+// every person); returns how many differ. Run after each model list.
+int ActorCheckSkeletons();
+
+// ==== mission people's behaviour (missions/missions_people.cpp) ==========================
+
 // The per-frame people step: mission people, walkers, the hoist winch.
 void ActorUpdate();
-
-// The base's workstation, set by the model list's "#workstation".
-extern dVector g_workstation;
+// The current part's people: flares, walking to the helicopter, the hoist
+// guidance and its fade requests.
+void MissionActorUpdate();
+// Where the hoist guidance posts its hints (an in-game text row); AddTextToConsole
+// unless a test replaces it.
+extern void (*g_hoist_message)(const char* text);
 
 // ==== add-on list and airplane (missions/airplane.cpp) ==================================
 
@@ -355,21 +432,109 @@ void ZAV_ResetPlaneObject(ZAV_PlaneObject* plane);   // back to its start
 // The airplane's chase or cockpit camera.
 void GetCameraData();
 
-// ==== walkers (missions/walkers.cpp) ====================================================
+// ==== walker programs (missions/missions_walkerfile.cpp) ================================
+
+extern t_actor_walker g_walker[WALKER_MAX];
+// The defaults of a walker's running state; the program's points, the
+// placement and the flare joints stay as they were.
+void ActorWalkerInitDefault(t_actor_walker* walker);
+// ActorWalkerInitDefault on every walker in use.
+void WalkerInitDefaultData();
+// Reads a program file over the walker's fields (keywords the file lacks keep
+// their values, so callers apply the defaults first). False, with the walker
+// untouched, when the file cannot be opened or is damaged (an index beyond
+// the capacities, a keyword short of numbers, an overlong line); a damaged
+// file also logs "walker program <path>:<line>: <reason>".
+bool ActorWalkerLoadProgram(t_actor_walker* walker, const char* path);
+// Writes the walker's program (CR LF lines); false when the file cannot be
+// written, in which case any earlier file at path is left as it was.
+bool ActorWalkerSaveProgram(t_actor_walker* walker, const char* path);
+
+// ==== walkers (missions/missions_walkers.cpp) ==========================================
 
 extern int g_walker_max;        // walkers in use
 extern int g_walker_level_max;  // the first of them that belong to the map
+// One frame of one walker: blocking, rotor ducking, turning, walking or
+// driving, the point program, its body, its height and its animation. The
+// flag is the frame driver's (true) or the hangar's (false) and changes nothing.
+void ActorWalkerUpdate(t_actor_walker* walker, bool frame);
+// The walker half of the people step: the editor's walker keys in edit mode,
+// then every walker in use.
+void WalkerUpdate();
+// Places the walker at program point `point` at height y and picks its first
+// target; a source slot of a vehicle makes it a vehicle and collects its lights.
+void ActorWalkerSetStartPosition(t_actor_walker* walker, int point, float y);
+// Clones the walker's source model into its actor and starts `anim` looping.
+void ActorWalkerModelInit(t_actor_walker* walker, int anim);
+// Unloads the walker's model and deletes its body.
+void ActorWalkerModelFree(t_actor_walker* walker);
 // Frees every walker and loads the map's walking programs.
 void WalkerLevelInit();
+// Frees the mission's walkers and loads the current mission's programs.
+void WalkerLevelMissionInit();
+// Frees the mission's walkers; g_walker_max goes back to g_walker_level_max.
+void WalkerMissionModelFree();
+// Frees every walker in use; g_walker_max becomes 0. At exit.
+void WalkerModelFree();
+
+// ==== building walkers (missions/missions_walkers.cpp) ==================================
+
+// What a building model's joint comments say about its walker. Scans one
+// comment's tokens; values a comment does not name are left as they were.
+struct WalkerBuildingComment {
+    int point_max = 0;     // "#walker_max N"
+    int source = -1;       // "#walker_actor_index K"
+};
+void WalkerScanBuildingComment(const char* comment, WalkerBuildingComment* out);
+// One "#walker_index p r [idle [reverse]]" group of a joint comment.
+struct WalkerBuildingPoint {
+    int point;
+    float rad;
+    int idle;
+    int reverse;
+};
+// Calls `found` for every "#walker_index" group of the comment, in order.
+void WalkerScanBuildingPoints(const char* comment, const std::function<void(const WalkerBuildingPoint&)>& found);
 // Adds the walkers the placed buildings' models carry.
 void WalkerLevelBuildingsInit();
 // Frees the mission's walkers and loads the programs of the current mission
 // (every level or mission reset).
 void WalkerLevelMissionInit();
 
-// ==== people and ship drawing (missions/people_draw.cpp) ===============================
+// ==== people and ship drawing (missions/missions_peopledraw.cpp) =========================
 
+// One mission actor into the current colour pass (placed by its heading and
+// position, within 250 units and in the frustum), or into the normal buffer.
+void ActorRender(ZAV_Actor* actor, float reflection, float refraction);
+void ActorRenderNormal(ZAV_Actor* actor);
+// The current part's signal flares in flight, as glowing sprites.
+void RenderActorFlare();
+// Every mission actor, then every walker, into the current colour pass
+// (reflection 1, refraction 1, or the main scene with both 0).
+void ActorRender(float reflection, float refraction);
 // The normals of every mission actor and walker, and of the mission's ships,
 // into the deferred lights' normal image, with useNormal.
 void ActorRenderNormal();
+// Mission actors and walkers into the shadow map, against the current frustum.
+void ActorRenderShadow();
+// The walker halves of the three: every walker in use within 250 units and in
+// view (m_visible left set by the main scene only); the walkers the main scene
+// drew; every walker in use whose sphere is in the shadow frustum.
+void WalkerRender(float reflection, float refraction);
+void WalkerRenderNormal();
+void WalkerRenderShadow();
+// One walker at its m_matrix, in the caller's state (the hangar's walkers).
+void ActorWalkerRender(t_actor_walker* walker);
+// The developer overlay: every walker's program points, links and target,
+// the pilot, the helicopter and the editor's touch point, as wire shapes.
+void WalkerRenderDebug();
+// One walker's points and links in the current colour, its target in green.
+void WalkerRenderDebug(t_actor_walker* walker);
+// The mission's ships: each record with a ship index 0..19 whose ship has a body.
+void ShipRender(float mirror, float shadow, float refraction);
+void ShipRender(ZAV_Ship* ship, float mirror, float shadow, float refraction);
 void ShipRenderNormal();
+void ShipRenderNormal(ZAV_Ship* ship);
+// The model a ship draws at a ground distance: -1 the full model, else the
+// LOD index (one step per 50 units, the last LOD beyond).
+int ShipLodIndex(float distance2d, int lod_count);

@@ -410,11 +410,45 @@ void ZAV_AddUnrealTree(int i, int j, bool fire);
 // A bang at pos, and a hundred particles of fire, smoke and dust.
 void AddSimpleExplosion(dVector pos);
 
-// ==== people capacities (missions/missions.cpp fills them) =============================
+// ==== people capacities (missions/missions_actors.cpp fills them) =============================
 
 #define ACTOR_SOURCE_MAX 27  // people and vehicle models of the walkers
+#define ACTOR_PEOPLE_MAX 22  // sources 0..21 are people, 22..26 vehicles
 #define ANIM_MAX 30          // animation keyframe models
-#define ANIM_ROPE 4          // hanging on the rope
+#define ACTOR_H 2.0f         // a person's height, for the hoist guidance
+
+// Animation ids: the slots of g_actor_animation_source.
+#define ANIM_STAY 0
+#define ANIM_HELP 1  // starts at a random frame, as do 10 and 11
+#define ANIM_WALK 2
+#define ANIM_RUN 3
+#define ANIM_ROPE 4  // hanging on the rope
+#define ANIM_CURE 5  // lying hurt
+#define ANIM_SWIM 6  // a swimmer never walks
+#define ANIM_WORK 7  // busy: the hoist guidance leaves it alone
+#define ANIM_SLEEP 7
+#define ANIM_DOWN 8
+#define ANIM_DOWN_UP 9
+#define ANIM_HELP2 10
+#define ANIM_HELP_FLARE 11
+#define ANIM_STAY2 12
+#define ANIM_PHONE_CROUCH 13
+#define ANIM_PHONE_TALK 14
+#define ANIM_RESCUE2 15
+#define ANIM_WALK2 16
+#define ANIM_WALK_TO_HELI 17  // ducked walk under the rotor
+#define ANIM_WALK_BROKEN 18
+#define ANIM_WALK_BROKEN_TO_HELI 19
+#define ANIM_RUN2 20
+#define ANIM_RUN_TO_HELI 21
+#define ANIM_STAY_HELI 22  // crouching under the rotor
+#define ANIM_SIGNAL_START 23
+#define ANIM_SIGNAL_STOP 24
+#define ANIM_SIGNAL_DONE 25
+#define ANIM_TRANSPORT_DOWN 26
+#define ANIM_TRANSPORT_UP 27
+#define ANIM_TRANSPORT_WAIT 28
+#define ANIM_TRANSPORT_WALK 29
 
 // One animated person: the mission people, the rescuer and victim on the rope,
 // the walkers. It stands here, not in missions.h, because the helicopter
@@ -541,6 +575,66 @@ void JointFlareRender2(user_joint_flare* list, ZAV_Ms3d_model* model, btRigidBod
 void JointFlareRender2(user_joint_flare* list, ZAV_Ms3d_model* model, dMatrix m, int flag);
 // The lights of the buildings the level listed as carrying lights.
 void BuldingsRenderJointFlare();
+
+// ==== walkers (missions/missions_walkerfile.cpp, missions/missions_walkers.cpp) ========
+
+#define WALKER_MAX 100           // walkers of g_walker
+#define WALKER_POINT_MAX 100     // points of one walker's program
+#define WALKER_ANIM_DATA_MAX 10  // animation entries of one point
+#define WALKER_VEHICLE_SOURCE 22 // people sources from this slot on are vehicles
+
+// A pedestrian or vehicle that follows a program of points on its own. The
+// program (points, links, animations) comes from a program file or from a
+// building model's joint comments; the rest is its running state. Every field
+// starts at zero (the walkers are globals); ActorWalkerInitDefault sets the
+// defaults, which leave the program's points and the placement alone.
+struct t_actor_walker {
+    struct t_actor_anim_data {
+        bool m_loop = false;
+        int m_index = 0;  // animation id
+        int m_delay = 0;  // ms a looping animation plays at most; 0 the stay delay
+    };
+    struct t_actor_point {
+        bool m_repeat = false;  // after an animation ends here, another may follow
+        float m_rad = 0;        // the walker aims at a random spot within it
+        float m_x = 0, m_y = 0, m_z = 0;
+        int m_idle = 0;              // percent chance to stop and play the animations
+        int m_reverse = 0;           // percent chance to take the previous link
+        int m_random_next[2] = {0, 0};  // 0 the next point, 1 the previous one
+        int m_anim_data_max = 0;
+        t_actor_anim_data m_anim_data[WALKER_ANIM_DATA_MAX];
+    };
+
+    bool m_vehicle = false;
+    float m_vehicle_speed = 0;  // units per frame step
+    int m_vehicle_move = 0;     // 0 stopped, 1 braking, 2 driving
+    float m_vehicle_accelerate = 0;
+    ZAV_PhysicRigid* m_rigid = nullptr;  // a static body while it stands blocked or stopped
+    bool m_collision = false;  // blocks, ducks, follows the ground ray, owns bodies
+    bool m_visible = false;    // the main scene drew it this frame
+    bool m_force_idle = false; // it stopped at a point to play the point's animations
+    bool m_anim_loop = false;
+    bool m_raycast = false;    // the height follows the ground, else m_force_y
+    float m_force_y = 0;
+    int m_anim_index = 0;      // the current point animation
+    int m_anim_delay = 0;      // ms a looping point animation plays; 0 the stay delay
+    int m_target_point_max = 0;
+    t_actor_point m_target_point[WALKER_POINT_MAX];
+    ZAV_Actor m_actor;  // position, heading and the run and walk animations
+    dMatrix m_matrix;   // heading and position for drawing (vehicles tilted to the ground)
+    dVector m_actor_target_posit{0, 0, 0, 0};  // the spot inside the target point (x, z)
+    int m_actor_source_index = 0;
+    int m_actor_point_index = 0;         // the point reached last
+    int m_actor_target_point_index = 0;  // the point headed for
+    float m_actor_target_angle = 0;      // degrees
+    bool m_actor_walk = false;
+    bool m_actor_direction = false;  // true: it follows the previous links
+    bool m_actor_last_direction = false;
+    float m_actor_walk_speed = 0;        // units per frame step
+    unsigned int m_actor_stay_time = 0;  // g_time_real when the current wait began
+    int m_actor_stay_delay = 0;          // ms
+    user_joint_flare m_joint_flare{};    // a vehicle's lights
+};
 
 // ==== building physics data (flight/physic_building.cpp) ===============================
 

@@ -492,6 +492,7 @@ bool ZAV_LoadModelList(const char* file, bool global) {
         if (global || !global_b_model[i])
             b_model[i].Unload();
     ZAV_ReadDefinitionLines(file, [global](char* line, int length) { ZAV_LoadModel(line, length, global); });
+    ActorCheckSkeletons();
     return true;
 }
 

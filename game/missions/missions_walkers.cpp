@@ -1,5 +1,5 @@
-// The walkers of a map and its buildings. For now the counts and the
-// operations the level build calls, which load nothing yet.
+// The walkers of a map, its buildings and its missions: loading, placing and
+// the step of every frame.
 #include "missions.h"
 
 int g_walker_max = 0;
