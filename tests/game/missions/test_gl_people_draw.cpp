@@ -216,6 +216,41 @@ TEST_F(PeopleDrawTest, EveryShipRecordWithAnIndexIsDrawnGapsOrNot) {
     EXPECT_FALSE(CentreLit());
 }
 
+// A flare glows brightest at the top of its arc and not at all while it
+// climbs or falls at a unit a frame or more.
+TEST_F(PeopleDrawTest, AFlareFadesWithItsVerticalSpeed) {
+    game_missions_part_t part{};
+    ResetMissionPart(&part);
+    part.m_target_actor_action = 1;
+    part.m_target_max = 1;
+    game_missions_part_target_actor_t records[2];
+    records[0].m_index = -1;  // never assigned: skipped
+    records[1].m_index = 0;
+    part.m_target[0].m_actor = records;
+    part.m_target[0].m_actor_max = 2;
+    g_mission.m_part = &part;
+    g_mission.m_part_max = 1;
+    g_mission.m_part_num = 0;
+    ZAV_Actor& actor = Person(-5);
+    actor.m_flare_help = actor.m_flare_used = true;
+    struct Row {
+        float vertical_speed;
+        bool lit;
+    };
+    const Row rows[] = {{0, true}, {0.2f, true}, {-1, false}, {1.5f, false}};
+    for (const Row& row : rows) {
+        actor.m_flare_pos = dVector(0, 0, -5, row.vertical_speed);
+        View(0);
+        glDisable(GL_TEXTURE_2D);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        RenderActorFlare();
+        EXPECT_EQ(koravel_test::ReadPixel(32, 32)[0] > 128, row.lit) << row.vertical_speed;
+    }
+    g_mission.m_part = nullptr;
+    g_mission.m_part_max = 0;
+}
+
 TEST(ShipLodTest, OneLodStepPer50UnitsUpToTheLast) {
     struct Row {
         float distance;

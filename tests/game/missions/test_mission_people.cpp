@@ -117,6 +117,7 @@ public:
     btRigidBody* hull() { return heli_.hull(); }
     koravel_test::SmallHelicopter& heli() { return heli_; }
     game_missions_part_t& part() { return part_; }
+    game_missions_part_target_actor_t& record() { return record_; }
     // Fade 5 as the game runs it: the rescuer on the hoist line, length 0.
     void LowerTheRescuer() {
         GameFadeRunAction(GFA_HELI_ROPE_RESCUE_IN, 1.0f / 60);
@@ -231,6 +232,21 @@ TEST(PeopleWithoutAReferenceTest, NothingHappensWithThePilotAboardAnUnflownPart)
     scene.part().m_actor = true;
     MissionActorUpdate();
     EXPECT_TRUE(person.m_flare_used);
+}
+
+TEST(PeopleWithoutAReferenceTest, RecordsWithoutAPersonAreSkipped) {
+    PeopleScene scene(50);
+    ZAV_Actor& person = PeopleScene::Person();
+    person.m_pos.m_x = 200;
+    person.m_flare_help = true;
+    person.m_rescue_type = 1;
+    g_timer = 100000;
+    for (int index : {-1, ACTOR_MAX, 1}) {  // never assigned, past the slots, an empty slot
+        scene.record().m_index = index;
+        MissionActorUpdate();
+        EXPECT_FALSE(person.m_flare_used) << index;
+        EXPECT_EQ(g_helicopter.m_mission_target_index, -1) << index;
+    }
 }
 
 // ---- the hoist guidance -----------------------------------------------------
