@@ -48,6 +48,7 @@ void CaptureHint(const char* text) { g_hints.push_back(text); }
 class PeopleScene {
 public:
     explicit PeopleScene(float height) : heli_(dir_.path()) {
+        m_model[0].Unload();  // the plain box the helicopter fixture loaded
         EXPECT_TRUE(koravel_test::LoadMs3d(m_model[0], HullWithRopeJoint(), dir_.file("hull.ms3d")));
         heli_.Create(height);
         heli_.AddGround(ZAV_PHYSIC_SHAPE_BOX, 0, 200);
