@@ -15,7 +15,7 @@
 #include "core/zav_string.h"
 #include "main.h"
 #include "missions.h"
-#include "platform/sys_files.h"
+#include "sys_files.h"
 
 t_actor_walker g_walker[WALKER_MAX];
 
