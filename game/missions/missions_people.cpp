@@ -421,5 +421,5 @@ void ActorUpdate() {
         ActorUpdate(&actor);
     }
     WinchStep();
-
+    WalkerUpdate();
 }
