@@ -7,6 +7,7 @@
 
 #include <GL/glew.h>
 
+#include <array>
 #include <memory>
 #include <new>
 #include <string>
@@ -249,6 +250,51 @@ TEST_F(PeopleDrawTest, AFlareFadesWithItsVerticalSpeed) {
     }
     g_mission.m_part = nullptr;
     g_mission.m_part_max = 0;
+}
+
+// The brightest pixel of the frame.
+std::array<uint8_t, 4> Brightest() {
+    std::array<uint8_t, 4> best{};
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const std::array<uint8_t, 4> p = koravel_test::ReadPixel(x, y);
+            if (p[0] + p[1] + p[2] > best[0] + best[1] + best[2])
+                best = p;
+        }
+    return best;
+}
+
+// The overlay colours a program's points by the editor's selection; a
+// one-point program still shows its sphere.
+TEST_F(PeopleDrawTest, TheWalkerOverlayColoursTheSelection) {
+    ASSERT_TRUE(koravel_test::LoadMs3d(g_model_defaultsphere, Cube(1), dir_.file("sphere.ms3d")));
+    t_actor_walker& walker = Walker(50);  // the walker and its target behind the camera
+    walker.m_actor_target_posit = dVector(0, 0, 50, 1);
+    walker.m_target_point_max = 1;
+    walker.m_target_point[0].m_z = -5;
+    walker.m_target_point[0].m_rad = 1.5f;
+    struct Row {
+        int program, point;
+        bool red, green, blue;  // channels above half
+    };
+    const Row rows[] = {
+        {0, 0, false, false, true},   // the selected point: blue
+        {0, -1, true, true, false},   // the selected walker's other points: yellow
+        {3, 0, true, true, true},     // another walker's: white
+    };
+    const t_walker_edit old_selection = g_walker_edit;
+    for (const Row& row : rows) {
+        g_walker_edit.m_program = row.program;
+        g_walker_edit.m_program_point = row.point;
+        View(0);
+        WalkerRenderDebug();
+        const std::array<uint8_t, 4> p = Brightest();
+        EXPECT_EQ(p[0] > 128, row.red) << row.program << " " << row.point;
+        EXPECT_EQ(p[1] > 128, row.green) << row.program << " " << row.point;
+        EXPECT_EQ(p[2] > 128, row.blue) << row.program << " " << row.point;
+    }
+    g_walker_edit = old_selection;
+    g_model_defaultsphere.Unload();
 }
 
 TEST(ShipLodTest, OneLodStepPer50UnitsUpToTheLast) {
