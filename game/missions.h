@@ -149,6 +149,9 @@ struct game_missions_t {
     game_missions_object_t m_object[MISSION_OBJECT_MAX];
     game_missions_ship_t m_ship[MISSION_SHIP_MAX];
     int m_object_placed = 0;  // buildings the last build appended for the objects
+    // ZAV_MissionBuild ran on this preparation: a second build would place the
+    // objects and shift the targets again. Cleared by ZAV_MissionPartFree.
+    bool m_built = false;
 };
 extern game_missions_t g_mission;
 
@@ -247,6 +250,16 @@ void ObjectUnReplace(game_missions_object_replace_t* r);
 // Takes the buildings the last build placed for the mission objects out of the
 // table; safe to call again.
 void MissionRemoveObjects();
+
+// ==== mission HUD (missions/missions_hud.cpp) ==========================================
+
+// The dialog box of every mission and shell message, drawn this frame with
+// its alpha taken from the remaining display time `time` (faded below 100).
+// '|' ends a line, longer texts wrap; "[...]" is printed highlighted. The
+// location is not used (callers pass 0).
+void DialogLabel(const char* text, float time, unsigned location);
+// The older one-column box of in-game text row `row`; drawn only for place 1.
+void DialogLabel(int row, float time, int place);
 
 // ==== in-game texts, tutorial texts and voices (missions/missions_texts.cpp) ============
 
