@@ -370,7 +370,7 @@ extern ZAV_Actor g_actor[ACTOR_MAX];
 
 // Sets the animation index to -1 and makes the actor's model a copy of the
 // source's (the caller unloads a model the slot held before); false for a
-// null or unloaded source, or when the copy fails.
+// null source, or when the copy fails.
 bool ActorClone(ZAV_Actor* actor, ZAV_ActorSource* source);
 // Starts animation `anim` looping; nothing for an id outside 0..29 or the one
 // already playing. The help gestures (1, 10, 11) start at a random frame.
@@ -497,9 +497,6 @@ struct WalkerBuildingPoint {
 void WalkerScanBuildingPoints(const char* comment, const std::function<void(const WalkerBuildingPoint&)>& found);
 // Adds the walkers the placed buildings' models carry.
 void WalkerLevelBuildingsInit();
-// Frees the mission's walkers and loads the programs of the current mission
-// (every level or mission reset).
-void WalkerLevelMissionInit();
 
 // ==== people and ship drawing (missions/missions_peopledraw.cpp) =========================
 

@@ -7,6 +7,7 @@
 
 #include <GL/glew.h>
 
+#include <array>
 #include <memory>
 #include <new>
 #include <string>
@@ -214,6 +215,86 @@ TEST_F(PeopleDrawTest, EveryShipRecordWithAnIndexIsDrawnGapsOrNot) {
     View(0);
     ShipRender(0, 0, 0);
     EXPECT_FALSE(CentreLit());
+}
+
+// A flare glows brightest at the top of its arc and not at all while it
+// climbs or falls at a unit a frame or more.
+TEST_F(PeopleDrawTest, AFlareFadesWithItsVerticalSpeed) {
+    game_missions_part_t part{};
+    ResetMissionPart(&part);
+    part.m_target_actor_action = 1;
+    part.m_target_max = 1;
+    game_missions_part_target_actor_t records[2];
+    records[0].m_index = -1;  // never assigned: skipped
+    records[1].m_index = 0;
+    part.m_target[0].m_actor = records;
+    part.m_target[0].m_actor_max = 2;
+    g_mission.m_part = &part;
+    g_mission.m_part_max = 1;
+    g_mission.m_part_num = 0;
+    ZAV_Actor& actor = Person(-5);
+    actor.m_flare_help = actor.m_flare_used = true;
+    struct Row {
+        float vertical_speed;
+        bool lit;
+    };
+    const Row rows[] = {{0, true}, {0.2f, true}, {-1, false}, {1.5f, false}};
+    for (const Row& row : rows) {
+        actor.m_flare_pos = dVector(0, 0, -5, row.vertical_speed);
+        View(0);
+        glDisable(GL_TEXTURE_2D);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        RenderActorFlare();
+        EXPECT_EQ(koravel_test::ReadPixel(32, 32)[0] > 128, row.lit) << row.vertical_speed;
+    }
+    g_mission.m_part = nullptr;
+    g_mission.m_part_max = 0;
+}
+
+// The brightest pixel of the frame.
+std::array<uint8_t, 4> Brightest() {
+    std::array<uint8_t, 4> best{};
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const std::array<uint8_t, 4> p = koravel_test::ReadPixel(x, y);
+            if (p[0] + p[1] + p[2] > best[0] + best[1] + best[2])
+                best = p;
+        }
+    return best;
+}
+
+// The overlay colours a program's points by the editor's selection; a
+// one-point program still shows its sphere.
+TEST_F(PeopleDrawTest, TheWalkerOverlayColoursTheSelection) {
+    ASSERT_TRUE(koravel_test::LoadMs3d(g_model_defaultsphere, Cube(1), dir_.file("sphere.ms3d")));
+    t_actor_walker& walker = Walker(50);  // the walker and its target behind the camera
+    walker.m_actor_target_posit = dVector(0, 0, 50, 1);
+    walker.m_target_point_max = 1;
+    walker.m_target_point[0].m_z = -5;
+    walker.m_target_point[0].m_rad = 1.5f;
+    struct Row {
+        int program, point;
+        bool red, green, blue;  // channels above half
+    };
+    const Row rows[] = {
+        {0, 0, false, false, true},   // the selected point: blue
+        {0, -1, true, true, false},   // the selected walker's other points: yellow
+        {3, 0, true, true, true},     // another walker's: white
+    };
+    const t_walker_edit old_selection = g_walker_edit;
+    for (const Row& row : rows) {
+        g_walker_edit.m_program = row.program;
+        g_walker_edit.m_program_point = row.point;
+        View(0);
+        WalkerRenderDebug();
+        const std::array<uint8_t, 4> p = Brightest();
+        EXPECT_EQ(p[0] > 128, row.red) << row.program << " " << row.point;
+        EXPECT_EQ(p[1] > 128, row.green) << row.program << " " << row.point;
+        EXPECT_EQ(p[2] > 128, row.blue) << row.program << " " << row.point;
+    }
+    g_walker_edit = old_selection;
+    g_model_defaultsphere.Unload();
 }
 
 TEST(ShipLodTest, OneLodStepPer50UnitsUpToTheLast) {

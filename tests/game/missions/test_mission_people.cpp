@@ -48,6 +48,7 @@ void CaptureHint(const char* text) { g_hints.push_back(text); }
 class PeopleScene {
 public:
     explicit PeopleScene(float height) : heli_(dir_.path()) {
+        m_model[0].Unload();  // the plain box the helicopter fixture loaded
         EXPECT_TRUE(koravel_test::LoadMs3d(m_model[0], HullWithRopeJoint(), dir_.file("hull.ms3d")));
         heli_.Create(height);
         heli_.AddGround(ZAV_PHYSIC_SHAPE_BOX, 0, 200);
@@ -117,6 +118,7 @@ public:
     btRigidBody* hull() { return heli_.hull(); }
     koravel_test::SmallHelicopter& heli() { return heli_; }
     game_missions_part_t& part() { return part_; }
+    game_missions_part_target_actor_t& record() { return record_; }
     // Fade 5 as the game runs it: the rescuer on the hoist line, length 0.
     void LowerTheRescuer() {
         GameFadeRunAction(GFA_HELI_ROPE_RESCUE_IN, 1.0f / 60);
@@ -231,6 +233,21 @@ TEST(PeopleWithoutAReferenceTest, NothingHappensWithThePilotAboardAnUnflownPart)
     scene.part().m_actor = true;
     MissionActorUpdate();
     EXPECT_TRUE(person.m_flare_used);
+}
+
+TEST(PeopleWithoutAReferenceTest, RecordsWithoutAPersonAreSkipped) {
+    PeopleScene scene(50);
+    ZAV_Actor& person = PeopleScene::Person();
+    person.m_pos.m_x = 200;
+    person.m_flare_help = true;
+    person.m_rescue_type = 1;
+    g_timer = 100000;
+    for (int index : {-1, ACTOR_MAX, 1}) {  // never assigned, past the slots, an empty slot
+        scene.record().m_index = index;
+        MissionActorUpdate();
+        EXPECT_FALSE(person.m_flare_used) << index;
+        EXPECT_EQ(g_helicopter.m_mission_target_index, -1) << index;
+    }
 }
 
 // ---- the hoist guidance -----------------------------------------------------
@@ -353,6 +370,47 @@ TEST(HoistGuidanceTest, TheHookedVictimIsWoundInAt0Point01ThenFade6) {
     g_game_fade_action = 0;
     ActorUpdate();
     EXPECT_EQ(g_game_fade_action, GFA_HELI_ROPE_RESCUE_OUT) << "asked again until the fade takes over";
+}
+
+// The whole hoist with the fades run at once: fade 5 lowers the rescuer, the
+// person walks into the rope's reach, completing the part hangs it on the
+// line, the winch brings both up and fade 6 takes them aboard.
+TEST(HoistGuidanceTest, AHoistRunsFromFade5ThroughTheHookedVictimToFade6) {
+    PeopleScene scene(20);
+    SetRopeLen(13);
+    game_missions_part_t parts[2] = {scene.part(), {}};  // the hoist, then a part with nothing to do
+    ResetMissionPart(&parts[1]);
+    g_mission.m_part = parts;
+    g_mission.m_part_max = 2;
+    ZAV_Actor& person = PeopleScene::Person();
+    person.m_rescue_type = 1;
+    person.m_pos.m_x = 6;
+    person.m_look_at = 0;
+
+    MissionActorUpdate();
+    ASSERT_EQ(g_game_fade_action, GFA_HELI_ROPE_RESCUE_IN);
+    GameFadeRunAction(g_game_fade_action, 1.0f / 60);
+    g_game_fade_action = 0;
+    ASSERT_TRUE(g_helicopter.m_actor_hero.m_used);
+
+    for (int frame = 0; frame < 2000 && !g_helicopter.m_actor_victim_zone; ++frame) {
+        person.m_rot.m_x = std::atan2(-person.m_pos.m_x, -person.m_pos.m_z) / 0.017453292f;
+        ActorUpdate();
+    }
+    ASSERT_TRUE(g_helicopter.m_actor_victim_zone);
+
+    GameFadeRunAction(GFA_MISSION_PART_COMPLETTE, 1.0f / 60);
+    ASSERT_TRUE(g_helicopter.m_actor_victim.m_used) << "the victim hangs on the line";
+    int frames = 0;
+    for (; frames < 2000 && g_game_fade_action != GFA_HELI_ROPE_RESCUE_OUT; ++frames)
+        ActorUpdate();
+    EXPECT_NEAR(frames, 1100, 2) << "11 units at 0.01 a frame";
+    GameFadeRunAction(GFA_HELI_ROPE_RESCUE_OUT, 1.0f / 60);
+    EXPECT_EQ(g_joint_rope_alt, nullptr);
+    EXPECT_FALSE(g_helicopter.m_actor_victim.m_used);
+    EXPECT_FALSE(g_helicopter.m_actor_hero.m_used);
+    g_mission.m_part = nullptr;
+    g_mission.m_part_max = 0;
 }
 
 // ---- crouching under the rotor ------------------------------------------------
