@@ -4,6 +4,7 @@
 // generator share, CR LF lines in text mode.
 #include <algorithm>
 #include <clocale>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
@@ -254,6 +255,12 @@ bool ApplyProgramLine(char* line, WalkerProgram& program, std::string* reason) {
         *reason = std::string(keyword->name) + " needs " + std::to_string(keyword->numbers) + " numbers";
         return false;
     }
+    // A number too large for a float would be written as "inf" and read back as 0.
+    for (int i = 1; i <= keyword->numbers; ++i)
+        if (!std::isfinite(ZAV_LeadingDecimal(tokens[i]))) {
+            *reason = std::string(keyword->name) + ": number " + std::to_string(i) + " beyond range";
+            return false;
+        }
     KeywordLine numbers(tokens);
     if (keyword->apply(numbers, program))
         return true;

@@ -5,6 +5,7 @@
 // and is animated only where the camera can see it.
 #include <btBulletDynamicsCommon.h>
 
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -566,6 +567,17 @@ private:
     int count_ = 0;
 };
 
+// A percentage written as a real, truncated; values beyond an int's range
+// stop at its ends.
+int TruncatedPercent(const char* token) {
+    const float value = ZAV_LeadingDecimal(token);
+    if (value >= 2147483520.0f)  // the largest float below 2^31
+        return INT_MAX;
+    if (value <= -2147483648.0f)
+        return INT_MIN;
+    return static_cast<int>(value);
+}
+
 // Points each point of an N-point ring at its neighbours; a ring of one
 // point links to itself.
 void LinkRing(t_point& p, int index, int count) {
@@ -672,8 +684,8 @@ void WalkerScanBuildingPoints(const char* comment, const std::function<void(cons
         WalkerBuildingPoint group;
         group.point = ZAV_LeadingInteger(tokens[i + 1]);
         group.rad = ZAV_LeadingDecimal(tokens[i + 2]);
-        group.idle = following >= 3 ? static_cast<int>(ZAV_LeadingDecimal(tokens[i + 3])) : kDefaultPercent;
-        group.reverse = following >= 4 ? static_cast<int>(ZAV_LeadingDecimal(tokens[i + 4])) : kDefaultPercent;
+        group.idle = following >= 3 ? TruncatedPercent(tokens[i + 3]) : kDefaultPercent;
+        group.reverse = following >= 4 ? TruncatedPercent(tokens[i + 4]) : kDefaultPercent;
         found(group);
     }
 }

@@ -227,6 +227,7 @@ TEST_F(WalkerFileTest, DamagedFilesLeaveTheWalkerUntouchedWithOneLogLine) {
         {"walk animation 30", good + "#actor_walk 30\r\n", "animation 30"},
         {"300 characters", good + "#rad 0 1" + std::string(292, ' ') + "\r\n", "longer than 254"},
         {"too few numbers", good + "#posit 0 1 2\r\n", "#posit needs 4"},
+        {"a real beyond a float", good + "#posit 0 1" + std::string(60, '9') + " 2 3\r\n", "beyond range"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
