@@ -435,6 +435,9 @@ struct QuadStream {
 // arrays are switched off and no buffer is bound afterwards; the program and
 // textures stay as the caller set them.
 void DrawQuadBuffers(int count, QuadStream position, QuadStream texcoord, QuadStream colour = {0, 0});
+// Fills a vertex buffer with `floats` floats (GL_DYNAMIC_DRAW, GL_STATIC_DRAW
+// or GL_STREAM_DRAW), replacing its storage; no buffer is bound afterwards.
+void UploadFloatBuffer(unsigned int buffer, const float* data, long floats, unsigned int usage);
 // Saves both matrices and sets a pixel projection of the window (origin
 // bottom left) with an identity model-view; Pop puts both back.
 void PushScreenProjection();
@@ -510,6 +513,10 @@ struct ZAV_DynamicObject {
     ZAV_PhysicRigid* m_physic = nullptr;  // its body; none for a free slot
 };
 extern ZAV_DynamicObject g_physic_building[BUILDINGS_MAX];
+// Building i's body for its type at its start matrix, with no body before
+// it. The slot forgets an earlier occupant's mass and collision type first, so
+// only a positive mass makes a movable body.
+void BuildingMakeBody(int i);
 
 // The map's own buildings: indices 0..g_building_level_max-1. Mission objects
 // are appended after them and never reach "bdgs.ini".

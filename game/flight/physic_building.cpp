@@ -197,28 +197,6 @@ void PilotToStart() {
     g_player_active = true;
 }
 
-// Every ship of the mission afloat at its start, a sinking one raised again.
-void ShipsAfloat() {
-    for (int i = 0; i < std::clamp(g_ships_num, 0, MAXSHIPS); ++i) {
-        ZAV_Ship& ship = g_ship[i];
-        btRigidBody* body = ship.m_physic ? ship.m_physic->m_body : nullptr;
-        if (!body)
-            continue;
-        if (ship.m_destroy) {
-            if (ship.m_control) {
-                ship.m_control->EnableLinearStabilise(true);
-                ship.m_control->EnableAngularStabilise(true);
-            }
-            ZAV_PhysicBodySetGravity(body, btVector3(0, 0, 0));
-        }
-        ship.m_destroy = false;
-        ship.m_distort = 0;
-        ZAV_PhysicBodySetMatrix(body, ship.m_default_matrix);
-        ZAV_PhysicBodySetLinearVelocity(body, dVector(0, 0, 0, 0));
-        ZAV_PhysicBodySetAngularVelocity(body, dVector(0, 0, 0, 0));
-    }
-}
-
 // Play time starts again from now, unpaused.
 void RestartClocks() {
     g_pause = false;
@@ -259,7 +237,7 @@ void ResetLevel() {
         g_control_player->Reset();
     if (g_helicopter.m_control)
         g_helicopter.m_control->Reset();
-    ShipsAfloat();
+    ShipReset();
     RestartClocks();
 
     cam.rotx = mapstartgr;

@@ -257,26 +257,14 @@ void DrawSimpleJointFlare(float odl, float x, float y, float z, float size, floa
         Append(fcols, ftc, r, g, b, a);
 }
 
-namespace {
-
-void Upload(GLuint vbo, const float* data, int floats) {
-    glBindBuffer(GL_ARRAY_BUFFER, vbo);
-    const GLsizeiptr bytes = static_cast<GLsizeiptr>(floats) * static_cast<GLsizeiptr>(sizeof(float));
-    glBufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_DYNAMIC_DRAW);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, data);
-}
-
-}  // namespace
-
 void DrawSimpleJointFlareEnd() {
     if (ftv < 0)
         return;
     const int floats = ftv + 1;
     ffmaxvbo = floats / 4;
-    Upload(vbo_ffvertex, fverts, floats);
-    Upload(vbo_fftexture, ftexs, floats);
-    Upload(vbo_ffcolor, fcols, floats);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    UploadFloatBuffer(vbo_ffvertex, fverts, floats, GL_DYNAMIC_DRAW);
+    UploadFloatBuffer(vbo_fftexture, ftexs, floats, GL_DYNAMIC_DRAW);
+    UploadFloatBuffer(vbo_ffcolor, fcols, floats, GL_DYNAMIC_DRAW);
 
     glDepthMask(GL_FALSE);
     glShadeModel(GL_FLAT);

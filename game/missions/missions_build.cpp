@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr int kDefaultCollisionType = 6;  // triangle mesh
 constexpr float kDegree = 0.017453292f;
 constexpr unsigned int kMissionDialogTime = 150;
 constexpr int kMenuRowEndText = 29;
@@ -77,28 +76,12 @@ void ApplyFireStep() {
         g_terrain_fire_time_step = g_mission.m_fire_time_step;
 }
 
-// Building k's body for its current type at its start matrix. The slot
-// forgets an earlier type's mass and collision first, so only a positive mass
-// makes a movable body.
+// Building k's body again, for its current type.
 void RebuildBody(int k) {
-    const int typ = building[k].typ;
-    const ZAV_BuildingData& data = g_building_data[typ];
     ZAV_DynamicObject& object = g_physic_building[k];
     delete object.m_physic;
     object.m_physic = nullptr;
-    object.m_mass = 0;
-    object.m_collision_type = -1;
-    float mass = 0;
-    if (data.m_mass > 0)
-        mass = object.m_mass = data.m_mass;
-    int type = kDefaultCollisionType;
-    if (data.m_collision_type >= 0)
-        type = object.m_collision_type = data.m_collision_type;
-    object.m_physic = new ZAV_PhysicRigid(m_dynamicsWorld, &b_model[typ], mass, type, object.m_start_matrix);
-    btRigidBody* body = object.m_physic->m_body;
-    body->setLinearVelocity(btVector3(0, 0, 0));
-    body->setAngularVelocity(btVector3(0, 0, 0));
-    static_cast<zav_physic_user_data*>(body->getUserPointer())->command = 0;
+    BuildingMakeBody(k);
 }
 
 // Yaw first, then pitch, then roll, then the position.

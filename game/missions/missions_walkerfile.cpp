@@ -94,27 +94,11 @@ void GiveProgram(const WalkerProgram& program, t_actor_walker& walker) {
     std::copy(std::begin(program.points), std::end(program.points), walker.m_target_point);
 }
 
-// The tokens of one line, freed with the object.
-class LineTokens {
-public:
-    explicit LineTokens(char* line) : count_(ZAV_ExtractArgLine(line, tokens_)) {}
-    ~LineTokens() { ZAV_FreeArgLine(tokens_, count_); }
-    LineTokens(const LineTokens&) = delete;
-    LineTokens& operator=(const LineTokens&) = delete;
-
-    int count() const { return count_; }
-    const char* operator[](int i) const { return tokens_[i]; }
-
-private:
-    char** tokens_ = nullptr;
-    int count_;
-};
-
 // The numbers after a line's keyword, with the capacity checks; the first
 // failed check says why the line is damaged.
 class KeywordLine {
 public:
-    explicit KeywordLine(const LineTokens& tokens) : tokens_(tokens) {}
+    explicit KeywordLine(const ZAV_LineTokens& tokens) : tokens_(tokens) {}
 
     int Integer(int i) const { return ZAV_LeadingInteger(tokens_[i + 1]); }
     float Real(int i) const { return ZAV_LeadingDecimal(tokens_[i + 1]); }
@@ -147,7 +131,7 @@ public:
     const std::string& reason() const { return reason_; }
 
 private:
-    const LineTokens& tokens_;
+    const ZAV_LineTokens& tokens_;
     std::string reason_;
 };
 
@@ -245,7 +229,7 @@ const ProgramKeyword* FindProgramKeyword(const char* token) {
 bool ApplyProgramLine(char* line, WalkerProgram& program, std::string* reason) {
     if (strlen(line) < 2)
         return true;
-    LineTokens tokens(line);
+    ZAV_LineTokens tokens(line);
     if (tokens.count() == 0)
         return true;
     const ProgramKeyword* keyword = FindProgramKeyword(tokens[0]);

@@ -288,23 +288,7 @@ const KeywordForm* FindKeyword(const char* token) {
     return nullptr;
 }
 
-// The tokens of one line, freed with the object.
-class LineTokens {
-public:
-    explicit LineTokens(char* line) : count_(ZAV_ExtractArgLine(line, tokens_)) {}
-    ~LineTokens() { ZAV_FreeArgLine(tokens_, count_); }
-    LineTokens(const LineTokens&) = delete;
-    LineTokens& operator=(const LineTokens&) = delete;
-
-    int count() const { return count_; }
-    const char* operator[](int i) const { return tokens_[i]; }
-
-private:
-    char** tokens_ = nullptr;
-    int count_;
-};
-
-int ParseFields(const KeywordForm& form, const LineTokens& tokens, model_list_command& command) {
+int ParseFields(const KeywordForm& form, const ZAV_LineTokens& tokens, model_list_command& command) {
     command = model_list_command();
     command.keyword = form.keyword;
     if (form.keyword == MODEL_LIST_WORKSTATION) {
@@ -416,7 +400,7 @@ bool ParameterGet(const char* text, const char* key, Convert convert) {
     if (!text || !key)
         return false;
     std::string copy = text;  // the tokenizer takes a writable text
-    LineTokens tokens(&copy[0]);
+    ZAV_LineTokens tokens(&copy[0]);
     for (int i = 0; i + 1 < tokens.count(); ++i) {
         if (strcasecmp(tokens[i], key) == 0) {
             convert(tokens[i + 1]);
@@ -513,7 +497,7 @@ int ZAV_ParseModelListLine(char* line, int length, model_list_command& command) 
         return MODEL_LINE_IGNORED;
     if (length > MODEL_LIST_LINE_MAX)
         return MODEL_LINE_TOO_LONG;
-    LineTokens tokens(line);
+    ZAV_LineTokens tokens(line);
     if (tokens.count() < 1)
         return MODEL_LINE_IGNORED;
     const KeywordForm* form = FindKeyword(tokens[0]);

@@ -135,6 +135,16 @@ void DrawBQuad3d(int tex, float tx1, float tx2, float ty1, float ty2, float vx1,
     DrawStrip(tex, 3, vertices, texcoords);
 }
 
+void UploadFloatBuffer(unsigned int buffer, const float* data, long floats, unsigned int usage) {
+    const GLsizeiptr bytes = static_cast<GLsizeiptr>(floats) * static_cast<GLsizeiptr>(sizeof(float));
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    // Sized without data first, so the driver can hand the old storage to the draw still using it.
+    glBufferData(GL_ARRAY_BUFFER, bytes, nullptr, usage);
+    if (bytes > 0)
+        glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, data);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
 void DrawQuadBuffers(int count, QuadStream position, QuadStream texcoord, QuadStream colour) {
     glClientActiveTexture(GL_TEXTURE0);
     glEnableClientState(GL_VERTEX_ARRAY);

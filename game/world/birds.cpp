@@ -81,14 +81,6 @@ void MoveBird(birds& b, float t) {
     }
 }
 
-void UploadStream(unsigned int buffer, const float* data, long floats) {
-    const GLsizeiptr bytes = static_cast<GLsizeiptr>(floats) * static_cast<GLsizeiptr>(sizeof(float));
-    glBindBuffer(GL_ARRAY_BUFFER, buffer);
-    // Sized without data first, so the driver can hand the old storage to the draw still using it.
-    glBufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_DYNAMIC_DRAW);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, data);
-}
-
 }  // namespace
 
 void GenBirdsData() {
@@ -133,10 +125,9 @@ void UpdateBirds() {
     std::vector<float> position, corner;
     StepBirds(position, corner);
     bmaxvbo = BIRDS_MAX * 4;
-    UploadStream(vbo_bvertex, position.data(), BIRDS_MAX * 16);
-    UploadStream(vbo_bcolor, corner.data(), BIRDS_MAX * 12);
-    UploadStream(vbo_btexture, btexcoords, BIRDS_MAX * 8);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    UploadFloatBuffer(vbo_bvertex, position.data(), BIRDS_MAX * 16, GL_DYNAMIC_DRAW);
+    UploadFloatBuffer(vbo_bcolor, corner.data(), BIRDS_MAX * 12, GL_DYNAMIC_DRAW);
+    UploadFloatBuffer(vbo_btexture, btexcoords, BIRDS_MAX * 8, GL_DYNAMIC_DRAW);
 }
 
 void RenderBirds() {

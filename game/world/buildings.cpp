@@ -101,28 +101,6 @@ void FlattenAround(int i) {
 
 void MarkCell(int i) { pole[building[i].polx][building[i].polz].building = true; }
 
-// The slot forgets an earlier occupant's mass and type first, so only a
-// positive mass marks a movable building.
-void MakeBody(int i) {
-    const int t = building[i].typ;
-    const ZAV_BuildingData& data = g_building_data[t];
-    ZAV_DynamicObject& object = g_physic_building[i];
-    object.m_mass = 0;
-    object.m_collision_type = -1;
-    float mass = 0;
-    if (data.m_mass > 0)
-        mass = object.m_mass = data.m_mass;
-    int type = kDefaultCollisionType;
-    if (data.m_collision_type >= 0)
-        type = object.m_collision_type = data.m_collision_type;
-    // An empty model slot gets the engine's stand-in box, never an empty mesh.
-    object.m_physic = new ZAV_PhysicRigid(m_dynamicsWorld, &b_model[t], mass, type, object.m_start_matrix);
-    btRigidBody* body = object.m_physic->m_body;
-    body->setLinearVelocity(btVector3(0, 0, 0));
-    body->setAngularVelocity(btVector3(0, 0, 0));
-    static_cast<zav_physic_user_data*>(body->getUserPointer())->command = 0;
-}
-
 void DestroyBody(int i) {
     delete g_physic_building[i].m_physic;
     g_physic_building[i].m_physic = nullptr;
@@ -248,6 +226,26 @@ void TexturingOff(std::initializer_list<int> units) {
 
 }  // namespace
 
+void BuildingMakeBody(int i) {
+    const int t = building[i].typ;
+    const ZAV_BuildingData& data = g_building_data[t];
+    ZAV_DynamicObject& object = g_physic_building[i];
+    object.m_mass = 0;
+    object.m_collision_type = -1;
+    float mass = 0;
+    if (data.m_mass > 0)
+        mass = object.m_mass = data.m_mass;
+    int type = kDefaultCollisionType;
+    if (data.m_collision_type >= 0)
+        type = object.m_collision_type = data.m_collision_type;
+    // An empty model slot gets the engine's stand-in box, never an empty mesh.
+    object.m_physic = new ZAV_PhysicRigid(m_dynamicsWorld, &b_model[t], mass, type, object.m_start_matrix);
+    btRigidBody* body = object.m_physic->m_body;
+    body->setLinearVelocity(btVector3(0, 0, 0));
+    body->setAngularVelocity(btVector3(0, 0, 0));
+    static_cast<zav_physic_user_data*>(body->getUserPointer())->command = 0;
+}
+
 void LoadLevelBuildings(int maplevel) { LoadLevelBuildings(maplevel, loadingtab); }
 
 void LoadLevelBuildings(int maplevel, void (*loadingFrame)()) {
@@ -287,7 +285,7 @@ void LoadLevelBuildings(int maplevel, void (*loadingFrame)()) {
         MarkCell(i);
         if (HasJointLights(i))
             g_building_joint_render_list_index[g_building_joint_render_list_max++] = i;
-        MakeBody(i);
+        BuildingMakeBody(i);
     }
 }
 
@@ -308,7 +306,7 @@ void AddBuilding(int typ) {
     g_physic_building[n].m_start_matrix = editor.m_matrix;
     PlaceRecord(n);
     MarkCell(n);
-    MakeBody(n);
+    BuildingMakeBody(n);
     MAXBUILDINGS = g_building_level_max = n + 1;
     SaveBuildingFile();
 }

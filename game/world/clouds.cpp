@@ -57,14 +57,6 @@ float WrapIntoCloudBand(float v) {
 
 float WrapRain(float v) { return v > kRainWrapAbove ? v - kRainWrapBy : v; }
 
-void UploadStream(unsigned int buffer, const float* data, long floats, GLenum usage) {
-    const GLsizeiptr bytes = static_cast<GLsizeiptr>(floats) * static_cast<GLsizeiptr>(sizeof(float));
-    glBindBuffer(GL_ARRAY_BUFFER, buffer);
-    // Sized without data first, so the driver can hand the old storage to the draw still using it.
-    glBufferData(GL_ARRAY_BUFFER, bytes, nullptr, usage);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, data);
-}
-
 void BindSceneDepthOnUnit1() {
     glActiveTexture(GL_TEXTURE1);
     glEnable(GL_TEXTURE_2D);
@@ -189,9 +181,8 @@ void DrawCloudsEnd() {
     cmaxvbo = 4 * quads;
     if (quads == 0)
         return;
-    UploadStream(vbo_clvertex, cverts, 16L * quads, GL_DYNAMIC_DRAW);
-    UploadStream(vbo_cltexture, ctexs, 16L * quads, GL_DYNAMIC_DRAW);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    UploadFloatBuffer(vbo_clvertex, cverts, 16L * quads, GL_DYNAMIC_DRAW);
+    UploadFloatBuffer(vbo_cltexture, ctexs, 16L * quads, GL_DYNAMIC_DRAW);
 }
 
 void DrawClouds(float alpha) {
@@ -273,9 +264,8 @@ void UpdateRain() {
     std::vector<float> position, texcoord;
     const int sheets = BuildRainSheets(position, texcoord);
     rainmaxvbo = 4 * sheets;
-    UploadStream(vbo_rainvertex, position.data(), static_cast<long>(position.size()), GL_STREAM_DRAW);
-    UploadStream(vbo_raintexture, texcoord.data(), static_cast<long>(texcoord.size()), GL_STREAM_DRAW);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    UploadFloatBuffer(vbo_rainvertex, position.data(), static_cast<long>(position.size()), GL_STREAM_DRAW);
+    UploadFloatBuffer(vbo_raintexture, texcoord.data(), static_cast<long>(texcoord.size()), GL_STREAM_DRAW);
 }
 
 void DrawRain() {

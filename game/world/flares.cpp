@@ -101,15 +101,6 @@ void QueueSmoke(const flary& fire, int& queued) {
         ++queued;
 }
 
-void UploadStream(unsigned int buffer, const float* data, long floats, GLenum usage) {
-    const GLsizeiptr bytes = static_cast<GLsizeiptr>(floats) * static_cast<GLsizeiptr>(sizeof(float));
-    glBindBuffer(GL_ARRAY_BUFFER, buffer);
-    // Sized without data first, so the driver can hand the old storage to the draw still using it.
-    glBufferData(GL_ARRAY_BUFFER, bytes, nullptr, usage);
-    if (bytes > 0)
-        glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, data);
-}
-
 }  // namespace
 
 void GenFlaresData() {
@@ -221,10 +212,9 @@ void UpdateFlaresVBO() {
     BuildFlareStreams(position, colour);
     fmaxvbo = 4L * ileflar;
     const long floats = 16L * ileflar;
-    UploadStream(vbo_fvertex, position.data(), floats, GL_DYNAMIC_DRAW);
-    UploadStream(vbo_fcolor, colour.data(), floats, GL_DYNAMIC_DRAW);
-    UploadStream(vbo_ftexture, ftexcoords, floats, GL_DYNAMIC_DRAW);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    UploadFloatBuffer(vbo_fvertex, position.data(), floats, GL_DYNAMIC_DRAW);
+    UploadFloatBuffer(vbo_fcolor, colour.data(), floats, GL_DYNAMIC_DRAW);
+    UploadFloatBuffer(vbo_ftexture, ftexcoords, floats, GL_DYNAMIC_DRAW);
 }
 
 void DrawFlaresVBO() {

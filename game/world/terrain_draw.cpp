@@ -64,12 +64,7 @@ bool SkipFullPair(int a, int b, int skipped) {
 }
 
 void Upload(unsigned int buffer, const std::vector<float>& data, GLenum usage) {
-    const GLsizeiptr bytes = static_cast<GLsizeiptr>(data.size() * sizeof(float));
-    glBindBuffer(GL_ARRAY_BUFFER, buffer);
-    glBufferData(GL_ARRAY_BUFFER, bytes, nullptr, usage);
-    if (bytes > 0)
-        glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, data.data());
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    UploadFloatBuffer(buffer, data.data(), static_cast<long>(data.size()), usage);
 }
 
 struct UnitTexture {

@@ -15,6 +15,21 @@ extern int zav_arg_max;
 int ZAV_ExtractArgLine(char* text, char**& tokens);
 // Frees the tokens and the list of the form above.
 void ZAV_FreeArgLine(char** tokens, int count);
+// The tokens of one line (the form above), freed with the object.
+class ZAV_LineTokens {
+public:
+    explicit ZAV_LineTokens(char* line) : count_(ZAV_ExtractArgLine(line, tokens_)) {}
+    ~ZAV_LineTokens() { ZAV_FreeArgLine(tokens_, count_); }
+    ZAV_LineTokens(const ZAV_LineTokens&) = delete;
+    ZAV_LineTokens& operator=(const ZAV_LineTokens&) = delete;
+
+    int count() const { return count_; }
+    const char* operator[](int i) const { return tokens_[i]; }
+
+private:
+    char** tokens_ = nullptr;
+    int count_;
+};
 int ZAV_ExtractArgLine(char* text, ZAV_Arg& arg);
 void ZAV_FreeArgLine(ZAV_Arg& arg);
 int ZAV_ExtractArgLine(char* text);

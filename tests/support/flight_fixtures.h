@@ -22,6 +22,16 @@
 
 namespace koravel_test {
 
+// The fade machine at rest: no fade, no action, the default speed.
+inline void ResetFade() {
+    g_game_fade = 0;
+    g_game_fade_status = 0;
+    g_game_fade_done = false;
+    g_game_fade_speed = 0.05f;
+    g_game_fade_action = 0;
+    g_game_fade_texture = 0;
+}
+
 // A hovering tune: lift 0.953 x mass at collective 0, as the generated types.
 inline std::string HoverTuning(float mass) {
     return "#linear_speed 1\n#linear_fforce " + std::to_string(0.953f * mass) + "\n#linear_fdrag " +

@@ -9,6 +9,7 @@
 #include <BulletSoftBody/btSoftRigidDynamicsWorld.h>
 #include <btBulletDynamicsCommon.h>
 
+#include "flight_fixtures.h"
 #include "main.h"
 #include "missions.h"
 #include "physic.h"
@@ -16,14 +17,7 @@
 
 namespace {
 
-void ResetFade() {
-    g_game_fade = 0;
-    g_game_fade_status = 0;
-    g_game_fade_done = false;
-    g_game_fade_speed = 0.05f;
-    g_game_fade_action = 0;
-    g_game_fade_texture = 0;
-}
+using koravel_test::ResetFade;
 
 // A world for the actions that move bodies; torn down with everything in it.
 class FadeWorld : public ::testing::Test {

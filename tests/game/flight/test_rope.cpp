@@ -19,6 +19,7 @@
 
 #include "core/zav_keyboard.h"
 #include "core/zav_playerinput.h"
+#include "flight_fixtures.h"
 #include "flight_level.h"
 #include "game_harness.h"
 #include "in_folder.h"
@@ -31,6 +32,8 @@
 #include "test_support.h"
 
 namespace {
+
+using koravel_test::ResetFade;
 
 using koravel_test::FlightLevel;
 
@@ -50,15 +53,6 @@ void KeyTableReader(ZAV_PlayerInputStateData* data) {
 
 float Mass(btRigidBody* body) { return body->getInvMass() > 0 ? 1 / body->getInvMass() : 0; }
 float Length(const dVector& v) { return std::sqrt(v % v); }
-
-void ResetFade() {
-    g_game_fade = 0;
-    g_game_fade_status = 0;
-    g_game_fade_done = false;
-    g_game_fade_speed = 0.05f;
-    g_game_fade_action = 0;
-    g_game_fade_texture = 0;
-}
 
 // The generated helicopter over flat ground, two crates placed as buildings 0
 // and 1, and a running mission whose one part asks for them on the cargo hook.

@@ -3,7 +3,6 @@
 // swaps, the weather, the forced fires across restarts, the loaders, and
 // every generated script built without a complaint.
 #include <gtest/gtest.h>
-#include <dirent.h>
 #include <sys/stat.h>
 
 #include <BulletSoftBody/btSoftRigidDynamicsWorld.h>
@@ -15,6 +14,7 @@
 #include <vector>
 
 #include "core/zav.h"
+#include "generated_scripts.h"
 #include "in_folder.h"
 #include "main.h"
 #include "missions.h"
@@ -27,6 +27,7 @@
 
 namespace {
 
+using koravel_test::GeneratedScripts;
 using koravel_test::LogLines;
 using koravel_test::ScopedUserFolder;
 using koravel_test::SoftPhysicWorld;
@@ -311,28 +312,6 @@ TEST_F(MissionBuildTest, LoadersTakeTheMissionsOfTheCurrentMap) {
             EXPECT_FLOAT_EQ(g_mission.m_dialog_time, row.loaded ? 150 : 0);
         }
     });
-}
-
-// The scripts the build generates, "data/eng/mapNN/missionM.txt".
-std::vector<std::string> GeneratedScripts() {
-    std::vector<std::string> scripts;
-    const std::string root = std::string(KORAVEL_RUNTIME_DIR) + "/data/eng";
-    DIR* maps = opendir(root.c_str());
-    if (!maps)
-        return scripts;
-    while (dirent* map = readdir(maps)) {
-        if (std::string(map->d_name).rfind("map", 0) != 0)
-            continue;
-        for (int n = 1;; ++n) {
-            const std::string path = root + "/" + map->d_name + "/mission" + std::to_string(n) + ".txt";
-            if (!koravel_test::FileExists(path))
-                break;
-            scripts.push_back(path);
-        }
-    }
-    closedir(maps);
-    std::sort(scripts.begin(), scripts.end());
-    return scripts;
 }
 
 TEST_F(MissionBuildTest, EveryGeneratedScriptBuildsWithoutAComplaint) {

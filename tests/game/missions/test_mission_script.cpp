@@ -2,7 +2,6 @@
 // keep every stored index inside the table it will index, the release of the
 // parts, and the generated scripts.
 #include <gtest/gtest.h>
-#include <dirent.h>
 
 #include <algorithm>
 #include <cmath>
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "core/zav.h"
+#include "generated_scripts.h"
 #include "in_folder.h"
 #include "main.h"
 #include "missions.h"
@@ -20,6 +20,7 @@
 
 namespace {
 
+using koravel_test::GeneratedScripts;
 using koravel_test::LogLines;
 using koravel_test::ScopedUserFolder;
 
@@ -371,28 +372,6 @@ TEST_F(MissionScriptTest, TheCurrentPartOnlyInsideTheParts) {
     g_mission.m_part_num = 0;
     ZAV_MissionPartFree();
     EXPECT_EQ(MissionCurrentPart(), nullptr);
-}
-
-// The scripts the build generates, "data/eng/mapNN/missionM.txt".
-std::vector<std::string> GeneratedScripts() {
-    std::vector<std::string> scripts;
-    const std::string root = std::string(KORAVEL_RUNTIME_DIR) + "/data/eng";
-    DIR* maps = opendir(root.c_str());
-    if (!maps)
-        return scripts;
-    while (dirent* map = readdir(maps)) {
-        if (std::string(map->d_name).rfind("map", 0) != 0)
-            continue;
-        for (int n = 1;; ++n) {
-            const std::string path = root + "/" + map->d_name + "/mission" + std::to_string(n) + ".txt";
-            if (!koravel_test::FileExists(path))
-                break;
-            scripts.push_back(path);
-        }
-    }
-    closedir(maps);
-    std::sort(scripts.begin(), scripts.end());
-    return scripts;
 }
 
 TEST_F(MissionScriptTest, EveryGeneratedScriptReadsWithoutAComplaint) {
