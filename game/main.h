@@ -1587,6 +1587,7 @@ extern bool but_ent;         // Enter is held: a press acts once across the scre
 extern bool but_esc;         // the same for Esc
 extern bool misjaczynie;     // the level being loaded is a mission
 extern float menufontsize;   // print size of the menu font
+extern bool first_load;      // a new map must be loaded at the next level start
 
 // The menu framebuffer: texturemenu with a 24-bit depth renderbuffer, both
 // scwidth by scheight. The menu pages, the profile screen, the credits and the

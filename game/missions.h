@@ -149,6 +149,9 @@ struct game_missions_t {
     game_missions_object_t m_object[MISSION_OBJECT_MAX];
     game_missions_ship_t m_ship[MISSION_SHIP_MAX];
     int m_object_placed = 0;  // buildings the last build appended for the objects
+    // ZAV_MissionBuild ran on this preparation: a second build would place the
+    // objects and shift the targets again. Cleared by ZAV_MissionPartFree.
+    bool m_built = false;
 };
 extern game_missions_t g_mission;
 
@@ -248,6 +251,16 @@ void ObjectUnReplace(game_missions_object_replace_t* r);
 // table; safe to call again.
 void MissionRemoveObjects();
 
+// ==== mission HUD (missions/missions_hud.cpp) ==========================================
+
+// The dialog box of every mission and shell message, drawn this frame with
+// its alpha taken from the remaining display time `time` (faded below 100).
+// '|' ends a line, longer texts wrap; "[...]" is printed highlighted. The
+// location is not used (callers pass 0).
+void DialogLabel(const char* text, float time, unsigned location);
+// The older one-column box of in-game text row `row`; drawn only for place 1.
+void DialogLabel(int row, float time, int place);
+
 // ==== in-game texts, tutorial texts and voices (missions/missions_texts.cpp) ============
 
 // Fill the in-game and tutorial columns from "data/texts.gam" and
@@ -295,7 +308,7 @@ extern ZAV_Actor g_actor[ACTOR_MAX];
 
 // Sets the animation index to -1 and makes the actor's model a copy of the
 // source's (the caller unloads a model the slot held before); false for a
-// null or unloaded source, or when the copy fails.
+// null source, or when the copy fails.
 bool ActorClone(ZAV_Actor* actor, ZAV_ActorSource* source);
 // Starts animation `anim` looping; nothing for an id outside 0..29 or the one
 // already playing. The help gestures (1, 10, 11) start at a random frame.
@@ -439,6 +452,19 @@ void ActorRender(float reflection, float refraction);
 void ActorRenderNormal();
 // Mission actors and walkers into the shadow map, against the current frustum.
 void ActorRenderShadow();
+// The walker halves of the three: every walker in use within 250 units and in
+// view (m_visible left set by the main scene only); the walkers the main scene
+// drew; every walker in use whose sphere is in the shadow frustum.
+void WalkerRender(float reflection, float refraction);
+void WalkerRenderNormal();
+void WalkerRenderShadow();
+// One walker at its m_matrix, in the caller's state (the hangar's walkers).
+void ActorWalkerRender(t_actor_walker* walker);
+// The developer overlay: every walker's program points, links and target,
+// the pilot, the helicopter and the editor's touch point, as wire shapes.
+void WalkerRenderDebug();
+// One walker's points and links in the current colour, its target in green.
+void WalkerRenderDebug(t_actor_walker* walker);
 // The mission's ships: each record with a ship index 0..19 whose ship has a body.
 void ShipRender(float mirror, float shadow, float refraction);
 void ShipRender(ZAV_Ship* ship, float mirror, float shadow, float refraction);

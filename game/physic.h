@@ -303,8 +303,16 @@ extern bool g_terrain_fire;                  // some cell burns
 extern unsigned int g_terrain_fire_time;     // the fire clock
 extern unsigned int g_terrain_fire_time_step;  // fire spread interval in ms
 extern unsigned int g_terrain_fire_default_time_step;  // 120000
+extern bool g_update_fire;       // the water has been looked at once; stays set
+extern bool g_heli_water_full;   // the bucket holds water (the mission check fills it)
 // Puts out every terrain cell, 0..497 in both axes.
 void PoleFireClear();
+// Marks cell (i, j), 0..499, wooded and burning or not, with a virtual tree
+// (not real: never drawn) of its own unless the cell has one already or the
+// tree array is full.
+void ZAV_AddUnrealTree(int i, int j, bool fire);
+// A bang at pos, and a hundred particles of fire, smoke and dust.
+void AddSimpleExplosion(dVector pos);
 
 // ==== people capacities (missions/missions_actors.cpp fills them) =============================
 
@@ -525,6 +533,12 @@ void ShipDelete();
 void ShipLoadData(int i, const char* dir, bool lod);
 // Replaces slot i's control definition with the one read from path.
 void ShipLoadDefinition(int i, const char* path);
+// Builds the ship's body at (x, y, z), turned by rot degrees, when its model
+// has triangles. mass (0: the slot's) and collision (below 0: the slot's) shape
+// the body; the slot's own mass decides the kind: 0 a fixed ship, tilted by
+// angles (degrees: yaw, roll, pitch), else a floating ship whose control holds
+// the creation height and levels it toward angles. Without gravity either way.
+void ShipCreate(ZAV_Ship* ship, float x, float y, float z, float rot, float mass, int collision, dVector angles);
 
 // ==== helicopter bodies (flight/physic_heli.cpp) =================================
 

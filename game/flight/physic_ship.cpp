@@ -53,3 +53,8 @@ void ShipLoadDefinition(int i, const char* path) {
     ship.m_control_definition = new ZAV_PhysicControlDefinition();
     ship.m_control_definition->Load(path);
 }
+
+// The ships' bodies come with the rest of the ships; until then a mission's
+// ship is counted but not built.
+void ShipCreate(ZAV_Ship* /*ship*/, float /*x*/, float /*y*/, float /*z*/, float /*rot*/, float /*mass*/,
+                int /*collision*/, dVector /*angles*/) {}

@@ -15,6 +15,7 @@ bool but_ent = false;
 bool but_esc = false;
 bool misjaczynie = false;
 float menufontsize = 0.6f;
+bool first_load = false;
 
 unsigned int mFBO = 0, mRB = 0;
 

@@ -42,9 +42,16 @@ constexpr float kWindInHooked = 0.01f;
 constexpr float kRescuerShortOfRope = 2;  // the rescuer stops this far above the rope's end
 constexpr int kRayMask = 0x404;
 
-// The situations the guidance tells the pilot about, with their text rows.
-enum HoistHint { kHintAllClear = -1, kHintBelowRope, kHintTooHigh, kHintTooFast, kHintRescuerBlocked,
-                 kHintRescuerTooHigh, kHintRescuerTooFast };
+// What the guidance tells the pilot; each hint is an in-game text row.
+enum HoistHint {
+    kHintAllClear = -1,   // row 11: all clear, lowering, or the victim hooked
+    kHintBelowRope,       // row 16: the winch sits lower than the rope is long, or something is below
+    kHintTooHigh,         // row 17: over 30 units above the victim's head
+    kHintTooFast,         // row 18: faster than 15
+    kHintRescuerBlocked,  // row 19: rescuer down, the line would touch something or reach below 0
+    kHintRescuerTooHigh,  // row 20
+    kHintRescuerTooFast,  // row 21
+};
 
 int HintTextRow(int hint) { return hint == kHintAllClear ? 11 : 16 + hint; }
 
@@ -421,4 +428,5 @@ void ActorUpdate() {
         ActorUpdate(&actor);
     }
     WinchStep();
+    WalkerUpdate();
 }

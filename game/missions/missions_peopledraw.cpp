@@ -172,11 +172,13 @@ void RenderActorFlare() {
 void ActorRender(float reflection, float refraction) {
     for (ZAV_Actor& actor : g_actor)
         ActorRender(&actor, reflection, refraction);
+    WalkerRender(reflection, refraction);
 }
 
 void ActorRenderNormal() {
     for (ZAV_Actor& actor : g_actor)
         ActorRenderNormal(&actor);
+    WalkerRenderNormal();
 }
 
 void ActorRenderShadow() {
@@ -187,6 +189,49 @@ void ActorRenderShadow() {
         if (isFrustum(&actor.m_model, matrix))
             InFrame(matrix, [&] { actor.m_model.RenderGeometry(); });
     }
+    WalkerRenderShadow();
+}
+
+void WalkerRender(float reflection, float refraction) {
+    BindUnit(1, gTexture[kSlotZeroNormalMap]);
+    glActiveTexture(GL_TEXTURE0);
+    const bool main_scene = reflection == 0 && refraction == 0;
+    for (int i = 0; i < g_walker_max && i < WALKER_MAX; ++i) {
+        t_actor_walker& walker = g_walker[i];
+        walker.m_visible = false;
+        if (CameraDistance(walker.m_actor.m_pos) >= kDrawRange || !isFrustum(&walker.m_actor.m_model, walker.m_matrix))
+            continue;
+        walker.m_visible = main_scene;
+        useMan(reflection, walker.m_actor.m_pos.m_y, 0, refraction);
+        ActorWalkerRender(&walker);
+        glUseProgram(0);
+    }
+    TexturingOff(1);
+    glActiveTexture(GL_TEXTURE0);
+}
+
+// The main scene's visibility serves the normal buffer: no second test.
+void WalkerRenderNormal() {
+    BindUnit(1, gTexture[kSlotZeroNormalMap]);
+    useNormal();
+    for (int i = 0; i < g_walker_max && i < WALKER_MAX; ++i)
+        if (g_walker[i].m_visible)
+            ActorWalkerRender(&g_walker[i]);
+    glUseProgram(0);
+    TexturingOff(1);
+    glActiveTexture(GL_TEXTURE0);
+}
+
+void WalkerRenderShadow() {
+    for (int i = 0; i < g_walker_max && i < WALKER_MAX; ++i) {
+        t_actor_walker& walker = g_walker[i];
+        if (isFrustum(&walker.m_actor.m_model, walker.m_matrix))
+            ActorWalkerRender(&walker);
+    }
+}
+
+void ActorWalkerRender(t_actor_walker* walker) {
+    InFrame(walker->m_matrix, [&] { walker->m_actor.m_model.Render(); });
 }
 
 void ShipRender(ZAV_Ship* ship, float mirror, float shadow, float refraction) {
@@ -224,4 +269,104 @@ void ShipRenderNormal(ZAV_Ship* ship) {
 
 void ShipRenderNormal() {
     ForEachMissionShip([](ZAV_Ship* ship) { ShipRenderNormal(ship); });
+}
+
+// ---- the developer overlay of the walker programs ----
+
+namespace {
+
+const float kBlue[3] = {0.1f, 0.5f, 1};
+const float kYellow[3] = {1, 1, 0.1f};
+const float kWhite[3] = {1, 1, 1};
+const float kGreen[3] = {0.05f, 1, 0.25f};
+const float kRed[3] = {1, 0.25f, 0.25f};
+
+void Colour(const float* c) { glColor3f(c[0], c[1], c[2]); }
+
+void SphereAt(const dVector& centre, float radius) {
+    glPushMatrix();
+    glTranslatef(centre.m_x, centre.m_y, centre.m_z);
+    RenderSphere(radius);
+    glPopMatrix();
+}
+
+void Line(float x1, float y1, float z1, float x2, float y2, float z2) {
+    glBegin(GL_LINES);
+    glVertex3f(x1, y1, z1);
+    glVertex3f(x2, y2, z2);
+    glEnd();
+}
+
+void OverlayState(bool on) {
+    if (on) {
+        glDisable(GL_TEXTURE_2D);
+        glDisable(GL_CULL_FACE);
+        glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+        glLineWidth(2);
+    } else {
+        glEnable(GL_TEXTURE_2D);
+        glEnable(GL_CULL_FACE);
+        glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+        glLineWidth(1);
+        glColor3f(1, 1, 1);
+    }
+}
+
+// The program's points as spheres of their radius, each linked to the next
+// (the last back to point 0); `point_colour` null keeps the current colour.
+void DrawProgram(const t_actor_walker& walker, int selected_point, const float* point_colour,
+                 const float* selected_colour, const float* line_colour) {
+    const int count = std::min(walker.m_target_point_max, WALKER_POINT_MAX);
+    for (int p = 0; p < count; ++p) {
+        const t_actor_walker::t_actor_point& point = walker.m_target_point[p];
+        const t_actor_walker::t_actor_point& next = walker.m_target_point[(p + 1) % count];
+        if (point_colour)
+            Colour(p == selected_point ? selected_colour : point_colour);
+        SphereAt(dVector(point.m_x, point.m_y, point.m_z, 1), point.m_rad);
+        if (line_colour)
+            Colour(line_colour);
+        Line(point.m_x, point.m_y + point.m_rad, point.m_z, next.m_x, next.m_y + next.m_rad, next.m_z);
+    }
+}
+
+// The spot the walker heads for, and a line from it to the walker.
+void DrawTarget(const t_actor_walker& walker) {
+    const dVector& target = walker.m_actor_target_posit;
+    const dVector& at = walker.m_actor.m_pos;
+    SphereAt(target, 1);
+    Line(target.m_x, target.m_y + 0.1f, target.m_z, at.m_x, target.m_y + 0.1f, at.m_z);
+}
+
+}  // namespace
+
+void WalkerRenderDebug(t_actor_walker* walker) {
+    OverlayState(true);
+    DrawProgram(*walker, -1, nullptr, nullptr, nullptr);
+    Colour(kGreen);
+    DrawTarget(*walker);
+    OverlayState(false);
+}
+
+void WalkerRenderDebug() {
+    OverlayState(true);
+    for (int i = 0; i < g_walker_max && i < WALKER_MAX; ++i) {
+        const bool selected = i == g_walker_edit.m_program;
+        DrawProgram(g_walker[i], selected ? g_walker_edit.m_program_point : -1, selected ? kYellow : kWhite, kBlue,
+                    selected ? kYellow : kWhite);
+    }
+    Colour(kGreen);
+    for (int i = 0; i < g_walker_max && i < WALKER_MAX; ++i)
+        DrawTarget(g_walker[i]);
+    Colour(kRed);
+    if (g_player_active && g_physic_player && g_physic_player->m_body)
+        SphereAt(ZAV_PhysicBodyGetMatrix(g_physic_player->m_body).m_posit, 1);
+    if (g_helicopter.m_physic && g_helicopter.m_physic->m_body)
+        SphereAt(ZAV_PhysicBodyGetMatrix(g_helicopter.m_physic->m_body).m_posit, 0.75f * m_model[0].m_originRadius);
+    glColor3f(0, 0, 0);
+    glPushMatrix();
+    glTranslatef(g_touch_point.m_x, g_touch_point.m_y, g_touch_point.m_z);
+    if (g_quadratic)
+        gluSphere(g_quadratic, g_program_point_rad, 10, 10);
+    glPopMatrix();
+    OverlayState(false);
 }

@@ -646,6 +646,7 @@ void ZAV_MissionPartFree() {
     FreeParts();
     MissionRemoveObjects();
     g_mission.m_object_max = 0;
+    g_mission.m_built = false;
     for (int i = 0; i < g_mission.m_object_replace_max; ++i)
         if (g_mission.m_object_replace[i].m_store)
             ObjectUnReplace(&g_mission.m_object_replace[i]);

@@ -170,9 +170,12 @@ TEST_F(BootLoadingOnGeneratedData, FillsEverySlotTheDataNamesAndLogsTheStages) {
     EXPECT_GT(ExpectListSlotsFilled("data/model_global.txt"), 0) << "the global list names no model";
 
     std::vector<std::string> stages;
-    for (const std::string& line : koravel_test::LogLines(folder))
+    for (const std::string& line : koravel_test::LogLines(folder)) {
         if (line.rfind("loading ", 0) == 0)
             stages.push_back(line);
+        // Every generated person plays every generated animation.
+        EXPECT_EQ(line.find("skeleton:"), std::string::npos) << line;
+    }
     EXPECT_EQ(stages, (std::vector<std::string>{"loading sfx - done", "loading music - done", "loading gfx - done",
                                                 "loading models - done"}));
 }

@@ -1,0 +1,352 @@
+// The mission build and its rewind on a headless soft-rigid world: objects
+// appended to the level's buildings and the targets that name them, the
+// swaps, the weather, the forced fires across restarts, the loaders, and
+// every generated script built without a complaint.
+#include <gtest/gtest.h>
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <BulletSoftBody/btSoftRigidDynamicsWorld.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "core/zav.h"
+#include "in_folder.h"
+#include "main.h"
+#include "missions.h"
+#include "physic.h"
+#include "physic_fixtures.h"
+#include "physics/zav_physic.h"
+#include "soft_physic_fixtures.h"
+#include "test_support.h"
+#include "user_folder.h"
+
+namespace {
+
+using koravel_test::LogLines;
+using koravel_test::ScopedUserFolder;
+using koravel_test::SoftPhysicWorld;
+using koravel_test::TempDir;
+
+constexpr float kGround = 7;
+constexpr int kStatic = 5, kMovable = 6;  // building model types
+
+// The level's buildings: `count` records without bodies, on ground at kGround.
+class MissionBuildTest : public testing::Test {
+protected:
+    void SetUp() override {
+        m_dynamicsWorld = &world_.world;
+        for (auto& row : pole)
+            for (poletko& cell : row)
+                cell = poletko{};
+        for (int x = 0; x < TERRAIN_GRID; ++x)
+            for (int z = 0; z < TERRAIN_GRID; ++z)
+                pole[x][z].y = kGround;
+        g_building_data[kStatic].m_mass = 0;
+        g_building_data[kStatic].m_collision_type = -1;
+        g_building_data[kMovable].m_mass = 50;
+        g_building_data[kMovable].m_collision_type = 0;
+        Level(100);
+        MAXTREES = 0;
+        g_timer = 5000;
+    }
+    void TearDown() override {
+        ZAV_MissionPartFree();
+        for (int i = 0; i < BUILDINGS_MAX; ++i) {
+            delete g_physic_building[i].m_physic;
+            g_physic_building[i] = ZAV_DynamicObject{};
+            building[i] = budynki{};
+        }
+        MAXBUILDINGS = g_building_level_max = 0;
+        PoleFireClear();
+        MAXTREES = 0;
+        g_mission_failed = false;
+        m_dynamicsWorld = nullptr;
+    }
+
+    static void Level(int count) {
+        MAXBUILDINGS = g_building_level_max = count;
+        for (int i = 0; i < count; ++i) {
+            building[i].jest = true;
+            building[i].typ = kStatic;
+        }
+    }
+    static void Prepare(const std::string& script) {
+        ASSERT_TRUE(ZAV_MissionPrepareText(script.data(), static_cast<int>(script.size()), "build.txt"));
+    }
+    // The log's complaints about scripts and builds.
+    std::vector<std::string> Complaints() const {
+        std::vector<std::string> lines;
+        for (const std::string& line : LogLines(folder_))
+            if (line.rfind("script ", 0) == 0 || line.rfind("mission", 0) == 0)
+                lines.push_back(line);
+        return lines;
+    }
+
+    SoftPhysicWorld world_;
+    ScopedUserFolder folder_;
+};
+
+// Objects from a string of tables ('b' "#b_model", 'm' "#m_model"), the one
+// part's target naming object `target`, its zone on the ground.
+std::string ObjectScript(const std::string& tables, int target) {
+    std::string s = "#part_max 1\n#object_max " + std::to_string(tables.size()) + "\n";
+    for (size_t i = 0; i < tables.size(); ++i)
+        s += "#object_create " + std::to_string(i) + (tables[i] == 'b' ? " #b_model " : " #m_model ") +
+             std::to_string(kStatic) + " " + std::to_string(100 + 10 * i) + " 3 200 0 0 0\n";
+    s += "#set_part 0\n#target_max 1\n#set_target 0\n#target_point 60 -1 60 2\n";
+    s += "#target_object_index " + std::to_string(target) + "\n";
+    return s;
+}
+
+TEST_F(MissionBuildTest, TargetsNameTheBuildingTheirObjectBecame) {
+    const struct {
+        const char* what;
+        int level;
+        const char* tables;
+        int target;
+        // expected
+        int building;  // the target's index after the build
+        int count;     // MAXBUILDINGS after the build
+    } rows[] = {
+        {"objects follow the level's buildings", 1200, "bbb", 2, 1202, 1203},
+        {"an #m_model object first is not placed", 1200, "mbb", 2, 1201, 1202},
+        {"a target on an #m_model object names none", 1200, "mb", 0, -1, 1201},
+        {"the table's last building", 2999, "bb", 0, 2999, 3000},
+        {"objects past a full table are not placed", 2999, "bb", 1, -1, 3000},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        Level(row.level);
+        Prepare(ObjectScript(row.tables, row.target));
+        ZAV_MissionBuild();
+        EXPECT_TRUE(g_mission_in_progress);
+        EXPECT_EQ(g_mission.m_part[0].m_target[0].m_index, row.building);
+        EXPECT_EQ(MAXBUILDINGS, row.count);
+        EXPECT_FLOAT_EQ(g_mission.m_part[0].m_target[0].m_point[1], kGround) << "a zone on the ground";
+        if (row.building >= 0) {
+            EXPECT_TRUE(building[row.building].jest);
+            EXPECT_NE(g_physic_building[row.building].m_physic, nullptr);
+        }
+        ZAV_MissionPartFree();
+        EXPECT_EQ(MAXBUILDINGS, row.level) << "the free takes exactly the objects out";
+    }
+}
+
+TEST_F(MissionBuildTest, ObjectsStandAsTheScriptPlacesThem) {
+    Prepare("#part_max 1\n#object_max 2\n"
+            "#object_create 0 #b_model 5 310 4 520 90 0 0\n"
+            "#object_create 1 #b_model 6 330 4 520 0 0 0\n");
+    ZAV_MissionBuild();
+    ASSERT_EQ(MAXBUILDINGS, 102);
+    const dMatrix still = ZAV_PhysicBodyGetMatrix(g_physic_building[100].m_physic->m_body);
+    EXPECT_NEAR(still.m_posit.m_x, 310, 1e-3);
+    EXPECT_NEAR(still.m_posit.m_z, 520, 1e-3);
+    EXPECT_NEAR(still.m_front.m_z, -1, 1e-4) << "a quarter turn of yaw";
+    EXPECT_FLOAT_EQ(g_physic_building[100].m_mass, 0);
+    EXPECT_EQ(building[100].polx, 12) << "a static object's cell";
+    EXPECT_EQ(building[100].polz, 20);
+    EXPECT_FLOAT_EQ(g_physic_building[101].m_mass, 50);
+    EXPECT_FLOAT_EQ(g_physic_building[101].m_physic->m_body->getInvMass(), 1.0f / 50);
+}
+
+TEST_F(MissionBuildTest, PreparingAgainLeavesTheLevelsBuildingsAlone) {
+    btRigidBody* lastOfLevel = nullptr;
+    g_physic_building[99].m_physic =
+        new ZAV_PhysicRigid(&world_.world, new btBoxShape(btVector3(1, 1, 1)), 0.0f, koravel_test::At(1, 1, 1));
+    lastOfLevel = g_physic_building[99].m_physic->m_body;
+    const std::string script = ObjectScript("bb", 1);
+    for (int i = 0; i < 3; ++i)
+        Prepare(script);
+    EXPECT_EQ(MAXBUILDINGS, 100);
+
+    ZAV_MissionBuild();
+    EXPECT_EQ(MAXBUILDINGS, 102);
+    ZAV_MissionBuild();
+    EXPECT_EQ(MAXBUILDINGS, 102) << "a second build of one preparation is refused";
+    EXPECT_EQ(g_mission.m_part[0].m_target[0].m_index, 101);
+
+    Prepare(script);
+    EXPECT_EQ(MAXBUILDINGS, 100);
+    ASSERT_NE(g_physic_building[99].m_physic, nullptr);
+    EXPECT_EQ(g_physic_building[99].m_physic->m_body, lastOfLevel);
+    ZAV_MissionBuild();
+    EXPECT_EQ(MAXBUILDINGS, 102) << "a new preparation builds again";
+}
+
+TEST_F(MissionBuildTest, AMissionWithoutPartsBuildsNothing) {
+    InitMission();
+    Prepare("#object_max 1\n#object_create 0 #b_model 5 100 0 100 0 0 0\n#force_pole_fire_max 1\n");
+    ZAV_MissionBuild();
+    EXPECT_EQ(MAXBUILDINGS, 100);
+    EXPECT_FALSE(g_mission_in_progress);
+    // A frame with a mission flagged running but no parts checks nothing.
+    g_mission_in_progress = true;
+    UpdateMission();
+    RestartMission();
+    EXPECT_EQ(MAXBUILDINGS, 100);
+}
+
+TEST_F(MissionBuildTest, RestartsRewindThePartsAndKeepTheFires) {
+    for (int x : {30, 31})
+        pole[x][40].tree = true;
+    Prepare("#part_max 2\n#force_pole_fire_max 2\n#force_pole_fire 0 10 12\n#force_pole_fire 1 11 12\n"
+            "#set_part 0\n#pole_fire_max 3\n#pole_fire_add 0 30 40\n#pole_fire_add 1 31 40\n#pole_fire_add 2 32 40\n"
+            "#target_max 1\n#set_target 0\n#target_point 10 0 10 2\n#event_explosion 20 0 20 3\n"
+            "#target_actor_max 1\n#target_actor_assign 0 7 0 0 50 -1 60 1 0\n");
+    ZAV_MissionBuild();
+    const int trees = MAXTREES;
+    EXPECT_TRUE(pole[30][40].fire && pole[31][40].fire);
+    EXPECT_FALSE(pole[32][40].fire) << "a cell without a tree does not burn";
+    EXPECT_FLOAT_EQ(g_actor[7].m_pos.m_y, kGround);
+
+    for (int restart = 0; restart < 2; ++restart) {
+        SCOPED_TRACE(restart);
+        g_mission.m_part_num = 1;
+        g_mission_failed = true;
+        g_mission.m_part[0].m_target[0].m_done = true;
+        g_mission.m_part[0].m_target[0].m_explosion = false;
+        g_actor[7].m_pos = dVector(0, 0, 0, 1);
+        g_actor[7].m_dead = true;
+        RestartMission();
+        EXPECT_EQ(g_mission.m_part_num, 0);
+        EXPECT_FALSE(g_mission_failed);
+        EXPECT_FALSE(g_mission.m_part[0].m_target[0].m_done);
+        EXPECT_TRUE(g_mission.m_part[0].m_target[0].m_explosion);
+        EXPECT_FALSE(g_actor[7].m_dead);
+        EXPECT_FLOAT_EQ(g_actor[7].m_pos.m_x, 50);
+        EXPECT_FLOAT_EQ(g_actor[7].m_pos.m_y, kGround);
+        EXPECT_EQ(MAXTREES, trees) << "no second tree in a forced cell";
+        EXPECT_TRUE(pole[10][12].fire && pole[11][12].fire);
+        EXPECT_TRUE(g_terrain_fire);
+    }
+}
+
+TEST_F(MissionBuildTest, SwapsRebuildTheBodyAndComeUndone) {
+    g_physic_building[3].m_start_matrix = koravel_test::At(80, 5, 80);
+    Prepare("#part_max 1\n#object_replace_max 2\n#object_replace 0 3 6\n#object_replace 1 100 6\n");
+    ZAV_MissionBuild();
+    EXPECT_EQ(building[3].typ, kMovable);
+    ASSERT_NE(g_physic_building[3].m_physic, nullptr);
+    EXPECT_FLOAT_EQ(g_physic_building[3].m_physic->m_body->getInvMass(), 1.0f / 50);
+    EXPECT_FALSE(g_mission.m_object_replace[1].m_store) << "building 100 lies past the level";
+
+    ZAV_PhysicRigid* swapped = g_physic_building[3].m_physic;
+    RestartMission();
+    EXPECT_EQ(g_physic_building[3].m_physic, swapped) << "a swap in effect stays as it is";
+
+    ObjectUnReplace(&g_mission.m_object_replace[0]);
+    EXPECT_EQ(building[3].typ, kStatic);
+    EXPECT_FLOAT_EQ(g_physic_building[3].m_mass, 0) << "the static type leaves no mass behind";
+    EXPECT_FLOAT_EQ(g_physic_building[3].m_physic->m_body->getInvMass(), 0);
+    EXPECT_NEAR(ZAV_PhysicBodyGetMatrix(g_physic_building[3].m_physic->m_body).m_posit.m_x, 80, 1e-3);
+}
+
+TEST_F(MissionBuildTest, WeatherIsAppliedAsTheScriptGivesIt) {
+    const struct {
+        const char* line;
+        float rain;    // raindensity after the build
+        float getter;  // MissionGetRain(0, 1)
+    } rows[] = {
+        {"#rain 0.5", 0.5f, 0.5f},
+        {"#rain 1.5", 1.5f, 1.0f},
+        {"#rain 0", 0, 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.line);
+        Prepare(std::string("#part_max 1\n#clouds 0.25\n") + row.line + "\n");
+        ZAV_MissionBuild();
+        EXPECT_FLOAT_EQ(raindensity, row.rain);
+        EXPECT_FLOAT_EQ(MissionGetRain(0, 1), row.getter);
+        EXPECT_FLOAT_EQ(skyboxchange, 0.25f);
+        EXPECT_FLOAT_EQ(MissionGetClouds(0, 4), 1);
+        EXPECT_FLOAT_EQ(static_cast<float>(possx), g_mission.m_rnd_timeofday) << "the drawn time of day";
+        EXPECT_FLOAT_EQ(MissionGetTimeOfDay(2, 3), 2) << "an open time of day reads as 0";
+    }
+    ZAV_DefaultDay();
+    EXPECT_FLOAT_EQ(g_mission.m_rain, -1);
+    EXPECT_FLOAT_EQ(raindensity, g_default_rain);
+    EXPECT_FLOAT_EQ(MissionGetRain(0, 1), g_default_rain);
+}
+
+TEST_F(MissionBuildTest, LoadersTakeTheMissionsOfTheCurrentMap) {
+    TempDir data;
+    for (const char* dir : {"data", "data/eng", "data/eng/map02"})
+        mkdir(data.file(dir).c_str(), 0755);
+    koravel_test::WriteBytes(data.file("data/eng/map02/mission1.txt"), "#part_max 1\n");
+    koravel_test::WriteBytes(data.file("data/eng/map02/mission2.txt"), "#part_max 2\n");
+    level = 2;
+    const struct {
+        const char* what;
+        bool (*load)();
+        int numBefore;
+        bool loaded;
+        int numAfter, parts;
+    } rows[] = {
+        {"the hangar's mission 2", [] { return SetupHangarMissionScript(2); }, 1, true, 2, 2},
+        {"a missing mission 3", [] { return SetMission(3); }, 1, false, 1, 0},
+        {"the next after 1", [] { return NextMission(); }, 1, true, 2, 2},
+        {"none after 2", [] { return NextMission(); }, 2, false, 2, 0},
+    };
+    koravel_test::InFolder(data.path(), [&] {
+        EXPECT_TRUE(ExistMissionFile(2, 1));
+        EXPECT_FALSE(ExistMissionFile(2, 3));
+        EXPECT_FALSE(ExistMissionFile(1, 1));
+        for (const auto& row : rows) {
+            SCOPED_TRACE(row.what);
+            ZAV_MissionPartFree();
+            g_mission.m_num = row.numBefore;
+            g_mission.update = nullptr;
+            g_mission.m_dialog_time = 0;
+            EXPECT_EQ(row.load(), row.loaded);
+            EXPECT_EQ(g_mission.m_num, row.numAfter);
+            EXPECT_EQ(g_mission.m_part_max, row.parts);
+            EXPECT_EQ(g_mission.update != nullptr, row.loaded);
+            EXPECT_FLOAT_EQ(g_mission.m_dialog_time, row.loaded ? 150 : 0);
+        }
+    });
+}
+
+// The scripts the build generates, "data/eng/mapNN/missionM.txt".
+std::vector<std::string> GeneratedScripts() {
+    std::vector<std::string> scripts;
+    const std::string root = std::string(KORAVEL_RUNTIME_DIR) + "/data/eng";
+    DIR* maps = opendir(root.c_str());
+    if (!maps)
+        return scripts;
+    while (dirent* map = readdir(maps)) {
+        if (std::string(map->d_name).rfind("map", 0) != 0)
+            continue;
+        for (int n = 1;; ++n) {
+            const std::string path = root + "/" + map->d_name + "/mission" + std::to_string(n) + ".txt";
+            if (!koravel_test::FileExists(path))
+                break;
+            scripts.push_back(path);
+        }
+    }
+    closedir(maps);
+    std::sort(scripts.begin(), scripts.end());
+    return scripts;
+}
+
+TEST_F(MissionBuildTest, EveryGeneratedScriptBuildsWithoutAComplaint) {
+    const std::vector<std::string> scripts = GeneratedScripts();
+    ASSERT_FALSE(scripts.empty());
+    for (const std::string& path : scripts) {
+        SCOPED_TRACE(path);
+        ASSERT_TRUE(ZAV_MissionPrepare(path.c_str()));
+        ZAV_MissionBuild();
+        EXPECT_TRUE(g_mission_in_progress);
+        RestartMission();
+        ZAV_MissionPartFree();
+        EXPECT_EQ(MAXBUILDINGS, 100);
+        PoleFireClear();
+    }
+    EXPECT_EQ(Complaints(), std::vector<std::string>{});
+}
+
+}  // namespace
