@@ -458,8 +458,7 @@ extern int g_walker_level_max;  // the first of them that belong to the map
 // driving, the point program, its body, its height and its animation. The
 // flag is the frame driver's (true) or the hangar's (false) and changes nothing.
 void ActorWalkerUpdate(t_actor_walker* walker, bool frame);
-// The walker half of the people step: the editor's walker keys in edit mode,
-// then every walker in use.
+// The walker half of the people step: one frame of every walker in use.
 void WalkerUpdate();
 // Places the walker at program point `point` at height y and picks its first
 // target; a source slot of a vehicle makes it a vehicle and collects its lights.

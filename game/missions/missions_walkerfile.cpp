@@ -3,7 +3,6 @@
 // order and the writer produces the one layout the editor and the data
 // generator share, CR LF lines in text mode.
 #include <algorithm>
-#include <clocale>
 #include <cmath>
 #include <cstdio>
 #include <cstring>

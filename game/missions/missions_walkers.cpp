@@ -474,10 +474,9 @@ void ActorWalkerModelFree(t_actor_walker* walker) {
     DeleteBody(walker);
 }
 
-void ActorWalkerUpdate(t_actor_walker* walker, bool /*frame*/) {
-    if (!walker)
+void ActorWalkerUpdate(t_actor_walker* w, bool /*frame*/) {
+    if (!w)
         return;
-    t_actor_walker* w = walker;
     dVector blocker(0, 0, 0, 0);
     const bool blocked = w->m_collision && FindBlocker(w, &blocker);
     if (blocked)

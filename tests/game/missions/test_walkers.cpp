@@ -19,7 +19,9 @@
 #include "physic_fixtures.h"
 #include "physics/zav_physic.h"
 #include "soft_physic_fixtures.h"
+#include "in_folder.h"
 #include "test_support.h"
+#include "user_folder.h"
 
 namespace {
 
@@ -265,6 +267,44 @@ TEST_F(WalkerRuntimeTest, AWallBetweenTheCameraAndTheWalkerHoldsItsPose) {
         EXPECT_EQ(w.m_actor.m_model.GetFrame() != before, row.animates);
         ActorWalkerModelFree(&w);
     }
+}
+
+TEST_F(WalkerRuntimeTest, TheLoadersSkipADamagedProgramAndStopAtTheFirstMissingOne) {
+    koravel_test::ScopedUserFolder folder;
+    const std::string program = "#actor_index 0\n#point_max 2\n#posit 0 1 0 1\n#posit 1 9 0 9\n#next 0 1\n";
+    const std::string map = dir_.file("data/program/map03");
+    ASSERT_EQ(system(("mkdir -p " + map + "/mission2").c_str()), 0);
+    koravel_test::WriteBytes(map + "/program0.txt", program);
+    koravel_test::WriteBytes(map + "/program1.txt", "#point_max 500\n");  // damaged: left out
+    koravel_test::WriteBytes(map + "/program2.txt", program);
+    koravel_test::WriteBytes(map + "/program4.txt", program);  // after a gap: never read
+    koravel_test::WriteBytes(map + "/mission2/program0.txt", program);
+    level = 3;
+    g_mission.m_num = 2;
+    koravel_test::InFolder(dir_.path(), [] {
+        WalkerLevelInit();
+        EXPECT_EQ(g_walker_max, 2);
+        g_walker_level_max = g_walker_max;
+        WalkerLevelMissionInit();
+        EXPECT_EQ(g_walker_max, 3);
+        WalkerLevelMissionInit();  // a reset: the mission's walkers again, not twice
+        EXPECT_EQ(g_walker_max, 3);
+    });
+    const t_actor_walker& w = g_walker[2];
+    EXPECT_EQ(w.m_target_point_max, 2);
+    EXPECT_EQ(w.m_actor_target_point_index, 1);
+    EXPECT_GT(w.m_actor.m_model.GetNumJoints(), 0);
+    int damaged = 0;
+    for (const std::string& line : koravel_test::LogLines(folder))
+        damaged += line.find("walker program ") != std::string::npos;
+    EXPECT_EQ(damaged, 1);
+
+    WalkerMissionModelFree();
+    EXPECT_EQ(g_walker_max, 2);
+    WalkerModelFree();
+    EXPECT_EQ(g_walker_max, 0);
+    EXPECT_EQ(g_walker[0].m_actor.m_model.GetNumJoints(), 0);
+    g_walker_level_max = 0;
 }
 
 }  // namespace
