@@ -10,6 +10,7 @@
 
 #include "main.h"
 #include "math/zav_matrix.h"
+#include "missions.h"
 #include "physic.h"
 #include "physics/zav_physic.h"
 
@@ -343,5 +344,17 @@ void BuldingsRenderJointFlare() {
         JointFlareRender(&g_building_data[type].joint_flare, &b_model[type], BodyOf(g_physic_building[index].m_physic));
     }
     // Draws the last building's lights once more, as the game always has.
+    DrawSimpleJointFlareEnd();
+}
+
+void ActorWalkerRenderJointFlare() {
+    DrawSimpleJointFlareBeg();
+    const int count = std::clamp(g_walker_max, 0, WALKER_MAX);
+    for (int i = 0; i < count; ++i) {
+        t_actor_walker& walker = g_walker[i];
+        if (walker.m_vehicle)
+            JointFlareRender(&walker.m_joint_flare, &walker.m_actor.m_model, walker.m_matrix, walker.m_vehicle_move);
+    }
+    // Draws the last vehicle's lights once more, as the buildings' do.
     DrawSimpleJointFlareEnd();
 }

@@ -13,6 +13,7 @@
 #include "gl_window.h"
 #include "in_folder.h"
 #include "main.h"
+#include "missions.h"
 #include "ms3d_load.h"
 #include "physic.h"
 #include "physic_fixtures.h"
@@ -200,6 +201,41 @@ TEST_F(JointFlareDraw, TheMatrixFormsStrengthViewTestAndNearLights) {
         if (r.light)
             EXPECT_NEAR(g_light[0].m_power, 0.8f * r.power, 1e-5f);
     }
+}
+
+// The walkers' lights: only vehicles shine, a braking one (move 1) with group 4
+// at full strength.
+TEST_F(JointFlareDraw, WalkerVehiclesShineAndPedestriansDoNot) {
+    Load(LightBox({{"#flare_group4_num0", {0, 0, 0}}}), {{1, 0, 0}});
+    const Ms3dFixture lights = LightBox({{"#walker_flare_group4_num0", {0, 0, 0}}});
+    struct walker {
+        bool vehicle;
+        int move;
+        float x;
+    };
+    const walker walkers[] = {{true, 1, -5}, {false, 0, 5}};
+    g_walker_max = 2;
+    for (int i = 0; i < 2; ++i) {
+        t_actor_walker& w = g_walker[i];
+        ASSERT_TRUE(koravel_test::LoadMs3d(w.m_actor.m_model, lights, dir_.path() + "/walker.ms3d"));
+        AssignJointFlareWalker(&w.m_joint_flare, &w.m_actor.m_model);
+        w.m_vehicle = walkers[i].vehicle;
+        w.m_vehicle_move = walkers[i].move;
+        w.m_matrix = koravel_test::At(walkers[i].x, 0, -30);
+    }
+    BeginFrame();
+    ActorWalkerRenderJointFlare();
+    EXPECT_EQ(g_light_max, 1) << "the vehicle's light only";
+    if (g_light_max == 1) {
+        EXPECT_NEAR(g_light[0].m_matrix.m_posit.m_x, -5, 1e-3f);
+        EXPECT_NEAR(g_light[0].m_power, 0.8f, 1e-5f) << "braking: full strength";
+    }
+    for (int i = 0; i < 2; ++i) {
+        g_walker[i].m_actor.m_model.Unload();
+        g_walker[i].m_joint_flare = user_joint_flare{};
+        g_walker[i].m_vehicle = false;
+    }
+    g_walker_max = 0;
 }
 
 }  // namespace
