@@ -1177,9 +1177,58 @@ void LogToScreen(const char* text);
 
 // ==== flight instruments and minimap (menus/hud.cpp) =====================================
 
-extern bool g_map;  // the minimap is shown
+extern int hudposition;   // the screen cluster: 0 bottom right, 1 top right, 2 hidden
+extern float speedscale;  // from a gauge's speed input to the number it shows
+
+// The flown body as the gauges read it.
+struct FlightReading {
+    dMatrix matrix;      // the body's transform: its rows are the body's axes
+    dVector velocity;    // world linear velocity
+    dVector angles;      // ZAV_PhysicBodyGetAngleXYZ: heading, forward tilt, side tilt
+    float groundHeight;  // GetLandHeight under the body
+};
+// The controls behind the torque gauges.
+struct FlightControls {
+    bool airplane;            // the add-on airplane is flown
+    float collective;         // player.collective
+    float realEnginePower;    // g_real_engine_power
+    float addRotAccelerate;   // g_heli_add_rot_accelerate
+    float planeEnginePower;   // the airplane's engine power, 0..1
+};
+// What each gauge is handed, before the gauges' own speedscale.
+struct GaugeInputs {
+    float bank, pitch, heading;          // degrees
+    float clusterForward, clusterSide;   // speeds of the screen cluster
+    float panelForward, panelSide;       // speeds of the cockpit panel
+    float clusterTotal, panelTotal;      // the speed needles
+    float clusterTorque, panelTorque;    // already x 2.5
+    float height;                        // over the ground, water counting as 0
+    float verticalSpeed;                 // world y velocity
+};
+GaugeInputs InstrumentInputs(const FlightReading& reading, const FlightControls& controls);
+
+// The texts the gauges print. A speed (after speedscale) leads with '{'
+// forwards, '}' backwards, a blank in between; non-finite values print as 0.
+std::string SpeedGaugeText(float speed);
+std::string AltitudeText(float height);   // "ALT:%03.0f", never below 0
+std::string HeadingText(float heading);   // heading + 180, "%03.0f"
+std::string ClockText(int hour, int min, int sec);
+// Needle and arc angles in degrees, counter-clockwise.
+float TorqueArcSweep(float torque);                 // 0 at -100, -180 at 100
+float VerticalSpeedNeedleAngle(float verticalSpeed);  // -180 at rest, +-90 at most
+// The speed needle's angle before its jitter, and the jitter's largest whole
+// step; both clamp a blown-up speed first.
+float SpeedNeedleAngle(float total);
+int SpeedNeedleJitterMax(float total);
+// The hands of the panel clock.
+float ClockHourHandAngle(int hour, int min);
+
 // The flight instruments: the cockpit panel when `inside`, then the screen cluster.
 void DrawCockpitCircles(bool inside, int hour, int min, int sec);
+// The clock and heading strip at the top of the screen.
+void DrawTimMeter(float heading, int hour, int min, int sec);
+// The cockpit clock's time at the sun angle possx.
+void CockpitClockTime(double sunAngle, int& hours, int& minutes, int& seconds);
 
 // ==== menus and hangar (menus/hangar.cpp) ===============================================
 
@@ -1188,7 +1237,69 @@ extern bool czyfreefly;   // free flight (no mission) runs: the tutorial applies
 
 // ==== map (menus/map.cpp) ===============================================================
 
-extern bool g_map;  // the minimap is drawn
+extern bool g_map;          // the minimap is drawn
+extern bool minimap_disk;   // a round minimap window; false a square one
+extern unsigned int gt_hangar_map;  // the hangar map, screen size, RGBA; made at start-up
+
+// World x and z to pixels of a map picture spanning the screen, y up: world
+// z 0 is the picture's top edge.
+float WorldToMapX(float x);
+float WorldToMapY(float z);
+
+// The hangar map's icon bins, indexed [x][y]. The grid in use spans the
+// screen (BinGridColumns by BinGridRows, at least 29 by 17) within these
+// capacities. g_bdata holds the icon flag of each bin, -1 when empty;
+// g_bdata_flag the flags requested for it, to drop a repeated request.
+constexpr int BDATA_COLUMNS_MAX = 128, BDATA_ROWS_MAX = 72;
+extern int g_bdata[BDATA_COLUMNS_MAX][BDATA_ROWS_MAX];
+extern int g_bdata_flag[BDATA_COLUMNS_MAX][BDATA_ROWS_MAX];
+extern bool g_bdata_remove_duplicate;
+int BinGridColumns();
+int BinGridRows();
+// Places flag in the empty bin nearest to (tx, ty), of those strictly nearer
+// than bin (0, 0); false for a repeated or out-of-grid request or no such bin.
+bool FindEmptyBData(int tx, int ty, int flag);
+void ResetBData();
+// The hangar map's placements: the map's places from mapdesc, then the
+// current mission's objectives. Bins only; RenderMapToTexture draws them.
+void PlaceMapLocations();
+void PlaceMissionObjectives();
+// Renders the hangar map into gt_hangar_map, in the hangar's 2D projection.
+void RenderMapToTexture();
+
+// A minimap marker in map pixels: centre, half sizes and colour.
+struct MinimapMarker {
+    float x, y;
+    float halfWidth, halfHeight;
+    float colour[4];
+};
+// An objective beyond the minimap's reach: its rim marker and its distance label.
+struct MinimapRimObjective {
+    MinimapMarker marker;     // on the rim, in map pixels
+    float distance;           // over the ground from the centre object, world units
+    float directionDegrees;   // from the centre towards the objective, on the map
+    float labelColour[4];
+};
+// The minimap's view: the centre object's map point and world x, z, the
+// window's aspect and the markers' pulsing half sizes.
+struct MinimapView {
+    float mx, my;
+    float worldX, worldZ;
+    float aspect;
+    float pulseWidth, pulseHeight;
+};
+// The objective markers inside the window, for the current mission state.
+std::vector<MinimapMarker> MinimapObjectiveMarkers(const MinimapView& view);
+// The objectives far enough out for a rim marker and a label. Advances the
+// active target's turn while a part's targets are listed.
+std::vector<MinimapRimObjective> MinimapRimObjectives(const MinimapView& view);
+extern int active_target;          // the pending target shown at full strength
+extern float active_target_step;   // its turn, 0..1
+std::string MinimapDistanceText(float distance);
+// Where a label stands on the screen, 110 pixels out from the window's centre.
+void MinimapLabelPosition(float directionDegrees, float cameraHeading, int& x, int& y);
+// The minimap at the bottom left of the screen; nothing while g_map is false.
+void RenderMap();
 
 // ==== map data (world/generate_mapdata.cpp) =============================================
 
@@ -1328,8 +1439,6 @@ void SetLevelStartState();
 // clears their cells' tree flags; a loading frame every 501 trees looked at.
 // Returns the trees removed.
 int ClearTreesAround(float x, float z, float radius, void (*loadingFrame)());
-// The cockpit clock's time at the sun angle possx.
-void CockpitClockTime(double sunAngle, int& hours, int& minutes, int& seconds);
 
 // ==== terrain, foam and water drawing (world/terrain_draw.cpp) ==========================
 

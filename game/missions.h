@@ -422,6 +422,8 @@ struct ZAV_PlaneObject {
     int m_door_joint_index[2] = {-1, -1};
     float m_door_rad = 0;
     bool m_engine_on = false;
+    float m_engine_power = 0;  // throttle, 0..1
+    bool m_brake = false;      // wheel brake
     bool m_crash = false;
 };
 extern ZAV_PlaneObject g_plane_object;

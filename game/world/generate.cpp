@@ -595,15 +595,6 @@ int ClearTreesAround(float x, float z, float radius, void (*loadingFrame)()) {
     return removed;
 }
 
-void CockpitClockTime(double sunAngle, int& hours, int& minutes, int& seconds) {
-    double t = (184.5 - sunAngle) * 24 / 6.2831;
-    if (t > 24)
-        t -= 24;
-    hours = static_cast<int>(t);
-    minutes = static_cast<int>(60 * (t - hours));
-    seconds = static_cast<int>(60 * (60 * (t - hours) - minutes));
-}
-
 // ---- the build -------------------------------------------------------------------------------
 
 void GenerateLevel(int maplevel) { GenerateLevel(maplevel, loadingtab); }

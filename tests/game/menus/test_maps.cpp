@@ -1,0 +1,315 @@
+// The maps' numbers without a window: the world-to-map mapping, the hangar
+// map's bin search and placements, and the minimap's objective lists.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "main.h"
+#include "missions.h"
+
+namespace {
+
+class MapScreen : public testing::Test {
+protected:
+    void SetUp() override { Screen(1280, 720); }
+    void TearDown() override {
+        g_mission.m_part = nullptr;
+        g_mission.m_part_max = g_mission.m_part_num = 0;
+        g_mission.m_object_max = 0;
+        g_mission_in_progress = false;
+        g_rt = 1;
+    }
+    static void Screen(int w, int h) {
+        scwidth = w;
+        scheight = h;
+        ResetBData();
+    }
+};
+
+// Every placed icon: (flag, x, y).
+using Icon = std::tuple<int, int, int>;
+std::vector<Icon> PlacedIcons() {
+    std::vector<Icon> icons;
+    for (int y = 0; y < BDATA_ROWS_MAX; ++y)
+        for (int x = 0; x < BDATA_COLUMNS_MAX; ++x)
+            if (g_bdata[x][y] != -1)
+                icons.emplace_back(g_bdata[x][y], x, y);
+    std::sort(icons.begin(), icons.end());
+    return icons;
+}
+
+TEST_F(MapScreen, WorldToMapAtTheCorners) {
+    Screen(800, 600);
+    EXPECT_FLOAT_EQ(WorldToMapX(0), 0);
+    EXPECT_FLOAT_EQ(WorldToMapY(0), 600);  // world z 0 is the picture's top
+    EXPECT_FLOAT_EQ(WorldToMapX(12500), 800);
+    EXPECT_FLOAT_EQ(WorldToMapY(12500), 0);
+}
+
+TEST_F(MapScreen, BinGridSpansTheScreenWithinItsCapacity) {
+    const struct {
+        int w, h, columns, rows;
+    } cases[] = {{800, 600, 29, 17}, {1280, 720, 29, 17}, {1920, 1080, 43, 24}, {20000, 20000, 128, 72}};
+    for (const auto& c : cases) {
+        Screen(c.w, c.h);
+        EXPECT_EQ(BinGridColumns(), c.columns) << c.w;
+        EXPECT_EQ(BinGridRows(), c.rows) << c.h;
+    }
+}
+
+struct Request {
+    int tx, ty, flag;
+    bool placed;
+};
+struct BinCase {
+    const char* name;
+    int w, h;
+    std::vector<Request> requests;
+    std::vector<Icon> icons;  // the grid afterwards
+};
+
+TEST_F(MapScreen, FindEmptyBData) {
+    const std::vector<BinCase> cases = {
+        {"a duplicate is dropped", 1280, 720, {{5, 5, 1, true}, {5, 5, 1, false}}, {{1, 5, 5}}},
+        // Four bins lie one away; the first met row by row wins.
+        {"a hospital moves to the nearest free bin", 1280, 720, {{5, 5, 1, true}, {5, 5, 2, true}},
+         {{1, 5, 5}, {2, 5, 4}}},
+        {"bin (0, 0) is refused", 1280, 720, {{0, 0, 1, false}}, {}},
+        // No free bin is strictly nearer to (1, 0) than (0, 0) is.
+        {"(1, 0) is dropped while taken", 1280, 720, {{1, 0, 1, true}, {1, 0, 2, false}}, {{1, 1, 0}}},
+        {"a right-edge request at 1920 x 1080", 1920, 1080, {{42, 23, 8, true}}, {{8, 42, 23}}},
+        {"negative requests are dropped", 1280, 720, {{-1, 3, 1, false}, {3, -2, 1, false}}, {}},
+        {"out-of-grid requests are dropped", 1280, 720, {{29, 3, 1, false}, {3, 17, 1, false}}, {}},
+        {"the last bin of the 1280 x 720 grid", 1280, 720, {{28, 16, 4, true}}, {{4, 28, 16}}},
+    };
+    for (const BinCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Screen(c.w, c.h);
+        for (const Request& r : c.requests)
+            EXPECT_EQ(FindEmptyBData(r.tx, r.ty, r.flag), r.placed) << r.tx << ", " << r.ty;
+        EXPECT_EQ(PlacedIcons(), c.icons);
+    }
+}
+
+TEST_F(MapScreen, MapLocationsFromTheDescription) {
+    mapdesc = {};
+    mapdesc.helipads[0] = 0.5f;  // pixel (640, 360): bin (14, 7)
+    mapdesc.helipads[1] = 0.5f;
+    mapdesc.helipads[2] = 0.502f;  // the same bin: dropped
+    mapdesc.helipads[3] = 0.502f;
+    mapdesc.hpile = 4;
+    mapdesc.hospitals[0] = 0.5f;  // the same bin, another flag: next to it
+    mapdesc.hospitals[1] = 0.5f;
+    mapdesc.hsile = 2;
+    mapdesc.ports[0] = -0.5f;  // outside the picture
+    mapdesc.ports[1] = 0.5f;
+    mapdesc.ptile = 2;
+    mapdesc.airports[0] = 0.25f;
+    mapdesc.airports[1] = 0.25f;
+    mapdesc.apile = -1;  // a '-' header: no places
+    PlaceMapLocations();
+    EXPECT_EQ(PlacedIcons(), (std::vector<Icon>{{1, 14, 7}, {2, 14, 6}}));
+}
+
+TEST_F(MapScreen, MissionObjectivesPerPartKind) {
+    game_missions_part_t parts[4];
+    for (game_missions_part_t& p : parts)
+        ResetMissionPart(&p);
+    auto target = [](game_missions_part_t& p, float x, float z, int index = -1) {
+        game_missions_part_target_t& t = p.m_target[p.m_target_max++];
+        t.m_point[0] = x;
+        t.m_point[2] = z;
+        t.m_index = index;
+    };
+    // A search point hides its part's targets.
+    parts[0].m_type = 1;
+    parts[0].m_search_point = true;
+    parts[0].m_search_point_pos[0] = parts[0].m_search_point_pos[1] = 6250;
+    target(parts[0], 1000, 1000);
+    // Type 3 marks the objects its targets name, at the objects.
+    parts[1].m_type = 3;
+    g_mission.m_object_max = 2;
+    g_mission.m_object[0].m_posit = dVector(2500, 0, 2500, 1);
+    g_mission.m_object[1].m_posit = dVector(10000, 0, 10000, 1);
+    target(parts[1], 0, 0, 1);
+    parts[2].m_type = 4;
+    target(parts[2], 2500, 10000);
+    // Any other type marks its points; a corner point is kept off the edges.
+    parts[3].m_type = 1;
+    target(parts[3], 10000, 2500);
+    target(parts[3], 0, 0);
+    g_mission.m_part = parts;
+    g_mission.m_part_max = 4;
+    PlaceMissionObjectives();
+    EXPECT_EQ(PlacedIcons(), (std::vector<Icon>{{16, 14, 7}, {32, 22, 3}, {64, 5, 3}, {128, 2, 14}, {128, 22, 12}}));
+}
+
+// ---- the minimap's objectives ----------------------------------------------------------------
+
+class MinimapObjectives : public MapScreen {
+protected:
+    void SetUp() override {
+        Screen(500, 500);  // 25 world units a map pixel
+        MAXBUILDINGS = 0;
+        for (game_missions_part_t& p : parts_)
+            ResetMissionPart(&p);
+    }
+    // The centre object at world (5000, 5000): map point (200, 300).
+    static MinimapView View() { return {200, 300, 5000, 5000, 1, 10, 10}; }
+    void RunPart(int type) {
+        parts_[0].m_type = type;
+        g_mission.m_part = parts_;
+        g_mission.m_part_max = 1;
+        g_mission.m_part_num = 0;
+        g_mission_in_progress = true;
+    }
+    void AddTarget(float x, float z, bool done = false, int index = -1) {
+        game_missions_part_target_t& t = parts_[0].m_target[parts_[0].m_target_max++];
+        t.m_point[0] = x;
+        t.m_point[2] = z;
+        t.m_done = done;
+        t.m_index = index;
+    }
+    game_missions_part_t parts_[1];
+};
+
+TEST_F(MinimapObjectives, RimMarkerAndLabelOnlyBeyondTheReach) {
+    const struct {
+        const char* name;
+        bool searchPoint;
+        float mapPixelsNorth;  // the objective's distance straight up the map
+        bool rim;
+    } cases[] = {
+        {"base zone at L 60", false, 60, true},
+        {"base zone at L 50", false, 50, false},
+        {"search point counts double: L 30", true, 30, true},
+        {"search point at L 25", true, 25, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const float z = 5000 - 25 * c.mapPixelsNorth;
+        g_mission_in_progress = false;
+        g_workstation = dVector(5000, 0, z, 1);
+        if (c.searchPoint) {
+            RunPart(1);
+            parts_[0].m_search_point = true;
+            parts_[0].m_search_point_pos[0] = 5000;
+            parts_[0].m_search_point_pos[1] = z;
+        }
+        const std::vector<MinimapRimObjective> rim = MinimapRimObjectives(View());
+        ASSERT_EQ(rim.size(), c.rim ? 1u : 0u);
+        if (!c.rim)
+            continue;
+        // 112.625 screen pixels out (56.3 map pixels here), towards the objective.
+        EXPECT_NEAR(rim[0].marker.x, 200, 0.5);
+        EXPECT_NEAR(rim[0].marker.y, 300 + 42.5 * 1.325, 0.5);
+        EXPECT_FLOAT_EQ(rim[0].marker.colour[0], 1);
+        EXPECT_FLOAT_EQ(rim[0].marker.halfWidth, c.searchPoint ? 10 : 5);
+        EXPECT_NEAR(rim[0].distance, 25 * c.mapPixelsNorth, 1e-2);
+    }
+}
+
+TEST_F(MinimapObjectives, LabelStandsTowardsTheObjectiveOnTheTurnedMap) {
+    g_workstation = dVector(5000 + 25 * 60, 0, 5000, 1);  // east of the centre
+    const std::vector<MinimapRimObjective> rim = MinimapRimObjectives(View());
+    ASSERT_EQ(rim.size(), 1u);
+    const struct {
+        float cameraHeading;
+        int x, y;
+    } cases[] = {{0, 235, 125}, {90, 125, 235}, {180, 15, 125}};
+    for (const auto& c : cases) {
+        int x = 0, y = 0;
+        MinimapLabelPosition(rim[0].directionDegrees, c.cameraHeading, x, y);
+        EXPECT_NEAR(x, c.x, 1) << c.cameraHeading;
+        EXPECT_NEAR(y, c.y, 1) << c.cameraHeading;
+    }
+}
+
+TEST_F(MinimapObjectives, DistanceTexts) {
+    const struct {
+        float metres;
+        const char* text;
+    } cases[] = {{35, " 035 m"}, {1000, " 1000 m"}, {1500, " 1.500 km"}, {NAN, " 000 m"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(MinimapDistanceText(c.metres), c.text);
+}
+
+TEST_F(MinimapObjectives, MarkersInsideTheWindow) {
+    struct Case {
+        const char* name;
+        int type;
+        bool searchPoint;
+        int partNum;  // outside the parts: no current part
+        std::vector<std::tuple<float, float, float>> markers;  // map x, half width, alpha
+    };
+    const std::vector<Case> cases = {
+        {"between missions: the base zone", -1, false, 0, {{100, 5, 1}}},
+        {"a mission without a current part: the base zone too", 1, false, 3, {{100, 5, 1}}},
+        {"a search point pulses at six half sizes", 1, true, 0, {{40, 30, 0.3f}}},
+        {"points, a reached one faint", 1, false, 0, {{40, 10, 1}, {60, 10, 0.25f}}},
+        {"type 3 without a building: nothing", 3, false, 0, {}},
+        {"type 4 without a building: its points", 4, false, 0, {{40, 10, 1}, {60, 10, 0.25f}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        g_mission_in_progress = false;
+        g_workstation = dVector(2500, 0, 2500, 1);
+        if (c.type >= 0) {
+            RunPart(c.type);
+            g_mission.m_part_num = c.partNum;
+            parts_[0].m_search_point = c.searchPoint;
+            parts_[0].m_search_point_pos[0] = 1000;
+            AddTarget(1000, 0, false, 7);
+            AddTarget(1500, 0, true, 7);
+        }
+        const std::vector<MinimapMarker> markers = MinimapObjectiveMarkers(View());
+        ASSERT_EQ(markers.size(), c.markers.size());
+        for (size_t i = 0; i < markers.size(); ++i) {
+            EXPECT_FLOAT_EQ(markers[i].x, std::get<0>(c.markers[i]));
+            EXPECT_FLOAT_EQ(markers[i].halfWidth, std::get<1>(c.markers[i]));
+            EXPECT_FLOAT_EQ(markers[i].colour[3], std::get<2>(c.markers[i]));
+        }
+    }
+}
+
+// Which pending target is shown at full strength: its ordinal, or -1.
+int ActiveOrdinal(const std::vector<MinimapRimObjective>& rim) {
+    for (size_t k = 0; k < rim.size(); ++k)
+        if (rim[k].marker.colour[3] == 1)
+            return static_cast<int>(k);
+    return -1;
+}
+
+TEST_F(MinimapObjectives, ActiveTargetTakesTurnsAndWrapsWhenTheListShrinks) {
+    RunPart(1);
+    for (int t = 0; t < 3; ++t)
+        AddTarget(5000 + 2500 * static_cast<float>(t), 0);  // all far north
+    active_target = 0;
+    active_target_step = 0;
+    g_rt = 1;
+    std::vector<int> changes;  // the frames at which the active target moved on
+    int shown = ActiveOrdinal(MinimapRimObjectives(View()));
+    for (int frame = 2; frame <= 250; ++frame) {
+        const int now = ActiveOrdinal(MinimapRimObjectives(View()));
+        if (now != shown)
+            changes.push_back(frame);
+        shown = now;
+    }
+    ASSERT_EQ(changes.size(), 2u);
+    EXPECT_NEAR(changes[0], 101, 1);
+    EXPECT_NEAR(changes[1] - changes[0], 101, 1);
+    ASSERT_EQ(active_target, 2);
+    // Reaching the first leaves two pending with the third active: back to the first.
+    parts_[0].m_target[0].m_done = true;
+    const std::vector<MinimapRimObjective> rim = MinimapRimObjectives(View());
+    ASSERT_EQ(rim.size(), 2u);
+    EXPECT_EQ(active_target, 0);
+    EXPECT_EQ(ActiveOrdinal(rim), 0);
+}
+
+}  // namespace
