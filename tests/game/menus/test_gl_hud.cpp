@@ -1,0 +1,188 @@
+// The flight instruments drawn under Xvfb with one solid colour per picture:
+// the cockpit panel lands in cockpittex and the screen target is left as the
+// frame had it, the cluster follows hudposition, and the horizon is clipped
+// to its disk.
+#include <gtest/gtest.h>
+
+#include <GL/glew.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "gl_window.h"
+#include "in_folder.h"
+#include "main.h"
+#include "missions.h"
+#include "ms3d_load.h"
+#include "physic.h"
+#include "physic_fixtures.h"
+#include "physics/zav_physic.h"
+#include "scene_target.h"
+#include "solid_texture.h"
+
+namespace {
+
+using koravel_test::ReadPixel;
+using koravel_test::SolidTexture;
+using Pixel = std::array<uint8_t, 4>;
+
+constexpr int kW = 800, kH = 600;
+const std::string kRuntime = KORAVEL_RUNTIME_DIR;
+
+const Pixel kBlack = {0, 0, 0, 255};
+const Pixel kGreen = {0, 255, 0, 255};
+const Pixel kBlue = {0, 0, 255, 255};
+const Pixel kYellow = {255, 255, 0, 255};
+const Pixel kMagenta = {255, 0, 255, 255};
+
+bool Near(const Pixel& a, const Pixel& b, int tolerance = 3) {
+    for (int i = 0; i < 3; ++i)
+        if (std::abs(a[i] - b[i]) > tolerance)
+            return false;
+    return true;
+}
+
+class InstrumentsDraw : public koravel_test::GLWindowTest {
+protected:
+    static void SetUpTestSuite() { OpenSuiteWindow(kW, kH); }
+    void SetUp() override {
+        GLWindowTest::SetUp();
+        scwidth = kW;
+        scheight = kH;
+        hudposition = 0;
+        koravel_test::ResetMs3dModule(true);  // the disk draws from its buffers
+        ASSERT_TRUE(InitPhysic());
+        koravel_test::InFolder(kRuntime, [] { ASSERT_TRUE(g_model_defaultdisk.Load("models/disk.ms3d")); });
+        g_helicopter.m_physic = new ZAV_PhysicRigid(m_dynamicsWorld, new btBoxShape(btVector3(1, 1, 2)), 1000,
+                                                    koravel_test::At(0, 100, 0));
+        // Every picture clear but the ones a test looks for.
+        clear_ = SolidTexture(0, 0, 0, 0);
+        for (unsigned int& slot : gTexture)
+            slot = clear_;
+        gTexture[80] = Solid(kGreen);     // panel background
+        gTexture[83] = Solid(kBlue);      // clock face
+        gTexture[30] = Solid(kYellow);    // speed face
+        gTexture[70] = Solid(kMagenta);   // horizon
+
+        textureframe = koravel_test::EmptyColourTexture(kW, kH);
+        cockpittex = koravel_test::EmptyColourTexture(kW, kH);
+        koravel_test::MakeSceneTarget(textureframe, kW, kH);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        PushScreenProjection();
+        glEnable(GL_TEXTURE_2D);
+        glDisable(GL_DEPTH_TEST);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    }
+    void TearDown() override {
+        PopScreenProjection();
+        glDisable(GL_BLEND);
+        koravel_test::FreeSceneTarget();
+        delete g_helicopter.m_physic;
+        g_helicopter.m_physic = nullptr;
+        FreePhysic();
+        g_model_defaultdisk.Unload();
+        for (GLuint t : made_)
+            glDeleteTextures(1, &t);
+        made_.clear();
+        glDeleteTextures(1, &clear_);
+        glDeleteTextures(1, &textureframe);
+        glDeleteTextures(1, &cockpittex);
+        for (unsigned int& slot : gTexture)
+            slot = 0;
+        hudposition = 0;
+        koravel_test::ResetMs3dModule();
+    }
+    GLuint Solid(const Pixel& p) {
+        made_.push_back(SolidTexture(p[0], p[1], p[2]));
+        return made_.back();
+    }
+    static Pixel CockpitPixel(int x, int y) {
+        const std::vector<uint8_t> texels = koravel_test::ReadTextureRGBA(cockpittex);
+        const size_t at = (static_cast<size_t>(y) * kW + x) * 4;
+        return {texels[at], texels[at + 1], texels[at + 2], 255};
+    }
+    // The centre of a cluster gauge before hudposition moves it.
+    static int GaugeX(float ofHeight) { return static_cast<int>(kW - ofHeight * kH); }
+
+    GLuint clear_ = 0;
+    std::vector<GLuint> made_;
+};
+
+TEST_F(InstrumentsDraw, PanelRendersIntoCockpittexAndGivesTheTargetBack) {
+    GLint viewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    DrawCockpitCircles(true, 0, 0, 0);  // all hands straight up
+
+    // The clock face beside its hands; the background beside the clear compass.
+    EXPECT_TRUE(Near(CockpitPixel(kW - kW / 6 + 50, kH / 4), kBlue));
+    EXPECT_TRUE(Near(CockpitPixel(kW / 6 + 50, kH / 4 + 20), kGreen));
+
+    GLint bound = 0, attached = 0, type = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+    EXPECT_EQ(static_cast<GLuint>(bound), sFBO);
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0,
+                                          GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &type);
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0,
+                                          GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME, &attached);
+    EXPECT_EQ(type, GL_TEXTURE);
+    EXPECT_EQ(static_cast<GLuint>(attached), textureframe);
+    EXPECT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+    GLint after[4] = {};
+    glGetIntegerv(GL_VIEWPORT, after);
+    EXPECT_EQ(std::vector<GLint>(after, after + 4), std::vector<GLint>(viewport, viewport + 4));
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(InstrumentsDraw, HudPositionPlacesOrHidesTheCluster) {
+    // Beside the speed needle, which stands straight up at rest.
+    const int x = GaugeX(0.14f) + 30, low = static_cast<int>(0.14f * kH), high = low + static_cast<int>(0.73f * kH);
+    const struct {
+        int position;
+        bool low, high;
+    } cases[] = {{0, true, false}, {1, false, true}, {2, false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.position);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glBindTexture(GL_TEXTURE_2D, cockpittex);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kW, kH, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        hudposition = c.position;
+        DrawCockpitCircles(true, 0, 0, 0);
+        EXPECT_EQ(Near(ReadPixel(x, low), kYellow), c.low);
+        EXPECT_EQ(Near(ReadPixel(x, high), kYellow), c.high);
+        // The panel is rendered whatever the cluster does.
+        EXPECT_TRUE(Near(CockpitPixel(kW - kW / 6 + 50, kH / 4), kBlue));
+    }
+}
+
+TEST_F(InstrumentsDraw, HorizonStaysInsideItsDisk) {
+    DrawCockpitCircles(false, 0, 0, 0);
+    const float cx = static_cast<float>(GaugeX(0.64f)), cy = 0.14f * kH;
+    const float radius = 0.12f * kH * 0.8f;  // the cluster's scale
+    EXPECT_TRUE(Near(ReadPixel(static_cast<int>(cx), static_cast<int>(cy)), kMagenta));
+    int outside = 0;
+    const int face = static_cast<int>(0.13f * kH * 0.8f) + 2;
+    for (int y = -face; y <= face; ++y)
+        for (int x = -face; x <= face; ++x) {
+            if (std::hypot(static_cast<float>(x), static_cast<float>(y)) <= radius + 1.5f)
+                continue;
+            const Pixel p = ReadPixel(static_cast<int>(cx) + x, static_cast<int>(cy) + y);
+            outside += p[0] > 40 && p[2] > 40 ? 1 : 0;
+        }
+    EXPECT_EQ(outside, 0);
+}
+
+TEST_F(InstrumentsDraw, NoFlownBodyDrawsNothing) {
+    delete g_helicopter.m_physic;
+    g_helicopter.m_physic = nullptr;
+    DrawCockpitCircles(true, 0, 0, 0);
+    EXPECT_TRUE(Near(ReadPixel(GaugeX(0.14f) + 30, static_cast<int>(0.14f * kH)), kBlack));
+    EXPECT_TRUE(Near(CockpitPixel(10, 10), {0, 0, 0, 0}));
+}
+
+}  // namespace
