@@ -372,8 +372,7 @@ void MinimapLabelPosition(float directionDegrees, float cameraHeading, int& x, i
 namespace {
 
 float scale_size_angle = 0;  // the markers' pulse, degrees fed to sin as radians
-float minimap_aspect = 0;    // fixed by the first minimap frame
-float minimap_manual_x = 0, minimap_manual_y = 0;
+float minimap_aspect = 0;    // W / H, fixed by the first minimap frame
 
 void Colour(const float* c) { glColor4f(c[0], c[1], c[2], c[3]); }
 
@@ -485,11 +484,8 @@ bool Live(const ZAV_PhysicRigid* body) { return body && body->m_body; }
 void RenderMap() {
     if (!g_map)
         return;
-    if (minimap_aspect == 0) {
+    if (minimap_aspect == 0)
         minimap_aspect = W() / H();
-        minimap_manual_x = -0.5f * W() + kCentre;
-        minimap_manual_y = -0.5f * H() + kCentre;
-    }
     const ZAV_PhysicRigid* aircraft = g_heli_dlc.airplane1.enable ? g_plane_object.m_physic : g_helicopter.m_physic;
     const ZAV_PhysicRigid* centre = CentreBody(aircraft);
     if (!Live(aircraft) || !Live(centre))

@@ -177,6 +177,16 @@ TEST_F(InstrumentsDraw, HorizonStaysInsideItsDisk) {
     EXPECT_EQ(outside, 0);
 }
 
+TEST_F(InstrumentsDraw, StripStandsAtTheTopCentre) {
+    gTexture[75] = Solid(kBlue);    // clock bar
+    gTexture[14] = Solid(kYellow);  // heading tape
+    DrawTimMeter(30, 12, 0, 0);
+    const int x = kW / 2, bar = static_cast<int>(0.91f * kH), tape = static_cast<int>(0.95f * kH);
+    EXPECT_TRUE(Near(ReadPixel(x + 40, bar), kBlue));
+    EXPECT_TRUE(Near(ReadPixel(x + 70, tape), kYellow));   // the tape spans 0.13 H each way
+    EXPECT_TRUE(Near(ReadPixel(x + 85, tape), kBlack));
+}
+
 TEST_F(InstrumentsDraw, NoFlownBodyDrawsNothing) {
     delete g_helicopter.m_physic;
     g_helicopter.m_physic = nullptr;

@@ -1,6 +1,6 @@
 // The maps drawn under Xvfb with one solid colour per picture: the minimap's
 // elevation picture shows only inside its window, nothing at all while the
-// minimap is off, and the hangar map puts a helipad icon at its bin and gives
+// minimap is off or has no aircraft, and the hangar map puts a helipad icon at its bin and gives
 // the framebuffers back as the hangar had them.
 #include <gtest/gtest.h>
 
@@ -131,15 +131,26 @@ TEST_F(MapsDraw, ElevationShowsOnlyInsideTheWindow) {
     }
 }
 
-TEST_F(MapsDraw, MinimapOffChangesNoPixel) {
-    glClearColor(0.25f, 0.5f, 0.75f, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
-    std::vector<uint8_t> before(250 * 250 * 4), after(250 * 250 * 4);
-    glReadPixels(0, 0, 250, 250, GL_RGBA, GL_UNSIGNED_BYTE, before.data());
-    g_map = false;
-    RenderMap();
-    glReadPixels(0, 0, 250, 250, GL_RGBA, GL_UNSIGNED_BYTE, after.data());
-    EXPECT_EQ(before, after);
+TEST_F(MapsDraw, MinimapOffOrWithoutAnAircraftChangesNoPixel) {
+    const struct {
+        const char* name;
+        bool map, aircraft;
+    } cases[] = {{"minimap off", false, true}, {"no flown body", true, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_map = c.map;
+        ZAV_PhysicRigid* hull = g_helicopter.m_physic;
+        if (!c.aircraft)
+            g_helicopter.m_physic = nullptr;
+        glClearColor(0.25f, 0.5f, 0.75f, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        std::vector<uint8_t> before(250 * 250 * 4), after(250 * 250 * 4);
+        glReadPixels(0, 0, 250, 250, GL_RGBA, GL_UNSIGNED_BYTE, before.data());
+        RenderMap();
+        glReadPixels(0, 0, 250, 250, GL_RGBA, GL_UNSIGNED_BYTE, after.data());
+        g_helicopter.m_physic = hull;
+        EXPECT_EQ(before, after);
+    }
 }
 
 TEST_F(MapsDraw, HangarMapIconAtItsBinAndFramebuffersAsFound) {
