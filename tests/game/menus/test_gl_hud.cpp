@@ -1,7 +1,8 @@
 // The flight instruments drawn under Xvfb with one solid colour per picture:
 // the cockpit panel lands in cockpittex and the screen target is left as the
-// frame had it, the cluster follows hudposition, and the horizon is clipped
-// to its disk.
+// frame had it, the cluster follows hudposition, the horizon is clipped to
+// its disk, the top strip stands at the top centre, and nothing is drawn
+// without a flown body.
 #include <gtest/gtest.h>
 
 #include <GL/glew.h>
