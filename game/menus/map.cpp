@@ -301,8 +301,8 @@ bool RimObjective(const MinimapView& view, float x, float z, float reachScale, f
     if (reachScale * std::hypot(dx, dy) <= kRimReach)
         return false;
     const float theta = fast_atan2f(dx, dy) / kDegToRad + 180;
-    const float rim = 1.325f * std::sin(theta * kDegToRad), rimY = 1.325f * std::cos(theta * kDegToRad);
-    out.marker = {view.mx + 85 / (kMapScale / view.aspect) * rim, view.my + 42.5f * rimY, halfWidth, halfHeight,
+    const float outX = 1.325f * std::sin(theta * kDegToRad), outY = 1.325f * std::cos(theta * kDegToRad);
+    out.marker = {view.mx + 85 / (kMapScale / view.aspect) * outX, view.my + 42.5f * outY, halfWidth, halfHeight,
                   {1, 0, 0, alpha}};
     out.distance = std::hypot(x - view.worldX, z - view.worldZ);
     out.directionDegrees = theta;
