@@ -10,6 +10,9 @@
 
 #include "main.h"
 #include "missions.h"
+#include "physic.h"
+#include "physic_fixtures.h"
+#include "physics/zav_physic.h"
 
 namespace {
 
@@ -275,6 +278,40 @@ TEST_F(MinimapObjectives, MarkersInsideTheWindow) {
             EXPECT_FLOAT_EQ(markers[i].colour[3], std::get<2>(c.markers[i]));
         }
     }
+}
+
+TEST_F(MinimapObjectives, BuildingTargetsShowAtTheirBuildingsBodies) {
+    ASSERT_TRUE(InitPhysic());
+    // Building 1 has a body at world (1000, 2500); building 0 has none.
+    g_physic_building[1].m_physic = new ZAV_PhysicRigid(m_dynamicsWorld, new btBoxShape(btVector3(1, 1, 1)), 0,
+                                                        koravel_test::At(1000, 0, 2500));
+    MAXBUILDINGS = 2;
+    const struct {
+        int type;
+        std::vector<float> markers;  // map x of the markers inside the window
+    } cases[] = {
+        {3, {40}},            // the building alone; its point is not used
+        {4, {40, 400, 400}},  // the building, then every target's point
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        for (game_missions_part_t& p : parts_)
+            ResetMissionPart(&p);
+        RunPart(c.type);
+        AddTarget(10000, 10000, false, 1);
+        AddTarget(10000, 10000, false, 0);  // a building without a body
+        std::vector<float> xs;
+        for (const MinimapMarker& m : MinimapObjectiveMarkers(View()))
+            xs.push_back(m.x);
+        EXPECT_EQ(xs, c.markers);
+        const std::vector<MinimapRimObjective> rim = MinimapRimObjectives(View());
+        ASSERT_FALSE(rim.empty());
+        // The first pending target stands at its building: 4000 over x and 2500 over z from the centre.
+        EXPECT_NEAR(rim[0].distance, std::hypot(4000.0f, 2500.0f), 0.5);
+        EXPECT_EQ(rim.size(), c.type == 3 ? 1u : 2u);
+    }
+    FreePhysic();
+    MAXBUILDINGS = 0;
 }
 
 // Which pending target is shown at full strength: its ordinal, or -1.
