@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdlib>
 #include <initializer_list>
 #include <chrono>
 #include <cstdint>
@@ -60,6 +61,13 @@ bool PumpUntil(const std::function<bool()>& condition, std::chrono::milliseconds
 // The colour of one pixel of the buffer GL reads from (the back buffer unless
 // changed), bottom-left origin: R, G, B, A.
 std::array<uint8_t, 4> ReadPixel(int x, int y);
+// Whether two read-back pixels agree in red, green and blue within `tolerance`.
+inline bool NearRgb(const std::array<uint8_t, 4>& a, const std::array<uint8_t, 4>& b, int tolerance = 3) {
+    for (int i = 0; i < 3; ++i)
+        if (std::abs(a[i] - b[i]) > tolerance)
+            return false;
+    return true;
+}
 
 // A value of one level of a 2D texture (glGetTexLevelParameteriv): its width,
 // internal format and so on; the texture is left bound.

@@ -48,4 +48,28 @@ inline void FreeSceneTarget() {
     sFBO = texturez = 0;
 }
 
+// The HUD's frame as play leaves it for the instruments: a cleared scene
+// target on `textureframe`, an empty `cockpittex`, the window's pixel
+// projection pushed and alpha blending on. EndHudFrame undoes it all.
+inline void BeginHudFrame(int width, int height) {
+    textureframe = EmptyColourTexture(width, height);
+    cockpittex = EmptyColourTexture(width, height);
+    MakeSceneTarget(textureframe, width, height);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    PushScreenProjection();
+    glEnable(GL_TEXTURE_2D);
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+}
+inline void EndHudFrame() {
+    PopScreenProjection();
+    glDisable(GL_BLEND);
+    FreeSceneTarget();
+    glDeleteTextures(1, &textureframe);
+    glDeleteTextures(1, &cockpittex);
+    textureframe = cockpittex = 0;
+}
+
 }  // namespace koravel_test

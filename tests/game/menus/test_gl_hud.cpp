@@ -27,6 +27,7 @@
 
 namespace {
 
+using koravel_test::NearRgb;
 using koravel_test::ReadPixel;
 using koravel_test::SolidTexture;
 using Pixel = std::array<uint8_t, 4>;
@@ -39,13 +40,6 @@ const Pixel kGreen = {0, 255, 0, 255};
 const Pixel kBlue = {0, 0, 255, 255};
 const Pixel kYellow = {255, 255, 0, 255};
 const Pixel kMagenta = {255, 0, 255, 255};
-
-bool Near(const Pixel& a, const Pixel& b, int tolerance = 3) {
-    for (int i = 0; i < 3; ++i)
-        if (std::abs(a[i] - b[i]) > tolerance)
-            return false;
-    return true;
-}
 
 class InstrumentsDraw : public koravel_test::GLWindowTest {
 protected:
@@ -69,21 +63,10 @@ protected:
         gTexture[30] = Solid(kYellow);    // speed face
         gTexture[70] = Solid(kMagenta);   // horizon
 
-        textureframe = koravel_test::EmptyColourTexture(kW, kH);
-        cockpittex = koravel_test::EmptyColourTexture(kW, kH);
-        koravel_test::MakeSceneTarget(textureframe, kW, kH);
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-        PushScreenProjection();
-        glEnable(GL_TEXTURE_2D);
-        glDisable(GL_DEPTH_TEST);
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        koravel_test::BeginHudFrame(kW, kH);
     }
     void TearDown() override {
-        PopScreenProjection();
-        glDisable(GL_BLEND);
-        koravel_test::FreeSceneTarget();
+        koravel_test::EndHudFrame();
         delete g_helicopter.m_physic;
         g_helicopter.m_physic = nullptr;
         FreePhysic();
@@ -92,8 +75,6 @@ protected:
             glDeleteTextures(1, &t);
         made_.clear();
         glDeleteTextures(1, &clear_);
-        glDeleteTextures(1, &textureframe);
-        glDeleteTextures(1, &cockpittex);
         for (unsigned int& slot : gTexture)
             slot = 0;
         hudposition = 0;
@@ -121,8 +102,8 @@ TEST_F(InstrumentsDraw, PanelRendersIntoCockpittexAndGivesTheTargetBack) {
     DrawCockpitCircles(true, 0, 0, 0);  // all hands straight up
 
     // The clock face beside its hands; the background beside the clear compass.
-    EXPECT_TRUE(Near(CockpitPixel(kW - kW / 6 + 50, kH / 4), kBlue));
-    EXPECT_TRUE(Near(CockpitPixel(kW / 6 + 50, kH / 4 + 20), kGreen));
+    EXPECT_TRUE(NearRgb(CockpitPixel(kW - kW / 6 + 50, kH / 4), kBlue));
+    EXPECT_TRUE(NearRgb(CockpitPixel(kW / 6 + 50, kH / 4 + 20), kGreen));
 
     GLint bound = 0, attached = 0, type = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
@@ -154,10 +135,10 @@ TEST_F(InstrumentsDraw, HudPositionPlacesOrHidesTheCluster) {
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kW, kH, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
         hudposition = c.position;
         DrawCockpitCircles(true, 0, 0, 0);
-        EXPECT_EQ(Near(ReadPixel(x, low), kYellow), c.low);
-        EXPECT_EQ(Near(ReadPixel(x, high), kYellow), c.high);
+        EXPECT_EQ(NearRgb(ReadPixel(x, low), kYellow), c.low);
+        EXPECT_EQ(NearRgb(ReadPixel(x, high), kYellow), c.high);
         // The panel is rendered whatever the cluster does.
-        EXPECT_TRUE(Near(CockpitPixel(kW - kW / 6 + 50, kH / 4), kBlue));
+        EXPECT_TRUE(NearRgb(CockpitPixel(kW - kW / 6 + 50, kH / 4), kBlue));
     }
 }
 
@@ -165,7 +146,7 @@ TEST_F(InstrumentsDraw, HorizonStaysInsideItsDisk) {
     DrawCockpitCircles(false, 0, 0, 0);
     const float cx = static_cast<float>(GaugeX(0.64f)), cy = 0.14f * kH;
     const float radius = 0.12f * kH * 0.8f;  // the cluster's scale
-    EXPECT_TRUE(Near(ReadPixel(static_cast<int>(cx), static_cast<int>(cy)), kMagenta));
+    EXPECT_TRUE(NearRgb(ReadPixel(static_cast<int>(cx), static_cast<int>(cy)), kMagenta));
     int outside = 0;
     const int face = static_cast<int>(0.13f * kH * 0.8f) + 2;
     for (int y = -face; y <= face; ++y)
@@ -183,17 +164,17 @@ TEST_F(InstrumentsDraw, StripStandsAtTheTopCentre) {
     gTexture[14] = Solid(kYellow);  // heading tape
     DrawTimMeter(30, 12, 0, 0);
     const int x = kW / 2, bar = static_cast<int>(0.91f * kH), tape = static_cast<int>(0.95f * kH);
-    EXPECT_TRUE(Near(ReadPixel(x + 40, bar), kBlue));
-    EXPECT_TRUE(Near(ReadPixel(x + 70, tape), kYellow));   // the tape spans 0.13 H each way
-    EXPECT_TRUE(Near(ReadPixel(x + 85, tape), kBlack));
+    EXPECT_TRUE(NearRgb(ReadPixel(x + 40, bar), kBlue));
+    EXPECT_TRUE(NearRgb(ReadPixel(x + 70, tape), kYellow));   // the tape spans 0.13 H each way
+    EXPECT_TRUE(NearRgb(ReadPixel(x + 85, tape), kBlack));
 }
 
 TEST_F(InstrumentsDraw, NoFlownBodyDrawsNothing) {
     delete g_helicopter.m_physic;
     g_helicopter.m_physic = nullptr;
     DrawCockpitCircles(true, 0, 0, 0);
-    EXPECT_TRUE(Near(ReadPixel(GaugeX(0.14f) + 30, static_cast<int>(0.14f * kH)), kBlack));
-    EXPECT_TRUE(Near(CockpitPixel(10, 10), {0, 0, 0, 0}));
+    EXPECT_TRUE(NearRgb(ReadPixel(GaugeX(0.14f) + 30, static_cast<int>(0.14f * kH)), kBlack));
+    EXPECT_TRUE(NearRgb(CockpitPixel(10, 10), {0, 0, 0, 0}));
 }
 
 }  // namespace

@@ -25,18 +25,12 @@
 
 namespace {
 
+using koravel_test::NearRgb;
 using koravel_test::ReadPixel;
 using koravel_test::SolidTexture;
 using Pixel = std::array<uint8_t, 4>;
 
 constexpr int kW = 800, kH = 600;
-
-bool Near(const Pixel& a, const Pixel& b, int tolerance = 3) {
-    for (int i = 0; i < 3; ++i)
-        if (std::abs(a[i] - b[i]) > tolerance)
-            return false;
-    return true;
-}
 
 const Pixel kGreen = {0, 255, 0, 255};
 const Pixel kBlue = {0, 0, 255, 255};
@@ -102,16 +96,7 @@ TEST_F(InstrumentsInFlight, HudStepShowsStripClusterMinimapAndPanel) {
     koravel_test::ResetMs3dModule(true);  // the disk draws from its buffers
     koravel_test::InFolder(KORAVEL_RUNTIME_DIR, [] { ASSERT_TRUE(g_model_defaultdisk.Load("models/disk.ms3d")); });
     Pictures();
-    textureframe = koravel_test::EmptyColourTexture(kW, kH);
-    cockpittex = koravel_test::EmptyColourTexture(kW, kH);
-    koravel_test::MakeSceneTarget(textureframe, kW, kH);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-    PushScreenProjection();
-    glEnable(GL_TEXTURE_2D);
-    glDisable(GL_DEPTH_TEST);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    koravel_test::BeginHudFrame(kW, kH);
     g_map = true;
 
     // The shell's HUD step, the camera inside.
@@ -121,20 +106,15 @@ TEST_F(InstrumentsInFlight, HudStepShowsStripClusterMinimapAndPanel) {
     DrawCockpitCircles(true, h, m, s);
     RenderMap();
 
-    EXPECT_TRUE(Near(ReadPixel(kW / 2 + 40, static_cast<int>(0.91f * kH)), kBlue));
-    EXPECT_TRUE(Near(ReadPixel(static_cast<int>(kW - 0.14f * kH) + 30, static_cast<int>(0.14f * kH)), kYellow));
-    EXPECT_TRUE(Near(ReadPixel(155, 125), kCyan, 40));
+    EXPECT_TRUE(NearRgb(ReadPixel(kW / 2 + 40, static_cast<int>(0.91f * kH)), kBlue));
+    EXPECT_TRUE(NearRgb(ReadPixel(static_cast<int>(kW - 0.14f * kH) + 30, static_cast<int>(0.14f * kH)), kYellow));
+    EXPECT_TRUE(NearRgb(ReadPixel(155, 125), kCyan, 40));
     const std::vector<uint8_t> panel = koravel_test::ReadTextureRGBA(cockpittex);
     const size_t at = (static_cast<size_t>(kH / 4 + 20) * kW + kW / 6 + 50) * 4;
-    EXPECT_TRUE(Near({panel[at], panel[at + 1], panel[at + 2], 255}, kGreen));
+    EXPECT_TRUE(NearRgb({panel[at], panel[at + 1], panel[at + 2], 255}, kGreen));
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 
-    PopScreenProjection();
-    glDisable(GL_BLEND);
-    koravel_test::FreeSceneTarget();
-    glDeleteTextures(1, &textureframe);
-    glDeleteTextures(1, &cockpittex);
-    textureframe = cockpittex = 0;
+    koravel_test::EndHudFrame();
     g_model_defaultdisk.Unload();
     PlayerInputFree();
     koravel_test::ResetMs3dModule();

@@ -25,6 +25,7 @@
 
 namespace {
 
+using koravel_test::NearRgb;
 using koravel_test::ReadPixel;
 using koravel_test::SolidTexture;
 using Pixel = std::array<uint8_t, 4>;
@@ -32,13 +33,6 @@ using Pixel = std::array<uint8_t, 4>;
 constexpr int kW = 800, kH = 600;
 constexpr int kCentre = 125;  // the minimap window's centre
 const std::string kRuntime = KORAVEL_RUNTIME_DIR;
-
-bool Near(const Pixel& a, const Pixel& b, int tolerance = 3) {
-    for (int i = 0; i < 3; ++i)
-        if (std::abs(a[i] - b[i]) > tolerance)
-            return false;
-    return true;
-}
 
 const Pixel kCyan = {0, 255, 255, 255};
 const Pixel kYellow = {255, 255, 0, 255};
@@ -127,7 +121,7 @@ TEST_F(MapsDraw, ElevationShowsOnlyInsideTheWindow) {
         glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
         minimap_disk = c.disk;
         RenderMap();
-        EXPECT_EQ(Near(ReadPixel(kCentre + c.dx, kCentre + c.dy), kCyan, 40), c.cyan);
+        EXPECT_EQ(NearRgb(ReadPixel(kCentre + c.dx, kCentre + c.dy), kCyan, 40), c.cyan);
     }
 }
 
@@ -176,8 +170,8 @@ TEST_F(MapsDraw, HangarMapIconAtItsBinAndFramebuffersAsFound) {
         return Pixel{map[i], map[i + 1], map[i + 2], 255};
     };
     const float bin = 1000.0f / 22;
-    EXPECT_TRUE(Near(at(static_cast<int>(8 * bin), static_cast<int>(6 * bin)), kYellow));
-    EXPECT_TRUE(Near(at(100, 500), kGrey));
+    EXPECT_TRUE(NearRgb(at(static_cast<int>(8 * bin), static_cast<int>(6 * bin)), kYellow));
+    EXPECT_TRUE(NearRgb(at(100, 500), kGrey));
 
     GLint bound = -1, attached = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
