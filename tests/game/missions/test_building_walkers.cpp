@@ -94,21 +94,21 @@ protected:
         bodies_.clear();
     }
     // The building model: the arm with root joints (name, position, comment).
-    struct JointSpec {
+    struct JointPlace {
         const char* name;
         float x, y, z;
         std::string comment;
     };
-    void Model(const std::vector<JointSpec>& joints) {
+    void Model(const std::vector<JointPlace>& joints) {
         koravel_test::Ms3dFixture f = koravel_test::SkinnedArmMs3d();
         f.commentsSubVersion = 1;
-        for (const JointSpec& spec : joints) {
+        for (const JointPlace& wanted : joints) {
             koravel_test::Ms3dFixture::Joint joint;
-            joint.name = spec.name;
-            joint.position[0] = spec.x, joint.position[1] = spec.y, joint.position[2] = spec.z;
+            joint.name = wanted.name;
+            joint.position[0] = wanted.x, joint.position[1] = wanted.y, joint.position[2] = wanted.z;
             f.joints.push_back(joint);
-            if (!spec.comment.empty())
-                f.jointComments.push_back({static_cast<int32_t>(f.joints.size() - 1), spec.comment});
+            if (!wanted.comment.empty())
+                f.jointComments.push_back({static_cast<int32_t>(f.joints.size() - 1), wanted.comment});
         }
         b_model[kType].Unload();
         ASSERT_TRUE(koravel_test::LoadMs3d(b_model[kType], f, dir_.file("building.ms3d")));

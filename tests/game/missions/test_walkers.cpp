@@ -27,7 +27,7 @@ namespace {
 
 constexpr int kVehicle = WALKER_VEHICLE_SOURCE;
 
-struct PointSpec {
+struct PointPlace {
     float x, z, rad;
     int idle, reverse;
 };
@@ -67,17 +67,17 @@ protected:
 
     // A walker of `source` on a ring of the given points (next p + 1, previous
     // p - 1), cloned and walking, placed at point 0.
-    t_actor_walker& Walker(int slot, int source, std::initializer_list<PointSpec> points) {
+    t_actor_walker& Walker(int slot, int source, std::initializer_list<PointPlace> points) {
         walkers_[slot] = std::make_unique<t_actor_walker>();
         t_actor_walker& w = *walkers_[slot];
         ActorWalkerInitDefault(&w);
         w.m_actor_source_index = source;
         w.m_target_point_max = static_cast<int>(points.size());
         int q = 0;
-        for (const PointSpec& spec : points) {
+        for (const PointPlace& wanted : points) {
             t_actor_walker::t_actor_point& p = w.m_target_point[q];
-            p.m_x = spec.x, p.m_z = spec.z, p.m_rad = spec.rad;
-            p.m_idle = spec.idle, p.m_reverse = spec.reverse;
+            p.m_x = wanted.x, p.m_z = wanted.z, p.m_rad = wanted.rad;
+            p.m_idle = wanted.idle, p.m_reverse = wanted.reverse;
             p.m_random_next[0] = (q + 1) % w.m_target_point_max;
             p.m_random_next[1] = (q + w.m_target_point_max - 1) % w.m_target_point_max;
             ++q;
