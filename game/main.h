@@ -125,6 +125,10 @@ float GameTimeScale(float framesPerSecond, bool clamp);
 // with suma_fps, granica_fps and renum_fps updated as the frame loop does.
 float UpdateTimeScale(float framesPerSecond);
 
+// One in-play frame, from measuring it to the swap; the loop of GameMain runs
+// it until `done`.
+void RunPlayFrame();
+
 void UpdateFrustum();
 void FastInvert4(float* mat, float* ret);
 void FastInvert4b(float* mat);
@@ -144,6 +148,30 @@ extern unsigned int backgroundtexture, texturebloom, blur2, ssao_texture;
 // Start-up's fonts and first-load flag.
 extern unsigned int font_menu, font_script, font_mini;  // the three bitmap fonts' atlases
 extern bool firstload;  // the first map, vehicle and ships are loaded: level loading shows the map's picture
+
+// The rest of start-up's render targets (screen size unless noted): the menu
+// tablet's and the hangar map's pictures, the shadow and light-ray scratch
+// images (textureblow rozmx by rozmy), the captured frame the fades blend from,
+// and the ambient occlusion's normal and depth image (rozmx by rozmy, RGBA32F).
+extern unsigned int texturetablet, gt_hangar_map, textureshadow, textureblow, mblur;
+extern unsigned int ssao_texture_normal_depth;
+// The searchlight cone's quadric: smooth normals with texture coordinates.
+struct GLUquadric;
+extern GLUquadric* quadric;
+
+// A test seeded the random generator itself: start-up keeps that seed instead
+// of seeding from the wall clock.
+extern bool g_random_seed_fixed;
+
+// The program: start-up, the first screens, the in-play frame loop until
+// `done`, then FreeAndExit. argv[1..] holding "devmode" turns developer mode
+// on. Never returns.
+[[noreturn]] void GameMain(int argc, char** argv);
+// Any argument after the program's name holds "devmode" (letter case as written).
+bool CommandLineAsksForDevmode(int argc, char** argv);
+// Releases whatever start-up has made so far, in the fixed order, and ends the
+// process with status 0; safe from any screen or start-up step.
+[[noreturn]] void FreeAndExit();
 
 // ==== log and on-screen console (shell/textfile.cpp) ==================================
 
@@ -1605,6 +1633,14 @@ extern unsigned int mFBO, mRB;
 void InitMenuFBO();
 void KillMenuFBO();
 
+// The modal main menu with the hangar, the options and the credits. fromGame:
+// opened from play (the pause menu). True when the player quits (`done` is then
+// set), false when a level was started or play resumed; may end the process
+// through FreeAndExit.
+bool ShowMenu(bool fromGame);
+// Fills the credits table, once.
+void CheckAuthors();
+
 // ==== vehicle definitions and models (flight/vehicles.cpp) =============================
 
 // One helicopter type with the state of the helicopter flown as that type.
@@ -1724,6 +1760,9 @@ struct t_walker_edit {
     int m_program_point_anim;
 };
 extern t_walker_edit g_walker_edit;
+
+// Builds the editor window once; it stays hidden until developer mode shows it.
+void ZAV_GUIInit();
 
 // ==== particles (world/flares.cpp) ======================================================
 
