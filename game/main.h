@@ -19,6 +19,9 @@
 #include "sound/zav_sound_openal.h"
 #include "video/zav_vfw.h"
 
+class btDynamicsWorld;
+class btRigidBody;
+
 // ==== frame loop (shell/main.cpp) ======================================================
 
 // Frame timing.
@@ -401,9 +404,30 @@ struct fake_camera {
 extern fake_camera fakecam;
 
 // The chase and cockpit camera's choice and orbit.
-extern int g_camera_mode;   // the view the camera keys chose; 2 the cockpit
-extern float g_rot_x, g_rot_y;  // orbit angles, degrees
-extern bool freecameraon;   // the developer's free camera
+extern int g_camera_mode;   // 0 rear, 1 orbit around the vehicle, 2 cockpit
+extern bool freecameraon;   // the cockpit view was entered and its look-around set up
+// The camera's orientation and position in the world, rebuilt by SetCamera.
+extern dMatrix g_camera_matrix;
+// The orbit camera's distance: 0 until the first orbit frame takes the
+// vehicle's camera distance; kept for the whole run after that.
+extern float g_orbit_distance;
+
+// The orbit camera's eye and the heading and pitch it looks with.
+struct OrbitView {
+    dVector eye;
+    float rotx, roty;
+};
+// The orbit eye `distance` from `target` at the orbit angles (degrees): one
+// unit short of the first body a ray from the target meets on the way (bodies
+// whose collision flags share a bit with 0x400, and `ignore`, let it pass; no
+// world, no ray), then at least 5 high and at least 1 above the terrain.
+OrbitView OrbitCameraView(const dVector& target, float distance, float rotX, float rotY, btDynamicsWorld* world,
+                          btRigidBody* ignore);
+// The orbit distance after one frame of the zoom keys (closer wins): never
+// below half the vehicle's camera distance `start`, nor beyond 50.
+float OrbitCameraZoom(float distance, float start, bool closer, bool farther, float rt);
+// g_camera_matrix from the angles and the eye in `cam`.
+void BuildCameraMatrix();
 
 // ==== render targets and GL defaults (shell/render_targets.cpp) ========================
 
