@@ -132,6 +132,27 @@ float UpdateTimeScale(float framesPerSecond);
 // it until `done`.
 void RunPlayFrame();
 
+// The frame's rules, apart from drawing:
+// The End key, latched so that holding it toggles once: flips g_pause and
+// keeps g_time_pause, so that g_timer leaves the paused spans out.
+void UpdatePauseKey(bool endKeyDown);
+// Samples the developer overlay's frame-rate graph every 20 time units.
+void UpdateFrameRateGraph();
+// Whether the world around the camera needs rebuilding: `forced`, another
+// 25-unit cell, or the camera's angles summed turned by more than 10 degrees
+// since the last refresh. Stores the cell, and the angle sum when due.
+bool WorldRefreshDue(bool forced);
+// The sun's and the moon's place, the sun's colour, the contrast, the
+// darkness and the shadow strength from the time of day possx.
+void UpdateTimeOfDay();
+// The clock of the time of day: hours 0..24 from possx.
+float TimeOfDayHours();
+// Counts flown seconds (each change of the clock's second) and the ground
+// distance from the last position to (x, z).
+void CountFlightStatistics(int second, float x, float z);
+// Counts a timer down by g_rt, held at 0 from below.
+void CountDown(float& timer);
+
 void UpdateFrustum();
 void FastInvert4(float* mat, float* ret);
 void FastInvert4b(float* mat);

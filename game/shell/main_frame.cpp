@@ -2,19 +2,115 @@
 // function of its own so that it can be timed and read on its own.
 #include <GL/glew.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "core/zav_fps.h"
 #include "main.h"
 #include "missions.h"
 #include "physic.h"
 
 namespace {
+bool g_end_key_latched = false;  // End is held: it toggled the pause once already
+}  // namespace
+
+void UpdatePauseKey(bool endKeyDown) {
+    if (!endKeyDown) {
+        g_end_key_latched = false;
+        return;
+    }
+    if (g_end_key_latched)
+        return;
+    g_end_key_latched = true;
+    g_pause = !g_pause;
+    if (g_pause)
+        g_time_pause_start = g_time_real;
+    else
+        g_time_pause += g_time_real - g_time_pause_start;
+}
+
+void UpdateFrameRateGraph() {
+    // A third of a second at any frame rate.
+    ilebadanwykres += g_rt;
+    if (ilebadanwykres <= 20)
+        return;
+    ilebadanwykres = 0;
+    std::copy(wykres_fps + 1, wykres_fps + 30, wykres_fps);
+    wykres_fps[29] = granica_fps;
+}
+
+bool WorldRefreshDue(bool forced) {
+    const int cellX = static_cast<int>(cam.x / 25), cellZ = static_cast<int>(cam.z / 25);
+    const float turn = cam.rotx + cam.roty + cam.rotz;
+    const bool due = forced || cellX != ramx || cellZ != ramz || turn < ramr - 10 || turn > ramr + 10;
+    ramx = cellX;
+    ramz = cellZ;
+    if (due)
+        ramr = turn;
+    return due;
+}
+
+void UpdateTimeOfDay() {
+    const double p = possx;
+    const float weather = 1 - 0.1f * skyboxchange;
+    const double d = p > 181.35681 ? p - 181.01682 : 180.6168 - p;
+    const float e = static_cast<float>(d * d * d * d * d);
+    col_r = (1 + 0.175f * e) * weather;
+    col_g = (1 + 0.1f * e) * weather;
+    col_b = (0.9f + 0.0084f * e) * weather;
+    ef_con = std::max(0.8f - 0.04f * e, 0.0f);
+    mnoznik = std::clamp(0.8f - ef_con, 0.0f, 0.78f);
+    const double sun = p + M_PI;
+    lp[0] = static_cast<float>(std::cos(sun) * 80000);
+    lp[1] = static_cast<float>(std::sin(sun) * 80000 + 28000);
+    lp[2] = static_cast<float>(std::sin(sun) * 27174);
+    posmx = p + 3;
+    const double moon = posmx + M_PI;
+    mp[0] = static_cast<float>(std::cos(moon) * 72000);
+    mp[1] = static_cast<float>(std::sin(moon) * 72000 + 28000);
+    mp[2] = static_cast<float>(std::sin(moon) * 24960);
+    shadowalpha = std::clamp(static_cast<float>(std::fabs(180.5 - p) * 0.6), 0.3f, 1.0f);
+}
+
+float TimeOfDayHours() {
+    const float hours = static_cast<float>((184.5 - possx) * 24 / 6.2831);
+    return hours > 24 ? hours - 24 : hours;
+}
+
+void CountFlightStatistics(int second, float x, float z) {
+    if (second != timerlotu)
+        ++stats.time;
+    timerlotu = second;
+    // The straight ground distance: a diagonal counts in full.
+    const float dx = xlotu - x, dz = zlotu - z;
+    stats.distance += std::sqrt(dx * dx + dz * dz);
+    xlotu = x;
+    zlotu = z;
+}
+
+void CountDown(float& timer) { timer = std::max(timer - g_rt, 0.0f); }
+
+namespace {
+
+const int kEndKey = 35;
 
 void MeasureFrame() {
     fps = static_cast<float>(ZAV_UpdateFPS());
     g_time_real = ZAV_GetTime();
     if (!g_pause)
         g_timer = g_time_real - g_time_pause;
+    UpdatePauseKey(ZAV_GetKeyboardState(kEndKey));
     UpdateTimeScale(fps);
+    UpdateFrameRateGraph();
+}
+
+void RefreshWorldAroundTheCamera(bool forced) {
+    if (!WorldRefreshDue(forced))
+        return;
+    UpdateVegTerrain2();
+    if (GFXDETAILS >= 1)
+        UpdateGrass();
+    UpdateTreesVBO();
 }
 
 void RefreshWorldEvery200Ms() {
@@ -53,8 +149,12 @@ void RunPlayFrame() {
     MeasureFrame();
     PlayerInputUpdate();
     UpdateGame();
+    RefreshWorldAroundTheCamera(false);
     RefreshWorldEvery200Ms();
+    UpdateTimeOfDay();
     ResetFrameLights();
+    CountDown(dialog.time);
+    CountDown(nextconsoletext);
     PresentFrame();
     OpenMenuAskedForByTheBase();
 }

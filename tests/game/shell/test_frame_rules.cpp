@@ -1,0 +1,157 @@
+// The in-play frame's rules that need no drawing: the pause key, the world
+// refresh, the time of day, the flight statistics and the countdowns.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "main.h"
+
+namespace {
+
+void ResetPause() {
+    g_pause = false;
+    g_time_pause = g_time_pause_start = 0;
+    UpdatePauseKey(false);
+}
+
+// One frame at wall time `ms` with End down or up, as the frame measures it.
+void Frame(unsigned ms, bool endDown) {
+    g_time_real = ms;
+    if (!g_pause)
+        g_timer = g_time_real - g_time_pause;
+    UpdatePauseKey(endDown);
+}
+
+TEST(PauseKey, TwoPressesTenSecondsApartLeaveTheTimerTenSecondsBehind) {
+    ResetPause();
+    Frame(1000, true);
+    Frame(1016, false);
+    EXPECT_TRUE(g_pause);
+    Frame(11000, true);
+    EXPECT_FALSE(g_pause);
+    Frame(11016, false);
+    Frame(12000, false);
+    EXPECT_EQ(g_timer, 2000u);
+    EXPECT_EQ(g_time_pause, 10000u);
+}
+
+TEST(PauseKey, AHeldKeyTogglesOnce) {
+    ResetPause();
+    for (unsigned ms = 1000; ms < 3000; ms += 16)
+        Frame(ms, true);
+    EXPECT_TRUE(g_pause);
+    EXPECT_EQ(g_timer, 1000u) << "the timer stands still while paused";
+}
+
+TEST(WorldRefresh, CellBordersAndTenDegrees) {
+    struct Step {
+        float x, z, rotx;
+        bool forced, due;
+    };
+    // From cell (4, 4) with a turn sum of 0.
+    const Step steps[] = {
+        {110, 110, 0, false, false},
+        {124.9f, 110, 0, false, false},
+        {125, 110, 0, false, true},     // into cell 5
+        {124.9f, 110, 0, false, true},  // and back
+        {124.9f, 110, 10, false, false}, // 10 degrees exactly: no refresh
+        {124.9f, 110, 10.5f, false, true},
+        {124.9f, 110, 10.5f, true, true},
+        {124.9f, 110, 5, false, false},  // within 10 of the sum stored at the last refresh
+    };
+    cam = {};
+    cam.x = cam.z = 110;
+    WorldRefreshDue(true);
+    for (const Step& s : steps) {
+        cam.x = s.x;
+        cam.z = s.z;
+        cam.rotx = s.rotx;
+        EXPECT_EQ(WorldRefreshDue(s.forced), s.due) << s.x << ", " << s.rotx << (s.forced ? " forced" : "");
+    }
+}
+
+TEST(TimeOfDay, ColoursAndSunAtNoonAndDusk) {
+    skyboxchange = 0;
+    possx = 181.35681;  // exactly at the border: the lower branch, d = 0.73999
+    UpdateTimeOfDay();
+    const float e = std::pow(180.6168f - 181.35681f, 5.0f);
+    EXPECT_NEAR(col_r, 1 + 0.175f * e, 1e-4);
+    EXPECT_NEAR(mnoznik, std::fmin(std::fmax(0.8f - std::fmax(0.8f - 0.04f * e, 0.0f), 0.0f), 0.78f), 1e-5);
+
+    struct Case {
+        double possx;
+        float shadowalpha;
+    };
+    const Case cases[] = {{180.5, 0.3f}, {181.0, 0.3f}, {181.5, 0.6f}, {183.0, 1.0f}};
+    for (const Case& c : cases) {
+        possx = c.possx;
+        UpdateTimeOfDay();
+        EXPECT_NEAR(shadowalpha, c.shadowalpha, 1e-4) << c.possx;
+        EXPECT_DOUBLE_EQ(posmx, c.possx + 3);
+        EXPECT_NEAR(lp[0], std::cos(c.possx + M_PI) * 80000, 0.05);
+        EXPECT_GE(mnoznik, 0);
+        EXPECT_LE(mnoznik, 0.78f);
+    }
+    possx = 179.6;
+}
+
+TEST(TimeOfDay, ClockHours) {
+    struct Case {
+        double possx;
+        float hours;
+    };
+    const Case cases[] = {{184.5, 0}, {184.5 - 6.2831 / 2, 12}, {184.5 - 6.2831 * 1.25, 6}};
+    for (const Case& c : cases) {
+        possx = c.possx;
+        EXPECT_NEAR(TimeOfDayHours(), c.hours, 1e-3) << c.possx;
+    }
+    possx = 179.6;
+}
+
+TEST(FlightStatistics, SecondsAndStraightGroundDistance) {
+    struct Step {
+        int second;
+        float x, z;
+        int time;
+        float distance;
+    };
+    const Step steps[] = {
+        {5, 0, 0, 1, 0},
+        {5, 3, 4, 1, 5},
+        {6, 6, 0, 2, 10},   // x grows as z shrinks: the diagonal counts in full
+        {6, 6, 0, 2, 10},
+    };
+    stats = statistics{};
+    timerlotu = 0;
+    xlotu = zlotu = 0;
+    for (const Step& s : steps) {
+        CountFlightStatistics(s.second, s.x, s.z);
+        EXPECT_EQ(stats.time, s.time) << s.x << ", " << s.z;
+        EXPECT_NEAR(stats.distance, s.distance, 1e-4) << s.x << ", " << s.z;
+    }
+}
+
+TEST(CountDown, DropsByTheTimeScaleAndStopsAtZero) {
+    const float cases[][3] = {{10, 1, 9}, {10, 2, 8}, {0.5f, 1, 0}, {0, 1, 0}, {-3, 1, 0}};
+    for (const auto& c : cases) {
+        g_rt = c[1];
+        float timer = c[0];
+        CountDown(timer);
+        EXPECT_FLOAT_EQ(timer, c[2]) << c[0] << " by " << c[1];
+    }
+    g_rt = 1;
+}
+
+TEST(FrameRateGraph, SamplesEveryTwentyTimeUnits) {
+    ilebadanwykres = 0;
+    granica_fps = 42;
+    g_rt = 1;
+    for (int frame = 0; frame < 20; ++frame)
+        UpdateFrameRateGraph();
+    EXPECT_NE(wykres_fps[29], 42) << "20 units is not yet beyond 20";
+    UpdateFrameRateGraph();
+    EXPECT_EQ(wykres_fps[29], 42);
+    EXPECT_EQ(ilebadanwykres, 0);
+}
+
+}  // namespace
