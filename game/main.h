@@ -450,6 +450,16 @@ float OrbitCameraZoom(float distance, float start, bool closer, bool farther, fl
 // g_camera_matrix from the angles and the eye in `cam`.
 void BuildCameraMatrix();
 
+// Counts the cinematic shot down by 2 g_rt; when it runs out, a new shot: the
+// eye within 250 units of the target, 25 over the ground, a new drift
+// direction and 300..599 time units.
+void SetCinematicCam();
+// Aims the cinematic camera at the current mission part's first target (for
+// a part of type 3 its object's body) and starts a new shot. Without a
+// current part, or an object index out of range, or an object without a
+// body, it aims at the map's start.
+void CheckFakeCameraPosition();
+
 // ==== render targets and GL defaults (shell/render_targets.cpp) ========================
 
 // Framebuffers of the passes with their depth buffers; their users attach the

@@ -172,3 +172,51 @@ void SetCamera() {
     }
     BuildCameraMatrix();
 }
+
+void SetCinematicCam() {
+    fakecam.change -= 2 * g_rt;
+    if (fakecam.change >= 0)
+        return;
+    cam.x = fakecam.x + static_cast<float>(ZAV_Rand() % 50) * 10 - 250;
+    cam.z = fakecam.z + static_cast<float>(ZAV_Rand() % 50) * 10 - 250;
+    cam.y = GetLandHeight(cam.x, cam.z) + 25;
+    fakecam.mrot = static_cast<float>(ZAV_Rand() % 360);
+    fakecam.change = static_cast<float>(300 + ZAV_Rand() % 300);
+}
+
+namespace {
+
+// The point the cinematic camera looks at, in x and z; false when the
+// mission gives none.
+bool MissionCameraTarget(float& x, float& z) {
+    if (!g_mission.m_part || g_mission.m_part_num < 0 || g_mission.m_part_num >= g_mission.m_part_max)
+        return false;
+    const game_missions_part_t& part = g_mission.m_part[g_mission.m_part_num];
+    const game_missions_part_target_t& target = part.m_target[0];
+    if (part.m_type != 3) {
+        x = target.m_point[0];
+        z = target.m_point[2];
+        return true;
+    }
+    if (target.m_index < 0 || target.m_index >= BUILDINGS_MAX || !g_physic_building[target.m_index].m_physic)
+        return false;
+    const dMatrix body = ZAV_PhysicBodyGetMatrix(g_physic_building[target.m_index].m_physic->m_body);
+    x = body.m_posit.m_x;
+    z = body.m_posit.m_z;
+    return true;
+}
+
+}  // namespace
+
+void CheckFakeCameraPosition() {
+    float x = mapstartgx, z = mapstartgz;
+    if (!MissionCameraTarget(x, z)) {
+        x = mapstartgx;
+        z = mapstartgz;
+    }
+    fakecam.x = x;
+    fakecam.z = z;
+    fakecam.y = GetLandHeight(x, z);
+    fakecam.change = static_cast<float>(300 + ZAV_Rand() % 300);
+    fakecam.mrot = static_cast<float>(ZAV_Rand() % 360);
+}

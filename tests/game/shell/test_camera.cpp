@@ -6,7 +6,9 @@
 #include <memory>
 
 #include "main.h"
+#include "missions.h"
 #include "physic_fixtures.h"
+#include "physics/zav_physic.h"
 
 namespace {
 
@@ -131,6 +133,75 @@ TEST(OrbitCameraZoom, HeldKeysStopAtHalfTheStartDistanceAndAt50) {
     for (const Case& c : cases)
         EXPECT_NEAR(OrbitCameraZoom(c.distance, 10, c.closer, c.farther, c.rt), c.result, 1e-4)
             << c.distance << (c.closer ? " closer" : "") << (c.farther ? " farther" : "");
+}
+
+}  // namespace
+
+namespace {
+
+// The cinematic camera's aim over mission states; every case without a usable
+// target falls back to the map's start.
+TEST(CinematicCamera, AimsAtTheCurrentPartsTargetOrTheMapStart) {
+    koravel_test::PhysicWorld physics;
+    // The body owns its shape.
+    ZAV_PhysicRigid body(&physics.world, new btBoxShape(btVector3(1, 1, 1)), 0, koravel_test::At(300, 0, 400));
+    mapstartgx = 50;
+    mapstartgz = 60;
+    game_missions_part_t parts[2] = {};
+    parts[0].m_type = 2;
+    parts[0].m_target[0].m_point[0] = 700;
+    parts[0].m_target[0].m_point[2] = 800;
+    parts[1].m_type = 3;
+    struct Case {
+        const char* name;
+        game_missions_part_t* parts;
+        int partMax, partNum, objectIndex;
+        bool body;
+        float x, z;
+    };
+    const Case cases[] = {
+        {"point target", parts, 2, 0, 0, false, 700, 800},
+        {"no parts", nullptr, 0, 0, 0, false, 50, 60},
+        {"part past the end", parts, 2, 2, 0, false, 50, 60},
+        {"negative part", parts, 2, -1, 0, false, 50, 60},
+        {"object's body", parts, 2, 1, 7, true, 300, 400},
+        {"object without a body", parts, 2, 1, 7, false, 50, 60},
+        {"object index -1", parts, 2, 1, -1, true, 50, 60},
+        {"object index past the table", parts, 2, 1, BUILDINGS_MAX, true, 50, 60},
+    };
+    for (const Case& c : cases) {
+        g_mission.m_part = c.parts;
+        g_mission.m_part_max = c.partMax;
+        g_mission.m_part_num = c.partNum;
+        parts[1].m_target[0].m_index = c.objectIndex;
+        g_physic_building[7].m_physic = c.body ? &body : nullptr;
+        CheckFakeCameraPosition();
+        EXPECT_FLOAT_EQ(fakecam.x, c.x) << c.name;
+        EXPECT_FLOAT_EQ(fakecam.z, c.z) << c.name;
+        EXPECT_GE(fakecam.change, 300) << c.name;
+        EXPECT_LT(fakecam.change, 600) << c.name;
+    }
+    g_physic_building[7].m_physic = nullptr;
+    g_mission.m_part = nullptr;
+    g_mission.m_part_max = g_mission.m_part_num = 0;
+}
+
+TEST(CinematicCamera, ANewShotStartsOnlyWhenTheOldOneRunsOut) {
+    g_rt = 1;
+    fakecam = {1000, 0, 2000, 0, 10};
+    cam = {};
+    SetCinematicCam();
+    EXPECT_FLOAT_EQ(fakecam.change, 8);
+    EXPECT_EQ(cam.x, 0) << "the eye stays";
+    fakecam.change = 1;
+    SetCinematicCam();
+    EXPECT_GE(cam.x, 750);
+    EXPECT_LE(cam.x, 1240);
+    EXPECT_GE(cam.z, 1750);
+    EXPECT_LE(cam.z, 2240);
+    EXPECT_FLOAT_EQ(cam.y, GetLandHeight(cam.x, cam.z) + 25);
+    EXPECT_GE(fakecam.change, 300);
+    EXPECT_LT(fakecam.mrot, 360);
 }
 
 }  // namespace
