@@ -152,6 +152,11 @@ float TimeOfDayHours();
 void CountFlightStatistics(int second, float x, float z);
 // Counts a timer down by g_rt, held at 0 from below.
 void CountDown(float& timer);
+// The in-game text row of the hint for the running mission's current part
+// when the helicopter at (x, z) is within 100 units of the part's target in
+// x and z; -1 for none (no mission, no usable part or target object, no hint
+// for the part's type).
+int MissionHintRow(float x, float z);
 
 void UpdateFrustum();
 void FastInvert4(float* mat, float* ret);

@@ -9,6 +9,7 @@
 #include "main.h"
 #include "missions.h"
 #include "physic.h"
+#include "physics/zav_physic.h"
 
 namespace {
 bool g_end_key_latched = false;  // End is held: it toggled the pause once already
@@ -89,6 +90,66 @@ void CountFlightStatistics(int second, float x, float z) {
 }
 
 void CountDown(float& timer) { timer = std::max(timer - g_rt, 0.0f); }
+
+namespace {
+
+// Where the part's hint applies, in x and z; false when its target object is
+// unusable.
+bool HintTarget(const game_missions_part_t& part, float& x, float& z) {
+    x = z = 0;
+    if (part.m_search_point) {
+        x = part.m_search_point_pos[0];
+        z = part.m_search_point_pos[1];
+        return true;
+    }
+    const int targets = std::clamp(part.m_target_max, 0, MULTITARGET_MAX);
+    if (part.m_type != 3) {
+        if (targets > 0) {
+            x = part.m_target[targets - 1].m_point[0];
+            z = part.m_target[targets - 1].m_point[2];
+        }
+        return true;
+    }
+    for (int i = targets - 1; i >= 0; --i) {
+        const int index = part.m_target[i].m_index;
+        if (index < 0 || index >= BUILDINGS_MAX)
+            continue;
+        if (!g_physic_building[index].m_physic)
+            return false;
+        const dMatrix body = ZAV_PhysicBodyGetMatrix(g_physic_building[index].m_physic->m_body);
+        x = body.m_posit.m_x;
+        z = body.m_posit.m_z;
+        return true;
+    }
+    return true;
+}
+
+int HintForPart(const game_missions_part_t& part) {
+    const int hint = part.m_type - 1;
+    const game_missions_part_target_t& first = part.m_target[0];
+    if (first.m_actor && first.m_actor_max > 0 && hint == 1 && first.m_actor[0].m_rescue_type == 1)
+        return -1;
+    if (hint == 11)
+        return -1;
+    if (hint == 4 || hint == 5 || hint == 9)
+        return hint;
+    if (part.m_search_point && part.m_type != 10)
+        return 13;
+    return hint >= 0 && hint < MAXTEXTS ? hint : -1;
+}
+
+}  // namespace
+
+int MissionHintRow(float x, float z) {
+    if (!g_mission_in_progress || !g_mission.m_part || g_mission.m_part_num < 0 ||
+        g_mission.m_part_num >= g_mission.m_part_max)
+        return -1;
+    const game_missions_part_t& part = g_mission.m_part[g_mission.m_part_num];
+    float targetX = 0, targetZ = 0;
+    if (!HintTarget(part, targetX, targetZ) || !PointCollisionRadius2d(x, z, targetX, targetZ, 100))
+        return -1;
+    return HintForPart(part);
+}
 
 namespace {
 

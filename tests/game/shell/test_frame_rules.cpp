@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "main.h"
+#include "missions.h"
 
 namespace {
 
@@ -152,6 +153,58 @@ TEST(FrameRateGraph, SamplesEveryTwentyTimeUnits) {
     UpdateFrameRateGraph();
     EXPECT_EQ(wykres_fps[29], 42);
     EXPECT_EQ(ilebadanwykres, 0);
+}
+
+// The hint over mission states, with the helicopter at (500, 500).
+TEST(MissionHint, OverMissionStates) {
+    game_missions_part_target_actor_t hoisted;
+    hoisted.m_rescue_type = 1;
+    struct Case {
+        const char* name;
+        bool running;
+        int parts, partNum, type;
+        float targetX;
+        bool searchPoint, hoistedActor;
+        int objectIndex;
+        int row;
+    };
+    const Case cases[] = {
+        {"type 1 at the target", true, 1, 0, 1, 520, false, false, -1, 0},
+        {"type 5", true, 1, 0, 5, 520, false, false, -1, 4},
+        {"target too far", true, 1, 0, 1, 620, false, false, -1, -1},
+        {"no mission running", false, 1, 0, 1, 520, false, false, -1, -1},
+        {"no parts", true, 0, 0, 1, 520, false, false, -1, -1},
+        {"part past the end", true, 1, 1, 1, 520, false, false, -1, -1},
+        {"search point", true, 1, 0, 1, 9000, true, false, -1, 13},
+        {"search point, type 10", true, 1, 0, 10, 9000, true, false, -1, 9},
+        {"type 12 has no hint", true, 1, 0, 12, 520, false, false, -1, -1},
+        {"type 0 has no hint", true, 1, 0, 0, 520, false, false, -1, -1},
+        {"type 2 with a hoisted person", true, 1, 0, 2, 520, false, true, -1, -1},
+        {"type 2 otherwise", true, 1, 0, 2, 520, false, false, -1, 1},
+        {"type 3, object without a body", true, 1, 0, 3, 520, false, false, 5, -1},
+        {"type 3, no object: the origin, far away", true, 1, 0, 3, 520, false, false, -1, -1},
+    };
+    for (const Case& c : cases) {
+        game_missions_part_t part{};
+        part.m_type = c.type;
+        part.m_target_max = 1;
+        part.m_target[0].m_point[0] = c.targetX;
+        part.m_target[0].m_point[2] = 500;
+        part.m_target[0].m_index = c.objectIndex;
+        part.m_target[0].m_actor = c.hoistedActor ? &hoisted : nullptr;
+        part.m_target[0].m_actor_max = c.hoistedActor ? 1 : 0;
+        part.m_search_point = c.searchPoint;
+        part.m_search_point_pos[0] = 510;
+        part.m_search_point_pos[1] = 490;
+        g_mission_in_progress = c.running;
+        g_mission.m_part = &part;
+        g_mission.m_part_max = c.parts;
+        g_mission.m_part_num = c.partNum;
+        EXPECT_EQ(MissionHintRow(500, 500), c.row) << c.name;
+    }
+    g_mission.m_part = nullptr;
+    g_mission.m_part_max = g_mission.m_part_num = 0;
+    g_mission_in_progress = false;
 }
 
 }  // namespace
