@@ -19,6 +19,9 @@
 #include "sound/zav_sound_openal.h"
 #include "video/zav_vfw.h"
 
+class btDynamicsWorld;
+class btRigidBody;
+
 // ==== frame loop (shell/main.cpp) ======================================================
 
 // Frame timing.
@@ -125,6 +128,36 @@ float GameTimeScale(float framesPerSecond, bool clamp);
 // with suma_fps, granica_fps and renum_fps updated as the frame loop does.
 float UpdateTimeScale(float framesPerSecond);
 
+// One in-play frame, from measuring it to the swap; the loop of GameMain runs
+// it until `done`.
+void RunPlayFrame();
+
+// The frame's rules, apart from drawing:
+// The End key, latched so that holding it toggles once: flips g_pause and
+// keeps g_time_pause, so that g_timer leaves the paused spans out.
+void UpdatePauseKey(bool endKeyDown);
+// Samples the developer overlay's frame-rate graph every 20 time units.
+void UpdateFrameRateGraph();
+// Whether the world around the camera needs rebuilding: `forced`, another
+// 25-unit cell, or the camera's angles summed turned by more than 10 degrees
+// since the last refresh. Stores the cell, and the angle sum when due.
+bool WorldRefreshDue(bool forced);
+// The sun's and the moon's place, the sun's colour, the contrast, the
+// darkness and the shadow strength from the time of day possx.
+void UpdateTimeOfDay();
+// The clock of the time of day: hours 0..24 from possx.
+float TimeOfDayHours();
+// Counts flown seconds (each change of the clock's second) and the ground
+// distance from the last position to (x, z).
+void CountFlightStatistics(int second, float x, float z);
+// Counts a timer down by g_rt, held at 0 from below.
+void CountDown(float& timer);
+// The in-game text row of the hint for the running mission's current part
+// when the helicopter at (x, z) is within 100 units of the part's target in
+// x and z; -1 for none (no mission, no usable part or target object, no hint
+// for the part's type).
+int MissionHintRow(float x, float z);
+
 void UpdateFrustum();
 void FastInvert4(float* mat, float* ret);
 void FastInvert4b(float* mat);
@@ -144,6 +177,30 @@ extern unsigned int backgroundtexture, texturebloom, blur2, ssao_texture;
 // Start-up's fonts and first-load flag.
 extern unsigned int font_menu, font_script, font_mini;  // the three bitmap fonts' atlases
 extern bool firstload;  // the first map, vehicle and ships are loaded: level loading shows the map's picture
+
+// The rest of start-up's render targets (screen size unless noted): the menu
+// tablet's and the hangar map's pictures, the shadow and light-ray scratch
+// images (textureblow rozmx by rozmy), the captured frame the fades blend from,
+// and the ambient occlusion's normal and depth image (rozmx by rozmy, RGBA32F).
+extern unsigned int texturetablet, gt_hangar_map, textureshadow, textureblow, mblur;
+extern unsigned int ssao_texture_normal_depth;
+// The searchlight cone's quadric: smooth normals with texture coordinates.
+struct GLUquadric;
+extern GLUquadric* quadric;
+
+// A test seeded the random generator itself: start-up keeps that seed instead
+// of seeding from the wall clock.
+extern bool g_random_seed_fixed;
+
+// The program: start-up, the first screens, the in-play frame loop until
+// `done`, then FreeAndExit. argv[1..] holding "devmode" turns developer mode
+// on. Never returns.
+[[noreturn]] void GameMain(int argc, char** argv);
+// Any argument after the program's name holds "devmode" (letter case as written).
+bool CommandLineAsksForDevmode(int argc, char** argv);
+// Releases whatever start-up has made so far, in the fixed order, and ends the
+// process with status 0; safe from any screen or start-up step.
+[[noreturn]] void FreeAndExit();
 
 // ==== log and on-screen console (shell/textfile.cpp) ==================================
 
@@ -373,9 +430,40 @@ struct fake_camera {
 extern fake_camera fakecam;
 
 // The chase and cockpit camera's choice and orbit.
-extern int g_camera_mode;   // the view the camera keys chose; 2 the cockpit
-extern float g_rot_x, g_rot_y;  // orbit angles, degrees
-extern bool freecameraon;   // the developer's free camera
+extern int g_camera_mode;   // 0 rear, 1 orbit around the vehicle, 2 cockpit
+extern bool freecameraon;   // the cockpit view was entered and its look-around set up
+// The camera's orientation and position in the world, rebuilt by SetCamera.
+extern dMatrix g_camera_matrix;
+// The orbit camera's distance: 0 until the first orbit frame takes the
+// vehicle's camera distance; kept for the whole run after that.
+extern float g_orbit_distance;
+
+// The orbit camera's eye and the heading and pitch it looks with.
+struct OrbitView {
+    dVector eye;
+    float rotx, roty;
+};
+// The orbit eye `distance` from `target` at the orbit angles (degrees): one
+// unit short of the first body a ray from the target meets on the way (bodies
+// whose collision flags share a bit with 0x400, and `ignore`, let it pass; no
+// world, no ray), then at least 5 high and at least 1 above the terrain.
+OrbitView OrbitCameraView(const dVector& target, float distance, float rotX, float rotY, btDynamicsWorld* world,
+                          btRigidBody* ignore);
+// The orbit distance after one frame of the zoom keys (closer wins): never
+// below half the vehicle's camera distance `start`, nor beyond 50.
+float OrbitCameraZoom(float distance, float start, bool closer, bool farther, float rt);
+// g_camera_matrix from the angles and the eye in `cam`.
+void BuildCameraMatrix();
+
+// Counts the cinematic shot down by 2 g_rt; when it runs out, a new shot: the
+// eye within 250 units of the target, 25 over the ground, a new drift
+// direction and 300..599 time units.
+void SetCinematicCam();
+// Aims the cinematic camera at the current mission part's first target (for
+// a part of type 3 its object's body) and starts a new shot. Without a
+// current part, or an object index out of range, or an object without a
+// body, it aims at the map's start.
+void CheckFakeCameraPosition();
 
 // ==== render targets and GL defaults (shell/render_targets.cpp) ========================
 
@@ -1714,6 +1802,14 @@ extern unsigned int mFBO, mRB;
 void InitMenuFBO();
 void KillMenuFBO();
 
+// The modal main menu with the hangar, the options and the credits. fromGame:
+// opened from play (the pause menu). True when the player quits (`done` is then
+// set), false when a level was started or play resumed; may end the process
+// through FreeAndExit.
+bool ShowMenu(bool fromGame);
+// Fills the credits table, once.
+void CheckAuthors();
+
 // ==== vehicle definitions and models (flight/vehicles.cpp) =============================
 
 // One helicopter type with the state of the helicopter flown as that type.
@@ -1833,6 +1929,9 @@ struct t_walker_edit {
     int m_program_point_anim;
 };
 extern t_walker_edit g_walker_edit;
+
+// Builds the editor window once; it stays hidden until developer mode shows it.
+void ZAV_GUIInit();
 
 // ==== particles (world/flares.cpp) ======================================================
 

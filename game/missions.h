@@ -414,6 +414,10 @@ struct HELI_DLC {
     HELI_DLC_DATA airplane1;
 };
 extern HELI_DLC g_heli_dlc;
+// Clears the add-on state; reads the add-on list "data/dlc1.txt"; frees it.
+void DLC_Reset();
+void DLC_CheckFile();
+void DLC_Free();
 
 // The add-on airplane. For now the fields the flight reads.
 struct ZAV_PlaneObject {

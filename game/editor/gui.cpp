@@ -18,3 +18,6 @@ int g_building_index = -1;
 bool g_editor_copy = false;
 dVector g_editor_pos(0, 0, 0, 1);
 t_walker_edit g_walker_edit = {0, 0, 0};
+
+// The editor window is not built yet: nothing to make.
+void ZAV_GUIInit() {}

@@ -42,3 +42,15 @@ void KillMenuFBO() {
     glDeleteRenderbuffersEXT(1, &mRB);
     mFBO = mRB = 0;
 }
+
+// The menu's pages are not built yet. Opened on the way into play it can only
+// offer the way out; opened from play it hands play straight back.
+bool ShowMenu(bool fromGame) {
+    if (fromGame)
+        return false;
+    done = true;
+    return true;
+}
+
+// No credits table yet.
+void CheckAuthors() {}

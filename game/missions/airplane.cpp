@@ -9,3 +9,9 @@ void ZAV_UpdatePlaneObject(ZAV_PlaneObject* /*plane*/) {}
 void ZAV_FreePlaneObject(ZAV_PlaneObject* /*plane*/) {}
 void ZAV_ResetPlaneObject(ZAV_PlaneObject* /*plane*/) {}
 void GetCameraData() {}
+
+// The add-on list is not read yet: it stays empty (not loaded), and so the
+// airplane is never offered.
+void DLC_Reset() { g_heli_dlc = {}; }
+void DLC_CheckFile() {}
+void DLC_Free() {}

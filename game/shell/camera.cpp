@@ -1,21 +1,222 @@
 // The view camera and the menu background's cinematic camera.
 #include <GL/glew.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <cmath>
 
 #include "main.h"
+#include "missions.h"
+#include "physic.h"
+#include "physics/zav_physic.h"
 
 camera cam = {};
 float g_rot_x = -90, g_rot_y = 10;
 fake_camera fakecam = {};
+int g_camera_mode = 0;
+bool freecameraon = false;
+dMatrix g_camera_matrix = GetIdentityMatrix();
+float g_orbit_distance = 0;
 
-// The free view from `cam` (roll, pitch, then heading, then the eye), as the
-// edit mode and camera mode 0 give it; the other camera modes come with the
-// frame loop.
-void SetCamera() {
+namespace {
+
+const float kDegree = 0.017453292f;
+// Bodies with these collision flags never stop the orbit camera's ray.
+const int kCameraPassesThrough = 0x400;
+const int kZoomCloserKey = 103, kZoomFartherKey = 105;  // numpad 7 and 9
+
+// Roll, pitch, heading, then the eye: the view of every branch but the
+// cockpit's.
+void ApplyView(float x, float y, float z) {
     glRotatef(cam.rotz, 0, 0, 1);
+    glRotatef(cam.roty, 1, 0, 0);
+    glRotatef(cam.rotx, 0, 1, 0);
+    glTranslatef(-x, -y, -z);
+}
+
+btRigidBody* FlownBody() {
+    ZAV_PhysicRigid* body = g_heli_dlc.airplane1.enable ? g_plane_object.m_physic : g_helicopter.m_physic;
+    return body ? body->m_body : nullptr;
+}
+
+// The start shot's camera drifts slowly and stays 25 over the ground, looking
+// at the mission target.
+void CinematicView() {
+    const float a = -kDegree * fakecam.mrot;
+    cam.x -= std::sin(a) * 0.2f * g_rt;
+    cam.z -= std::cos(a) * 0.2f * g_rt;
+    cam.y = std::max(GetLandHeight(cam.x, cam.z) + 25, 25.0f);
+    const float dx = fakecam.x - cam.x, dz = fakecam.z - cam.z;
+    cam.rotx = fast_atan2f(dx, dz) / -kDegree - 180;
+    cam.roty = fast_atan2f(fakecam.y - cam.y, std::sqrt(dx * dx + dz * dz)) / -kDegree;
     glRotatef(cam.roty, 1, 0, 0);
     glRotatef(cam.rotx, 0, 1, 0);
     glTranslatef(-cam.x, -cam.y, -cam.z);
 }
 
-int g_camera_mode = 0;
-bool freecameraon = false;
+void WalkingPilotView() {
+    if (!g_physic_player)
+        return;
+    const dMatrix body = ZAV_PhysicBodyGetMatrix(g_physic_player->m_body);
+    cam.x = body.m_posit.m_x;
+    cam.y = body.m_posit.m_y - g_trs_y + 0.3f;
+    cam.z = body.m_posit.m_z;
+    cam.rotx = g_rot_x;
+    cam.roty = g_rot_y;
+    cam.rotz = g_rot_z;
+    freecameraon = false;
+    ApplyView(cam.x, cam.y, cam.z);
+}
+
+void OrbitVehicleView() {
+    freecameraon = false;
+    if (g_orbit_distance == 0)
+        g_orbit_distance = vehicle[0].camodl;
+    g_orbit_distance = OrbitCameraZoom(g_orbit_distance, vehicle[0].camodl, ZAV_GetKeyboardState(kZoomCloserKey),
+                                       ZAV_GetKeyboardState(kZoomFartherKey), g_rt);
+    const dVector target(vehicle[0].x, vehicle[0].y, vehicle[0].z, 1);
+    const OrbitView view =
+        OrbitCameraView(target, g_orbit_distance, g_rot_x, g_rot_y, m_dynamicsWorld, FlownBody());
+    cam.x = view.eye.m_x;
+    cam.y = view.eye.m_y;
+    cam.z = view.eye.m_z;
+    cam.rotx = view.rotx;
+    cam.roty = view.roty;
+    cam.rotz = 0;
+    ApplyView(cam.x, cam.y, cam.z);
+}
+
+// The pilot's eye in the cockpit, turned by the look-around angles; false
+// without a flown body (the view is left as it was).
+bool CockpitView() {
+    btRigidBody* body = FlownBody();
+    if (!body)
+        return false;
+    const dVector angles = ZAV_PhysicBodyGetAngleXYZ(body);
+    dMatrix frame = ZAV_PhysicBodyGetMatrix(body);
+    if (!freecameraon) {
+        freecameraon = true;
+        g_rot_x = -180;
+        g_rot_y = 0;
+    }
+    const vehicles& v = vehicle[0];
+    frame.m_posit = frame.m_posit + frame.m_right.Scale(v.head_right) + frame.m_front.Scale(v.head_front) +
+                    frame.m_up.Scale(v.head_up);
+    frame.m_posit.m_w = 1;
+    cam.rotx = (180 - angles.m_x) + (g_rot_x + 180);
+    cam.roty = g_rot_y - angles.m_y;
+    cam.rotz = 180 - angles.m_z;
+    cam.x = frame.m_posit.m_x;
+    cam.y = frame.m_posit.m_y;
+    cam.z = frame.m_posit.m_z;
+    const dMatrix view = frame.Inverse() * dYawMatrix(g_rot_x * kDegree) * dPitchMatrix(g_rot_y * kDegree);
+    glMultMatrixf(&view[0][0]);
+    return true;
+}
+
+}  // namespace
+
+OrbitView OrbitCameraView(const dVector& target, float distance, float rotX, float rotY, btDynamicsWorld* world,
+                          btRigidBody* ignore) {
+    const float rx = rotX * kDegree, ry = rotY * kDegree, c = std::cos(ry);
+    const float ax = std::sin(rx) * c, ay = -std::sin(ry), az = std::cos(rx) * c;  // towards the eye, unit
+    OrbitView view;
+    view.eye = dVector(target.m_x + distance * ax, target.m_y + distance * ay, target.m_z + distance * az, 1);
+    view.rotx = fast_atan2f(-(distance * ax), -(distance * az)) / -kDegree + 180;
+    view.roty = fast_atan2f(distance * std::sin(ry), std::sqrt(distance * ax * distance * ax +
+                                                                distance * az * distance * az)) /
+                -kDegree;
+    if (world) {
+        btVector3 hit, normal;
+        const btVector3 from(target.m_x, target.m_y, target.m_z), to(view.eye.m_x, view.eye.m_y, view.eye.m_z);
+        if (ZAV_PhysicGetRayBody(world, from, to, kCameraPassesThrough, ignore, hit, normal))
+            view.eye = dVector(hit.x() - ax, hit.y() - ay, hit.z() - az, 1);
+    }
+    if (view.eye.m_y < 5) {
+        view.eye.m_y = 5;
+    } else {
+        const float ground = GetLandHeight(view.eye.m_x, view.eye.m_z) + 1;
+        if (view.eye.m_y < ground)
+            view.eye.m_y = ground;
+    }
+    return view;
+}
+
+float OrbitCameraZoom(float distance, float start, bool closer, bool farther, float rt) {
+    if (closer)
+        return std::max(distance - 0.1f * rt, start * 0.5f);
+    if (farther)
+        return std::min(distance + 0.1f * rt, 50.0f);
+    return distance;
+}
+
+void BuildCameraMatrix() {
+    dMatrix m = dYawMatrix(-cam.rotx * kDegree);
+    m = dPitchMatrix(-cam.roty * kDegree) * m;
+    m = dRollMatrix(-cam.rotz * kDegree) * m;
+    m.m_posit = dVector(cam.x, cam.y, cam.z, 1);
+    g_camera_matrix = dYawMatrix(3.14159265f) * m;
+}
+
+void SetCamera() {
+    if (cinematicmode) {
+        CinematicView();
+    } else if (g_player_active && !editmode) {
+        WalkingPilotView();
+    } else if (g_camera_mode == 0 || editmode) {
+        freecameraon = false;
+        ApplyView(cam.x, cam.y, cam.z);
+    } else if (g_camera_mode == 1) {
+        OrbitVehicleView();
+    } else if (g_camera_mode == 2 && !CockpitView()) {
+        return;
+    }
+    BuildCameraMatrix();
+}
+
+void SetCinematicCam() {
+    fakecam.change -= 2 * g_rt;
+    if (fakecam.change >= 0)
+        return;
+    cam.x = fakecam.x + static_cast<float>(ZAV_Rand() % 50) * 10 - 250;
+    cam.z = fakecam.z + static_cast<float>(ZAV_Rand() % 50) * 10 - 250;
+    cam.y = GetLandHeight(cam.x, cam.z) + 25;
+    fakecam.mrot = static_cast<float>(ZAV_Rand() % 360);
+    fakecam.change = static_cast<float>(300 + ZAV_Rand() % 300);
+}
+
+namespace {
+
+// The point the cinematic camera looks at, in x and z; false when the
+// mission gives none.
+bool MissionCameraTarget(float& x, float& z) {
+    if (!g_mission.m_part || g_mission.m_part_num < 0 || g_mission.m_part_num >= g_mission.m_part_max)
+        return false;
+    const game_missions_part_t& part = g_mission.m_part[g_mission.m_part_num];
+    const game_missions_part_target_t& target = part.m_target[0];
+    if (part.m_type != 3) {
+        x = target.m_point[0];
+        z = target.m_point[2];
+        return true;
+    }
+    if (target.m_index < 0 || target.m_index >= BUILDINGS_MAX || !g_physic_building[target.m_index].m_physic)
+        return false;
+    const dMatrix body = ZAV_PhysicBodyGetMatrix(g_physic_building[target.m_index].m_physic->m_body);
+    x = body.m_posit.m_x;
+    z = body.m_posit.m_z;
+    return true;
+}
+
+}  // namespace
+
+void CheckFakeCameraPosition() {
+    float x = mapstartgx, z = mapstartgz;
+    if (!MissionCameraTarget(x, z)) {
+        x = mapstartgx;
+        z = mapstartgz;
+    }
+    fakecam.x = x;
+    fakecam.z = z;
+    fakecam.y = GetLandHeight(x, z);
+    fakecam.change = static_cast<float>(300 + ZAV_Rand() % 300);
+    fakecam.mrot = static_cast<float>(ZAV_Rand() % 360);
+}

@@ -1,9 +1,23 @@
 // The in-play screen's state: frame timing and the time scale, time of day,
 // shadows, projection and the program flags. The frame loop itself joins them
 // here; every other part reads these globals through main.h.
-#include "main.h"
+#include <GL/glew.h>
+#include <GL/glu.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string>
+
+#include "image/zav_image.h"
+#include "main.h"
+#include "missions.h"
+#include "physic.h"
+#include "physics/zav_physic.h"
 
 float fps = 60;
 unsigned int g_time_real = 0;
@@ -85,6 +99,10 @@ unsigned int texturemenu = 0;
 unsigned int cockpittex = 0;
 unsigned int texturez = 0;
 unsigned int backgroundtexture = 0, texturebloom = 0, blur2 = 0, ssao_texture = 0;
+unsigned int texturetablet = 0, gt_hangar_map = 0, textureshadow = 0, textureblow = 0, mblur = 0;
+unsigned int ssao_texture_normal_depth = 0;
+GLUquadric* quadric = nullptr;
+bool g_random_seed_fixed = false;
 
 float GameTimeScale(float framesPerSecond, bool clamp) {
     // A frame rate of 0 (a stalled clock) counts as the slowest the clamp allows.
@@ -127,3 +145,502 @@ void FastInvert4b(float* mat) {
 // Start-up loads the fonts and sets firstload once the first map is in.
 unsigned int font_menu = 0, font_script = 0, font_mini = 0;
 bool firstload = false;
+
+// ---- start-up ---------------------------------------------------------------------
+
+bool CommandLineAsksForDevmode(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (argv[i] && strstr(argv[i], "devmode"))
+            return true;
+    return false;
+}
+
+namespace {
+
+// How far start-up came, so that FreeAndExit releases only what exists: GL
+// names need the context with GLEW's entry points, the physics and the input
+// their own start.
+struct StartupReached {
+    bool gl = false;
+    bool physics = false;
+    bool input = false;
+};
+StartupReached g_reached;
+
+// Data beside the program is found wherever the player starts it from.
+void EnterProgramFolder() {
+    char path[PATH_MAX];
+    const ssize_t length = readlink("/proc/self/exe", path, sizeof(path) - 1);
+    if (length <= 0)
+        return;
+    path[length] = 0;
+    std::string folder(path);
+    folder.erase(folder.find_last_of('/'));
+    if (chdir(folder.c_str()) != 0)
+        fprintf(stderr, "Koravel: cannot enter the program's folder %s\n", folder.c_str());
+}
+
+void ChooseScreenSize() {
+    ZAV_InitVideoResolution(0, 0, 32, 60);
+    CheckResolutions();
+    ChooseDefaultScreenSize();
+    CheckResolutions();
+}
+
+void OpenGameWindow() {
+    if (!ZAV_OpenWindow("Koravel", scwidth, scheight, 32, (fullscreen ? 1 : 0) | 2))
+        FatalError("the window or its OpenGL context could not be made");
+    SetDefaultOGLSettings(scwidth, scheight);
+    AddToLog("Window created - parameters setup OK");
+}
+
+void LoadTexts() {
+    LoadLocal();
+    LoadIngameText();
+    LoadTutorialText();
+}
+
+// GLEW, the framebuffer objects and the OpenGL version the game needs.
+void CheckOpenGL() {
+    glewExperimental = GL_FALSE;
+    const GLenum code = glewInit();
+    if (code != GLEW_OK) {
+        char line[256];
+        snprintf(line, sizeof(line), "Error: %s", reinterpret_cast<const char*>(glewGetErrorString(code)));
+        FatalError(line);
+    }
+    g_reached.gl = true;
+    char line[256];
+    snprintf(line, sizeof(line), "Status: Using GLEW %s\n",
+             reinterpret_cast<const char*>(glewGetString(GLEW_VERSION)));
+    AddToLog(line);
+    g_useFBO = InitFBO();
+    if (!glewIsSupported("GL_VERSION_2_0"))
+        FatalError("OpenGL 2.0 is not supported");
+}
+
+void ReadAddOnList() {
+    DLC_Reset();
+    DLC_CheckFile();
+}
+
+void SetModelModes() {
+    ZAV_Ms3d_Init(true);
+    ZAV_Ms3d_EnableShadow(false);
+    ZAV_Ms3d_EnableShadowCache(true);
+    ZAV_Ms3d_EnableShadowVBO(true);
+}
+
+void MakeQuadric() {
+    quadric = gluNewQuadric();
+    gluQuadricNormals(quadric, GLU_SMOOTH);
+    gluQuadricTexture(quadric, GL_TRUE);
+}
+
+// Without a sound device play goes on silently: every sound call is a no-op.
+void StartSound() {
+    if (ZAV_InitSound())
+        ZAV_InitSoundSource(24);
+    else
+        AddToLog("no sound support");
+    AddToLog("sound initialized");
+}
+
+void StartPhysics() {
+    if (!InitPhysic())
+        FatalError("physic error");
+    g_reached.physics = true;
+    AddToLog("physic initialized");
+}
+
+void StartInputAndTextures() {
+    PlayerInputInit();
+    g_reached.input = true;
+    ZAV_InitAnisotropy();
+    ZAV_SetInverseAlpha(true);
+    ZAV_InitTextureManager();
+    if (anisotropy)
+        ZAV_SetAnisotropy(4);
+    AddToLog("texture manager created");
+}
+
+void CaptureMouseAndSeed() {
+    ZAV_DisplayMouse(false);
+    ZAV_GrabMouse(true);
+    if (!g_random_seed_fixed)
+        ZAV_Srand(static_cast<unsigned>(time(nullptr)));
+}
+
+void LoadFonts() {
+    ZAV_Disable(ZAV_MIPMAP);
+    ZAV_SetFilter(GL_LINEAR, GL_LINEAR);
+    const int size = static_cast<int>(scwidth * 48 * 0.001f);
+    font_menu = LoadFont("gfx/fonts/font_menu.png", size);
+    font_script = LoadFont("gfx/fonts/font_script.png", size);
+    font_mini = LoadFont("gfx/fonts/font_mini.png", size);
+    UseFont(font_script, 1);
+    ZAV_Enable(ZAV_MIPMAP);
+    ZAV_SetFilter(GL_LINEAR_MIPMAP_NEAREST, GL_LINEAR);
+}
+
+// The loading screens draw in window pixels until the first world is in.
+void BeginLoadingProjection() {
+    glDisable(GL_DEPTH_TEST);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glOrtho(0, scwidth, 0, scheight, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_FRONT);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void EndLoadingProjection() {
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+    glEnable(GL_DEPTH_TEST);
+}
+
+void ClearBuildingBodies() {
+    for (ZAV_DynamicObject& building : g_physic_building) {
+        building.m_mass = 0;
+        building.m_physic = nullptr;
+        building.m_collision_type = -1;
+    }
+}
+
+void GenerateWorldBuffers() {
+    GenCData();
+    GenCloudsData();
+    GenTerrainData();
+    GenTreesData();
+    GenGrassData();
+    GenFlaresData();
+    GenLeafsData();
+    GenJointFlaresData();
+    GenBirdsData();
+    BuildWaterVBO();
+    AddToLog("data generated");
+}
+
+void LoadEverything() {
+    InitGameTime();
+    loadingstart();
+    AddToLog("start loading");
+    GenerateWorldBuffers();
+    loading();
+    AddToLog("main loading done");
+    ZAV_RemoveTexture(gTexture[0]);  // the boot loading picture
+    gTexture[0] = 0;
+}
+
+// ---- render targets ----
+
+enum class TargetFilter { Mipmapped, Linear, LinearRepeat };
+
+unsigned int EngineTarget(int width, int height, int kind, TargetFilter filter) {
+    if (filter == TargetFilter::Mipmapped) {
+        ZAV_Enable(ZAV_MIPMAP);
+        ZAV_SetFilter(GL_LINEAR_MIPMAP_NEAREST, GL_LINEAR);
+    } else {
+        ZAV_Disable(ZAV_MIPMAP);
+        ZAV_SetFilter(GL_LINEAR, GL_LINEAR);
+    }
+    ZAV_SetWrap(filter == TargetFilter::LinearRepeat ? GL_REPEAT : GL_CLAMP_TO_EDGE);
+    return ZAV_CreateTexture(width, height, kind);
+}
+
+unsigned int NearestTarget(int width, int height, int kind) {
+    ZAV_Disable(ZAV_MIPMAP);
+    ZAV_SetFilter(GL_NEAREST, GL_NEAREST);
+    ZAV_SetWrap(GL_CLAMP_TO_EDGE);
+    return ZAV_CreateTexture(width, height, kind);
+}
+
+// A screen-size 8-bit target made directly, linear and clamped.
+unsigned int ScreenTarget(GLint format) {
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexImage2D(GL_TEXTURE_2D, 0, format, scwidth, scheight, 0, static_cast<GLenum>(format), GL_UNSIGNED_BYTE,
+                 nullptr);
+    return name;
+}
+
+void CreateRenderTargets() {
+    rozmx = static_cast<int>(scwidth * globalminsize);
+    rozmy = static_cast<int>(scheight * globalminsize);
+    const TargetFilter mip = TargetFilter::Mipmapped, linear = TargetFilter::Linear;
+    cockpittex = EngineTarget(scwidth, scheight, ZAV_RGBA, mip);
+    texturetablet = EngineTarget(scwidth, scheight, ZAV_RGB, mip);
+    texturemenu = ScreenTarget(GL_RGBA);
+    backgroundtexture = ScreenTarget(GL_RGB);
+    textureframe = ScreenTarget(GL_RGB);
+    gt_hangar_map = ScreenTarget(GL_RGBA);
+    texturebloom = EngineTarget(scwidth, scheight, ZAV_RGB, mip);
+    textureshadow = EngineTarget(scwidth, scheight, ZAV_RGB, mip);
+    textureblow = EngineTarget(rozmx, rozmy, ZAV_RGBA, mip);
+    blur2 = EngineTarget(rozmx, rozmy, ZAV_RGB, mip);
+    mblur = EngineTarget(scwidth, scheight, ZAV_RGB, mip);
+    texturerefl = EngineTarget(rozmx, rozmy, ZAV_RGB, linear);
+    reflections = EngineTarget(rozmx, rozmy, ZAV_RGB, linear);
+    texturerefr = EngineTarget(rozmx, rozmy, ZAV_RGB, linear);
+    texturez = NearestTarget(scwidth, scheight, ZAV_DEPTH_STENCIL);
+    ssao_texture = EngineTarget(rozmx, rozmy, ZAV_RGB, TargetFilter::LinearRepeat);
+    ssao_texture_normal_depth = NearestTarget(rozmx, rozmy, ZAV_RGBA_SSAO);
+    if (g_useFBO) {
+        InitScreenFBO();
+        InitMenuFBO();
+    }
+    // Every later texture is mipmapped and repeats.
+    ZAV_Enable(ZAV_MIPMAP);
+    ZAV_SetFilter(GL_LINEAR_MIPMAP_NEAREST, GL_LINEAR);
+    ZAV_SetWrap(GL_REPEAT);
+}
+
+void LoadFirstWorld() {
+    LoadMapData(1);
+    LoadVehicleData(0, 0, false);
+    ShipInit();
+    firstload = true;
+    EndLoadingProjection();
+}
+
+void StartShadows() {
+    ZAV_CascadedShadowInit(12500, 100, 12500, g_cascaded_shadow_size);
+    ZAV_CascadedShadowAssignUpdate(UpdateFrustum);
+}
+
+void PrepareSoundsOfPlay() {
+    for (int slot : {SFX_HELI, SFX_HELILOW, SFX_RAIN})
+        ZAV_SetVolume(sfx[slot], 0);
+    for (int slot : {SFX_HELI, SFX_HELILOW, SFX_EXPLOSION1, SFX_EXPLOSION2, SFX_EXPLOSION3, SFX_CRASH1, SFX_CRASH2,
+                     SFX_CRASH3, SFX_TREEHIT})
+        ZAV_SetSoundReferenceDistance(sfx[slot], 12.5f);
+    for (int slot : {SFX_AMBIENT, SFX_WAVES})
+        ZAV_SetSoundReferenceDistance(sfx[slot], 5.0f);
+}
+
+// The engine's start and stop sounds run silent from the start; the flight
+// raises their volume when the engine turns.
+void StartEngineSoundsSilent() {
+    for (int slot : {SFX_HELISTART, SFX_HELISTARTLOW, SFX_HELISTOP, SFX_HELISTOPLOW}) {
+        ZAV_PlaySound(sfx[slot]);
+        ZAV_SetVolume(sfx[slot], 0);
+    }
+}
+
+// Groups 0-7 of the lights on models' joints: size and colour per group.
+void SetUpJointLights() {
+    struct Group {
+        float size, r, g, b, a;
+    };
+    static const Group kGroups[8] = {
+        {0.2f, 1, 0.2f, 0.2f, 1}, {0.1f, 0.2f, 1, 0.2f, 1}, {0.1f, 1, 0.5f, 0.1f, 1}, {0.1f, 1, 1, 0, 1},
+        {0.2f, 1, 0, 0, 1},       {0.3f, 1, 1, 1, 1},       {10, 0.25f, 1, 0.3f, 1},  {10, 1, 1, 1, 1},
+    };
+    JointFlareInit();
+    for (int group = 0; group < 8; ++group) {
+        const Group& g = kGroups[group];
+        JointFlareGroupSetOn(group, true);
+        JointFlareGroupSetSize(group, g.size);
+        JointFlareGroupSetColor(group, g.r, g.g, g.b, g.a);
+        JointFlareGroupSetTexture(group, gTexture[27]);
+    }
+    JointFlareGroupSetTime(0, 1000, 250);
+}
+
+// The profile screen, then the menu unless the player quit there.
+void RunFirstScreens() {
+    if (ShowProfiles() == PROFILES_QUIT)
+        done = true;
+    else
+        done = ShowMenu(false);
+    if (!done)
+        PrepareSoundsOfPlay();
+}
+
+void ClearAndSwapTwice() {
+    for (int i = 0; i < 2; ++i) {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        ZAV_SwapBuffers();
+    }
+}
+
+}  // namespace
+
+void GameMain(int argc, char** argv) {
+    EnterProgramFolder();
+    devmode = devmode || CommandLineAsksForDevmode(argc, argv);
+    InitFPS();
+    ChooseScreenSize();
+    CheckProfilesDir();
+    LoadOptions();
+    CheckResolutions();
+    OpenGameWindow();
+    LoadTexts();
+    CheckOpenGL();
+    ReadAddOnList();
+    LoadShaders();
+    AddToLog("shaders loaded");
+    if (!glewIsSupported("GL_ARB_vertex_buffer_object"))
+        FatalError("vbo not supported");
+    SetModelModes();
+    ZAV_GUIInit();
+    MakeQuadric();
+    StartSound();
+    StartPhysics();
+    StartInputAndTextures();
+    CaptureMouseAndSeed();
+    LoadFonts();
+    BeginLoadingProjection();
+    ClearBuildingBodies();
+    LoadEverything();
+    CreateRenderTargets();
+    LoadFirstWorld();
+    InitMission();
+    StartShadows();
+    musicmenu = false;
+    CheckAuthors();
+    RunFirstScreens();
+    StartEngineSoundsSilent();
+    SetUpJointLights();
+    while (!done)
+        RunPlayFrame();
+    ClearAndSwapTwice();
+    FreeAndExit();
+}
+
+// ---- shutdown ----------------------------------------------------------------------
+
+namespace {
+
+void FreeFonts() {
+    KillFonts();
+    for (unsigned int* font : {&font_script, &font_menu, &font_mini}) {
+        ZAV_RemoveTexture(*font);
+        *font = 0;
+    }
+}
+
+void FreeWorldBuffers() {
+    KillCData();
+    KillCloudsData();
+    KillTerrainData();
+    KillTreesData();
+    KillGrassData();
+    KillScreenFBO();
+    KillFlaresData();
+    KillJointFlaresData();
+    KillBirdsData();
+    KillLeafsData();
+}
+
+// The people, the rope's two and the walkers (freed before) borrow their
+// keyframes from the source tables: they go first.
+void FreeModels() {
+    for (ZAV_Ms3d_model* model : {&g_model_rope_stuff, &g_model_smooth_rotor, &g_model_smooth_rotor_add,
+                                  &g_model_smooth_back_rotor, &g_model_smooth_back_rotor_add, &g_model_defaultdisk,
+                                  &g_model_defaultsphere, &g_model_defaultsmallsphere})
+        model->Unload();
+    for (ZAV_Ship& ship : g_ship)
+        ship.m_model.Unload();
+    for (ZAV_Ms3d_model& model : m_model)
+        model.Unload();
+    for (ZAV_Ms3d_model& model : c_model)
+        model.Unload();
+    for (ZAV_Ms3d_model& model : menu_model)
+        model.Unload();
+    for (ZAV_Actor& actor : g_actor)
+        actor.m_model.Unload();
+    g_helicopter.m_actor_hero.m_model.Unload();
+    g_helicopter.m_actor_victim.m_model.Unload();
+    for (ZAV_ActorSource& source : g_actor_source)
+        source.m_model.Unload();
+    for (ZAV_ActorAnimationSource& source : g_actor_animation_source)
+        source.m_model.Unload();
+    for (ZAV_Ms3d_model& model : b_model)
+        model.Unload();
+}
+
+void RemoveTextures(std::initializer_list<unsigned int*> textures) {
+    for (unsigned int* texture : textures) {
+        ZAV_RemoveTexture(*texture);
+        *texture = 0;
+    }
+}
+
+void FreeTextures() {
+    for (int slot = 1; slot < MAXTEXTURE; ++slot)
+        RemoveTextures({&gTexture[slot]});
+    RemoveTextures({&loadingTexture, &helipreviewtexture});
+    g_model_mission_target.Unload();
+    g_model_skysphere.Unload();
+    RemoveTextures({&gt_flight, &gt_door, &gt_landing, &gt_put, &g_gui_border_l, &g_gui_border_r, &g_gui_border_u,
+                    &g_gui_border_d, &g_gui_border_c, &g_gui_border_ld, &g_gui_border_lu, &g_gui_border_rd,
+                    &g_gui_border_ru, &gt_map_arrow, &gt_map_target, &gt_map_target_dir, &gt_map_heli_target,
+                    &gt_heightmap, &minimaptex, &backgroundtexture, &texturebloom, &textureframe, &textureshadow,
+                    &texturerefl, &reflections, &texturerefr, &textureblow, &cockpittex, &texturemenu,
+                    &texturetablet, &blur2, &texturez, &mblur, &gt_hangar_map, &grasstexture,
+                    &terrainnormaltexture, &topomap, &rocktexture, &rocknormaltexture, &sandtexture, &roadmaptexture,
+                    &dirttexture, &dirtnormaltexture, &grassdecal, &treesdecal, &detailtexture, &detailNtexture,
+                    &groundtexture, &shotstexture, &vehnormal, &vehnormalint, &ssao_texture, &ssao_texture_noise,
+                    &ssao_texture_normal_depth});
+}
+
+void FreeSounds() {
+    for (ZAV_Sound& sound : sfx)
+        ZAV_FreeSound(sound);
+    for (ZAV_Sound& sound : music)
+        ZAV_FreeSound(sound);
+}
+
+void FreeGraphics() {
+    FreeFonts();
+    WalkerModelFree();
+    DLC_Free();
+    FreeWorldBuffers();
+    FreeModels();
+    FreeTextures();
+    RemoveShaders();
+    if (quadric)
+        gluDeleteQuadric(quadric);
+    quadric = nullptr;
+}
+
+}  // namespace
+
+void FreeAndExit() {
+    // The world grids are fixed arrays: nothing to give back for them.
+    if (g_reached.gl)
+        FreeGraphics();
+    else
+        DLC_Free();
+    FreeSounds();
+    delete g_physic_terrain;
+    g_physic_terrain = nullptr;
+    if (g_reached.gl)
+        KillMenuFBO();
+    if (g_reached.physics)
+        FreePhysic();
+    if (g_reached.input)
+        PlayerInputFree();
+    if (g_reached.gl) {
+        ZAV_CascadedShadowFreeTexure();
+        ZAV_CascadedShadowFreeFBO();
+    }
+    ZAV_FreeTextureManager();
+    ZAV_FreeVideoResolution();
+    ZAV_CloseWindow();
+    ZAV_CloseSound();
+    exit(0);
+}

@@ -34,6 +34,7 @@ GameHarness::GameHarness() {
     Sys_SetSwapHookForTesting(OnSwap);
     ZAV_SetFrameRateForTesting(60);
     ZAV_Srand(kSeed);
+    g_random_seed_fixed = true;
     done = false;
 }
 
@@ -42,6 +43,7 @@ GameHarness::~GameHarness() {
         Sys_DetachVirtualJoysticksForTesting();
     if (pad_)
         Sys_DetachVirtualPadForTesting();
+    g_random_seed_fixed = false;
     ZAV_SetFrameRateForTesting(0);
     Sys_SetSwapHookForTesting(nullptr);
     Sys_SetClockForTesting(nullptr);

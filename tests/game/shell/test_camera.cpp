@@ -1,0 +1,207 @@
+// The orbit camera's eye on a headless Bullet world over a flat terrain grid,
+// and its zoom keys.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+#include "main.h"
+#include "missions.h"
+#include "physic_fixtures.h"
+#include "physics/zav_physic.h"
+
+namespace {
+
+const dVector kTarget(1000, 40, 1000, 1);
+const float kDistance = 12;
+
+float Distance(const dVector& a, const dVector& b) {
+    const float dx = a.m_x - b.m_x, dy = a.m_y - b.m_y, dz = a.m_z - b.m_z;
+    return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
+void SetTerrainHeight(float height) {
+    for (auto& row : pole)
+        for (poletko& cell : row)
+            cell.y = height;
+}
+
+class OrbitCamera : public testing::Test {
+protected:
+    void SetUp() override { SetTerrainHeight(0); }
+    void TearDown() override {
+        for (auto& body : bodies_)
+            physics_.world.removeRigidBody(body.get());
+        SetTerrainHeight(0);
+    }
+
+    // A static box of half-size `half` at `centre`, with the given collision flags added.
+    btRigidBody* AddBox(const btVector3& centre, float half, int flags = 0) {
+        shapes_.push_back(std::make_unique<btBoxShape>(btVector3(half, half, half)));
+        btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, shapes_.back().get());
+        info.m_startWorldTransform.setOrigin(centre);
+        bodies_.push_back(std::make_unique<btRigidBody>(info));
+        btRigidBody* body = bodies_.back().get();
+        body->setCollisionFlags(body->getCollisionFlags() | flags);
+        physics_.world.addRigidBody(body);
+        return body;
+    }
+
+    koravel_test::PhysicWorld physics_;
+    std::vector<std::unique_ptr<btCollisionShape>> shapes_;
+    std::vector<std::unique_ptr<btRigidBody>> bodies_;
+};
+
+TEST_F(OrbitCamera, InTheOpenTheEyeIsTheDistanceAwayAtEveryAngle) {
+    const float angles[][2] = {{-90, 10}, {0, 0}, {45, 30}, {180, -20}, {270, 60}};
+    for (const auto& a : angles) {
+        const OrbitView view = OrbitCameraView(kTarget, kDistance, a[0], a[1], &physics_.world, nullptr);
+        EXPECT_NEAR(Distance(view.eye, kTarget), kDistance, 1e-3) << a[0] << ", " << a[1];
+        EXPECT_NEAR(view.eye.m_y, kTarget.m_y - kDistance * std::sin(a[1] * 0.017453292f), 1e-3);
+    }
+}
+
+// The view turns the direction from the eye to the target into GL's "ahead",
+// -z: first by the heading about y, then by the pitch about x.
+TEST_F(OrbitCamera, LooksAtTheTarget) {
+    const float angles[][2] = {{0, -30}, {90, 0}, {180, 20}, {-90, 45}, {30, -60}};
+    const float k = 0.017453292f;
+    for (const auto& a : angles) {
+        const OrbitView view = OrbitCameraView(kTarget, kDistance, a[0], a[1], nullptr, nullptr);
+        float x = kTarget.m_x - view.eye.m_x, y = kTarget.m_y - view.eye.m_y, z = kTarget.m_z - view.eye.m_z;
+        const float length = std::sqrt(x * x + y * y + z * z);
+        x /= length, y /= length, z /= length;
+        const float h = view.rotx * k, p = view.roty * k;
+        const float x1 = x * std::cos(h) + z * std::sin(h), z1 = -x * std::sin(h) + z * std::cos(h);
+        const float y2 = y * std::cos(p) - z1 * std::sin(p), z2 = y * std::sin(p) + z1 * std::cos(p);
+        EXPECT_NEAR(x1, 0, 1e-2) << a[0] << ", " << a[1];
+        EXPECT_NEAR(y2, 0, 1e-2) << a[0] << ", " << a[1];
+        EXPECT_NEAR(z2, -1, 1e-2) << a[0] << ", " << a[1];
+    }
+}
+
+TEST_F(OrbitCamera, ABodyBetweenStopsTheEyeOneUnitShortOnTheTargetsSide) {
+    // Heading 0, pitch 0: the eye lies on +z; the box's near face is at z + 5.
+    AddBox(btVector3(kTarget.m_x, kTarget.m_y, kTarget.m_z + 7), 2);
+    const OrbitView view = OrbitCameraView(kTarget, kDistance, 0, 0, &physics_.world, nullptr);
+    EXPECT_NEAR(view.eye.m_z, kTarget.m_z + 4, 1e-3);
+    EXPECT_NEAR(view.eye.m_x, kTarget.m_x, 1e-3);
+    EXPECT_NEAR(view.eye.m_y, kTarget.m_y, 1e-3);
+}
+
+TEST_F(OrbitCamera, TheFlownBodyAndPassThroughBodiesDoNotStopTheEye) {
+    btRigidBody* flown = AddBox(btVector3(kTarget.m_x, kTarget.m_y, kTarget.m_z + 3), 1);
+    AddBox(btVector3(kTarget.m_x, kTarget.m_y, kTarget.m_z + 7), 1, 0x400);
+    const OrbitView view = OrbitCameraView(kTarget, kDistance, 0, 0, &physics_.world, flown);
+    EXPECT_NEAR(view.eye.m_z, kTarget.m_z + kDistance, 1e-3);
+}
+
+TEST_F(OrbitCamera, HeightRules) {
+    struct Case {
+        float targetY, pitch, terrain, eyeY;
+    };
+    const Case cases[] = {
+        {8, 30, 0, 5},     // eye at 2 goes to 5
+        {8, 30, 20, 5},    // ... even with the terrain higher there
+        {26, 30, 30, 31},  // eye at 20 over terrain at 30: one above it
+        {40, 0, 30, 40},   // high enough: stays
+    };
+    for (const Case& c : cases) {
+        SetTerrainHeight(c.terrain);
+        const dVector target(kTarget.m_x, c.targetY, kTarget.m_z, 1);
+        const OrbitView view = OrbitCameraView(target, kDistance, 0, c.pitch, nullptr, nullptr);
+        EXPECT_NEAR(view.eye.m_y, c.eyeY, 1e-3) << "target " << c.targetY << ", terrain " << c.terrain;
+    }
+}
+
+TEST(OrbitCameraZoom, HeldKeysStopAtHalfTheStartDistanceAndAt50) {
+    struct Case {
+        float distance;
+        bool closer, farther;
+        float rt, result;
+    };
+    const Case cases[] = {
+        {10, true, false, 1, 9.9f},
+        {10, true, true, 1, 9.9f},      // closer wins
+        {5.05f, true, false, 1, 5},     // half of the start distance 10
+        {5, true, false, 60, 5},
+        {49.95f, false, true, 1, 50},
+        {50, false, true, 60, 50},
+        {20, false, true, 2, 20.2f},
+        {20, false, false, 1, 20},
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(OrbitCameraZoom(c.distance, 10, c.closer, c.farther, c.rt), c.result, 1e-4)
+            << c.distance << (c.closer ? " closer" : "") << (c.farther ? " farther" : "");
+}
+
+}  // namespace
+
+namespace {
+
+// The cinematic camera's aim over mission states; every case without a usable
+// target falls back to the map's start.
+TEST(CinematicCamera, AimsAtTheCurrentPartsTargetOrTheMapStart) {
+    koravel_test::PhysicWorld physics;
+    // The body owns its shape.
+    ZAV_PhysicRigid body(&physics.world, new btBoxShape(btVector3(1, 1, 1)), 0, koravel_test::At(300, 0, 400));
+    mapstartgx = 50;
+    mapstartgz = 60;
+    game_missions_part_t parts[2] = {};
+    parts[0].m_type = 2;
+    parts[0].m_target[0].m_point[0] = 700;
+    parts[0].m_target[0].m_point[2] = 800;
+    parts[1].m_type = 3;
+    struct Case {
+        const char* name;
+        game_missions_part_t* parts;
+        int partMax, partNum, objectIndex;
+        bool body;
+        float x, z;
+    };
+    const Case cases[] = {
+        {"point target", parts, 2, 0, 0, false, 700, 800},
+        {"no parts", nullptr, 0, 0, 0, false, 50, 60},
+        {"part past the end", parts, 2, 2, 0, false, 50, 60},
+        {"negative part", parts, 2, -1, 0, false, 50, 60},
+        {"object's body", parts, 2, 1, 7, true, 300, 400},
+        {"object without a body", parts, 2, 1, 7, false, 50, 60},
+        {"object index -1", parts, 2, 1, -1, true, 50, 60},
+        {"object index past the table", parts, 2, 1, BUILDINGS_MAX, true, 50, 60},
+    };
+    for (const Case& c : cases) {
+        g_mission.m_part = c.parts;
+        g_mission.m_part_max = c.partMax;
+        g_mission.m_part_num = c.partNum;
+        parts[1].m_target[0].m_index = c.objectIndex;
+        g_physic_building[7].m_physic = c.body ? &body : nullptr;
+        CheckFakeCameraPosition();
+        EXPECT_FLOAT_EQ(fakecam.x, c.x) << c.name;
+        EXPECT_FLOAT_EQ(fakecam.z, c.z) << c.name;
+        EXPECT_GE(fakecam.change, 300) << c.name;
+        EXPECT_LT(fakecam.change, 600) << c.name;
+    }
+    g_physic_building[7].m_physic = nullptr;
+    g_mission.m_part = nullptr;
+    g_mission.m_part_max = g_mission.m_part_num = 0;
+}
+
+TEST(CinematicCamera, ANewShotStartsOnlyWhenTheOldOneRunsOut) {
+    g_rt = 1;
+    fakecam = {1000, 0, 2000, 0, 10};
+    cam = {};
+    SetCinematicCam();
+    EXPECT_FLOAT_EQ(fakecam.change, 8);
+    EXPECT_EQ(cam.x, 0) << "the eye stays";
+    fakecam.change = 1;
+    SetCinematicCam();
+    EXPECT_GE(cam.x, 750);
+    EXPECT_LE(cam.x, 1240);
+    EXPECT_GE(cam.z, 1750);
+    EXPECT_LE(cam.z, 2240);
+    EXPECT_FLOAT_EQ(cam.y, GetLandHeight(cam.x, cam.z) + 25);
+    EXPECT_GE(fakecam.change, 300);
+    EXPECT_LT(fakecam.mrot, 360);
+}
+
+}  // namespace

@@ -1,0 +1,210 @@
+// The in-play frame's rules that need no drawing: the pause key, the world
+// refresh, the time of day, the flight statistics and the countdowns.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "main.h"
+#include "missions.h"
+
+namespace {
+
+void ResetPause() {
+    g_pause = false;
+    g_time_pause = g_time_pause_start = 0;
+    UpdatePauseKey(false);
+}
+
+// One frame at wall time `ms` with End down or up, as the frame measures it.
+void Frame(unsigned ms, bool endDown) {
+    g_time_real = ms;
+    if (!g_pause)
+        g_timer = g_time_real - g_time_pause;
+    UpdatePauseKey(endDown);
+}
+
+TEST(PauseKey, TwoPressesTenSecondsApartLeaveTheTimerTenSecondsBehind) {
+    ResetPause();
+    Frame(1000, true);
+    Frame(1016, false);
+    EXPECT_TRUE(g_pause);
+    Frame(11000, true);
+    EXPECT_FALSE(g_pause);
+    Frame(11016, false);
+    Frame(12000, false);
+    EXPECT_EQ(g_timer, 2000u);
+    EXPECT_EQ(g_time_pause, 10000u);
+}
+
+TEST(PauseKey, AHeldKeyTogglesOnce) {
+    ResetPause();
+    for (unsigned ms = 1000; ms < 3000; ms += 16)
+        Frame(ms, true);
+    EXPECT_TRUE(g_pause);
+    EXPECT_EQ(g_timer, 1000u) << "the timer stands still while paused";
+}
+
+TEST(WorldRefresh, CellBordersAndTenDegrees) {
+    struct Step {
+        float x, z, rotx;
+        bool forced, due;
+    };
+    // From cell (4, 4) with a turn sum of 0.
+    const Step steps[] = {
+        {110, 110, 0, false, false},
+        {124.9f, 110, 0, false, false},
+        {125, 110, 0, false, true},     // into cell 5
+        {124.9f, 110, 0, false, true},  // and back
+        {124.9f, 110, 10, false, false}, // 10 degrees exactly: no refresh
+        {124.9f, 110, 10.5f, false, true},
+        {124.9f, 110, 10.5f, true, true},
+        {124.9f, 110, 5, false, false},  // within 10 of the sum stored at the last refresh
+    };
+    cam = {};
+    cam.x = cam.z = 110;
+    WorldRefreshDue(true);
+    for (const Step& s : steps) {
+        cam.x = s.x;
+        cam.z = s.z;
+        cam.rotx = s.rotx;
+        EXPECT_EQ(WorldRefreshDue(s.forced), s.due) << s.x << ", " << s.rotx << (s.forced ? " forced" : "");
+    }
+}
+
+TEST(TimeOfDay, ColoursAndSunAtNoonAndDusk) {
+    skyboxchange = 0;
+    possx = 181.35681;  // exactly at the border: the lower branch, d = 0.73999
+    UpdateTimeOfDay();
+    const float e = std::pow(180.6168f - 181.35681f, 5.0f);
+    EXPECT_NEAR(col_r, 1 + 0.175f * e, 1e-4);
+    EXPECT_NEAR(mnoznik, std::fmin(std::fmax(0.8f - std::fmax(0.8f - 0.04f * e, 0.0f), 0.0f), 0.78f), 1e-5);
+
+    struct Case {
+        double possx;
+        float shadowalpha;
+    };
+    const Case cases[] = {{180.5, 0.3f}, {181.0, 0.3f}, {181.5, 0.6f}, {183.0, 1.0f}};
+    for (const Case& c : cases) {
+        possx = c.possx;
+        UpdateTimeOfDay();
+        EXPECT_NEAR(shadowalpha, c.shadowalpha, 1e-4) << c.possx;
+        EXPECT_DOUBLE_EQ(posmx, c.possx + 3);
+        EXPECT_NEAR(lp[0], std::cos(c.possx + M_PI) * 80000, 0.05);
+        EXPECT_GE(mnoznik, 0);
+        EXPECT_LE(mnoznik, 0.78f);
+    }
+    possx = 179.6;
+}
+
+TEST(TimeOfDay, ClockHours) {
+    struct Case {
+        double possx;
+        float hours;
+    };
+    const Case cases[] = {{184.5, 0}, {184.5 - 6.2831 / 2, 12}, {184.5 - 6.2831 * 1.25, 6}};
+    for (const Case& c : cases) {
+        possx = c.possx;
+        EXPECT_NEAR(TimeOfDayHours(), c.hours, 1e-3) << c.possx;
+    }
+    possx = 179.6;
+}
+
+TEST(FlightStatistics, SecondsAndStraightGroundDistance) {
+    struct Step {
+        int second;
+        float x, z;
+        int time;
+        float distance;
+    };
+    const Step steps[] = {
+        {5, 0, 0, 1, 0},
+        {5, 3, 4, 1, 5},
+        {6, 6, 0, 2, 10},   // x grows as z shrinks: the diagonal counts in full
+        {6, 6, 0, 2, 10},
+    };
+    stats = statistics{};
+    timerlotu = 0;
+    xlotu = zlotu = 0;
+    for (const Step& s : steps) {
+        CountFlightStatistics(s.second, s.x, s.z);
+        EXPECT_EQ(stats.time, s.time) << s.x << ", " << s.z;
+        EXPECT_NEAR(stats.distance, s.distance, 1e-4) << s.x << ", " << s.z;
+    }
+}
+
+TEST(CountDown, DropsByTheTimeScaleAndStopsAtZero) {
+    const float cases[][3] = {{10, 1, 9}, {10, 2, 8}, {0.5f, 1, 0}, {0, 1, 0}, {-3, 1, 0}};
+    for (const auto& c : cases) {
+        g_rt = c[1];
+        float timer = c[0];
+        CountDown(timer);
+        EXPECT_FLOAT_EQ(timer, c[2]) << c[0] << " by " << c[1];
+    }
+    g_rt = 1;
+}
+
+TEST(FrameRateGraph, SamplesEveryTwentyTimeUnits) {
+    ilebadanwykres = 0;
+    granica_fps = 42;
+    g_rt = 1;
+    for (int frame = 0; frame < 20; ++frame)
+        UpdateFrameRateGraph();
+    EXPECT_NE(wykres_fps[29], 42) << "20 units is not yet beyond 20";
+    UpdateFrameRateGraph();
+    EXPECT_EQ(wykres_fps[29], 42);
+    EXPECT_EQ(ilebadanwykres, 0);
+}
+
+// The hint over mission states, with the helicopter at (500, 500).
+TEST(MissionHint, OverMissionStates) {
+    game_missions_part_target_actor_t hoisted;
+    hoisted.m_rescue_type = 1;
+    struct Case {
+        const char* name;
+        bool running;
+        int parts, partNum, type;
+        float targetX;
+        bool searchPoint, hoistedActor;
+        int objectIndex;
+        int row;
+    };
+    const Case cases[] = {
+        {"type 1 at the target", true, 1, 0, 1, 520, false, false, -1, 0},
+        {"type 5", true, 1, 0, 5, 520, false, false, -1, 4},
+        {"target too far", true, 1, 0, 1, 620, false, false, -1, -1},
+        {"no mission running", false, 1, 0, 1, 520, false, false, -1, -1},
+        {"no parts", true, 0, 0, 1, 520, false, false, -1, -1},
+        {"part past the end", true, 1, 1, 1, 520, false, false, -1, -1},
+        {"search point", true, 1, 0, 1, 9000, true, false, -1, 13},
+        {"search point, type 10", true, 1, 0, 10, 9000, true, false, -1, 9},
+        {"type 12 has no hint", true, 1, 0, 12, 520, false, false, -1, -1},
+        {"type 0 has no hint", true, 1, 0, 0, 520, false, false, -1, -1},
+        {"type 2 with a hoisted person", true, 1, 0, 2, 520, false, true, -1, -1},
+        {"type 2 otherwise", true, 1, 0, 2, 520, false, false, -1, 1},
+        {"type 3, object without a body", true, 1, 0, 3, 520, false, false, 5, -1},
+        {"type 3, no object: the origin, far away", true, 1, 0, 3, 520, false, false, -1, -1},
+    };
+    for (const Case& c : cases) {
+        game_missions_part_t part{};
+        part.m_type = c.type;
+        part.m_target_max = 1;
+        part.m_target[0].m_point[0] = c.targetX;
+        part.m_target[0].m_point[2] = 500;
+        part.m_target[0].m_index = c.objectIndex;
+        part.m_target[0].m_actor = c.hoistedActor ? &hoisted : nullptr;
+        part.m_target[0].m_actor_max = c.hoistedActor ? 1 : 0;
+        part.m_search_point = c.searchPoint;
+        part.m_search_point_pos[0] = 510;
+        part.m_search_point_pos[1] = 490;
+        g_mission_in_progress = c.running;
+        g_mission.m_part = &part;
+        g_mission.m_part_max = c.parts;
+        g_mission.m_part_num = c.partNum;
+        EXPECT_EQ(MissionHintRow(500, 500), c.row) << c.name;
+    }
+    g_mission.m_part = nullptr;
+    g_mission.m_part_max = g_mission.m_part_num = 0;
+    g_mission_in_progress = false;
+}
+
+}  // namespace
