@@ -1605,6 +1605,59 @@ extern unsigned int mFBO, mRB;
 void InitMenuFBO();
 void KillMenuFBO();
 
+// ==== main menu rules (menus/menu_rules.cpp) ===========================================
+
+// The menu's pages (its `mainmenu` codes) and rows per page.
+constexpr int kPageOptions = 0, kPageMain = 1, kPageControls1 = 2, kPageControls2 = 3, kPageControls3 = 4;
+constexpr int kMenuPages = 5;
+constexpr int kMenuRows = 20;
+// The row kinds of a page, kMenuRows of them (0 no row, 1 a button, 2 a
+// button with a value box); null for an unknown page.
+const int* MenuRowKinds(int page);
+
+// A row's hit quad in window pixels, y from the top: corners in order around
+// it, the left edge taller than the right as the tilted panel shows the row.
+struct MenuPoint {
+    float x, y;
+};
+struct MenuQuad {
+    MenuPoint corner[4];
+};
+MenuQuad MenuHitQuad(int row, int w, int h);
+// The last row quad holding the pointer, -1 for none or outside the panel's x span.
+int MenuPointedQuad(float mx, float my, int w, int h);
+
+// Where across a row the pointer is.
+constexpr int kZoneLabel = -1, kZoneBeyond = 0, kZoneLeftArrow = 1, kZoneRightArrow = 2;
+int MenuPointerZone(float mx, int w);
+
+// Whether a row is on the page: the main page's resume row only while a game
+// runs, its map row only while none does.
+bool MenuRowShown(int page, int row, bool gamewas);
+// The rows before it on the page (hidden ones counted): the key of its action.
+int MenuRowOrdinal(int page, int row);
+// The ordinal of the pointed row; -1 for none, a hidden row, or a button
+// pointed right of its label.
+int MenuPointedOrdinal(int page, float mx, float my, int w, int h, bool gamewas);
+
+// An options row one step left (dir -1) or right (+1) within its range;
+// whether the setting changed. Effects beyond the setting are the caller's.
+bool StepOptionRow(int row, int dir);
+// An options row's text, with "<" and ">" where steps remain.
+void OptionRowText(int row, char* out, size_t size);
+
+// The map row's next map that way within 1..limit, skipping maps `map_exists`
+// denies; when there is none the map stays (kept within range) unchanged.
+struct MapRowStep {
+    int level;
+    bool changed;
+};
+MapRowStep StepMapRow(int current, int dir, int limit, bool (*map_exists)(int));
+// A map has its folder's "gfx/maps/mapNN/map.ini".
+bool MapFolderExists(int map);
+// The steering type within 0..1; whether it changed.
+bool StepSteering(int& type, int dir);
+
 // ==== shared screen state and label printers (menus/menu_labels.cpp) ==================
 
 // Edge latches: set when a press is acted on, cleared once the key is up, so
