@@ -1658,6 +1658,61 @@ bool MapFolderExists(int map);
 // The steering type within 0..1; whether it changed.
 bool StepSteering(int& type, int dir);
 
+// ==== main menu frame step (menus/menu_step.cpp) =======================================
+
+// What the menu reads each frame: keys and the left button held now, the
+// pointer in window pixels (y from the top), and the code of an input held
+// for the current steering type (PlayerInputGetInputIndex, 0 for none).
+struct MenuInput {
+    bool enter = false, esc = false, left = false, right = false, mouse_left = false;
+    float mx = 0, my = 0;
+    int held_input = 0;
+};
+
+// The menu's own state for one ShowMenu call.
+struct MenuState {
+    int page = kPageMain;
+    bool gamewas = false;    // a game runs and can be resumed
+    int menupos = -1;        // ordinal of the pointed row, -1 for none
+    int prev_menupos = 0;
+    int zone = kZoneLabel;   // pointer zone, a click right of the label choosing an arrow
+    int prev_zone = 0;
+    bool clickon = false;    // the left button went down this frame
+    bool mouseleftb = false; // its latch
+};
+
+// What ends or leaves the main page this frame.
+enum class MenuAction { None, ResumeByEsc, ResumeByRow, Play, Profiles, Credits, Exit };
+
+// What a frame decided; the loop carries it out.
+struct MenuStep {
+    MenuAction action = MenuAction::None;
+    bool sound_option = false;   // the pointed row or arrow changed
+    bool sound_hit = false;      // a row acted or a value changed
+    bool sound_rotate = false;   // the page changed
+    bool page_changed = false;   // the panel's animation starts again
+    bool save_options = false;   // the options or a controls page was left
+    bool save_keybinds = false;  // the steering type changed or an input was rebound
+    bool reload_map = false;     // the map row was pressed: map data and loading picture again
+    int option_row = -1;         // the options row stepped this frame
+    bool option_changed = false;
+    int rebind_action = -1;      // the action to bind to rebind_input
+    int rebind_input = 0;
+};
+
+// A controls page's wait for a new input; they outlive a ShowMenu call.
+struct ControlsWait {
+    bool choose_new_input;  // a row waits for an input
+    bool input_wait;        // the Enter or click that began it is still down
+    int input_index;        // the action being rebound
+};
+constexpr int kControlsPages = 3;
+extern ControlsWait g_controls_wait[kControlsPages];
+
+// One frame of the menu's rules at a w x h window; changes the settings,
+// `level`, `steeringtype` and the key latches as the page's keys say.
+MenuStep MenuFrameStep(MenuState& state, const MenuInput& in, int w, int h);
+
 // ==== shared screen state and label printers (menus/menu_labels.cpp) ==================
 
 // Edge latches: set when a press is acted on, cleared once the key is up, so
