@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -1712,6 +1713,48 @@ extern ControlsWait g_controls_wait[kControlsPages];
 // One frame of the menu's rules at a w x h window; changes the settings,
 // `level`, `steeringtype` and the key latches as the page's keys say.
 MenuStep MenuFrameStep(MenuState& state, const MenuInput& in, int w, int h);
+
+// ==== credits (menus/menu_credits.cpp) =================================================
+
+// One line of the credits: a text (empty for a blank) or, with a texture slot,
+// a picture of texturewidth W by textureheight H.
+struct authors {
+    char name[255] = {};
+    float size = 0.4f;  // print size, and the factor of the line's height
+    float color[4] = {1, 1, 1, 1};
+    int texture = 0;    // a gTexture slot; 0 for a text line
+    float texturewidth = 0;
+    float textureheight = 0;
+    bool ending = false;  // the end marker: scrolling stops once it is in view
+};
+constexpr int kCreditsLines = 200;
+extern authors danaa[kCreditsLines];
+extern float authorstime;         // the scroll clock, advanced by g_rt a frame
+extern bool creditsendingline;    // the end marker is in view; the clock stands
+
+// Fills the table once at start-up, its pictures sized for the screen then.
+void CheckAuthors();
+// A line's height in pixels at a w x h screen: pictures by their height,
+// texts and blanks by their size.
+float CreditsLineHeight(const authors& line, int w, int h);
+// The top edge of a line with `above` pixels of lines before it.
+float CreditsLineTop(float clock, float above, int h);
+// Opacity of a line whose top edge is at y: whole between 0.35 H and 0.8 H,
+// fading over 100 pixels beyond either edge.
+float CreditsFade(float y, int h);
+// Each line in order with its top edge and opacity.
+void ForEachCreditsLine(float clock, int w, int h, const std::function<void(const authors&, float, float)>& visit);
+// The end marker is wholly visible at this clock.
+bool CreditsEndInView(float clock, int w, int h);
+
+// The credits' click guard: the press that opened the screen is no click.
+struct CreditsInput {
+    bool firston = true;
+    bool mouse_latch = true;
+};
+// One frame of the credits' keys; true when Esc leaves the screen. Enter and
+// clicks only latch.
+bool CreditsInputStep(CreditsInput& state, bool enter, bool esc, bool mouse_left, float mx, int w);
 
 // ==== shared screen state and label printers (menus/menu_labels.cpp) ==================
 
