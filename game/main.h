@@ -1756,6 +1756,23 @@ struct CreditsInput {
 // clicks only latch.
 bool CreditsInputStep(CreditsInput& state, bool enter, bool esc, bool mouse_left, float mx, int w);
 
+// ==== level start rules (menus/menu_start.cpp) =========================================
+
+// The sky change and rain strength a level starts with.
+struct LevelWeather {
+    float skyboxchange;
+    float raindensity;
+};
+// Free flight's weather for the weather board's choice 0..7 (clear for others).
+LevelWeather FreeFlightWeather(float pogodapos);
+// A level start loads the map's model list on the first start and on a change of map.
+bool LevelStartLoadsMapModels(int map, int remlevel, bool first);
+// The editor's building choice moved to the first slot from it on that holds
+// geometry; it stays when none does or it is outside the table.
+int LoadedBuildingSlot(int numbuild, bool (*has_geometry)(int));
+// The mission's briefing voice, "sfx/voices/map0<map>/0<mission>.ogg".
+void BriefingVoicePath(int map, int mission, char* out, size_t size);
+
 // ==== shared screen state and label printers (menus/menu_labels.cpp) ==================
 
 // Edge latches: set when a press is acted on, cleared once the key is up, so
