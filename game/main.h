@@ -1714,6 +1714,27 @@ extern ControlsWait g_controls_wait[kControlsPages];
 // `level`, `steeringtype` and the key latches as the page's keys say.
 MenuStep MenuFrameStep(MenuState& state, const MenuInput& in, int w, int h);
 
+// ==== menu page frame (menus/menu_draw.cpp) ============================================
+
+// The screens' time step: g_rt from the frame rate, unclamped.
+void MenuTimeStep();
+// The panel's swing factor for this frame, and its animation: the panel
+// swings in, then the logo slides in, then the profile name.
+float MenuPanelSwingFactor();
+void MenuDecayPanel();
+// A 2D projection of the window, y up, blending and alpha test on.
+void MenuSet2D();
+// Binds and clears the menu framebuffer for a page's content.
+void MenuBeginPage();
+// The background and its two stripe layers (moving them on), with the logo or not.
+void MenuDrawBackground(bool with_logo);
+// The menu framebuffer's picture on the panel tilted by `menux`.
+void MenuDrawPanel();
+// The pointer at window pixel (mx, my), y from the top.
+void MenuDrawPointer(int mx, int my);
+// Menu text 75, right-aligned at the bottom in the script font.
+void MenuDrawFooter();
+
 // ==== credits (menus/menu_credits.cpp) =================================================
 
 // One line of the credits: a text (empty for a blank) or, with a texture slot,
@@ -1755,6 +1776,9 @@ struct CreditsInput {
 // One frame of the credits' keys; true when Esc leaves the screen. Enter and
 // clicks only latch.
 bool CreditsInputStep(CreditsInput& state, bool enter, bool esc, bool mouse_left, float mx, int w);
+// The credits screen: scrolls until the end marker is in view and closes on
+// Esc, or when `done` is set or the window is closed. Returns 1.
+int ShowAuthors();
 
 // ==== level start rules (menus/menu_start.cpp) =========================================
 

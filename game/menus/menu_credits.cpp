@@ -1,10 +1,14 @@
 // The credits: a fixed table of lines and pictures that scrolls up through the
 // menu panel until its end marker is in view. This file holds the table and the
 // scroll's rules; the screen loop draws with them.
+#include <GL/glew.h>
+
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 
+#include "core/zav.h"
+#include "core/zav_keyboard.h"
 #include "main.h"
 
 authors danaa[kCreditsLines];
@@ -141,4 +145,101 @@ bool CreditsInputStep(CreditsInput& state, bool enter, bool esc, bool mouse_left
     if (!esc)
         but_esc = false;
     return leave;
+}
+
+// ---- the screen ----------------------------------------------------------------------
+
+namespace {
+
+constexpr int kTextBack = 13;
+
+void DrawCreditsLines(int w, int h) {
+    UseFont(font_script, 1);
+    const int x = static_cast<int>(0.1f * static_cast<float>(w));
+    ForEachCreditsLine(authorstime, w, h, [&](const authors& line, float top, float fade) {
+        glColor4f(line.color[0], line.color[1], line.color[2], line.color[3] * fade);
+        if (line.ending && fade == 1.0f)
+            creditsendingline = true;
+        if (line.texture == 0) {
+            const float height = CreditsLineHeight(line, w, h);
+            glPrint2d(x, static_cast<int>(top - height), line.name, 0, line.size);
+        } else {
+            DrawBQuad(static_cast<int>(gTexture[line.texture]), 0, 1, 0, 1, static_cast<float>(x),
+                      static_cast<float>(x) + line.texturewidth * static_cast<float>(w), top,
+                      top - static_cast<float>(h) * line.textureheight);
+        }
+    });
+}
+
+void DrawBackLabel(int w, int h) {
+    UseFont(font_menu, 0);
+    glColor4f(1, 1, 1, 1);
+    glPrint2d(static_cast<int>(0.1f * static_cast<float>(w)), static_cast<int>(0.1f * static_cast<float>(h)),
+              text[kTextBack].menu, 0, menufontsize);
+}
+
+void RestoreCreditsState() {
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+    glColor4f(1, 1, 1, 1);
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+    glPopAttrib();
+}
+
+}  // namespace
+
+int ShowAuthors() {
+    creditsendingline = false;
+    if (!musicmenu) {
+        ZAV_PlaySound(music[MUSIC_MENU]);
+        musicmenu = true;
+    }
+    authorstime = 0;
+    glCullFace(GL_FRONT);
+    ZAV_PlaySound(sfx[SFX_MENUROTATE]);
+    glPushAttrib(GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT | GL_VIEWPORT_BIT);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+
+    CreditsInput keys;
+    // A closed window or a quit already decided closes the credits too.
+    while (!done && !ZAV_GetWindowCloseRequest()) {
+        MenuTimeStep();
+        PlayerInputUpdate();
+        MenuDecayPanel();
+        int mx = 0, my = 0;
+        ZAV_GetMouseState(mx, my);
+
+        MenuBeginPage();
+        const bool enter = ZAV_GetKeyboardState(ZAVK_ENTER) || ZAV_GetKeyboardEvent(ZAVK_ENTER);
+        const bool esc = ZAV_GetKeyboardState(ZAVK_ESCAPE) || ZAV_GetKeyboardEvent(ZAVK_ESCAPE);
+        if (CreditsInputStep(keys, enter, esc, ZAV_GetMouseButton(ZAV_MOUSE1), static_cast<float>(mx), scwidth)) {
+            ZAV_PlaySound(sfx[SFX_MENUHIT]);
+            break;
+        }
+        DrawBackLabel(scwidth, scheight);
+        DrawCreditsLines(scwidth, scheight);
+
+        glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        MenuSet2D();
+        MenuDrawBackground(false);
+        menux *= MenuPanelSwingFactor();  // the panel settles faster here than in the menu
+        MenuDrawPanel();
+        MenuSet2D();
+        MenuDrawPointer(mx, my);
+        MenuDrawFooter();
+
+        if (!creditsendingline)
+            authorstime += g_rt;
+        ZAV_Delay(1);
+        ZAV_SwapBuffers();
+    }
+    RestoreCreditsState();
+    return 1;
 }
