@@ -37,6 +37,9 @@ extern float g_rt;                  // the time scale: 1 at 60 frames per second
 extern float wykres_fps[32];        // the developer overlay's frame-rate graph (30 samples)
 extern float ilebadanwykres;
 
+// Releases everything in its fixed order and ends the process with exit code 0.
+[[noreturn]] void FreeAndExit();
+
 // Number of frame rates the time scale averages over, and its clamp.
 #define FPS_HISTORY 20
 #define RT_MIN 0.01f
@@ -1186,6 +1189,8 @@ void DrawCockpitCircles(bool inside, int hour, int min, int sec);
 
 extern int remlastheli;   // the hangar's remembered helicopter
 extern bool czyfreefly;   // free flight (no mission) runs: the tutorial applies
+// The walk-around hangar: 0 back to the menu, 1 a mission chosen, 3 free flight.
+int ShowHangar();
 
 // ==== map (menus/map.cpp) ===============================================================
 
@@ -1606,6 +1611,11 @@ extern unsigned int mFBO, mRB;
 void InitMenuFBO();
 void KillMenuFBO();
 
+// The main menu's modal loop (gamewas: a game runs and can be resumed).
+// Returns 0 when play goes on (resumed, or a level was started) and 1 with
+// `done` set when the game is to quit; the exit row ends the process.
+int ShowMenu(bool gamewas);
+
 // ==== main menu rules (menus/menu_rules.cpp) ===========================================
 
 // The menu's pages (its `mainmenu` codes) and rows per page.
@@ -1796,6 +1806,10 @@ bool LevelStartLoadsMapModels(int map, int remlevel, bool first);
 int LoadedBuildingSlot(int numbuild, bool (*has_geometry)(int));
 // The mission's briefing voice, "sfx/voices/map0<map>/0<mission>.ogg".
 void BriefingVoicePath(int map, int mission, char* out, size_t size);
+// Turns the hangar's choice (1 a mission, 3 free flight) into a running level
+// behind the loading screen, handing over to play by fade action 7. remlevel
+// is the map the menu opened on.
+void StartLevelFromMenu(int chosen, int remlevel);
 
 // ==== shared screen state and label printers (menus/menu_labels.cpp) ==================
 

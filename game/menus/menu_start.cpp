@@ -38,3 +38,7 @@ int LoadedBuildingSlot(int numbuild, bool (*has_geometry)(int)) {
 void BriefingVoicePath(int map, int mission, char* out, size_t size) {
     snprintf(out, size, "sfx/voices/map0%d/0%d.ogg", map, mission);
 }
+
+// Least body: the sequence lands with the hangar, whose weather board and
+// camera intro it reads; until then the hangar never chooses a flight.
+void StartLevelFromMenu(int, int) {}

@@ -4,6 +4,7 @@
 #include "main.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 float fps = 60;
 unsigned int g_time_real = 0;
@@ -127,3 +128,6 @@ void FastInvert4b(float* mat) {
 // Start-up loads the fonts and sets firstload once the first map is in.
 unsigned int font_menu = 0, font_script = 0, font_mini = 0;
 bool firstload = false;
+
+// Least body until the shutdown order is built: the process ends.
+void FreeAndExit() { std::exit(0); }
