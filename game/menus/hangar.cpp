@@ -3,3 +3,6 @@
 
 int remlastheli = 0;
 bool czyfreefly = false;
+
+// Least body until the hangar is built: straight back to the menu.
+int ShowHangar() { return 0; }

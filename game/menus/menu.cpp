@@ -1,8 +1,15 @@
-// The main menu. For now the state its screens share with the profile screen,
-// and the framebuffer they all draw their pages into.
+// The main menu: the state its screens share with the profile screen, the
+// framebuffer they all draw their pages into, and the menu screen itself.
 #include <GL/glew.h>
+#include <GL/glu.h>
 
+#include <algorithm>
+#include <cstdio>
+
+#include "core/zav.h"
+#include "core/zav_keyboard.h"
 #include "main.h"
+#include "missions.h"
 
 bool musicmenu = false;
 // The panel swings in, then the logo and the name slide in, on the first
@@ -43,14 +50,376 @@ void KillMenuFBO() {
     mFBO = mRB = 0;
 }
 
-// The menu's pages are not built yet. Opened on the way into play it can only
-// offer the way out; opened from play it hands play straight back.
-bool ShowMenu(bool fromGame) {
-    if (fromGame)
-        return false;
-    done = true;
-    return true;
+// ---- the main menu screen -------------------------------------------------------------
+
+namespace {
+
+constexpr int kTexBar = 6, kTexValueBox = 7;
+constexpr int kTextHint = 22;
+constexpr int kWaitingText = 50;
+
+// The game's sounds that stop while the menu is open, and play on when it resumes.
+constexpr int kPausedSounds[] = {SFX_VOICEENGINEON, SFX_VOICEENGINEOFF, SFX_HELI,     SFX_HELILOW, SFX_FIRES,
+                                 SFX_HELISTART,     SFX_HELISTARTLOW,   SFX_HELISTOP, SFX_HELISTOPLOW,
+                                 SFX_AMBIENT,       SFX_WAVES,          SFX_RAIN,     SFX_RADIOBACKGROUND};
+
+// The actions each controls page lists, first and count.
+constexpr int kControlsFirst[kControlsPages] = {0, 13, 26};
+constexpr int kControlsCount[kControlsPages] = {13, 13, 5};
+
+float wtextcolor = 0;  // opacity of the options' hint box
+
+float Width() { return static_cast<float>(scwidth); }
+float Height() { return static_cast<float>(scheight); }
+int Slot(int slot) { return static_cast<int>(gTexture[slot]); }
+
+void Set3DView() {
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(65, Width() / Height(), 0.01, 1000);
+    glGetDoublev(GL_PROJECTION_MATRIX, lightProjection);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
 }
 
-// No credits table yet.
-void CheckAuthors() {}
+void ResetAnimation() {
+    menux = 30;
+    logox = 20;
+    namex = 20;
+}
+
+void DrawRowPart(int texture, float s1, float s2, float x1, float x2, float top, float bottom) {
+    DrawBQuad(texture, s1, s2, 0, 1, x1 * Width(), x2 * Width(), top * Height(), bottom * Height());
+}
+
+void DrawRows(const MenuState& state) {
+    const int* kinds = MenuRowKinds(state.page);
+    glColor4f(1, 1, 1, 0.75f);
+    for (int row = 0; row < kMenuRows; ++row) {
+        if (!MenuRowShown(state.page, row, state.gamewas))
+            continue;
+        const float i = static_cast<float>(row);
+        DrawRowPart(Slot(kTexBar), 0, 1, 0.085f, 0.7f, 0.89f - 0.05f * i, 0.846f - 0.05f * i);
+        if (kinds[row] == 2)
+            DrawRowPart(Slot(kTexValueBox), 0, 0.5f, 0.7f, 0.85f, 0.89f - 0.05f * i, 0.846f - 0.05f * i);
+    }
+}
+
+void DrawPointedRow(const MenuState& state, float mx, float my) {
+    if (!(mx > static_cast<float>(66 * scwidth / 1280) && mx < static_cast<float>(894 * scwidth / 1280)))
+        return;
+    const int row = MenuPointedQuad(mx, my, scwidth, scheight);
+    if (row < 0 || !MenuRowShown(state.page, row, state.gamewas))
+        return;
+    const float i = static_cast<float>(row);
+    glColor4f(0, 1, 0, 1);
+    const int zone = MenuPointerZone(mx, scwidth);
+    if (zone == kZoneLabel) {
+        DrawRowPart(Slot(kTexBar), 0, 1, 0.085f, 0.7f, 0.905f - 0.05f * i, 0.895f - 0.051f * (i + 1));
+    } else if (MenuRowKinds(state.page)[row] == 2) {
+        const bool left = zone == kZoneLeftArrow;
+        DrawRowPart(Slot(kTexValueBox), left ? 0 : 0.25f, left ? 0.25f : 0.5f, left ? 0.7f : 0.775f,
+                    left ? 0.775f : 0.85f, 0.89f - 0.05f * i, 0.846f - 0.05f * i);
+    }
+}
+
+void PrintRow(int row, const char* line) {
+    glPrint(static_cast<int>(0.1f * Width()), static_cast<int>((0.85f - 0.05f * static_cast<float>(row)) * Height()),
+            line, 0, menufontsize);
+}
+
+void PrintMainPage(const MenuState& state) {
+    char line[512];
+    if (state.gamewas)
+        PrintRow(2, text[0].menu);
+    PrintRow(3, !state.gamewas ? text[1].menu : misjaczynie ? text[27].menu : text[34].menu);
+    PrintRow(4, text[2].menu);
+    if (!state.gamewas) {
+        snprintf(line, sizeof line, "%s %s", text[16].menu, mapname);
+        PrintRow(6, line);
+    }
+    if (steeringtype == 0)
+        snprintf(line, sizeof line, "%s >", text[24].menu);
+    else
+        snprintf(line, sizeof line, "< %s", text[25].menu);
+    PrintRow(8, line);
+    PrintRow(9, text[23].menu);
+    PrintRow(10, text[40].menu);
+    PrintRow(12, text[31].menu);
+    PrintRow(14, text[4].menu);
+}
+
+void PrintOptionsPage() {
+    char line[512];
+    for (int row = 0; row <= 16; ++row) {
+        OptionRowText(row, line, sizeof line);
+        if (line[0] != '\0')
+            PrintRow(row, line);
+    }
+}
+
+void PrintControlsPage(int page) {
+    const int index = page - kPageControls1;
+    const ControlsWait& wait = g_controls_wait[index];
+    char line[512];
+    for (int k = 0; k < kControlsCount[index]; ++k) {
+        const int action = kControlsFirst[index] + k;
+        if (wait.choose_new_input && wait.input_index == action) {
+            glColor4f(0.75f, 1, 0, 1);
+            snprintf(line, sizeof line, "%s%s", text[action].keyname, text[kWaitingText].menu);
+        } else {
+            glColor4f(1, 1, 1, 1);
+            snprintf(line, sizeof line, "%s- %s", text[action].keyname, PlayerInputGetInputName(action));
+        }
+        PrintRow(k, line);
+    }
+    glColor4f(1, 1, 1, 1);
+    PrintRow(14, text[index == 0 ? 56 : 55].menu);
+    PrintRow(15, text[index == kControlsPages - 1 ? 13 : 51].menu);
+}
+
+void ApplyOption(const MenuStep& step) {
+    if (step.option_row == 0 && step.option_changed) {
+        for (ZAV_Sound& sound : sfx)
+            ZAV_SetVolume(sound, soundvolume);
+    } else if (step.option_row == 1 && step.option_changed) {
+        for (ZAV_Sound& sound : music)
+            ZAV_SetVolume(sound, musicvolume);
+    } else if (step.option_row == 2) {
+        ZAV_SetShadowQuality(texturedetails);  // after every press on the row
+    }
+}
+
+void PlaySounds(const MenuStep& step) {
+    if (step.sound_option)
+        ZAV_PlaySound(sfx[SFX_MENUOPTION]);
+    if (step.sound_hit)
+        ZAV_PlaySound(sfx[SFX_MENUHIT]);
+    if (step.sound_rotate)
+        ZAV_PlaySound(sfx[SFX_MENUROTATE]);
+}
+
+// The settings, bindings and map the frame's step changed.
+void CarryOut(const MenuStep& step) {
+    PlaySounds(step);
+    ApplyOption(step);
+    if (step.page_changed) {
+        ResetAnimation();
+        wtextcolor = 0;
+    }
+    if (step.save_options)
+        SaveOptions();
+    if (step.rebind_action >= 0)
+        PlayerInputSetInputIndex(step.rebind_action, step.rebind_input);
+    if (step.save_keybinds)
+        SaveProfileKeybinds(activeprofile);
+    if (step.reload_map) {
+        LoadMapData(level);
+        ChangeLoadingTexture(level);
+    }
+}
+
+void PauseGameSounds() {
+    for (int slot : kPausedSounds)
+        ZAV_PauseSound(sfx[slot]);
+}
+
+void Resume(bool by_row) {
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+    UseFont(font_script, 1);
+    if (by_row) {
+        LoadLoadingText(level);
+        ZAV_PlaySound(sfx[SFX_MENUHIT]);
+    }
+    musicmenu = false;
+    ZAV_StopSound(music[MUSIC_MENU]);
+    ZAV_SwapBuffers();
+    if (by_row)
+        glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, fFBO);
+    for (int slot : kPausedSounds)
+        ZAV_UnPauseSound(sfx[slot]);
+    if (czywmisji)
+        PlayMusicAction();
+    remlastheli = numheli;
+}
+
+// The quit paths: the music stops and the screen goes black.
+void CloseMenu() {
+    ZAV_PlaySound(sfx[SFX_MENUHIT]);
+    musicmenu = false;
+    ZAV_StopSound(music[MUSIC_MENU]);
+    done = true;
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+    for (int swap = 0; swap < 2; ++swap) {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        ZAV_SwapBuffers();
+    }
+    SaveStats(activeprofile);
+}
+
+void ComposeScreen(const MenuState& state, int mx, int my) {
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    MenuSet2D();
+    MenuDrawBackground(true);
+
+    const float target = state.page == kPageOptions ? 1.0f : state.page == kPageControls3 ? wtextcolor : 0.0f;
+    if (wtextcolor < target)
+        wtextcolor = std::min(target, wtextcolor + 0.03f * g_rt);
+    else if (wtextcolor > target)
+        wtextcolor = std::max(target, wtextcolor - 0.03f * g_rt);
+    glColor4f(1, 1, 1, wtextcolor);
+    UseFont(font_script, 1);
+    BoxDialogLabel(0.725f * Width(), 0.2f * Height(), text[kTextHint].menu);
+    MenuDrawFooter();
+
+    glEnable(GL_DEPTH_TEST);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    MenuDrawPanel();
+    glClear(GL_DEPTH_BUFFER_BIT);
+
+    MenuSet2D();
+    UseFont(font_script, 1);
+    glColor4f(1, 1, 1, 1);
+    glPrint(static_cast<int>(0.715f * Width() + 0.2f * namex * Width()), static_cast<int>(0.7f * Height()),
+            profile[activeprofile].name, 0, 1.0f);
+    UseFont(font_menu, 0);
+    MenuDrawPointer(mx, my);
+    glEnable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_ALPHA_TEST);
+}
+
+void EnterMenu(MenuState& state, bool gamewas) {
+    SaveStats(activeprofile);
+    Set3DView();
+    if (czywmisji)
+        StopMusicAction();
+    PauseGameSounds();
+    if (!musicmenu) {
+        ZAV_PlaySound(music[MUSIC_MENU]);
+        musicmenu = true;
+    }
+    ResetAnimation();
+    glCullFace(GL_FRONT);
+    ZAV_PlaySound(sfx[SFX_MENUROTATE]);
+    UseFont(font_menu, 0);
+    state = MenuState{};
+    state.gamewas = gamewas;
+}
+
+MenuInput ReadMenuInput() {
+    MenuInput in;
+    int mx = 0, my = 0;
+    ZAV_GetMouseState(mx, my);
+    in.mx = static_cast<float>(mx);
+    in.my = static_cast<float>(my);
+    in.enter = ZAV_GetKeyboardState(ZAVK_ENTER) || ZAV_GetKeyboardEvent(ZAVK_ENTER);
+    in.esc = ZAV_GetKeyboardState(ZAVK_ESCAPE) || ZAV_GetKeyboardEvent(ZAVK_ESCAPE);
+    in.left = ZAV_GetKeyboardState(ZAVK_LEFT) || ZAV_GetKeyboardEvent(ZAVK_LEFT);
+    in.right = ZAV_GetKeyboardState(ZAVK_RIGHT) || ZAV_GetKeyboardEvent(ZAVK_RIGHT);
+    in.mouse_left = ZAV_GetMouseButton(ZAV_MOUSE1);
+    in.held_input = PlayerInputGetInputIndex();
+    return in;
+}
+
+// The profiles and credits rows: another screen, then this one afresh.
+void AfterOtherScreen(MenuState& state) {
+    wtextcolor = 0;
+    ResetAnimation();
+    ZAV_PlaySound(sfx[SFX_MENUROTATE]);
+    state.menupos = 0;
+}
+
+}  // namespace
+
+int ShowMenu(bool gamewas) {
+    MenuState state;
+    EnterMenu(state, gamewas);
+    const int remlevel = level;
+
+    // A closed window or a quit decided elsewhere ends the menu as its quit does.
+    while (!done && !ZAV_GetWindowCloseRequest()) {
+        MenuTimeStep();
+        PlayerInputUpdate();
+        const MenuInput in = ReadMenuInput();
+
+        MenuBeginPage();
+        if (devmode && state.page == kPageMain)
+            maxlevels = g_heli_dlc.airplane1.succ ? 6 : 5;
+        DrawRows(state);
+        DrawPointedRow(state, in.mx, in.my);
+        glDisable(GL_BLEND);
+        glDisable(GL_ALPHA_TEST);
+        const MenuStep step = MenuFrameStep(state, in, scwidth, scheight);
+        MenuDecayPanel();
+        CarryOut(step);
+
+        switch (step.action) {
+            case MenuAction::ResumeByEsc:
+            case MenuAction::ResumeByRow:
+                Resume(step.action == MenuAction::ResumeByRow);
+                return 0;
+            case MenuAction::Play: {
+                glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+                ChangeMusicAction();
+                powrotzmisji_falsemenu = false;
+                ZAV_MissionPartFree();  // the running game can no longer be resumed
+                const int chosen = ShowHangar();
+                Set3DView();
+                if (chosen == 1 || chosen == 3) {
+                    StartLevelFromMenu(chosen, remlevel);
+                    return 0;
+                }
+                state.gamewas = false;
+                break;
+            }
+            case MenuAction::Profiles:
+                UseFont(font_script, 1);
+                ResetAnimation();
+                SaveStats(activeprofile);
+                glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+                if (ShowProfiles() == PROFILES_QUIT) {
+                    CloseMenu();
+                    return 1;
+                }
+                AfterOtherScreen(state);
+                state.gamewas = false;  // another profile may be active now
+                break;
+            case MenuAction::Credits:
+                UseFont(font_script, 1);
+                ResetAnimation();
+                SaveStats(activeprofile);
+                ShowAuthors();
+                AfterOtherScreen(state);
+                break;
+            case MenuAction::Exit:
+                CloseMenu();
+                FreeAndExit();
+                break;
+            case MenuAction::None:
+                break;
+        }
+
+        glColor4f(1, 1, 1, 1);
+        UseFont(font_menu, 0);
+        if (state.page == kPageMain)
+            PrintMainPage(state);
+        else if (state.page == kPageOptions)
+            PrintOptionsPage();
+        else
+            PrintControlsPage(state.page);
+
+        ComposeScreen(state, static_cast<int>(in.mx), static_cast<int>(in.my));
+        ZAV_Delay(1);
+        ZAV_SwapBuffers();
+    }
+    // Leaving by the quit flag: as the profile screen's quit leaves.
+    musicmenu = false;
+    ZAV_StopSound(music[MUSIC_MENU]);
+    done = true;
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+    return 1;
+}

@@ -464,7 +464,7 @@ void RunFirstScreens() {
     if (ShowProfiles() == PROFILES_QUIT)
         done = true;
     else
-        done = ShowMenu(false);
+        done = ShowMenu(false) == 1;
     if (!done)
         PrepareSoundsOfPlay();
 }

@@ -4,7 +4,6 @@
 // is chosen with a click or Enter, and a profile's delete icon asks before it
 // deletes.
 #include <GL/glew.h>
-#include <GL/glu.h>
 
 #include <algorithm>
 #include <cmath>
@@ -12,7 +11,6 @@
 #include <cstring>
 
 #include "core/zav.h"
-#include "core/zav_fps.h"
 #include "core/zav_keyboard.h"
 #include "main.h"
 
@@ -42,7 +40,6 @@ enum MenuText {
     kTextHintConfirm = 43,
     kTextHintName = 44,
     kTextFreeSlot = 53,
-    kTextFooter = 75,
 };
 
 // Slots of gTexture.
@@ -51,10 +48,7 @@ enum Texture {
     kTexBusy = 4,
     kTexBar = 6,
     kTexIcons = 7,  // the delete icon is its third quarter
-    kTexLogo = 8,
     kTexConfirm = 9,  // cancel on the left half, confirm on the right
-    kTexBackground = 90,
-    kTexStripes = 125,
 };
 
 int TextureSlot(Texture slot) { return static_cast<int>(gTexture[slot]); }
@@ -188,18 +182,6 @@ void DrawDeleteIcon(int row) { DrawRowPart(TextureSlot(kTexIcons), 0.5f, 0.75f, 
 void DrawCancelButton(int row) { DrawRowPart(TextureSlot(kTexConfirm), 0, 0.5f, 0.7f, 0.775f, row, false); }
 void DrawConfirmButton(int row) { DrawRowPart(TextureSlot(kTexConfirm), 0.5f, 1, 0.775f, 0.85f, row, false); }
 
-void Set2D() {
-    glViewport(0, 0, scwidth, scheight);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(0, scwidth, 0, scheight, -1, 1);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glDisable(GL_DEPTH_TEST);
-    glEnable(GL_BLEND);
-    glEnable(GL_ALPHA_TEST);
-}
-
 // A picture with its top-left corner at the mouse, a fortieth of the width each way.
 void DrawAtMouse(const Screen& s, Texture texture) {
     const float size = 0.025f * Width();
@@ -213,28 +195,6 @@ void Print(float x, float y, const char* line, float size) {
 }
 
 // ---- each frame ----------------------------------------------------------------------
-
-void TakeTimeStep() {
-    fps = static_cast<float>(ZAV_UpdateFPS());
-    UpdateTimeScale(fps);
-    g_rt = renum_fps;  // the screens take the time scale unclamped
-}
-
-float PanelSwingFactor() { return 1 - 0.1f * Width() / 1280 * g_rt; }
-
-// The panel swings in first, then the logo slides in, then the profile name.
-void DecayPanel() {
-    menux *= PanelSwingFactor();
-    if (menux > 0.1f)
-        return;
-    menux = 0;
-    const float slide = 1 - 0.2f * Width() / 1280 * g_rt;
-    logox *= slide;
-    if (logox > 1)
-        return;
-    logox = 0;
-    namex = std::max(0.0f, namex * slide);
-}
 
 // A key acts once per press: its latch stays set while it is held. A tap
 // within one pump counts as held for that frame.
@@ -260,13 +220,6 @@ void ReadInput(Screen& s) {
     if (s.clicked)
         s.clickColumn = ColumnAt(s.layout, s.mouseX);
     s.rightPressed = ButtonPressed(ZAV_MOUSE3, rightHeld);
-}
-
-void BeginMenuPage() {
-    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, mFBO);
-    glClearColor(1, 1, 1, 0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    Set2D();
 }
 
 void DrawRows() {
@@ -399,46 +352,15 @@ Outcome TakeChoice(Screen& s) {
     return Outcome::Stay;
 }
 
-void DrawBackground() {
-    glColor4f(1, 1, 1, 1);
-    DrawUpright(TextureSlot(kTexBackground), 0, 1, 0, Width(), Height(), 0);
-    DrawUpright(TextureSlot(kTexStripes), menustripes, menustripes + 1, 0, Width(), Height(), 0);
-    DrawUpright(TextureSlot(kTexStripes), -2 * menustripes, -2 * menustripes + 1, 0, Width(), Height(), 0);
-    menustripes += 0.0003f * g_rt;
-    if (menustripes > 1)
-        menustripes -= 1;
-    const float slide = 0.02f * logox * Width();
-    DrawUpright(TextureSlot(kTexLogo), 0, 1, 0.715f * Width() + slide, Width() + slide, 0.95f * Height(),
-                0.84f * Height());
-}
-
-// The menu page on a panel turned about the vertical axis, 11 units away.
-void DrawPanel() {
-    menux *= PanelSwingFactor();
-    const float aspect = Width() / Height();
-    glViewport(0, 0, scwidth, scheight);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(65, aspect, 0.2, -1);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glTranslatef(-1, 0, -11);
-    glRotatef(15 - 3 * menux, 0, 1, 0);
-    glEnable(GL_BLEND);
-    glEnable(GL_ALPHA_TEST);
-    glColor4f(1, 1, 1, 1);
-    const float halfWidth = 5.625f * aspect;
-    DrawBQuad3d(static_cast<int>(texturemenu), 1, 0, 0, 1, halfWidth, -halfWidth, -6, 6, 0, 0);
-}
-
 void Present() {
     glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
     glClearColor(0, 0, 0, 0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    Set2D();
-    DrawBackground();
-    DrawPanel();
-    Set2D();
+    MenuSet2D();
+    MenuDrawBackground(true);
+    menux *= MenuPanelSwingFactor();  // the panel settles faster here than in the menu
+    MenuDrawPanel();
+    MenuSet2D();
 }
 
 const char* HintText(const Screen& s) {
@@ -503,27 +425,17 @@ void TakeTypedText(Screen& s) {
     s.blink += 0.6f * g_rt;
 }
 
-// Menu text 75 in the script font, right-aligned at the bottom.
-void DrawFooter() {
-    UseFont(font_script, 1);
-    glColor4f(1, 1, 1, 1);
-    const char* footer = text[kTextFooter].menu;
-    const int advance = static_cast<int>(31 * Width() * 0.00065f);
-    const int x = scwidth - static_cast<int>(strnlen(footer, sizeof(text[0].menu))) * advance;
-    Print(static_cast<float>(x), 0.01f * Height(), footer, 0.4f);
-}
-
 Outcome RunFrame(Screen& s) {
-    TakeTimeStep();
+    MenuTimeStep();
     PlayerInputUpdate();
     // A player closing the window means to leave, as does a quit the program
     // already decided on.
     if (ZAV_GetWindowCloseRequest() || done)
         return Outcome::Quit;
-    DecayPanel();
+    MenuDecayPanel();
     ReadInput(s);
 
-    BeginMenuPage();
+    MenuBeginPage();
     DrawRows();
     DrawHover(s);
     DrawActiveRow(s);
@@ -541,7 +453,7 @@ Outcome RunFrame(Screen& s) {
     DrawAtMouse(s, kTexCursor);
     if (s.naming)
         TakeTypedText(s);
-    DrawFooter();
+    MenuDrawFooter();
 
     m_pp_noise += 0.002f * g_rt;
     ZAV_Delay(1);
@@ -592,7 +504,7 @@ int Quit() {
 // The busy icon stays on screen while the profile loads.
 int LeaveWithProfile(const Screen& s) {
     glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
-    Set2D();
+    MenuSet2D();
     DrawAtMouse(s, kTexBusy);
     ZAV_SwapBuffers();
     SaveProfiles(activeprofile);

@@ -1,0 +1,245 @@
+// The credits: a fixed table of lines and pictures that scrolls up through the
+// menu panel until its end marker is in view. This file holds the table and the
+// scroll's rules; the screen loop draws with them.
+#include <GL/glew.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "core/zav.h"
+#include "core/zav_keyboard.h"
+#include "main.h"
+
+authors danaa[kCreditsLines];
+float authorstime = 0;
+bool creditsendingline = false;
+
+namespace {
+
+struct CreditsText {
+    int line;
+    const char* text;
+    float size;
+};
+
+// Koravel is made by its own team; its pictures, sounds and voices come from
+// the project's data generator, with the fonts and the speech it draws on.
+constexpr CreditsText kCreditsTexts[] = {
+    {27, "Koravel, a helicopter rescue game", 0.4f},
+    {29, "Project Manager:", 0.6f},
+    {30, "The Koravel team", 0.4f},
+    {33, "Programming:", 0.6f},
+    {34, "The Koravel game team", 0.4f},
+    {35, "The Koravel engine team", 0.4f},
+    {38, "Artists:", 0.6f},
+    {39, "The Koravel data generator", 0.5f},
+    {40, "Pictures, models and maps drawn by program", 0.4f},
+    {41, "Fonts: DejaVu (bitstream-vera)", 0.4f},
+    {48, "Music & SFX:", 0.6f},
+    {49, "The Koravel data generator", 0.4f},
+    {50, "Voices: eSpeak NG (GPL-3+)", 0.4f},
+    {53, "Intro:", 0.6f},
+    {54, "The Koravel data generator", 0.4f},
+    {57, "Testing:", 0.6f},
+    {58, "The Koravel team", 0.4f},
+    // The libraries the program links, each with its licence as its package's
+    // copyright file names it.
+    {62, "Libraries:", 0.4f},
+    {63, "SDL2: zlib/libpng", 0.4f},
+    {64, "Bullet: Zlib", 0.4f},
+    {65, "OpenAL Soft: LGPL-2+", 0.4f},
+    {66, "freealut: LGPL-2", 0.4f},
+    {67, "libvorbis: BSD-3-Clause", 0.4f},
+    {68, "libogg: BSD-3-clause", 0.4f},
+    {69, "FFmpeg: LGPL-2.1+", 0.4f},
+    {70, "libpng: libpng", 0.4f},
+    {71, "libjpeg-turbo: BSD-BY-LC-NE, Zlib", 0.4f},
+    {72, "zlib: Zlib", 0.4f},
+    {73, "GLEW: BSD-3-clause", 0.4f},
+    {74, "GLU: SGI-2", 0.4f},
+    {75, "FLTK: LGPL-2+ with static linking exception", 0.4f},
+    {77, "Thank you for playing.", 0.6f},
+};
+
+constexpr int kLogoLine = 24, kHeadingGapLine = 25, kMarkLine = 79, kEndLine = 86;
+constexpr int kLogoSlot = 8, kMarkSlot = 37;
+
+void SetText(authors& line, const char* text, float size) {
+    snprintf(line.name, sizeof line.name, "%s", text);
+    line.size = size;
+}
+
+void SetPicture(authors& line, int slot, float width, float height) {
+    line.texture = slot;
+    line.texturewidth = width;
+    line.textureheight = height;
+}
+
+// k: 1 on a 4:3 screen, less on a wider one.
+float ScreenShape(int w, int h) { return (static_cast<float>(h) / static_cast<float>(w)) / 0.75f; }
+
+}  // namespace
+
+void CheckAuthors() {
+    for (authors& line : danaa)
+        line = authors{};
+    const float k = ScreenShape(scwidth, scheight);
+    SetPicture(danaa[kLogoLine], kLogoSlot, 0.4f, 0.15f * k);
+    danaa[kHeadingGapLine].size = 1.0f;
+    danaa[kHeadingGapLine].color[0] = 0;
+    for (const CreditsText& entry : kCreditsTexts)
+        SetText(danaa[entry.line], entry.text, entry.size);
+    SetPicture(danaa[kMarkLine], kMarkSlot, 0.2f, 0.1f * k);
+    danaa[kEndLine].ending = true;
+}
+
+float CreditsLineHeight(const authors& line, int w, int h) {
+    if (line.texture != 0)
+        return static_cast<float>(h) * line.textureheight;
+    const float glyph = std::trunc(48.0f * static_cast<float>(w) * 0.00085f);
+    return ScreenShape(w, h) * line.size * glyph;
+}
+
+float CreditsLineTop(float clock, float above, int h) {
+    return clock * static_cast<float>(h) * 0.0005f + 0.8f * static_cast<float>(h) - above;
+}
+
+float CreditsFade(float y, int h) {
+    const float top = 0.8f * static_cast<float>(h), bottom = 0.35f * static_cast<float>(h);
+    float fade = y <= top ? 1.0f : 1.0f - 0.01f * (y - top);
+    if (y < bottom)
+        fade -= 0.01f * (bottom - y);
+    return fade;
+}
+
+void ForEachCreditsLine(float clock, int w, int h, const std::function<void(const authors&, float, float)>& visit) {
+    float above = 0;
+    for (const authors& line : danaa) {
+        const float top = CreditsLineTop(clock, above, h);
+        visit(line, top, CreditsFade(top, h));
+        above += CreditsLineHeight(line, w, h);
+    }
+}
+
+bool CreditsEndInView(float clock, int w, int h) {
+    bool in_view = false;
+    ForEachCreditsLine(clock, w, h, [&](const authors& line, float, float fade) {
+        if (line.ending && fade == 1.0f)
+            in_view = true;
+    });
+    return in_view;
+}
+
+bool CreditsInputStep(CreditsInput& state, bool enter, bool esc, bool mouse_left, float mx, int w) {
+    if (!mouse_left)
+        state.firston = false;
+    const bool click = mouse_left && !state.mouse_latch;
+    state.mouse_latch = mouse_left;
+    bool leave = false;
+    if (!state.firston && ((enter && !but_ent) || (click && mx < static_cast<float>(974 * w / 1280)) ||
+                           (esc && !but_esc))) {
+        but_ent = but_esc = true;
+        leave = esc;
+    }
+    if (!esc)
+        but_esc = false;
+    return leave;
+}
+
+// ---- the screen ----------------------------------------------------------------------
+
+namespace {
+
+constexpr int kTextBack = 13;
+
+void DrawCreditsLines(int w, int h) {
+    UseFont(font_script, 1);
+    const int x = static_cast<int>(0.1f * static_cast<float>(w));
+    ForEachCreditsLine(authorstime, w, h, [&](const authors& line, float top, float fade) {
+        glColor4f(line.color[0], line.color[1], line.color[2], line.color[3] * fade);
+        if (line.ending && fade == 1.0f)
+            creditsendingline = true;
+        if (line.texture == 0) {
+            const float height = CreditsLineHeight(line, w, h);
+            glPrint2d(x, static_cast<int>(top - height), line.name, 0, line.size);
+        } else {
+            DrawBQuad(static_cast<int>(gTexture[line.texture]), 0, 1, 0, 1, static_cast<float>(x),
+                      static_cast<float>(x) + line.texturewidth * static_cast<float>(w), top,
+                      top - static_cast<float>(h) * line.textureheight);
+        }
+    });
+}
+
+void DrawBackLabel(int w, int h) {
+    UseFont(font_menu, 0);
+    glColor4f(1, 1, 1, 1);
+    glPrint2d(static_cast<int>(0.1f * static_cast<float>(w)), static_cast<int>(0.1f * static_cast<float>(h)),
+              text[kTextBack].menu, 0, menufontsize);
+}
+
+void RestoreCreditsState() {
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+    glColor4f(1, 1, 1, 1);
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+    glPopAttrib();
+}
+
+}  // namespace
+
+int ShowAuthors() {
+    creditsendingline = false;
+    if (!musicmenu) {
+        ZAV_PlaySound(music[MUSIC_MENU]);
+        musicmenu = true;
+    }
+    authorstime = 0;
+    glCullFace(GL_FRONT);
+    ZAV_PlaySound(sfx[SFX_MENUROTATE]);
+    glPushAttrib(GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT | GL_VIEWPORT_BIT);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+
+    CreditsInput keys;
+    // A closed window or a quit already decided closes the credits too.
+    while (!done && !ZAV_GetWindowCloseRequest()) {
+        MenuTimeStep();
+        PlayerInputUpdate();
+        MenuDecayPanel();
+        int mx = 0, my = 0;
+        ZAV_GetMouseState(mx, my);
+
+        MenuBeginPage();
+        const bool enter = ZAV_GetKeyboardState(ZAVK_ENTER) || ZAV_GetKeyboardEvent(ZAVK_ENTER);
+        const bool esc = ZAV_GetKeyboardState(ZAVK_ESCAPE) || ZAV_GetKeyboardEvent(ZAVK_ESCAPE);
+        if (CreditsInputStep(keys, enter, esc, ZAV_GetMouseButton(ZAV_MOUSE1), static_cast<float>(mx), scwidth)) {
+            ZAV_PlaySound(sfx[SFX_MENUHIT]);
+            break;
+        }
+        DrawBackLabel(scwidth, scheight);
+        DrawCreditsLines(scwidth, scheight);
+
+        glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        MenuSet2D();
+        MenuDrawBackground(false);
+        menux *= MenuPanelSwingFactor();  // the panel settles faster here than in the menu
+        MenuDrawPanel();
+        MenuSet2D();
+        MenuDrawPointer(mx, my);
+        MenuDrawFooter();
+
+        if (!creditsendingline)
+            authorstime += g_rt;
+        ZAV_Delay(1);
+        ZAV_SwapBuffers();
+    }
+    RestoreCreditsState();
+    return 1;
+}

@@ -1,0 +1,158 @@
+// The main menu at 800 x 600 through the harness, on the generated data:
+// Esc with and without a running game, the options saved when their page is
+// left, and a controls row rebound into "keys.txt".
+#include <GL/glew.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <memory>
+#include <string>
+
+#include "core/zav.h"
+#include "core/zav_keyboard.h"
+#include "game_harness.h"
+#include "gl/zav_gl.h"
+#include "gl_window.h"
+#include "main.h"
+#include "missions.h"
+#include "sys_input.h"
+#include "test_support.h"
+#include "user_folder.h"
+
+using koravel_test::GameHarness;
+using koravel_test::ReadBytes;
+
+namespace {
+
+const int kWidth = 800, kHeight = 600;
+const int kLeftButton = 1;
+const int kKeyA = 65;
+
+// The middle of a row's hit quad at window x 300.
+int RowY(int row) {
+    const MenuQuad quad = MenuHitQuad(row, kWidth, kHeight);
+    const float t = (300 - quad.corner[0].x) / (quad.corner[1].x - quad.corner[0].x);
+    const float top = quad.corner[0].y + t * (quad.corner[1].y - quad.corner[0].y);
+    const float bottom = quad.corner[3].y + t * (quad.corner[2].y - quad.corner[3].y);
+    return static_cast<int>((top + bottom) / 2);
+}
+
+class MainMenu : public koravel_test::GLWindowTest {
+protected:
+    static void SetUpTestSuite() {
+        OpenSuiteWindow(kWidth, kHeight);
+        EXPECT_TRUE(koravel_test::PumpUntil([] { return ZAV_WIN_STATUS; })) << "the window never got the keyboard";
+    }
+
+    void SetUp() override {
+        GLWindowTest::SetUp();
+        ASSERT_NE(getcwd(testFolder_, sizeof(testFolder_)), nullptr);
+        ASSERT_EQ(chdir(KORAVEL_RUNTIME_DIR), 0);
+        scwidth = kWidth;
+        scheight = kHeight;
+        SetDefaultOGLSettings(kWidth, kHeight);
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_FRONT);
+        ASSERT_TRUE(ZAV_InitTextureManager());
+        PlayerInputInit();
+        glGenTextures(1, &texturemenu);
+        glBindTexture(GL_TEXTURE_2D, texturemenu);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kWidth, kHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        InitMenuFBO();
+        but_ent = but_esc = but_lf = but_rt = false;
+        musicmenu = true;
+        czywmisji = false;
+        powrotzmisji_falsemenu = false;
+        activeprofile = 0;
+        steeringtype = 0;
+        antialias = -1;
+        g_controls_wait[0] = {false, false, 0};
+        Release();
+        harness = std::make_unique<GameHarness>();
+    }
+
+    void TearDown() override {
+        harness.reset();
+        KillMenuFBO();
+        glDeleteTextures(1, &texturemenu);
+        texturemenu = 0;
+        PlayerInputFree();
+        ZAV_RemoveTexture(loadingTexture);
+        loadingTexture = 0;
+        ZAV_FreeTextureManager();
+        Release();
+        done = false;
+        ASSERT_EQ(chdir(testFolder_), 0);
+    }
+
+    static void Release() {
+        Sys_InjectWindowEventForTesting(Sys_TestWindowEvent::FocusGained);
+        for (int vk : {int{ZAVK_ENTER}, int{ZAVK_ESCAPE}, int{ZAVK_LEFT}, int{ZAVK_RIGHT}, kKeyA})
+            Sys_InjectKeyForTesting(vk, false);
+        Sys_InjectMouseButtonForTesting(kLeftButton, false);
+        ZAV_Event events{};
+        ZAV_GetEvent(events);
+        ZAV_GetEvent(events);
+    }
+
+    void Point(int frame, int row) { harness->MouseMove(frame, 300, RowY(row)); }
+
+    int Run(bool gamewas, int frame_limit) {
+        harness->PrefillTimeScale();
+        harness->SetFrameLimit(frame_limit);
+        harness->DeliverDueEvents();
+        return ShowMenu(gamewas);
+    }
+
+    char testFolder_[4096] = {};
+    koravel_test::ScopedUserFolder folder;
+    std::unique_ptr<GameHarness> harness;
+};
+
+TEST_F(MainMenu, EscWithoutAGameDoesNothing) {
+    harness->KeyTap(5, ZAVK_ESCAPE);
+    EXPECT_EQ(Run(false, 20), 1);
+    EXPECT_TRUE(done) << "only the frame limit ended it";
+}
+
+TEST_F(MainMenu, EscResumesARunningGame) {
+    numheli = 2;
+    remlastheli = 0;
+    harness->KeyTap(5, ZAVK_ESCAPE);
+    EXPECT_EQ(Run(true, 20), 0);
+    EXPECT_FALSE(done);
+    EXPECT_LT(harness->frames(), 20);
+    EXPECT_EQ(remlastheli, 2);
+}
+
+TEST_F(MainMenu, OptionsAreSavedWhenTheirPageIsLeft) {
+    Point(1, 4);
+    harness->KeyTap(3, ZAVK_ENTER);  // options
+    Point(6, 9);
+    for (int frame : {8, 10, 12})
+        harness->KeyTap(frame, ZAVK_RIGHT);
+    Point(14, 16);
+    harness->KeyTap(16, ZAVK_ENTER);  // back, saving
+
+    EXPECT_EQ(Run(false, 30), 1);
+    EXPECT_EQ(antialias, 8);
+    const std::string saved = ReadBytes(folder.file("ini.gam"));
+    ASSERT_GE(saved.size(), 16u);
+    EXPECT_EQ(saved[12], 2) << "anti-aliasing 8 is stored as code 2";
+}
+
+TEST_F(MainMenu, AControlsRowBindsTheNextKeyIntoKeysTxt) {
+    Point(1, 9);
+    harness->KeyTap(3, ZAVK_ENTER);  // controls, page 1
+    Point(6, 2);
+    harness->KeyTap(8, ZAVK_ENTER);  // action 2 waits for a key
+    harness->KeyTap(12, kKeyA);
+
+    EXPECT_EQ(Run(false, 20), 1);
+    EXPECT_EQ(g_player_input->GetIndex(2, INPUT_STATE_KEYBOARD), kKeyA);
+    g_player_input->SetIndex(2, INPUT_STATE_KEYBOARD, 0);
+    ASSERT_TRUE(LoadProfileKeybinds(0));
+    EXPECT_EQ(g_player_input->GetIndex(2, INPUT_STATE_KEYBOARD), kKeyA) << "kept in the profile's keys.txt";
+}
+
+}  // namespace

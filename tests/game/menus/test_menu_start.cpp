@@ -1,0 +1,68 @@
+// The level start's rules: free-flight weather, when the map's models load,
+// the editor's building choice and the briefing voice.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "main.h"
+
+namespace {
+
+TEST(LevelStart, FreeFlightWeatherFollowsTheBoard) {
+    struct Case {
+        float choice;
+        LevelWeather weather;
+    };
+    const Case cases[] = {
+        {0, {0, 0}},    {1, {0.5f, 0}},    {2, {1, 0}},      {3, {0.5f, 0.3f}}, {4, {1, 0.8f}},
+        {5, {0.5f, 0.3f}}, {6, {1, 0.8f}}, {7, {0, 0}}, {-1, {0, 0}}, {8, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        const LevelWeather weather = FreeFlightWeather(c.choice);
+        EXPECT_FLOAT_EQ(weather.skyboxchange, c.weather.skyboxchange) << "choice " << c.choice;
+        EXPECT_FLOAT_EQ(weather.raindensity, c.weather.raindensity) << "choice " << c.choice;
+    }
+}
+
+TEST(LevelStart, MapModelsLoadOnTheFirstStartAndOnAMapChange) {
+    struct Case {
+        int map, remlevel;
+        bool first, loads;
+    };
+    const Case cases[] = {{1, 1, true, true}, {1, 1, false, false}, {2, 1, false, true}, {2, 2, true, true}};
+    for (const Case& c : cases)
+        EXPECT_EQ(LevelStartLoadsMapModels(c.map, c.remlevel, c.first), c.loads)
+            << c.map << " after " << c.remlevel << (c.first ? ", first" : "");
+}
+
+std::set<int> g_loaded;
+bool Loaded(int slot) { return g_loaded.count(slot) > 0; }
+
+TEST(LevelStart, EditorBuildingChoiceMovesToALoadedSlot) {
+    struct Case {
+        const char* what;
+        int choice;
+        std::set<int> loaded;
+        int slot;
+    };
+    const Case cases[] = {
+        {"a loaded choice stays", 4, {4, 9}, 4},
+        {"to the next loaded slot", 5, {4, 9}, 9},
+        {"none after it", 10, {4, 9}, 10},
+        {"the last slot loaded", 0, {MAXBUILDMODEL - 1}, MAXBUILDMODEL - 1},
+        {"outside the table", MAXBUILDMODEL, {1}, MAXBUILDMODEL},
+    };
+    for (const Case& c : cases) {
+        g_loaded = c.loaded;
+        EXPECT_EQ(LoadedBuildingSlot(c.choice, Loaded), c.slot) << c.what;
+    }
+}
+
+TEST(LevelStart, BriefingVoiceOfMapAndMission) {
+    char path[64];
+    BriefingVoicePath(2, 3, path, sizeof path);
+    EXPECT_STREQ(path, "sfx/voices/map02/03.ogg");
+}
+
+}  // namespace
