@@ -1605,6 +1605,37 @@ extern unsigned int mFBO, mRB;
 void InitMenuFBO();
 void KillMenuFBO();
 
+// ==== shared screen state and label printers (menus/menu_labels.cpp) ==================
+
+// Edge latches: set when a press is acted on, cleared once the key is up, so
+// one press acts once across nested screens (but_ent and but_esc are above).
+extern bool but_lf, but_rt, but_home;
+// The Esc latch of the hangar screens (hub, computer, boards): one press
+// leaves one screen only.
+extern bool escbutton;
+
+// The chosen helicopter is not allowed for the chosen mission; cleared on each
+// hangar entry, recomputed by the computer every frame.
+extern bool undiscov;
+// Phase of the weather-icon pulse, 0..6.2831; the hub advances it, the weather
+// board draws with it.
+extern float mainscale;
+
+// What the label printers hold at most.
+constexpr size_t kLabelTextMax = 499;   // characters of a wrapped text
+constexpr size_t kLabelLinesMax = 20;   // label lines
+constexpr size_t kLabelLineMax = 79;    // characters of one line
+
+// Cuts `text` into lines of at most `width` characters at its last blanks (a
+// word longer than a line breaks hard at `width`); clipped to the capacities above.
+std::vector<std::string> WrapLabelText(const char* text, size_t width);
+// Wraps at 24 characters; first line at (x, y), each further one 0.025 H lower,
+// character set 0 at size 0.38. The caller chooses font and colour.
+void BoxDialogLabel(float x, float y, const char* text);
+// Wraps at 55 characters; line i (from 1) at (0.41 W, 0.27 H - i 0.028 H),
+// character set 1 at size 0.45. The caller chooses font and colour.
+void MailDialogLabel(const char* text);
+
 // ==== vehicle definitions and models (flight/vehicles.cpp) =============================
 
 // One helicopter type with the state of the helicopter flown as that type.
