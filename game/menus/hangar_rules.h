@@ -141,3 +141,70 @@ struct ClockHands {
     int hour, minute, second;
 };
 ClockHands ClockHandAngles(int hours, int minutes, int seconds);
+
+// ---- the screens' frame steps ---------------------------------------------------------------
+// Each screen is its state, a step (this frame's input in; state and outcome
+// out) and its drawing. The loops read the input, run the step, carry out what
+// it asks (loads, nested screens) and draw.
+
+// One frame's pointer, buttons and Esc, and the frame's time units.
+struct ScreenInput {
+    int mx = 0, my = 0;  // window pixels, y from the top
+    bool left = false, right = false, esc = false;
+    float rt = 1;
+};
+
+// The order in which one activation runs the live hotspots.
+constexpr int kHotspotActivationOrder[HOTSPOT_COUNT] = {
+    HOTSPOT_HELICOPTER, HOTSPOT_DOOR, HOTSPOT_TELEVISION, HOTSPOT_STATISTICS, HOTSPOT_COMPUTER, HOTSPOT_TABLET};
+
+// The computer. `option` is the page: ROW_MISSION or ROW_HELICOPTER.
+struct ComputerState {
+    int option = ROW_MISSION;
+    int mouseop = -1;  // the row under the pointer, -1 none
+    bool prevmiss = false, nextmiss = false;  // an arrow of the shown page is under the pointer
+    bool view3d = false;   // the turning model is shown instead of the picture
+    float helwait = 10;    // time units before the model is loaded
+    float katx = 40;       // the model's turn, degrees
+    bool allowtostart = false;  // the helicopter page last found the helicopter allowed
+    bool mouseleftb = true;     // a button held from the hangar is no click
+    bool undiscov = false;      // this frame: the helicopter is not allowed for the mission
+};
+// What the computer's frame sees of the game.
+struct ComputerContext {
+    bool developer = false;
+    int map = 1, mission = 1, numheli = 0;
+    int maxlevel = 1, maxmission = 1;
+    int W = 800, H = 600;
+    int rowLengths[ROW_COUNT] = {};  // lengths of the four row texts
+};
+enum class ComputerOutcome { Stay, Leave, Accept, Escape };
+struct ComputerStepResult {
+    ComputerOutcome outcome = ComputerOutcome::Stay;
+    int missionStep = 0;  // -1 or +1: load that neighbouring mission
+    int heliStep = 0;     // -1 or +1: the helicopter choice moved
+    bool loadModel = false;  // the wait ran out: load the chosen helicopter's model
+};
+// `escbutton` is the hangar screens' shared Esc latch.
+ComputerStepResult ComputerStep(ComputerState& state, const ComputerContext& context, const ScreenInput& input,
+                                bool& escbutton);
+
+// The statistics board closes on a click on its close button or on Esc. The
+// left latch starts set.
+bool StatsBoardStep(const ScreenInput& input, int W, int H, bool& leftLatch, bool& escbutton);
+
+// What the weather board changes and leaves behind it.
+struct WeatherSettings {
+    int choice = 0;      // g_weather_num
+    float icon = 0;      // pogodapos
+    double possx = 179.6, posmx = 182.6;
+    float possxhack = 0, posmxhack = 0;
+    float mainscale = 0;
+};
+struct WeatherBoardState {
+    bool leftLatch = false, rightLatch = false;  // start clear
+    bool onClock = false, onIcon = false, onClose = false;  // this frame's pointer zones
+};
+// True when the board closes this frame.
+bool WeatherBoardStep(WeatherBoardState& state, WeatherSettings& weather, const ScreenInput& input, int map, int W,
+                      int H, bool& escbutton);

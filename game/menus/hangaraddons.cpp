@@ -82,6 +82,86 @@ bool ArrowButtonUnderPointer(float left, int mx, int my, int W, int H) {
     return mx > left && mx < left + sizeX && my > 0.45f * H - sizeY && my < 0.45f * H;
 }
 
+// The arrows of the shown page that stand under the pointer; a missing arrow
+// clears its flag.
+static void FindArrowsUnderPointer(ComputerState& state, const ComputerContext& c, const ScreenInput& in) {
+    bool prevShown, nextShown;
+    if (state.option == ROW_HELICOPTER) {
+        prevShown = PrevHeliButtonShown(c.numheli);
+        nextShown = NextHeliButtonShown(c.numheli);
+    } else {
+        prevShown = PrevMissionButtonShown(c.mission);
+        nextShown = NextMissionButtonShown(c.developer, c.map, c.mission, c.maxlevel, c.maxmission);
+    }
+    state.prevmiss = prevShown && ArrowButtonUnderPointer(kPrevArrowX * c.W, in.mx, in.my, c.W, c.H);
+    state.nextmiss = nextShown && ArrowButtonUnderPointer(kNextArrowX * c.W, in.mx, in.my, c.W, c.H);
+}
+
+static void ActOnClick(ComputerState& state, const ComputerContext& c, ComputerStepResult& result) {
+    if (state.mouseop != -1) state.option = state.mouseop;
+    switch (state.option) {
+    case ROW_MISSION:
+        if (state.prevmiss && c.mission != 1) result.missionStep = -1;
+        if (state.nextmiss && NextMissionAllowed(c.developer, c.map, c.mission, c.maxlevel, c.maxmission)) {
+            result.missionStep = 1;
+            state.helwait = 100;
+        }
+        break;
+    case ROW_HELICOPTER:
+        if (state.prevmiss) result.heliStep = -1;
+        if (state.nextmiss) result.heliStep = 1;
+        if (result.heliStep != 0) {
+            state.helwait = 100;
+            state.katx = 40;
+            state.view3d = false;
+        }
+        break;
+    case ROW_LEAVE:
+        result.outcome = ComputerOutcome::Leave;
+        break;
+    case ROW_ACCEPT:
+        // Accept before the helicopter page was seen shows that page first.
+        if (state.allowtostart)
+            result.outcome = ComputerOutcome::Accept;
+        else
+            state.option = ROW_HELICOPTER;
+        break;
+    }
+}
+
+ComputerStepResult ComputerStep(ComputerState& state, const ComputerContext& c, const ScreenInput& in,
+                                bool& escbutton) {
+    ComputerStepResult result;
+    if (state.view3d) {
+        state.katx += 0.2f * in.rt;
+        if (state.katx > 360) state.katx -= 360;
+    }
+    state.undiscov = !HeliAvailable(c.map, c.mission, c.numheli);
+    state.mouseop = ComputerRowUnderPointer(in.mx, in.my, c.W, c.H, c.rowLengths);
+    FindArrowsUnderPointer(state, c, in);
+    if (state.option == ROW_HELICOPTER) {
+        state.helwait -= in.rt;
+        if (state.helwait < 0) state.helwait = 0;
+        state.allowtostart = !state.undiscov;
+    }
+
+    const bool click = in.left && !state.mouseleftb;
+    state.mouseleftb = in.left;
+    if (state.helwait == 0 && !state.view3d) {
+        result.loadModel = true;
+        state.view3d = true;
+    }
+    if (click) ActOnClick(state, c, result);
+    if (result.outcome != ComputerOutcome::Stay) return result;
+
+    if (in.esc && !escbutton) {
+        escbutton = true;
+        result.outcome = ComputerOutcome::Escape;
+    }
+    if (!in.esc) escbutton = false;
+    return result;
+}
+
 // ---- statistics board -----------------------------------------------------------------------
 
 int StarRating(int missions_done, int crashes) {
@@ -101,6 +181,18 @@ float DistanceKm(float distance) { return distance * 0.01f; }
 
 bool StatsCloseUnderPointer(int mx, int my, int W, int H) {
     return mx > 0.91f * W && mx < 0.955f * W && my > 0.88f * H && my < 0.94f * H;
+}
+
+bool StatsBoardStep(const ScreenInput& in, int W, int H, bool& leftLatch, bool& escbutton) {
+    const bool click = in.left && !leftLatch;
+    leftLatch = in.left;
+    bool close = click && StatsCloseUnderPointer(in.mx, in.my, W, H);
+    if (in.esc && !escbutton) {
+        escbutton = true;
+        close = true;
+    }
+    if (!in.esc) escbutton = false;
+    return close;
 }
 
 // ---- weather board --------------------------------------------------------------------------
@@ -164,4 +256,43 @@ bool WeatherIconUnderPointer(int mx, int my, int W, int H) {
 bool WeatherCloseUnderPointer(int mx, int my, int W, int H) {
     const float cx = 0.489f * W, cy = 0.933f * H;
     return mx > cx - 0.025f * W && mx < cx + 0.025f * W && my > cy - 0.035f * H && my < cy + 0.035f * H;
+}
+
+bool WeatherBoardStep(WeatherBoardState& state, WeatherSettings& weather, const ScreenInput& in, int map, int W,
+                      int H, bool& escbutton) {
+    state.onClock = WeatherClockUnderPointer(in.mx, in.my, W, H);
+    state.onIcon = WeatherIconUnderPointer(in.mx, in.my, W, H);
+    state.onClose = WeatherCloseUnderPointer(in.mx, in.my, W, H);
+
+    const bool leftClick = in.left && !state.leftLatch;
+    const bool rightClick = in.right && !state.rightLatch;
+    state.leftLatch = in.left;
+    state.rightLatch = in.right;
+
+    bool close = false;
+    if (leftClick || rightClick) {
+        if (state.onIcon) {
+            // Both at once count as a right click.
+            weather.choice = StepWeatherChoice(weather.choice, rightClick);
+            weather.icon = static_cast<float>(WeatherIconOfChoice(weather.choice, map));
+        }
+        close = state.onClose;
+    } else if (state.onClock && (in.left || in.right)) {
+        RunWeatherClock(weather.possx, weather.posmx, in.rt, in.left, in.right);
+        weather.possxhack = static_cast<float>(weather.possx);
+        weather.posmxhack = static_cast<float>(weather.posmx);
+    }
+
+    if (in.esc && !escbutton) {
+        escbutton = true;
+        close = true;
+    }
+    if (!in.esc) escbutton = false;
+
+    // The icon pulses only while the pointer is on it.
+    if (state.onIcon) {
+        weather.mainscale += 0.05f * in.rt;
+        if (weather.mainscale > 6.2831f) weather.mainscale -= 6.2831f;
+    }
+    return close;
 }
