@@ -1,9 +1,16 @@
 // The hangar's computer (mission, mail and helicopter pages) and its two
 // boards (statistics, weather). For now their rules.
-#include <cmath>
+#include <GL/glew.h>
 
+#include <cmath>
+#include <cstdio>
+
+#include "core/zav.h"
+#include "core/zav_fps.h"
+#include "core/zav_keyboard.h"
 #include "main.h"
 #include "menus/hangar_rules.h"
+#include "missions.h"
 
 // ---- computer -------------------------------------------------------------------------------
 
@@ -295,4 +302,292 @@ bool WeatherBoardStep(WeatherBoardState& state, WeatherSettings& weather, const 
         if (weather.mainscale > 6.2831f) weather.mainscale -= 6.2831f;
     }
     return close;
+}
+
+// ---- the boards on screen -------------------------------------------------------------------
+
+float pogodapos = 0;
+int g_weather_summer[6] = {0, 1, 2, 3, 4, 7};
+int g_weather_winter[6] = {0, 1, 2, 5, 6, 7};
+int g_weather_max = kWeatherChoices;
+int g_weather_num = 0;
+float possxhack = 0, posmxhack = 0;
+unsigned int weathertvtexture = 0;
+int ble_4 = 10;
+
+namespace {
+
+// Slots of gTexture the boards draw with.
+enum BoardTexture {
+    kTexPointer = 2,
+    kTexWeatherIcons = 16,
+    kTexWeatherFrame = 17,
+    kTexDigits = 112,
+    kTexWeatherClose = 113,
+    kTexStatsClose = 116,
+    kTexStatsBack = 118,
+    kTexStar = 119,
+    kTexWeatherFrameIdle = 122,
+};
+
+enum BoardText { kTextStatsTitle = 64, kTextRating = 65 };
+
+float Wf() { return static_cast<float>(scwidth); }
+float Hf() { return static_cast<float>(scheight); }
+int Tex(int slot) { return static_cast<int>(gTexture[slot]); }
+
+// A picture between x1..x2 and bottom..top (y up), its texture's top row at the top.
+void Picture(int texture, float u1, float u2, float x1, float x2, float bottom, float top) {
+    DrawBQuad(texture, u1, u2, 0, 1, x1, x2, top, bottom);
+}
+
+void PushScreen2D() {
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glOrtho(0, scwidth, 0, scheight, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+}
+
+void PopScreen2D() {
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+}
+
+void BeginBoard() {
+    glViewport(0, 0, scwidth, scheight);
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glColor4f(1, 1, 1, 1);
+}
+
+void EndBoard() {
+    glEnable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_ALPHA_TEST);
+}
+
+void Print(float x, float y, const char* line, int set, float size) {
+    glPrint2d(static_cast<int>(x), static_cast<int>(y), line, set, size);
+}
+
+// The pointer: a square a fortieth of the width wide, its top left at the pointer.
+void DrawPointer(int mx, int my) {
+    const float size = 0.025f * Wf(), x = static_cast<float>(mx), top = Hf() - static_cast<float>(my);
+    glColor4f(1, 1, 1, 1);
+    Picture(Tex(kTexPointer), 0, 1, x, x + size, top - size, top);
+}
+
+// The boards' time step: the averaged frame rate, unclamped.
+void BoardTimeStep() {
+    fps = static_cast<float>(ZAV_UpdateFPS());
+    g_time_real = ZAV_GetTime();
+    UpdateTimeScale(fps);
+    g_rt = renum_fps;
+}
+
+ScreenInput ReadBoardInput() {
+    ScreenInput in;
+    ZAV_GetMouseState(in.mx, in.my);
+    in.left = ZAV_GetMouseButton(ZAV_MOUSE1);
+    in.right = ZAV_GetMouseButton(ZAV_MOUSE3);
+    in.esc = ZAV_GetKeyboardState(ZAVK_ESCAPE) || ZAV_GetKeyboardEvent(ZAVK_ESCAPE);
+    in.rt = g_rt;
+    return in;
+}
+
+void PrintBoardDebugLines(const ScreenInput& in, bool withBle4) {
+    if (!showstats) return;
+    char line[96];
+    snprintf(line, sizeof line, "POS: X %.3f  Y %.3f", in.mx / Wf(), in.my / Hf());
+    Print(0.7f * Wf(), 0.65f * Hf(), line, 0, 0.35f);
+    snprintf(line, sizeof line, "FPS: %.1f", granica_fps);
+    Print(0.7f * Wf(), 0.55f * Hf(), line, 0, 0.3f);
+    if (withBle4)
+        snprintf(line, sizeof line, "BLE: %d  %d  %d  %d", ble1, ble2, ble3, ble_4);
+    else
+        snprintf(line, sizeof line, "BLE: %d  %d  %d", ble1, ble2, ble3);
+    Print(0.7f * Wf(), 0.51f * Hf(), line, 0, 0.3f);
+}
+
+// One digit cell of the digits strip: 0..9, or 10 for the colon.
+void DrawClockDigit(int digit, float x, float alpha) {
+    const float u1 = digit < 10 ? 0.091f * digit : 0.91f;
+    const float u2 = digit < 10 ? 0.091f * (digit + 1) : 0.99281f;
+    const float y = -0.01f * Hf();
+    glColor4f(1, 1, 1, alpha);
+    Picture(Tex(kTexDigits), u1, u2, x, x + 0.09f * Wf(), y + 0.4f * Hf(), y + 0.6f * Hf());
+}
+
+void DrawWeatherClock(bool dimmed) {
+    int hours = 0, minutes = 0;
+    WeatherClock(possx, hours, minutes);
+    const float alpha = dimmed ? 0.5f : 1.0f, x = 0.56f * Wf(), step = 0.076f * Wf();
+    DrawClockDigit(hours / 10, x, alpha);
+    DrawClockDigit(hours % 10, x + step, alpha);
+    DrawClockDigit(10, x + 2 * step, alpha);
+    DrawClockDigit(minutes / 10, x + 2 * step + 0.038f * Wf(), alpha);
+    DrawClockDigit(minutes % 10, x + 3 * step + 0.038f * Wf(), alpha);
+    glColor4f(1, 1, 1, 1);
+}
+
+void DrawWeatherIcon() {
+    const float o = std::sin(mainscale) * Wf() * 0.02f;
+    const float cell = static_cast<float>(static_cast<int>(pogodapos));
+    Picture(Tex(kTexWeatherIcons), cell / 8, (cell + 1) / 8, 0.16f * Wf() - o, 0.42f * Wf() + o, 0.35f * Hf() - o,
+            0.7f * Hf() + o);
+}
+
+// The television's picture: a screen-sized texture of its own, so no pass that
+// renders into the shared screen textures can overwrite it.
+void KeepForTelevision() {
+    static int madeW = 0, madeH = 0;
+    if (weathertvtexture == 0 || madeW != scwidth || madeH != scheight) {
+        if (weathertvtexture == 0) glGenTextures(1, &weathertvtexture);
+        glBindTexture(GL_TEXTURE_2D, weathertvtexture);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, scwidth, scheight, 0, GL_RGB, GL_UNSIGNED_BYTE, nullptr);
+        madeW = scwidth;
+        madeH = scheight;
+    }
+    glBindTexture(GL_TEXTURE_2D, weathertvtexture);
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, scwidth, scheight);
+}
+
+WeatherSettings CurrentWeather() {
+    WeatherSettings w;
+    w.choice = g_weather_num;
+    w.icon = pogodapos;
+    w.possx = possx;
+    w.posmx = posmx;
+    w.possxhack = possxhack;
+    w.posmxhack = posmxhack;
+    w.mainscale = mainscale;
+    return w;
+}
+
+void KeepWeather(const WeatherSettings& w) {
+    g_weather_num = w.choice;
+    pogodapos = w.icon;
+    possx = w.possx;
+    posmx = w.posmx;
+    possxhack = w.possxhack;
+    posmxhack = w.posmxhack;
+    mainscale = w.mainscale;
+}
+
+// A board's loop ends on its close, and also when the program is told to quit.
+bool ShouldStop() { return done || ZAV_GetWindowCloseRequest(); }
+
+}  // namespace
+
+// ---- statistics board -----
+
+void DrawStatsTable() {
+    PushScreen2D();
+    BeginBoard();
+    Picture(Tex(kTexStatsBack), 0, 1, 0, Wf(), 0, Hf());
+    Picture(Tex(kTexStatsClose), 0, 0.5f, 0.91f * Wf(), 0.955f * Wf(), 0.06f * Hf(), 0.12f * Hf());
+    Print(0.22f * Wf(), 0.81f * Hf(), text[kTextStatsTitle].menu, 0, 1.04f);
+
+    UseFont(font_menu, 0);
+    int hours = 0, minutes = 0;
+    FlightHoursMinutes(stats.time, hours, minutes);
+    char lines[5][200];
+    snprintf(lines[0], sizeof lines[0], "%s %d/45", text[2].stats, stats.missions_done);
+    snprintf(lines[1], sizeof lines[1], "%s %dh %dm", text[0].stats, hours, minutes);
+    snprintf(lines[2], sizeof lines[2], "%s %.1f km", text[1].stats, DistanceKm(stats.distance));
+    snprintf(lines[3], sizeof lines[3], "%s %d", text[3].stats, stats.crashes);
+    snprintf(lines[4], sizeof lines[4], "%s %d", text[4].stats, stats.reputation);
+    for (int i = 0; i < 5; i++) Print(0.24f * Wf(), 0.75f * Hf() - i * 0.04f * Hf(), lines[i], 0, 0.66f);
+    Print(0.24f * Wf(), 0.4f * Hf(), text[kTextRating].menu, 0, 0.66f);
+
+    const int stars = StarRating(stats.missions_done, stats.crashes);
+    const float starW = 0.1125f * Wf();
+    for (int place = 1; place <= 3; place++) {
+        const float x = 0.15f * Wf() + place * 1.1f * starW;
+        glColor4f(1, 1, 1, place <= stars ? 1.0f : 0.4f);
+        Picture(Tex(kTexStar), 0, 1, x, x + starW, 0.22f * Hf(), 0.37f * Hf());
+    }
+    glColor4f(1, 1, 1, 1);
+    UseFont(font_script, 1);
+    EndBoard();
+    PopScreen2D();
+}
+
+void DrawStats() {
+    bool leftLatch = true;
+    while (!ShouldStop()) {
+        BoardTimeStep();
+        PlayerInputUpdate();
+        const ScreenInput in = ReadBoardInput();
+        DrawStatsTable();
+        PushScreen2D();
+        glEnable(GL_BLEND);
+        glDisable(GL_DEPTH_TEST);
+        const bool onClose = StatsCloseUnderPointer(in.mx, in.my, scwidth, scheight);
+        Picture(Tex(kTexStatsClose), onClose ? 0.5f : 0, onClose ? 1 : 0.5f, 0.91f * Wf(), 0.955f * Wf(), 0.06f * Hf(),
+                0.12f * Hf());
+        DrawPointer(in.mx, in.my);
+        EndBoard();
+        PopScreen2D();
+        ZAV_SwapBuffers();
+        if (StatsBoardStep(in, scwidth, scheight, leftLatch, escbutton)) return;
+    }
+}
+
+// ---- weather board -----
+
+void DrawWeatherTable(bool vis, bool active) {
+    PushScreen2D();
+    BeginBoard();
+    Picture(static_cast<int>(loadingTexture), 0, 1, 0, Wf(), 0, Hf());
+    Picture(Tex(active ? kTexWeatherFrame : kTexWeatherFrameIdle), 0, 1, 0, Wf(), 0, Hf());
+    DrawWeatherClock(!vis);
+    DrawWeatherIcon();
+    KeepForTelevision();
+    EndBoard();
+    PopScreen2D();
+}
+
+bool DrawWeather() {
+    pogodapos = static_cast<float>(WeatherIconOfChoice(g_weather_num, level));
+    WeatherBoardState board;
+    while (!ShouldStop()) {
+        BoardTimeStep();
+        PlayerInputUpdate();
+        const ScreenInput in = ReadBoardInput();
+        const bool onClock = WeatherClockUnderPointer(in.mx, in.my, scwidth, scheight);
+        DrawWeatherTable(onClock, true);
+
+        PushScreen2D();
+        glEnable(GL_BLEND);
+        glDisable(GL_DEPTH_TEST);
+        const bool onClose = WeatherCloseUnderPointer(in.mx, in.my, scwidth, scheight);
+        Picture(Tex(kTexWeatherClose), onClose ? 0.5f : 0, onClose ? 1 : 0.5f, 0.465f * Wf(), 0.515f * Wf(),
+                0.03f * Hf(), 0.1f * Hf());
+        DrawPointer(in.mx, in.my);
+        PrintBoardDebugLines(in, true);
+        EndBoard();
+        PopScreen2D();
+        ZAV_SwapBuffers();
+
+        WeatherSettings weather = CurrentWeather();
+        const bool close = WeatherBoardStep(board, weather, in, level, scwidth, scheight, escbutton);
+        KeepWeather(weather);
+        if (close) break;
+    }
+    return true;
+}
+
+void CheckMissionWeather() {
+    pogodapos = static_cast<float>(
+        MissionWeatherIcon(MissionGetClouds(0, 2), MissionGetRain(0, 2), atmtype == 1, possx));
 }
