@@ -1185,6 +1185,11 @@ void DrawCockpitCircles(bool inside, int hour, int min, int sec);
 
 extern int remlastheli;   // the hangar's remembered helicopter
 extern bool czyfreefly;   // free flight (no mission) runs: the tutorial applies
+// The walk-around hangar between flights, run by the main menu with the map,
+// mission, helicopter and profile statistics set. Returns 0 back to the menu
+// (tablet or Esc), 1 when the computer starts a mission with an allowed
+// helicopter, 3 for free flight; the door ends the program through FreeAndExit.
+int ShowHangar();
 
 // ==== hangar computer and boards (menus/hangaraddons.cpp) ===============================
 
