@@ -1205,6 +1205,11 @@ extern float possxhack, posmxhack;
 // The television's picture: the weather board, screen-sized, a texture of its own.
 extern unsigned int weathertvtexture;
 extern int ble_4;  // the computer's fourth developer counter, 10 at start
+// The computer's copies of the chosen helicopter's name and data sheet, taken
+// from vehicle record 0 when the hangar opens and when the choice changes.
+extern char helinamem[100];
+extern float heliheight, helilength, heliweight, helispeed, helirange, heliceiling;
+void TakeHeliDisplayCopies();
 
 // The statistics board: DrawStatsTable draws it once, DrawStats runs it until
 // it closes (its button or Esc).

@@ -104,6 +104,16 @@ bool ArrowButtonUnderPointer(float left, int mx, int my, int W, int H);
 constexpr float kPrevArrowX = 0.38f;  // arrow buttons' left edges, fractions of W
 constexpr float kNextArrowX = 0.9f;
 
+// The helicopter page's six data lines, top down: ceiling, range, speed,
+// weight, length, height, each after its caption (helicopter texts 5 down to 0).
+constexpr int kHeliDataLines = 6;
+constexpr int kHeliDataLineSize = 160;
+struct HeliSheet {
+    float height, length, weight, speed, range, ceiling;
+};
+void FormatHeliDataLines(const HeliSheet& sheet, const char* const captions[kHeliDataLines],
+                         char lines[kHeliDataLines][kHeliDataLineSize]);
+
 // ---- statistics and weather boards ---------------------------------------------------------
 
 // Whole stars of zero to three: missions / (crashes / 5 + 1) - 1, whole-number

@@ -169,6 +169,31 @@ ComputerStepResult ComputerStep(ComputerState& state, const ComputerContext& c, 
     return result;
 }
 
+void FormatHeliDataLines(const HeliSheet& sheet, const char* const captions[kHeliDataLines],
+                         char lines[kHeliDataLines][kHeliDataLineSize]) {
+    // Captions are language rows of up to 99 characters: each line is cut to its buffer.
+    snprintf(lines[0], kHeliDataLineSize, "%s: %.0f ft", captions[0], sheet.ceiling);
+    snprintf(lines[1], kHeliDataLineSize, "%s: %.0f km", captions[1], sheet.range);
+    snprintf(lines[2], kHeliDataLineSize, "%s: %.0f kn", captions[2], sheet.speed);
+    snprintf(lines[3], kHeliDataLineSize, "%s: %.0f kg", captions[3], sheet.weight);
+    snprintf(lines[4], kHeliDataLineSize, "%s: %.1f ft", captions[4], sheet.length);
+    snprintf(lines[5], kHeliDataLineSize, "%s: %.1f ft", captions[5], sheet.height);
+}
+
+char helinamem[100] = "";
+float heliheight = 0, helilength = 0, heliweight = 0, helispeed = 0, helirange = 0, heliceiling = 0;
+
+void TakeHeliDisplayCopies() {
+    const vehicles& v = vehicle[0];
+    snprintf(helinamem, sizeof helinamem, "%s", v.name);
+    heliheight = v.d_height;
+    helilength = v.d_length;
+    heliweight = v.d_weight;
+    helispeed = v.d_speed;
+    helirange = v.d_range;
+    heliceiling = v.d_ceiling;
+}
+
 // ---- statistics board -----------------------------------------------------------------------
 
 int StarRating(int missions_done, int crashes) {

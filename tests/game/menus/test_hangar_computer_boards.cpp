@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 #include "menus/hangar_rules.h"
 
@@ -235,6 +236,26 @@ TEST(Boards, PointerZonesAtBothScreenSizes) {
         {WeatherCloseUnderPointer, 800, 600, 391, 581, false},
     };
     for (const Case& c : cases) EXPECT_EQ(c.zone(c.mx, c.my, c.W, c.H), c.under) << c.W << "x" << c.H << " at " << c.mx << ", " << c.my;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ComputerHelicopterPage, DataLinesInTheirUnitsAndCutToTheirBuffers) {
+    const HeliSheet sheet{12.34f, 48.26f, 2250.4f, 140.6f, 620.2f, 15000.0f};
+    const char* captions[kHeliDataLines] = {"Ceiling", "Range", "Speed", "Weight", "Length", "Height"};
+    char lines[kHeliDataLines][kHeliDataLineSize];
+    FormatHeliDataLines(sheet, captions, lines);
+    const char* expected[kHeliDataLines] = {"Ceiling: 15000 ft", "Range: 620 km",  "Speed: 141 kn",
+                                            "Weight: 2250 kg",   "Length: 48.3 ft", "Height: 12.3 ft"};
+    for (int i = 0; i < kHeliDataLines; i++) EXPECT_STREQ(lines[i], expected[i]);
+
+    // A caption as long as a language row still ends in a terminated line.
+    const std::string longCaption(399, 'x');
+    for (const char*& c : captions) c = longCaption.c_str();
+    FormatHeliDataLines(sheet, captions, lines);
+    for (const auto& line : lines) EXPECT_EQ(std::strlen(line), static_cast<size_t>(kHeliDataLineSize - 1));
 }
 
 }  // namespace
