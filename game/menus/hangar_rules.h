@@ -61,7 +61,7 @@ struct HangarKeys {
     bool esc = false, enter = false, leftButton = false;
 };
 struct HangarRequest {
-    bool leave = false;     // Esc: back to the menu
+    bool leave = false;     // Esc: back to the menu, before any activation
     bool activate = false;  // a click or Enter: every live hotspot acts
 };
 HangarRequest HangarInputStep(const HangarKeys& keys, HangarLatches& latches);
