@@ -1326,8 +1326,43 @@ void CockpitClockTime(double sunAngle, int& hours, int& minutes, int& seconds);
 
 extern int remlastheli;   // the hangar's remembered helicopter
 extern bool czyfreefly;   // free flight (no mission) runs: the tutorial applies
-// The walk-around hangar: 0 back to the menu, 1 a mission chosen, 3 free flight.
+// The walk-around hangar between flights, run by the main menu with the map,
+// mission, helicopter and profile statistics set. Returns 0 back to the menu
+// (tablet or Esc), 1 when the computer starts a mission with an allowed
+// helicopter, 3 for free flight; the door ends the program through FreeAndExit.
 int ShowHangar();
+
+// ==== hangar computer and boards (menus/hangaraddons.cpp) ===============================
+
+// The weather the board offers and the free flight starts with: the icon
+// (0..2 clouds, 3..4 rain, 5..6 snow, 7 night), the two lists the choices come
+// from (winter on map 4), how many are offered, and the choice.
+extern float pogodapos;
+extern int g_weather_summer[6], g_weather_winter[6];
+extern int g_weather_max;
+extern int g_weather_num;
+// The board clock's sun and moon angles, handed to the level start.
+extern float possxhack, posmxhack;
+// The television's picture: the weather board, screen-sized, a texture of its own.
+extern unsigned int weathertvtexture;
+extern int ble_4;  // the computer's fourth developer counter, 10 at start
+// The computer's copies of the chosen helicopter's name and data sheet, taken
+// from vehicle record 0 when the hangar opens and when the choice changes.
+extern char helinamem[100];
+extern float heliheight, helilength, heliweight, helispeed, helirange, heliceiling;
+void TakeHeliDisplayCopies();
+
+// The statistics board: DrawStatsTable draws it once, DrawStats runs it until
+// it closes (its button or Esc).
+void DrawStatsTable();
+void DrawStats();
+// The weather board once, kept as the television's picture; `vis` false dims
+// the clock, `active` picks the lit frame. DrawWeather runs the board until it
+// closes; returns true.
+void DrawWeatherTable(bool vis, bool active);
+bool DrawWeather();
+// The icon from the current mission's weather and the board clock's time.
+void CheckMissionWeather();
 
 // ==== map (menus/map.cpp) ===============================================================
 

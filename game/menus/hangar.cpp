@@ -4,5 +4,5 @@
 int remlastheli = 0;
 bool czyfreefly = false;
 
-// Least body until the hangar is built: straight back to the menu.
+// Until the hangar's scene and hub are built, it hands straight back to the menu.
 int ShowHangar() { return 0; }

@@ -1,0 +1,618 @@
+// The hangar's computer (mission, mail and helicopter pages) and its two
+// boards (statistics, weather). For now their rules.
+#include <GL/glew.h>
+
+#include <cmath>
+#include <cstdio>
+
+#include "core/zav.h"
+#include "core/zav_fps.h"
+#include "core/zav_keyboard.h"
+#include "main.h"
+#include "menus/hangar_rules.h"
+#include "missions.h"
+
+// ---- computer -------------------------------------------------------------------------------
+
+// The helicopters each mission of maps 1..5 allows, by mission 1..9, as digits.
+// Mission 10 and map 6 allow none.
+static const char* const kAllowed[5][9] = {
+    {"1", "01", "24", "15", "15", "234", "24", "24", "15"},
+    {"156", "156", "47", "247", "156", "34", "247", "015", "247"},
+    {"47", "056", "05", "47", "05", "56", "47", "34", "467"},
+    {"15", "015", "1257", "23", "015", "015", "23", "237", "27"},
+    {"23467", "1256", "015", "156", "012567", "0156", "2347", "01567", "2347"},
+};
+
+bool HeliAvailable(int map, int mission, int heli) {
+    if (map < 1 || map > 5 || mission < 1 || mission > 9 || heli < 0 || heli > 9) return false;
+    for (const char* c = kAllowed[map - 1][mission - 1]; *c; c++)
+        if (*c - '0' == heli) return true;
+    return false;
+}
+
+bool NextMissionAllowed(bool developer, int map, int mission, int maxlevel, int maxmission) {
+    return developer || map < maxlevel || (map == maxlevel && mission < maxmission);
+}
+
+bool PrevMissionButtonShown(int mission) { return mission > 1; }
+
+bool NextMissionButtonShown(bool developer, int map, int mission, int maxlevel, int maxmission) {
+    return mission <= 8 && NextMissionAllowed(developer, map, mission, maxlevel, maxmission);
+}
+
+bool PrevHeliButtonShown(int heli) { return heli >= 1; }
+bool NextHeliButtonShown(int heli) { return heli <= 6; }
+
+int StepHelicopter(int heli, int step) {
+    heli += step;
+    if (heli < 0) return MAX_HELI_TYPE;
+    if (heli > MAX_HELI_TYPE) return 0;
+    return heli;
+}
+
+float HeliPreviewScale(int heli) {
+    static const float kScale[8] = {1.0f, 0.96f, 0.46f, 0.26f, 0.5f, 0.56f, 0.58f, 0.5f};
+    return heli >= 0 && heli < 8 ? kScale[heli] : 1.0f;
+}
+
+bool HeliAlternativeSkin(int map, int heli) {
+    const bool oddMap = map == 1 || map == 3 || map == 5;
+    return !(oddMap && heli % 2 == 0);
+}
+
+int ComputerRowText(int row) {
+    static const int kText[ROW_COUNT] = {59, 58, 60, 63};
+    return kText[row >= 0 && row < ROW_COUNT ? row : 0];
+}
+
+float ComputerTextWidth(int length, float size, int W) {
+    return static_cast<float>(length) * static_cast<float>(W) * 31 * 0.00065f * size;
+}
+
+int ComputerRowUnderPointer(int mx, int my, int W, int H, const int lengths[ROW_COUNT]) {
+    // Hit bands from the top of the window, fractions of H.
+    static const float kBand[ROW_COUNT][2] = {{0.17f, 0.2f}, {0.21f, 0.24f}, {0.78f, 0.81f}, {0.82f, 0.85f}};
+    const float right = 0.33f * W;
+    int under = -1;
+    for (int row = 0; row < ROW_COUNT; row++) {
+        const float left = right - ComputerTextWidth(lengths[row], 0.6f, W);
+        const bool inX = mx > left && mx < right;
+        const bool inY = my > kBand[row][0] * H && my < kBand[row][1] * H;
+        if (inX && inY) under = row;
+    }
+    return under;
+}
+
+bool ArrowButtonUnderPointer(float left, int mx, int my, int W, int H) {
+    const float sizeX = 0.04f * W, sizeY = 0.04f * H;
+    return mx > left && mx < left + sizeX && my > 0.45f * H - sizeY && my < 0.45f * H;
+}
+
+// The arrows of the shown page that stand under the pointer; a missing arrow
+// clears its flag.
+static void FindArrowsUnderPointer(ComputerState& state, const ComputerContext& c, const ScreenInput& in) {
+    bool prevShown, nextShown;
+    if (state.option == ROW_HELICOPTER) {
+        prevShown = PrevHeliButtonShown(c.numheli);
+        nextShown = NextHeliButtonShown(c.numheli);
+    } else {
+        prevShown = PrevMissionButtonShown(c.mission);
+        nextShown = NextMissionButtonShown(c.developer, c.map, c.mission, c.maxlevel, c.maxmission);
+    }
+    state.prevmiss = prevShown && ArrowButtonUnderPointer(kPrevArrowX * c.W, in.mx, in.my, c.W, c.H);
+    state.nextmiss = nextShown && ArrowButtonUnderPointer(kNextArrowX * c.W, in.mx, in.my, c.W, c.H);
+}
+
+static void ActOnClick(ComputerState& state, const ComputerContext& c, ComputerStepResult& result) {
+    if (state.mouseop != -1) state.option = state.mouseop;
+    switch (state.option) {
+    case ROW_MISSION:
+        if (state.prevmiss && c.mission != 1) result.missionStep = -1;
+        if (state.nextmiss && NextMissionAllowed(c.developer, c.map, c.mission, c.maxlevel, c.maxmission)) {
+            result.missionStep = 1;
+            state.helwait = 100;
+        }
+        break;
+    case ROW_HELICOPTER:
+        if (state.prevmiss) result.heliStep = -1;
+        if (state.nextmiss) result.heliStep = 1;
+        if (result.heliStep != 0) {
+            state.helwait = 100;
+            state.katx = 40;
+            state.view3d = false;
+        }
+        break;
+    case ROW_LEAVE:
+        result.outcome = ComputerOutcome::Leave;
+        break;
+    case ROW_ACCEPT:
+        // Accept before the helicopter page was seen shows that page first.
+        if (state.allowtostart)
+            result.outcome = ComputerOutcome::Accept;
+        else
+            state.option = ROW_HELICOPTER;
+        break;
+    }
+}
+
+ComputerStepResult ComputerStep(ComputerState& state, const ComputerContext& c, const ScreenInput& in,
+                                bool& escbutton) {
+    ComputerStepResult result;
+    if (state.view3d) {
+        state.katx += 0.2f * in.rt;
+        if (state.katx > 360) state.katx -= 360;
+    }
+    state.undiscov = !HeliAvailable(c.map, c.mission, c.numheli);
+    state.mouseop = ComputerRowUnderPointer(in.mx, in.my, c.W, c.H, c.rowLengths);
+    FindArrowsUnderPointer(state, c, in);
+    if (state.option == ROW_HELICOPTER) {
+        state.helwait -= in.rt;
+        if (state.helwait < 0) state.helwait = 0;
+        state.allowtostart = !state.undiscov;
+    }
+
+    const bool click = in.left && !state.mouseleftb;
+    state.mouseleftb = in.left;
+    if (state.helwait == 0 && !state.view3d) {
+        result.loadModel = true;
+        state.view3d = true;
+    }
+    if (click) ActOnClick(state, c, result);
+    if (result.outcome != ComputerOutcome::Stay) return result;
+
+    if (in.esc && !escbutton) {
+        escbutton = true;
+        result.outcome = ComputerOutcome::Escape;
+    }
+    if (!in.esc) escbutton = false;
+    return result;
+}
+
+void FormatHeliDataLines(const HeliSheet& sheet, const char* const captions[kHeliDataLines],
+                         char lines[kHeliDataLines][kHeliDataLineSize]) {
+    // Captions are language rows of up to 99 characters: each line is cut to its buffer.
+    snprintf(lines[0], kHeliDataLineSize, "%s: %.0f ft", captions[0], sheet.ceiling);
+    snprintf(lines[1], kHeliDataLineSize, "%s: %.0f km", captions[1], sheet.range);
+    snprintf(lines[2], kHeliDataLineSize, "%s: %.0f kn", captions[2], sheet.speed);
+    snprintf(lines[3], kHeliDataLineSize, "%s: %.0f kg", captions[3], sheet.weight);
+    snprintf(lines[4], kHeliDataLineSize, "%s: %.1f ft", captions[4], sheet.length);
+    snprintf(lines[5], kHeliDataLineSize, "%s: %.1f ft", captions[5], sheet.height);
+}
+
+char helinamem[100] = "";
+float heliheight = 0, helilength = 0, heliweight = 0, helispeed = 0, helirange = 0, heliceiling = 0;
+
+void TakeHeliDisplayCopies() {
+    const vehicles& v = vehicle[0];
+    snprintf(helinamem, sizeof helinamem, "%s", v.name);
+    heliheight = v.d_height;
+    helilength = v.d_length;
+    heliweight = v.d_weight;
+    helispeed = v.d_speed;
+    helirange = v.d_range;
+    heliceiling = v.d_ceiling;
+}
+
+// ---- statistics board -----------------------------------------------------------------------
+
+int StarRating(int missions_done, int crashes) {
+    if (missions_done < 0) missions_done = 0;
+    // From -5 crashes down the divisor would reach 0.
+    if (crashes < 0) crashes = 0;
+    const int rating = missions_done / (crashes / 5 + 1) - 1;
+    return rating < 0 ? 0 : (rating > 3 ? 3 : rating);
+}
+
+void FlightHoursMinutes(int32_t seconds, int& hours, int& minutes) {
+    hours = seconds / 3600;
+    minutes = (seconds % 3600) / 60;
+}
+
+float DistanceKm(float distance) { return distance * 0.01f; }
+
+bool StatsCloseUnderPointer(int mx, int my, int W, int H) {
+    return mx > 0.91f * W && mx < 0.955f * W && my > 0.88f * H && my < 0.94f * H;
+}
+
+bool StatsBoardStep(const ScreenInput& in, int W, int H, bool& leftLatch, bool& escbutton) {
+    const bool click = in.left && !leftLatch;
+    leftLatch = in.left;
+    bool close = click && StatsCloseUnderPointer(in.mx, in.my, W, H);
+    if (in.esc && !escbutton) {
+        escbutton = true;
+        close = true;
+    }
+    if (!in.esc) escbutton = false;
+    return close;
+}
+
+// ---- weather board --------------------------------------------------------------------------
+
+static const int kWeatherSummer[6] = {0, 1, 2, 3, 4, 7};
+static const int kWeatherWinter[6] = {0, 1, 2, 5, 6, 7};
+
+void WeatherClock(double possx, int& hours, int& minutes) {
+    float h = static_cast<float>((184.5 - possx) * 24 / 6.2831);
+    if (h > 24) h -= 24;
+    hours = static_cast<int>(h);
+    minutes = static_cast<int>((h - static_cast<float>(hours)) * 60);
+}
+
+void RunWeatherClock(double& possx, double& posmx, float rt, bool left, bool right) {
+    const auto forward = [rt](double& angle) {
+        angle += 0.01 * rt;
+        if (angle > 183.5831) angle -= 6.2831;
+    };
+    const auto back = [rt](double& angle) {
+        angle -= 0.01 * rt;
+        if (angle < 177.3) angle += 6.2831;
+    };
+    if (left) {
+        forward(possx);
+        forward(posmx);
+    } else if (right) {
+        back(possx);
+        back(posmx);
+    }
+}
+
+int WeatherIconOfChoice(int choice, int map) {
+    if (choice < 0 || choice >= kWeatherChoices) choice = 0;
+    return map == 4 ? kWeatherWinter[choice] : kWeatherSummer[choice];
+}
+
+int StepWeatherChoice(int choice, bool forward) {
+    if (forward) return choice >= kWeatherChoices - 1 ? 0 : choice + 1;
+    return choice <= 0 ? kWeatherChoices - 1 : choice - 1;
+}
+
+int MissionWeatherIcon(float clouds, float rain, bool winter, double possx) {
+    int icon = static_cast<int>(clouds);
+    int r = static_cast<int>(rain);
+    if (winter && r > 0) r += 2;
+    icon += r;
+    const float t = static_cast<float>((possx - 177.3) / 6.283185307179586);
+    if (t < 0.25f || t > 0.75f) icon = 7;
+    return icon;
+}
+
+bool WeatherClockUnderPointer(int mx, int my, int W, int H) {
+    return mx > 0.53f * W && mx < 0.93f * W && my > 0.36f * H && my < 0.65f * H;
+}
+
+bool WeatherIconUnderPointer(int mx, int my, int W, int H) {
+    return mx > 0.14f * W && mx < 0.44f * W && my > 0.39f * H && my < 0.59f * H;
+}
+
+bool WeatherCloseUnderPointer(int mx, int my, int W, int H) {
+    const float cx = 0.489f * W, cy = 0.933f * H;
+    return mx > cx - 0.025f * W && mx < cx + 0.025f * W && my > cy - 0.035f * H && my < cy + 0.035f * H;
+}
+
+bool WeatherBoardStep(WeatherBoardState& state, WeatherSettings& weather, const ScreenInput& in, int map, int W,
+                      int H, bool& escbutton) {
+    state.onClock = WeatherClockUnderPointer(in.mx, in.my, W, H);
+    state.onIcon = WeatherIconUnderPointer(in.mx, in.my, W, H);
+    state.onClose = WeatherCloseUnderPointer(in.mx, in.my, W, H);
+
+    const bool leftClick = in.left && !state.leftLatch;
+    const bool rightClick = in.right && !state.rightLatch;
+    state.leftLatch = in.left;
+    state.rightLatch = in.right;
+
+    bool close = false;
+    if (leftClick || rightClick) {
+        if (state.onIcon) {
+            // Both at once count as a right click.
+            weather.choice = StepWeatherChoice(weather.choice, rightClick);
+            weather.icon = static_cast<float>(WeatherIconOfChoice(weather.choice, map));
+        }
+        close = state.onClose;
+    } else if (state.onClock && (in.left || in.right)) {
+        RunWeatherClock(weather.possx, weather.posmx, in.rt, in.left, in.right);
+        weather.possxhack = static_cast<float>(weather.possx);
+        weather.posmxhack = static_cast<float>(weather.posmx);
+    }
+
+    if (in.esc && !escbutton) {
+        escbutton = true;
+        close = true;
+    }
+    if (!in.esc) escbutton = false;
+
+    // The icon pulses only while the pointer is on it.
+    if (state.onIcon) {
+        weather.mainscale += 0.05f * in.rt;
+        if (weather.mainscale > 6.2831f) weather.mainscale -= 6.2831f;
+    }
+    return close;
+}
+
+// ---- the boards on screen -------------------------------------------------------------------
+
+float pogodapos = 0;
+int g_weather_summer[6] = {0, 1, 2, 3, 4, 7};
+int g_weather_winter[6] = {0, 1, 2, 5, 6, 7};
+int g_weather_max = kWeatherChoices;
+int g_weather_num = 0;
+float possxhack = 0, posmxhack = 0;
+unsigned int weathertvtexture = 0;
+int ble_4 = 10;
+
+namespace {
+
+// Slots of gTexture the boards draw with.
+enum BoardTexture {
+    kTexPointer = 2,
+    kTexWeatherIcons = 16,
+    kTexWeatherFrame = 17,
+    kTexDigits = 112,
+    kTexWeatherClose = 113,
+    kTexStatsClose = 116,
+    kTexStatsBack = 118,
+    kTexStar = 119,
+    kTexWeatherFrameIdle = 122,
+};
+
+enum BoardText { kTextStatsTitle = 64, kTextRating = 65 };
+
+float Wf() { return static_cast<float>(scwidth); }
+float Hf() { return static_cast<float>(scheight); }
+int Tex(int slot) { return static_cast<int>(gTexture[slot]); }
+
+// A picture between x1..x2 and bottom..top (y up), its texture's top row at the top.
+void Picture(int texture, float u1, float u2, float x1, float x2, float bottom, float top) {
+    DrawBQuad(texture, u1, u2, 0, 1, x1, x2, top, bottom);
+}
+
+void PushScreen2D() {
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glOrtho(0, scwidth, 0, scheight, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+}
+
+void PopScreen2D() {
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+}
+
+void BeginBoard() {
+    glViewport(0, 0, scwidth, scheight);
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glColor4f(1, 1, 1, 1);
+}
+
+void EndBoard() {
+    glEnable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_ALPHA_TEST);
+}
+
+void Print(float x, float y, const char* line, int set, float size) {
+    glPrint2d(static_cast<int>(x), static_cast<int>(y), line, set, size);
+}
+
+// The pointer: a square a fortieth of the width wide, its top left at the pointer.
+void DrawPointer(int mx, int my) {
+    const float size = 0.025f * Wf(), x = static_cast<float>(mx), top = Hf() - static_cast<float>(my);
+    glColor4f(1, 1, 1, 1);
+    Picture(Tex(kTexPointer), 0, 1, x, x + size, top - size, top);
+}
+
+// The boards' time step: the averaged frame rate, unclamped.
+void BoardTimeStep() {
+    fps = static_cast<float>(ZAV_UpdateFPS());
+    g_time_real = ZAV_GetTime();
+    UpdateTimeScale(fps);
+    g_rt = renum_fps;
+}
+
+ScreenInput ReadBoardInput() {
+    ScreenInput in;
+    ZAV_GetMouseState(in.mx, in.my);
+    in.left = ZAV_GetMouseButton(ZAV_MOUSE1);
+    in.right = ZAV_GetMouseButton(ZAV_MOUSE3);
+    in.esc = ZAV_GetKeyboardState(ZAVK_ESCAPE) || ZAV_GetKeyboardEvent(ZAVK_ESCAPE);
+    in.rt = g_rt;
+    return in;
+}
+
+void PrintBoardDebugLines(const ScreenInput& in, bool withBle4) {
+    if (!showstats) return;
+    char line[96];
+    snprintf(line, sizeof line, "POS: X %.3f  Y %.3f", in.mx / Wf(), in.my / Hf());
+    Print(0.7f * Wf(), 0.65f * Hf(), line, 0, 0.35f);
+    snprintf(line, sizeof line, "FPS: %.1f", granica_fps);
+    Print(0.7f * Wf(), 0.55f * Hf(), line, 0, 0.3f);
+    if (withBle4)
+        snprintf(line, sizeof line, "BLE: %d  %d  %d  %d", ble1, ble2, ble3, ble_4);
+    else
+        snprintf(line, sizeof line, "BLE: %d  %d  %d", ble1, ble2, ble3);
+    Print(0.7f * Wf(), 0.51f * Hf(), line, 0, 0.3f);
+}
+
+// One digit cell of the digits strip: 0..9, or 10 for the colon.
+void DrawClockDigit(int digit, float x, float alpha) {
+    const float u1 = digit < 10 ? 0.091f * digit : 0.91f;
+    const float u2 = digit < 10 ? 0.091f * (digit + 1) : 0.99281f;
+    const float y = -0.01f * Hf();
+    glColor4f(1, 1, 1, alpha);
+    Picture(Tex(kTexDigits), u1, u2, x, x + 0.09f * Wf(), y + 0.4f * Hf(), y + 0.6f * Hf());
+}
+
+void DrawWeatherClock(bool dimmed) {
+    int hours = 0, minutes = 0;
+    WeatherClock(possx, hours, minutes);
+    const float alpha = dimmed ? 0.5f : 1.0f, x = 0.56f * Wf(), step = 0.076f * Wf();
+    DrawClockDigit(hours / 10, x, alpha);
+    DrawClockDigit(hours % 10, x + step, alpha);
+    DrawClockDigit(10, x + 2 * step, alpha);
+    DrawClockDigit(minutes / 10, x + 2 * step + 0.038f * Wf(), alpha);
+    DrawClockDigit(minutes % 10, x + 3 * step + 0.038f * Wf(), alpha);
+    glColor4f(1, 1, 1, 1);
+}
+
+void DrawWeatherIcon() {
+    const float o = std::sin(mainscale) * Wf() * 0.02f;
+    const float cell = static_cast<float>(static_cast<int>(pogodapos));
+    Picture(Tex(kTexWeatherIcons), cell / 8, (cell + 1) / 8, 0.16f * Wf() - o, 0.42f * Wf() + o, 0.35f * Hf() - o,
+            0.7f * Hf() + o);
+}
+
+// The television's picture: a screen-sized texture of its own, so no pass that
+// renders into the shared screen textures can overwrite it.
+void KeepForTelevision() {
+    static int madeW = 0, madeH = 0;
+    if (weathertvtexture == 0 || madeW != scwidth || madeH != scheight) {
+        if (weathertvtexture == 0) glGenTextures(1, &weathertvtexture);
+        glBindTexture(GL_TEXTURE_2D, weathertvtexture);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, scwidth, scheight, 0, GL_RGB, GL_UNSIGNED_BYTE, nullptr);
+        madeW = scwidth;
+        madeH = scheight;
+    }
+    glBindTexture(GL_TEXTURE_2D, weathertvtexture);
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, scwidth, scheight);
+}
+
+WeatherSettings CurrentWeather() {
+    WeatherSettings w;
+    w.choice = g_weather_num;
+    w.icon = pogodapos;
+    w.possx = possx;
+    w.posmx = posmx;
+    w.possxhack = possxhack;
+    w.posmxhack = posmxhack;
+    w.mainscale = mainscale;
+    return w;
+}
+
+void KeepWeather(const WeatherSettings& w) {
+    g_weather_num = w.choice;
+    pogodapos = w.icon;
+    possx = w.possx;
+    posmx = w.posmx;
+    possxhack = w.possxhack;
+    posmxhack = w.posmxhack;
+    mainscale = w.mainscale;
+}
+
+// A board's loop ends on its close, and also when the program is told to quit.
+bool ShouldStop() { return done || ZAV_GetWindowCloseRequest(); }
+
+}  // namespace
+
+// ---- statistics board -----
+
+void DrawStatsTable() {
+    PushScreen2D();
+    BeginBoard();
+    Picture(Tex(kTexStatsBack), 0, 1, 0, Wf(), 0, Hf());
+    Picture(Tex(kTexStatsClose), 0, 0.5f, 0.91f * Wf(), 0.955f * Wf(), 0.06f * Hf(), 0.12f * Hf());
+    Print(0.22f * Wf(), 0.81f * Hf(), text[kTextStatsTitle].menu, 0, 1.04f);
+
+    UseFont(font_menu, 0);
+    int hours = 0, minutes = 0;
+    FlightHoursMinutes(stats.time, hours, minutes);
+    char lines[5][200];
+    snprintf(lines[0], sizeof lines[0], "%s %d/45", text[2].stats, stats.missions_done);
+    snprintf(lines[1], sizeof lines[1], "%s %dh %dm", text[0].stats, hours, minutes);
+    snprintf(lines[2], sizeof lines[2], "%s %.1f km", text[1].stats, DistanceKm(stats.distance));
+    snprintf(lines[3], sizeof lines[3], "%s %d", text[3].stats, stats.crashes);
+    snprintf(lines[4], sizeof lines[4], "%s %d", text[4].stats, stats.reputation);
+    for (int i = 0; i < 5; i++) Print(0.24f * Wf(), 0.75f * Hf() - i * 0.04f * Hf(), lines[i], 0, 0.66f);
+    Print(0.24f * Wf(), 0.4f * Hf(), text[kTextRating].menu, 0, 0.66f);
+
+    const int stars = StarRating(stats.missions_done, stats.crashes);
+    const float starW = 0.1125f * Wf();
+    for (int place = 1; place <= 3; place++) {
+        const float x = 0.15f * Wf() + place * 1.1f * starW;
+        glColor4f(1, 1, 1, place <= stars ? 1.0f : 0.4f);
+        Picture(Tex(kTexStar), 0, 1, x, x + starW, 0.22f * Hf(), 0.37f * Hf());
+    }
+    glColor4f(1, 1, 1, 1);
+    UseFont(font_script, 1);
+    EndBoard();
+    PopScreen2D();
+}
+
+void DrawStats() {
+    bool leftLatch = true;
+    while (!ShouldStop()) {
+        BoardTimeStep();
+        PlayerInputUpdate();
+        const ScreenInput in = ReadBoardInput();
+        DrawStatsTable();
+        PushScreen2D();
+        glEnable(GL_BLEND);
+        glDisable(GL_DEPTH_TEST);
+        const bool onClose = StatsCloseUnderPointer(in.mx, in.my, scwidth, scheight);
+        Picture(Tex(kTexStatsClose), onClose ? 0.5f : 0, onClose ? 1 : 0.5f, 0.91f * Wf(), 0.955f * Wf(), 0.06f * Hf(),
+                0.12f * Hf());
+        DrawPointer(in.mx, in.my);
+        EndBoard();
+        PopScreen2D();
+        ZAV_SwapBuffers();
+        if (StatsBoardStep(in, scwidth, scheight, leftLatch, escbutton)) return;
+    }
+}
+
+// ---- weather board -----
+
+void DrawWeatherTable(bool vis, bool active) {
+    PushScreen2D();
+    BeginBoard();
+    Picture(static_cast<int>(loadingTexture), 0, 1, 0, Wf(), 0, Hf());
+    Picture(Tex(active ? kTexWeatherFrame : kTexWeatherFrameIdle), 0, 1, 0, Wf(), 0, Hf());
+    DrawWeatherClock(!vis);
+    DrawWeatherIcon();
+    KeepForTelevision();
+    EndBoard();
+    PopScreen2D();
+}
+
+bool DrawWeather() {
+    pogodapos = static_cast<float>(WeatherIconOfChoice(g_weather_num, level));
+    WeatherBoardState board;
+    while (!ShouldStop()) {
+        BoardTimeStep();
+        PlayerInputUpdate();
+        const ScreenInput in = ReadBoardInput();
+        const bool onClock = WeatherClockUnderPointer(in.mx, in.my, scwidth, scheight);
+        DrawWeatherTable(onClock, true);
+
+        PushScreen2D();
+        glEnable(GL_BLEND);
+        glDisable(GL_DEPTH_TEST);
+        const bool onClose = WeatherCloseUnderPointer(in.mx, in.my, scwidth, scheight);
+        Picture(Tex(kTexWeatherClose), onClose ? 0.5f : 0, onClose ? 1 : 0.5f, 0.465f * Wf(), 0.515f * Wf(),
+                0.03f * Hf(), 0.1f * Hf());
+        DrawPointer(in.mx, in.my);
+        PrintBoardDebugLines(in, true);
+        EndBoard();
+        PopScreen2D();
+        ZAV_SwapBuffers();
+
+        WeatherSettings weather = CurrentWeather();
+        const bool close = WeatherBoardStep(board, weather, in, level, scwidth, scheight, escbutton);
+        KeepWeather(weather);
+        if (close) break;
+    }
+    return true;
+}
+
+void CheckMissionWeather() {
+    pogodapos = static_cast<float>(
+        MissionWeatherIcon(MissionGetClouds(0, 2), MissionGetRain(0, 2), atmtype == 1, possx));
+}
