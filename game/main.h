@@ -186,7 +186,7 @@ extern bool firstload;  // the first map, vehicle and ships are loaded: level lo
 // tablet's and the hangar map's pictures, the shadow and light-ray scratch
 // images (textureblow rozmx by rozmy), the captured frame the fades blend from,
 // and the ambient occlusion's normal and depth image (rozmx by rozmy, RGBA32F).
-extern unsigned int texturetablet, gt_hangar_map, textureshadow, textureblow, mblur;
+extern unsigned int texturetablet, textureshadow, textureblow, mblur;
 extern unsigned int ssao_texture_normal_depth;
 // The searchlight cone's quadric: smooth normals with texture coordinates.
 struct GLUquadric;

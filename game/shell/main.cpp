@@ -99,7 +99,7 @@ unsigned int texturemenu = 0;
 unsigned int cockpittex = 0;
 unsigned int texturez = 0;
 unsigned int backgroundtexture = 0, texturebloom = 0, blur2 = 0, ssao_texture = 0;
-unsigned int texturetablet = 0, gt_hangar_map = 0, textureshadow = 0, textureblow = 0, mblur = 0;
+unsigned int texturetablet = 0, textureshadow = 0, textureblow = 0, mblur = 0;
 unsigned int ssao_texture_normal_depth = 0;
 GLUquadric* quadric = nullptr;
 bool g_random_seed_fixed = false;
