@@ -2196,6 +2196,14 @@ extern t_walker_edit g_walker_edit;
 
 // Builds the editor window once; it stays hidden until developer mode shows it.
 void ZAV_GUIInit();
+void ZAV_GUISetVisible(bool visible);
+extern bool g_walker_debug;  // draw every walker's program (the "Debug" box)
+// Refill the program, point and animation tables from the walker records.
+void ReBuildProgram();
+void ReBuildProgramPoint();
+void ReBuildAnimData();
+// The placement preview and the selection boxes; stores the matrix in editor.m_matrix.
+void RenderEditorModel();
 
 // ==== particles (world/flares.cpp) ======================================================
 
@@ -2333,3 +2341,99 @@ void AddBirds();
 void StepBirds(std::vector<float>& position, std::vector<float>& corner);
 void UpdateBirds();  // StepBirds, then the upload
 void RenderBirds();
+
+// ==== in-game keys (shell/main_keys.cpp) ================================================
+
+// Latches the menus share: the help action, F11 (edit mode), and the developer
+// number keys Numpad 7, 4, 8, 5, 9, 6 (ble4..ble9), each set while its key is
+// held so that a press acts once.
+extern bool keyhelp, f12;
+extern bool ble4, ble5, ble6, ble7, ble8, ble9;
+extern bool ssao_blur;        // the ambient occlusion is blurred (developer key)
+extern dVector g_editor_rot;  // the stored editor camera's heading and pitch (x, y)
+
+// The camera and HUD actions, each once per press; true when g_camera_mode changed.
+bool CheckInputCameras();
+
+// What CheckInput's keys ask for beyond the state they set themselves.
+struct InGameKeyRequests {
+    bool rebuildTerrain = false;  // ble1 changed: rebuild the terrain's buffers
+    bool walkerDebug = false;     // draw the walkers' debug view this frame
+    bool pauseMenu = false;       // Esc: run the pause menu
+};
+// The key rules of CheckInput alone: the developer switches, the editor camera
+// and placement keys, Esc and the help action. Changes the switches, the
+// camera, the editor record and the buildings; draws nothing, opens nothing.
+InGameKeyRequests ReadInGameKeys();
+// The game's keys of the frame: ReadInGameKeys, then what they asked for.
+void CheckInput();
+
+// The pause menu (Esc): paused as End pauses while it is open, so that no
+// mission clock runs on behind it, unless End had paused already; a level
+// start inside the menu restarts the clocks and is left running.
+void ShowPauseMenu();
+// The menu ShowPauseMenu runs; ShowMenu unless a test replaces it.
+extern int (*g_pause_menu)(bool gamewas);
+
+// ==== free-flight tutorial (shell/main_tutorial.cpp) ====================================
+
+// Room for the longest composed hint: four 400-character language texts and
+// two binding names, with the format's own characters.
+#define HINT_TEXT_SIZE 2048
+extern char txtv[HINT_TEXT_SIZE];  // the current step's composed text
+extern float timeremaining;        // time summed by the timed steps, g_rt units
+extern float nexttutorialdelay;    // delay before a newly composed text shows, g_rt units
+
+// The flight values the frame's tutorial checks read.
+struct TutorialFlight {
+    float rotorSpool = 0;  // g_heli_add_rot_accelerate
+    float height = 0;      // vehicle[0].y - vehicle[0].gtl
+    float speed = 0;       // the hull's velocity in its own axes, x plus z
+    float rt = 1;          // g_rt
+    float dialogTime = 0;  // dialog.time
+};
+struct TutorialProgress {
+    int step = 0;
+    float timeRemaining = 0;
+    bool finished = false;  // the closing text has run out
+};
+// One frame's checks, in the order 4, 5, 6, 8, 9, 10, 11, 12, 15, each on the
+// step reached so far; steps the other parts advance pass through unchanged.
+TutorialProgress AdvanceTutorial(TutorialProgress progress, const TutorialFlight& flight);
+// The text of a step into `out` (truncated to `size`); binding names of the
+// active device, an unbound one as empty. Empty for a step out of range.
+void ComposeTutorialText(int step, char* out, size_t size);
+// The free-flight crash hint: how to reset, or Esc for the menu.
+void ComposeCrashHint(char* out, size_t size);
+// Frame step 24: in free flight with the tutorial not done and the rotor on,
+// advances the steps, composes a new step's text and shows it in the dialog box.
+void RunTutorialFrame();
+// Frame step 25: in free flight after the rotor was lost (and no airplane
+// flying), the crash hint in the dialog box.
+void ShowFreeFlightCrashHint();
+
+// ==== developer overlay and edit-mode keys (shell/main_overlay.cpp) =====================
+
+// The physics debug views and the test body, switched in edit mode by F1-F4.
+extern bool physicTerrain_debug, physic_debug, physic_island_debug, g_render_test_model;
+
+// One text line of the overlay at (x, y), fractions of the screen.
+struct OverlayLine {
+    float x, y;
+    std::string text;
+};
+// The overlay's text lines, given the frame time to show.
+std::vector<OverlayLine> DeveloperOverlayLines(float frameTime);
+// "DETAILS:" and the settings in force.
+std::string OverlayDetailsLine();
+// The terrain cell shown for a touch point; -1, -1 outside the map.
+void OverlayTouchCell(const dVector& point, int& cx, int& cz);
+// Frame step 27: the statistics overlay, when showstats is on.
+void RenderDeveloperOverlay();
+
+// The edit-mode keys without drawing: Delete (not while placing) toggles the
+// rotors, F4 drops a test body at the camera, F1-F3 flip the debug views.
+void ReadEditModeKeys(bool placing);
+// Main scene pass, after the people, in edit mode only: the placed model,
+// ReadEditModeKeys, and the physics debug view when one is on.
+void RunEditModeSceneKeys();

@@ -437,6 +437,7 @@ void ZAV_FreePlaneObject(ZAV_PlaneObject* plane);
 void ZAV_ResetPlaneObject(ZAV_PlaneObject* plane);   // back to its start
 // The airplane's chase or cockpit camera.
 void GetCameraData();
+extern int g_camera_view;  // the airplane's camera view, 0..6; the camera keys step it
 
 // ==== walker programs (missions/missions_walkerfile.cpp) ================================
 

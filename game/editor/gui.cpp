@@ -21,3 +21,12 @@ t_walker_edit g_walker_edit = {0, 0, 0};
 
 // The editor window is not built yet: nothing to make.
 void ZAV_GUIInit() {}
+
+// Until the editor window exists there is nothing to show, nothing to draw
+// and no table to fill.
+bool g_walker_debug = false;
+void ZAV_GUISetVisible(bool /*visible*/) {}
+void ReBuildProgram() {}
+void ReBuildProgramPoint() {}
+void ReBuildAnimData() {}
+void RenderEditorModel() {}

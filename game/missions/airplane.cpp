@@ -4,6 +4,7 @@
 
 HELI_DLC g_heli_dlc = {};
 ZAV_PlaneObject g_plane_object;
+int g_camera_view = 0;
 
 void ZAV_UpdatePlaneObject(ZAV_PlaneObject* /*plane*/) {}
 void ZAV_FreePlaneObject(ZAV_PlaneObject* /*plane*/) {}
