@@ -9,8 +9,10 @@
 #include "core/zav_keyboard.h"
 #include "main.h"
 #include "physic.h"
+#include "flight_fixtures.h"
 #include "physics/zav_physic.h"
 #include "soft_physic_fixtures.h"
+#include "test_support.h"
 
 namespace {
 
@@ -210,6 +212,30 @@ TEST_F(EditModeKeysTest, FunctionKeysFlipTheDebugViewsOncePerPress) {
     Frame({ZAVK_F2});
     EXPECT_FALSE(physic_debug);
     EXPECT_TRUE(physicTerrain_debug);
+}
+
+TEST(EditModeRotorKey, DeleteTogglesTheRotorsExceptWhilePlacing) {
+    koravel_test::TempDir folder;
+    koravel_test::SmallHelicopter heli(folder.path());
+    heli.Create(5);
+    ASSERT_NE(g_helicopter.m_joint, nullptr);
+    const auto frame = [](bool deleteDown, bool placing) {
+        memset(ZAV_global_state, 0, sizeof ZAV_global_state);
+        ZAV_global_state[ZAVK_DELETE] = deleteDown;
+        ReadEditModeKeys(placing);
+    };
+    frame(false, false);
+    frame(true, false);
+    EXPECT_EQ(g_helicopter.m_joint, nullptr) << "torn off";
+    frame(true, false);
+    EXPECT_EQ(g_helicopter.m_joint, nullptr) << "held: once";
+    frame(false, false);
+    frame(true, true);
+    EXPECT_EQ(g_helicopter.m_joint, nullptr) << "Delete belongs to the placement";
+    frame(false, false);
+    frame(true, false);
+    EXPECT_NE(g_helicopter.m_joint, nullptr) << "hinged back on";
+    frame(false, false);
 }
 
 }  // namespace
