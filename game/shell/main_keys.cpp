@@ -4,6 +4,7 @@
 // which act every frame scaled by g_rt.
 #include <GL/glew.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/zav_keyboard.h"
@@ -22,8 +23,8 @@ namespace {
 
 // Latches of the keys nobody else reads.
 struct KeyLatches {
-    bool rear, free, inside, hud;         // the camera and HUD actions
-    bool altS, altD, altB, f12;           // Alt+S, Alt+D, Alt+B, F12
+    bool rear, orbit, inside, hud;  // the camera and HUD actions
+    bool altS, altD, altB, f12;     // Alt+S, Alt+D, Alt+B, F12
 };
 KeyLatches latch{};
 
@@ -344,7 +345,7 @@ bool CheckInputCameras() {
     const int modeBefore = g_camera_mode;
     if (Pressed(ActionDown(KEY_CAMERA_REAR), latch.rear))
         RearCamera();
-    if (Pressed(ActionDown(KEY_CAMERA_FREE), latch.free))
+    if (Pressed(ActionDown(KEY_CAMERA_FREE), latch.orbit))
         FreeCamera();
     if (Pressed(ActionDown(KEY_CAMERA_INSIDE), latch.inside))
         InsideCamera();
