@@ -2377,8 +2377,8 @@ extern int (*g_pause_menu)(bool gamewas);
 
 // ==== free-flight tutorial (shell/main_tutorial.cpp) ====================================
 
-// Room for the longest composed hint: four 400-character language texts and
-// two binding names, with the format's own characters.
+// Room for the longest step text: three 400-character language texts and
+// three binding names, with the format's own characters.
 #define HINT_TEXT_SIZE 2048
 extern char txtv[HINT_TEXT_SIZE];  // the current step's composed text
 extern float timeremaining;        // time summed by the timed steps, g_rt units
@@ -2403,14 +2403,9 @@ TutorialProgress AdvanceTutorial(TutorialProgress progress, const TutorialFlight
 // The text of a step into `out` (truncated to `size`); binding names of the
 // active device, an unbound one as empty. Empty for a step out of range.
 void ComposeTutorialText(int step, char* out, size_t size);
-// The free-flight crash hint: how to reset, or Esc for the menu.
-void ComposeCrashHint(char* out, size_t size);
 // Frame step 24: in free flight with the tutorial not done and the rotor on,
 // advances the steps, composes a new step's text and shows it in the dialog box.
-void RunTutorialFrame();
-// Frame step 25: in free flight after the rotor was lost (and no airplane
-// flying), the crash hint in the dialog box.
-void ShowFreeFlightCrashHint();
+void UpdateFreeFlightTutorial();
 
 // ==== developer overlay and edit-mode keys (shell/main_overlay.cpp) =====================
 
@@ -2429,11 +2424,11 @@ std::string OverlayDetailsLine();
 // The terrain cell shown for a touch point; -1, -1 outside the map.
 void OverlayTouchCell(const dVector& point, int& cx, int& cz);
 // Frame step 27: the statistics overlay, when showstats is on.
-void RenderDeveloperOverlay();
+void DrawDeveloperOverlay();
 
 // The edit-mode keys without drawing: Delete (not while placing) toggles the
 // rotors, F4 drops a test body at the camera, F1-F3 flip the debug views.
 void ReadEditModeKeys(bool placing);
 // Main scene pass, after the people, in edit mode only: the placed model,
 // ReadEditModeKeys, and the physics debug view when one is on.
-void RunEditModeSceneKeys();
+void FrameEditModeKeys();

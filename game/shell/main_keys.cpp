@@ -15,7 +15,7 @@
 bool guimode = false;
 bool keyhelp = false, f12 = false;
 bool ble4 = false, ble5 = false, ble6 = false, ble7 = false, ble8 = false, ble9 = false;
-bool ssao_blur = false;
+bool ssao_blur = true;
 dVector g_editor_rot(0, 0, 0, 0);
 int (*g_pause_menu)(bool gamewas) = ShowMenu;
 

@@ -154,7 +154,7 @@ void DrawFrameRateGraph(float w, float h) {
 
 }  // namespace
 
-void RenderDeveloperOverlay() {
+void DrawDeveloperOverlay() {
     if (!showstats)
         return;
     glEnable(GL_BLEND);
@@ -215,7 +215,7 @@ void ReadEditModeKeys(bool placing) {
         physic_island_debug = !physic_island_debug;
 }
 
-void RunEditModeSceneKeys() {
+void FrameEditModeKeys() {
     if (!editmode)
         return;
     if (editor.stawianie)

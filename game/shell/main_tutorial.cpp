@@ -1,6 +1,5 @@
 // The free-flight tutorial: the steps the frame advances on flight values,
-// the text of each step with the player's own bindings in it, and the hint
-// shown after a crash in free flight.
+// and the text of each step with the player's own bindings in it.
 #include <cstdio>
 
 #include "main.h"
@@ -106,13 +105,6 @@ void ComposeTutorialText(int step, char* out, size_t size) {
     }
 }
 
-void ComposeCrashHint(char* out, size_t size) {
-    if (!out || size == 0)
-        return;
-    snprintf(out, size, "%s[%s] %s%s[%s] %s", text[36].menu, Key(KEY_MISSION_RESET), text[35].menu, text[66].menu,
-             "ESCAPE", text[67].menu);
-}
-
 namespace {
 
 // The hull's velocity in its own axes, sideways plus forwards.
@@ -150,7 +142,7 @@ void ShowTutorialText() {
 
 }  // namespace
 
-void RunTutorialFrame() {
+void UpdateFreeFlightTutorial() {
     if (!czyfreefly || stats.tutorialdone || !g_helicopter.m_joint)
         return;
     TutorialProgress progress;
@@ -162,15 +154,4 @@ void RunTutorialFrame() {
     if (progress.finished)
         stats.tutorialdone = 1;
     ShowTutorialText();
-}
-
-void ShowFreeFlightCrashHint() {
-    if (g_pause || !czyfreefly || g_helicopter.m_joint)
-        return;
-    if (g_heli_dlc.airplane1.enable && !g_plane_object.m_crash)
-        return;
-    char hint[HINT_TEXT_SIZE];
-    ComposeCrashHint(hint, sizeof hint);
-    DialogLabel(hint, 150, 0);
-    dialog.time = 300;
 }

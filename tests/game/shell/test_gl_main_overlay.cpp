@@ -48,7 +48,7 @@ protected:
 };
 
 TEST_F(OverlayDrawingTest, TheGraphRunsLeftOfFourFifthsAtItsSamplesHeight) {
-    RenderDeveloperOverlay();
+    DrawDeveloperOverlay();
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     // Sample 15 of 60 frames a second: x = 0.8 W - 0.0025 W 15, y = 0.55 H + 0.06 H.
     EXPECT_TRUE(LitNear(305, 183));
@@ -59,13 +59,13 @@ TEST_F(OverlayDrawingTest, EditModeLinesDrawWithoutError) {
     editmode = true;
     editor.stawianie = true;
     editor.m_force_ground = true;
-    RenderDeveloperOverlay();
+    DrawDeveloperOverlay();
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 TEST_F(OverlayDrawingTest, NothingWithoutTheSwitch) {
     showstats = false;
-    RenderDeveloperOverlay();
+    DrawDeveloperOverlay();
     EXPECT_FALSE(LitNear(305, 183));
 }
 

@@ -98,13 +98,10 @@ void FillRows() {
     for (int row = 0; row < 70; ++row) {
         memset(text[row].tutorial, 'a' + row % 26, sizeof text[row].tutorial - 1);
         text[row].tutorial[sizeof text[row].tutorial - 1] = 0;
-        memset(text[row].menu, 'A' + row % 26, sizeof text[row].menu - 1);
-        text[row].menu[sizeof text[row].menu - 1] = 0;
     }
 }
 
 std::string T(int row) { return text[row].tutorial; }
-std::string M(int row) { return text[row].menu; }
 std::string Key(int action) {
     const char* name = PlayerInputGetInputName(action);
     return name ? name : "";
@@ -165,13 +162,6 @@ TEST_F(TutorialTextTest, ASmallBufferIsCutNotOverrun) {
     ComposeTutorialText(7, small, 8);
     EXPECT_EQ(std::string(small), T(9).substr(0, 7));
     EXPECT_EQ(small[8], 'x');
-}
-
-TEST_F(TutorialTextTest, TheCrashHintHoldsFourFullLengthMenuTexts) {
-    char hint[HINT_TEXT_SIZE];
-    ComposeCrashHint(hint, sizeof hint);
-    EXPECT_EQ(std::string(hint),
-              M(36) + "[" + Key(KEY_MISSION_RESET) + "] " + M(35) + M(66) + "[ESCAPE] " + M(67));
 }
 
 }  // namespace
