@@ -12,6 +12,7 @@
 
 #include "core/zav.h"
 #include "core/zav_playerinput.h"
+#include "in_folder.h"
 #include "main.h"
 #include "math_expect.h"
 #include "missions.h"
@@ -442,6 +443,59 @@ TEST_F(Airplane, TakesOffFromAGroundRoll) {
     Frame(30);
     EXPECT_GT(Matrix().m_posit.m_y, start.m_posit.m_y + 5) << "climbs";
     EXPECT_FALSE(plane().m_crash);
+}
+
+// The generated airplane: it stands clear on its wheels, takes off, and
+// neither its roll nor its landing comes near the crash limit.
+TEST_F(Airplane, GeneratedAirplaneTakesOffAndLandsWhole) {
+    const std::string runtime = KORAVEL_RUNTIME_DIR;
+    if (!koravel_test::FileExists(runtime + "/models/airplanes/airplane01/plane.ini"))
+        GTEST_SKIP() << "no generated airplane";
+    koravel_test::InFolder(runtime, [] {
+        DLC_Free();
+        DLC_CheckFile();
+        ZAV_ResetPlaneObject(&g_plane_object);
+    });
+    ASSERT_TRUE(g_heli_dlc.airplane1.succ);
+    g_heli_dlc.airplane1.enable = true;
+    ASSERT_NE(plane().m_physic, nullptr);
+    ASSERT_EQ(ExtraBodies(), 4) << "the body and three wheels";
+    ASSERT_GE(plane().m_door_joint_index[0], 0);
+    EXPECT_FLOAT_EQ(plane().m_door_rad, 2.5f);
+    float hardest = 0;
+    auto fly = [&](int frames) {
+        for (int i = 0; i < frames; ++i) {
+            Frame();
+            hardest = std::max(hardest, GetCollisionPower(plane().m_physic));
+        }
+    };
+    fly(60);
+    const float belly = Matrix().m_posit.m_y + plane().m_model.m_boxMin[1];
+    EXPECT_GT(belly, kGround + 0.3f) << "the fuselage clears the ground on its wheels";
+    EXPECT_TRUE(g_plane_wheel_contact);
+    StartEngine();
+    ZAV_global_state[kPageUp] = 1;
+    fly(300);
+    const float taxi = hardest;
+    g_actions[KEY_DOWN] = 1;
+    fly(60);
+    g_actions[KEY_DOWN] = 0;
+    fly(120);
+    EXPECT_GT(Matrix().m_posit.m_y, kGround + 10) << "airborne";
+    EXPECT_FALSE(g_plane_wheel_contact);
+    // Power off: it sinks on the engine's damping, levelled by the assist, and rolls out.
+    ZAV_global_state[kPageUp] = 0;
+    ZAV_global_state[0x22] = 1;
+    int frames = 0;
+    while (!g_plane_wheel_contact && frames++ < 10000)
+        fly(1);
+    ZAV_global_state[0x22] = 0;
+    ZAV_global_state[kBrakeKey] = 1;
+    fly(600);
+    std::printf("generated airplane: hardest impulse on the body taxiing %.1f, in all %.1f\n", taxi, hardest);
+    EXPECT_TRUE(g_plane_wheel_contact) << "landed";
+    EXPECT_FALSE(plane().m_crash);
+    EXPECT_LE(hardest, PLANE_CRASH_IMPULSE);
 }
 
 TEST_F(Airplane, NoFuelNoEngine) {
