@@ -21,6 +21,12 @@
 ZAV_PlaneObject g_plane_object;
 ZAV_PhysicControlDefinition* g_physic_control_definition_plane = nullptr;
 
+namespace {
+
+const int kPlaneLineMax = 254;  // longest line of "plane.ini"
+
+}  // namespace
+
 // ---- the line parser ----------------------------------------------------------------------
 
 namespace {
@@ -352,7 +358,7 @@ bool ZAV_LoadPlaneData(const char* name, ZAV_PlaneObject* plane_object) {
     if (!name || !ZAV_ExistFile(name))
         return false;
     return ZAV_ReadDefinitionLines(name, [plane_object](char* line, int q) {
-        if (q > DLC_LINE_MAX) {
+        if (q > kPlaneLineMax) {
             AddToLog("plane.ini: line too long, skipped");
             return;
         }

@@ -328,6 +328,14 @@ TEST_F(Airplane, PartLinesSetTheirPart) {
     EXPECT_FLOAT_EQ(plane().m_part[1].m_sensitive, 1);
 }
 
+TEST_F(Airplane, LinesOverTheLimitAreSkipped) {
+    Build("#name " + std::string(260, 'n') + "\n#mass 7\n#model " + folder_.model("body.ms3d") + "\n");
+    EXPECT_EQ(plane().m_name, nullptr);
+    EXPECT_NEAR(1 / body()->getInvMass(), 7, 1e-3f) << "the lines after it still count";
+    Build("#name second\n#name " + std::string(240, 'n') + "\n");
+    EXPECT_EQ(std::string(plane().m_name), std::string(240, 'n')) << "a second #name replaces the first";
+}
+
 TEST_F(Airplane, ParserTypesEachLine) {
     struct Row {
         const char* line;

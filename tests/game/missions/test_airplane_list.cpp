@@ -22,10 +22,10 @@ void WriteList(const TempDir& dir, const std::string& text) {
     koravel_test::WriteBytes(dir.file("data/dlc1.txt"), text);
 }
 
-std::string Planes(int count, const std::string& end = "\n") {
+std::string Planes(int count) {
     std::string text;
     for (int i = 0; i < count; ++i)
-        text += "#plane models/airplanes/plane" + std::to_string(i) + "/" + end;
+        text += "#plane models/airplanes/plane" + std::to_string(i) + "/\n";
     return text;
 }
 
@@ -48,7 +48,7 @@ protected:
 TEST_F(AirplaneList, OffersTheAirplaneWhenTheListGivesOne) {
     struct Row {
         const char* name;
-        std::string text;  // null-free text of the file; empty with `missing`
+        std::string text;  // the file's bytes
         bool missing;
         bool succ;
         int entries;
