@@ -7,6 +7,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "gl_window.h"
 #include "main.h"
@@ -126,3 +127,38 @@ TEST_F(AirplaneDrawTest, NormalPassDrawsBodyAndParts) {
 }
 
 }  // namespace
+
+// The deferred lights' normal image of a frame holds the airplane while it is
+// flown (the terrain and sky leave white), so lights shade it by its own normals.
+TEST_F(AirplaneDrawTest, NormalImageOfTheLightsHoldsTheFlownAirplane) {
+    if (!g_deferred_light)
+        GTEST_SKIP() << "no deferred lights on this GL";
+    g_visible_light = true;
+    cinematicmode = editmode = g_player_active = false;
+    g_camera_mode = 0;
+    cam = camera{};
+    cam.x = 120, cam.y = 2, cam.z = 100;
+    cam.rotx = -90;  // looking down -x, at the airplane's nose
+    g_perspective = 60, minpersp = 0.05f, maxpersp = 2000;
+    auto centre = [] {
+        std::vector<uint8_t> pixels(static_cast<size_t>(g_fbo_deferred_light_w) * g_fbo_deferred_light_h * 4);
+        glBindTexture(GL_TEXTURE_2D, gt_normal);
+        glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        const size_t at = (static_cast<size_t>(g_fbo_deferred_light_h / 2) * g_fbo_deferred_light_w +
+                           g_fbo_deferred_light_w / 2) * 4;
+        return std::array<uint8_t, 4>{pixels[at], pixels[at + 1], pixels[at + 2], 255};
+    };
+    const std::array<uint8_t, 4> white = {255, 255, 255, 255};
+    for (bool flown : {false, true}) {
+        SCOPED_TRACE(flown ? "flown" : "not flown");
+        g_heli_dlc.airplane1.enable = flown;
+        DeferredLightsRenderNormal();
+        EXPECT_EQ(koravel_test::NearRgb(centre(), white), !flown);
+    }
+    // This fixture has no screen target for the pass to go back to.
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    g_heli_dlc.airplane1.enable = false;
+    g_visible_light = false;
+    cam = camera{};
+}
