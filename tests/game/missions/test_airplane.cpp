@@ -312,7 +312,8 @@ TEST_F(Airplane, PartLinesSetTheirPart) {
     const std::string prop = folder_.model("prop.ms3d");
     Build("#model " + folder_.model("body.ms3d") + "\n#max_part 2\n#part_model 0 " + prop +
           " propeller\n#part_rot 0 10 20 30\n#part_pivot 0 2 15 -15\n#part_control 0 3 0.5\n"
-          "#part_pivot 0 7 99 99\n#part_pivot 1 -1 5 5\n#part_model 1 " + prop + " nojoint\n");
+          "#part_pivot 0 7 99 99\n#part_pivot 1 -1 5 5\n#part_model 1 " + prop + " propeller\n#part_model 1 " + prop +
+          " nojoint\n");  // a second #part_model replaces the first
     const ZAV_PlaneObjectPart& part = plane().m_part[0];
     EXPECT_FLOAT_EQ(part.m_angle_ryp[0], 10);
     EXPECT_FLOAT_EQ(part.m_angle_ryp[1], 20);
@@ -324,7 +325,8 @@ TEST_F(Airplane, PartLinesSetTheirPart) {
     EXPECT_FLOAT_EQ(part.m_sensitive, 0.5f);
     EXPECT_NEAR(part.m_pos.m_x, 3.2f, 1e-5f) << "at its joint";
     EXPECT_EQ(plane().m_part[1].m_pivot, 0);
-    EXPECT_FLOAT_EQ(plane().m_part[1].m_pos.m_x, 0) << "no such joint: stays at the origin";
+    EXPECT_NEAR(plane().m_part[1].m_pos.m_x, 3.2f, 1e-5f) << "an unknown joint leaves the part where it was";
+    EXPECT_GT(plane().m_part[1].m_model.GetNumVertices(), 0);
     EXPECT_FLOAT_EQ(plane().m_part[1].m_sensitive, 1);
 }
 
