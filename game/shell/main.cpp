@@ -222,6 +222,7 @@ void CheckOpenGL() {
 void ReadAddOnList() {
     DLC_Reset();
     DLC_CheckFile();
+    DLC_SelectStartEntry();
 }
 
 void SetModelModes() {

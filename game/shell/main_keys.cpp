@@ -50,8 +50,6 @@ float Radians(float degrees) { return degrees * static_cast<float>(M_PI) / 180; 
 
 bool AirplaneFlown() { return g_heli_dlc.airplane1.enable; }
 
-void StepAirplaneView(int by) { g_camera_view = (g_camera_view + by + 7) % 7; }
-
 void PlayEngineSound(int slot) {
     const float at[3] = {vehicle[0].x, vehicle[0].y, vehicle[0].z};
     ZAV_PlaySound(sfx[slot], at);
@@ -76,7 +74,7 @@ void HearEngineFromInside() {
 
 void RearCamera() {
     if (AirplaneFlown())
-        StepAirplaneView(-1);
+        StepPlaneCameraView(-1);
     else
         g_camera_mode = 0;
     HearEngineFromOutside();
@@ -84,7 +82,7 @@ void RearCamera() {
 
 void FreeCamera() {
     if (AirplaneFlown()) {
-        StepAirplaneView(+1);
+        StepPlaneCameraView(+1);
     } else {
         g_camera_mode = 1;
         g_rot_x = cam.rotx + 90;

@@ -271,6 +271,8 @@ void DeferredLightsRenderNormal() {
     ActorRenderNormal();
     DrawBuildingsNormal();
     DrawVehiclesNormal();
+    if (g_heli_dlc.airplane1.enable)
+        DrawVehiclesPlaneNormal();
 
     LightSetupBack();
     glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
