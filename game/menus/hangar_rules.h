@@ -85,6 +85,9 @@ bool NextMissionButtonShown(bool developer, int map, int mission, int maxlevel, 
 bool PrevHeliButtonShown(int heli);
 bool NextHeliButtonShown(int heli);
 int StepHelicopter(int heli, int step);
+// The next helicopter that way (wrapping) whose type is there; `heli` itself
+// when no other one is.
+int StepToAvailableHelicopter(int heli, int step, bool (*available)(int heli));
 // The 3D preview's scale for helicopter `heli`; 1 outside the table.
 float HeliPreviewScale(int heli);
 // The helicopter is painted in its other skin except for even types on maps 1, 3 and 5.
@@ -187,6 +190,7 @@ struct ComputerContext {
     int maxlevel = 1, maxmission = 1;
     int W = 800, H = 600;
     int rowLengths[ROW_COUNT] = {};  // lengths of the four row texts
+    bool missionHasParts = true;     // a mission whose script gave no parts cannot be accepted
 };
 enum class ComputerOutcome { Stay, Leave, Accept, Escape };
 struct ComputerStepResult {
