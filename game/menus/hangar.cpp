@@ -240,7 +240,7 @@ void FindLiveHotspots(const HangarView& view, WindowPoint where[HOTSPOT_COUNT]) 
         const float* p = HangarHotspotInfo(h).point;
         double x = 0, y = 0, z = 0;
         gluProject(p[0], p[1], p[2], view.modelview, view.projection, view.viewport, &x, &y, &z);
-        where[h] = {static_cast<int>(x), static_cast<int>(y)};
+        where[h] = {WholePixel(x), WholePixel(y)};
         g_hotspot_live[h] = HotspotLive(where[h].x, where[h].y, scwidth, scheight, cams, p);
     }
 }

@@ -46,6 +46,10 @@ int HotspotLabel(int hotspot, int tutorialdone);
 // middle band 0.35..0.65 of the screen and it stands in front of the eye: the
 // eye's forward point is nearer to it than the eye is.
 bool HotspotLive(int px, int py, int W, int H, const HangarEye& eye, const float point[3]);
+// A projected window coordinate cut to whole pixels. Points behind or level
+// with the eye project far outside the window (or to no number at all); those
+// land beyond any screen instead of overflowing the int.
+int WholePixel(double coordinate);
 // The live hotspot that glows this frame (the highest priority), or -1.
 int GlowingHotspot(const bool live[HOTSPOT_COUNT]);
 

@@ -421,8 +421,8 @@ void DrawHangarShadowAndView(const HangarEye& eye, HangarView& view) {
 
     double x = 0, y = 0, z = 0;
     gluProject(kSun[0], kSun[1], kSun[2], view.modelview, view.projection, view.viewport, &x, &y, &z);
-    sunfX = static_cast<int>(x);
-    sunfY = static_cast<int>(y);
+    sunfX = WholePixel(x);
+    sunfY = WholePixel(y);
 }
 
 void DrawHangarScene(const HangarEye& eye, int glowing) {

@@ -256,6 +256,21 @@ TEST_F(Hangar, TheHelicopterStartsFreeFlightInDeveloperMode) {
     ExpectCleanedUp();
 }
 
+TEST_F(Hangar, AMapWithoutItsDataStartsNoFlight) {
+    devmode = true;
+    level = 2;  // the generated data holds map 1 only
+    AimAt(HOTSPOT_HELICOPTER);
+    Click(3);
+    harness->KeyTap(10, ZAVK_ESCAPE);
+    EXPECT_EQ(Run(40), 0);
+    EXPECT_FALSE(czyfreefly);
+    bool said = false;
+    for (const std::string& line : koravel_test::LogLines(folder))
+        said = said || line.find("no flight: map 2 has no map.ini") != std::string::npos;
+    EXPECT_TRUE(said) << "the log says why";
+    ExpectCleanedUp();
+}
+
 TEST_F(Hangar, ALockedHelicopterKeepsTheHangarOpen) {
     numheli = 3;  // maxheli 0
     AimAt(HOTSPOT_HELICOPTER);
