@@ -965,7 +965,12 @@ bool DrawMonitorBackground(bool active) {
         if (step.loadModel) LoadPreviewModel(loadedmodel);
         g_heli_alternative_skin = HeliAlternativeSkin(level, numheli);
         if (step.missionStep != 0) {
+            // The hangar map is rendered in the screen's 2D projection.
+            glDisable(GL_DEPTH_TEST);
+            PushScreen2D();
             SetupHangarMissionData(-1, g_mission.m_num + step.missionStep);
+            PopScreen2D();
+            glEnable(GL_DEPTH_TEST);
             CheckMissionWeather();
         }
         if (step.heliStep != 0) ChangeHelicopter(step.heliStep);

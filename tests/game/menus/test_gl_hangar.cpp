@@ -10,6 +10,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/zav.h"
 #include "core/zav_keyboard.h"
@@ -208,6 +209,11 @@ TEST_F(Hangar, TheComputersArrowsChangeTheMissionAndTheHelicopter) {
     EXPECT_FALSE(done);
     EXPECT_EQ(g_mission.m_num, 2);
     EXPECT_EQ(numheli, 1);
+    // Mission 2's map was rendered over the whole hangar map picture.
+    const std::vector<uint8_t> map = koravel_test::ReadTextureRGBA(gt_hangar_map);
+    ASSERT_EQ(map.size(), static_cast<size_t>(kWidth) * kHeight * 4);
+    for (const Spot at : {Spot{40, 40}, Spot{400, 300}, Spot{760, 560}})
+        EXPECT_GT(map[(static_cast<size_t>(at.y) * kWidth + at.x) * 4 + 3], 0) << at.x << "," << at.y;
     ExpectCleanedUp();
 }
 
