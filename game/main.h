@@ -1331,6 +1331,12 @@ extern bool czyfreefly;   // free flight (no mission) runs: the tutorial applies
 // (tablet or Esc), 1 when the computer starts a mission with an allowed
 // helicopter, 3 for free flight; the door ends the program through FreeAndExit.
 int ShowHangar();
+// The hangar's clean-up on every way out: the walkers' models freed, the
+// world's shadow caster and the player's shadow preset given back.
+void FreeHangar();
+extern float showundiscovtext;  // time units the locked-helicopter message still shows
+// A board was chosen this frame; it opens after the frame's actions.
+extern bool showweathertable, showstatstable;
 
 // ==== hangar computer and boards (menus/hangaraddons.cpp) ===============================
 
@@ -1363,6 +1369,17 @@ void DrawWeatherTable(bool vis, bool active);
 bool DrawWeather();
 // The icon from the current mission's weather and the board clock's time.
 void CheckMissionWeather();
+// The hangar computer. With `active` false: one frame of the mission page into
+// textureshadow (the computer's screen in the hangar), returning false. With
+// `active` true: runs until the player leaves (false) or accepts the mission
+// with the helicopter page having found the helicopter allowed (true).
+bool DrawMonitorBackground(bool active);
+// Loads mission `mission` of the current map and renders the hangar map; with
+// `map` >= 0 the height picture of that map is loaded first. False, nothing
+// changed, when the mission's script is missing.
+bool SetupHangarMissionData(int map, int mission);
+// Whether helicopter type `num` has its "vehicle.ini".
+bool HelicopterTypeAvailable(int num);
 
 // ==== map (menus/map.cpp) ===============================================================
 
@@ -2342,7 +2359,7 @@ void StepBirds(std::vector<float>& position, std::vector<float>& corner);
 void UpdateBirds();  // StepBirds, then the upload
 void RenderBirds();
 
-// ==== in-game keys (shell/main_keys.cpp) ================================================
+// ==== in-game keys (shell/main_keys.cpp) =========================================
 
 // Latches the menus share: the help action, F11 (edit mode), and the developer
 // number keys Numpad 7, 4, 8, 5, 9, 6 (ble4..ble9), each set while its key is
@@ -2432,3 +2449,9 @@ void ReadEditModeKeys(bool placing);
 // Main scene pass, after the people, in edit mode only: the placed model,
 // ReadEditModeKeys, and the physics debug view when one is on.
 void FrameEditModeKeys();
+=======
+// ==== world render passes (shell/main_passes.cpp) ========================================
+
+// The world's shadow casters for one split of the cascaded shadow map; the
+// hangar hands this back as the caster callback whenever it closes.
+void RenderObjectShadow(int split);

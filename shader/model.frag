@@ -2,7 +2,7 @@
 // Ships and the hangar's helicopter: colour and normal pictures, the sun
 // ("lightpos"), environment reflections ("env_texture" on paint, the second
 // picture on glass), a specular, cascaded shadows fading out towards
-// "shadowsize" and fog. "param" brightens, "b4r" 1 draws black for the
+// "shadowsize" and fog. "param" brightens (200: twice), "b4r" 1 draws black for the
 // god-ray image; "mirror" and "refr" mark the reflection and refraction passes.
 #include "lib/fog.glsl"
 #include "lib/sun.glsl"
@@ -50,7 +50,8 @@ void main()
     vec3 env = mix(texture2D(env_texture, envUv).rgb, texture2D(env_texture2, envUv).rgb, glass);
     float shine = mix(bodyenv, glassenv * 0.25, glass) * (0.5 + envex);
 
-    vec3 colour = c.rgb * sunLight(normal, lightpos - worldPosition, sunpower, modyf) * (1.0 + param);
+    // "param" is a boost in half-percent steps: the hangar's 200 doubles its dim light.
+    vec3 colour = c.rgb * sunLight(normal, lightpos - worldPosition, sunpower, modyf) * (1.0 + 0.005 * param);
     colour = mix(colour, env * mix(0.3, 1.0, modyf), clamp(shine * 0.3, 0.0, 1.0));
     colour += vec3(surfaceSpecular(eyePosition.xyz, eyeNormal, gl_LightSource[0].position.xyz,
                                    spec_o * specularpower, spec_h)) * modyf;

@@ -55,6 +55,14 @@ bool HotspotLive(int px, int py, int W, int H, const HangarEye& eye, const float
     return ahead < here;
 }
 
+int WholePixel(double coordinate) {
+    constexpr double kFar = 1e6;  // far beyond any window
+    if (std::isnan(coordinate)) return static_cast<int>(-kFar);
+    if (coordinate > kFar) return static_cast<int>(kFar);
+    if (coordinate < -kFar) return static_cast<int>(-kFar);
+    return static_cast<int>(coordinate);
+}
+
 int GlowingHotspot(const bool live[HOTSPOT_COUNT]) {
     int best = -1;
     for (int i = 0; i < HOTSPOT_COUNT; i++)

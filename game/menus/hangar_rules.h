@@ -46,6 +46,10 @@ int HotspotLabel(int hotspot, int tutorialdone);
 // middle band 0.35..0.65 of the screen and it stands in front of the eye: the
 // eye's forward point is nearer to it than the eye is.
 bool HotspotLive(int px, int py, int W, int H, const HangarEye& eye, const float point[3]);
+// A projected window coordinate cut to whole pixels. Points behind or level
+// with the eye project far outside the window (or to no number at all); those
+// land beyond any screen instead of overflowing the int.
+int WholePixel(double coordinate);
 // The live hotspot that glows this frame (the highest priority), or -1.
 int GlowingHotspot(const bool live[HOTSPOT_COUNT]);
 
@@ -85,6 +89,9 @@ bool NextMissionButtonShown(bool developer, int map, int mission, int maxlevel, 
 bool PrevHeliButtonShown(int heli);
 bool NextHeliButtonShown(int heli);
 int StepHelicopter(int heli, int step);
+// The next helicopter that way (wrapping) whose type is there; `heli` itself
+// when no other one is.
+int StepToAvailableHelicopter(int heli, int step, bool (*available)(int heli));
 // The 3D preview's scale for helicopter `heli`; 1 outside the table.
 float HeliPreviewScale(int heli);
 // The helicopter is painted in its other skin except for even types on maps 1, 3 and 5.
@@ -187,6 +194,7 @@ struct ComputerContext {
     int maxlevel = 1, maxmission = 1;
     int W = 800, H = 600;
     int rowLengths[ROW_COUNT] = {};  // lengths of the four row texts
+    bool missionHasParts = true;     // a mission whose script gave no parts cannot be accepted
 };
 enum class ComputerOutcome { Stay, Leave, Accept, Escape };
 struct ComputerStepResult {

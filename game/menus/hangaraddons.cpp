@@ -1,9 +1,11 @@
 // The hangar's computer (mission, mail and helicopter pages) and its two
-// boards (statistics, weather). For now their rules.
+// boards (statistics, weather): their rules, their loops and their drawing.
 #include <GL/glew.h>
+#include <GL/glu.h>
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "core/zav.h"
 #include "core/zav_fps.h"
@@ -48,6 +50,16 @@ int StepHelicopter(int heli, int step) {
     heli += step;
     if (heli < 0) return MAX_HELI_TYPE;
     if (heli > MAX_HELI_TYPE) return 0;
+    return heli;
+}
+
+int StepToAvailableHelicopter(int heli, int step, bool (*available)(int heli)) {
+    int next = heli;
+    for (int tries = 0; tries < MAX_HELI_TYPE + 1; tries++) {
+        next = StepHelicopter(next, step);
+        if (next == heli) break;
+        if (available(next)) return next;
+    }
     return heli;
 }
 
@@ -127,8 +139,11 @@ static void ActOnClick(ComputerState& state, const ComputerContext& c, ComputerS
         result.outcome = ComputerOutcome::Leave;
         break;
     case ROW_ACCEPT:
-        // Accept before the helicopter page was seen shows that page first.
-        if (state.allowtostart)
+        // Accept before the helicopter page was seen shows that page first;
+        // a mission without parts has nothing to start.
+        if (!c.missionHasParts)
+            state.option = ROW_MISSION;
+        else if (state.allowtostart)
             result.outcome = ComputerOutcome::Accept;
         else
             state.option = ROW_HELICOPTER;
@@ -615,4 +630,371 @@ bool DrawWeather() {
 void CheckMissionWeather() {
     pogodapos = static_cast<float>(
         MissionWeatherIcon(MissionGetClouds(0, 2), MissionGetRain(0, 2), atmtype == 1, possx));
+}
+
+// ---- the hangar map and the mission it shows -----------------------------------------------
+
+bool SetupHangarMissionData(int map, int mission) {
+    if (!SetupHangarMissionScript(mission)) return false;
+    // What is on the screen now is drawn back over the map's rendering at the end.
+    glBindTexture(GL_TEXTURE_2D, mblur);
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, scwidth, scheight);
+    if (map >= 0) {
+        char path[64];
+        snprintf(path, sizeof path, "gfx/maps/map%02d/heightmap.png", map);
+        ZAV_RemoveTexture(gt_heightmap);
+        gt_heightmap = ZAV_LoadTexture(path);
+    }
+    LoadMapData(level);
+    RenderMapToTexture();
+    UseFont(font_script, 1);
+    glColor4f(1, 1, 1, 1);
+    DrawBQuad(static_cast<int>(mblur), 0, 1, 1, 0, 0, Wf(), Hf(), 0);
+    return true;
+}
+
+bool HelicopterTypeAvailable(int num) {
+    if (num < 0 || num > MAX_HELI_TYPE) return false;
+    char path[64];
+    snprintf(path, sizeof path, "models/vehicles/vehicle%02d/vehicle.ini", num);
+    return ZAV_ExistFile(path);
+}
+
+// ---- the computer on screen -----------------------------------------------------------------
+
+namespace {
+
+// Slots of gTexture the computer draws with.
+enum ComputerTexture {
+    kTexEnv = 35,
+    kTexEnv2 = 71,
+    kTexLock = 108,
+    kTexComputerBack = 114,
+    kTexArrow = 115,
+    kTexStripes = 125,
+    kTexUnderline = 126,
+};
+enum ComputerText { kTextMissionTitle = 61, kTextLocked1 = 73, kTextLocked2 = 74 };
+
+const float kRowY[ROW_COUNT] = {0.8f, 0.76f, 0.19f, 0.15f};
+const float kPageColour[4] = {0.7f, 0.83f, 0.23f, 0.8f};
+
+float menutime = 0;  // the stripes' scroll, kept from call to call
+
+// A render target's picture, upright: its first row is the bottom.
+void TargetPicture(unsigned int texture, float x1, float x2, float bottom, float top) {
+    DrawBQuad(static_cast<int>(texture), 0, 1, 1, 0, x1, x2, top, bottom);
+}
+
+void PrintCentred(float centre, float y, const char* line, float size) {
+    const float width = ComputerTextWidth(static_cast<int>(strlen(line)), size, scwidth);
+    Print(centre - width / 2, y, line, 0, size);
+}
+
+// The computer's own time step: this frame's rate alone, unclamped.
+void ComputerTimeStep() {
+    fps = static_cast<float>(ZAV_UpdateFPS());
+    g_time_real = ZAV_GetTime();
+    UpdateTimeScale(fps);
+    renum_fps = fps > 0 ? 60 / fps : 60;
+    g_rt = renum_fps;
+}
+
+void DrawComputerBackground() {
+    Picture(Tex(kTexComputerBack), 0, 1, 0, Wf(), 0, Hf());
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    Picture(Tex(kTexStripes), menutime, 1 + menutime, 0, Wf(), 0, Hf());
+    Picture(Tex(kTexStripes), -2 * menutime, 1 - 2 * menutime, 0, Wf(), 0, Hf());
+    menutime += 0.0003f * g_rt;
+    if (menutime > 1) menutime -= 1;
+}
+
+void DrawComputerRows(const ComputerState& state) {
+    for (int row = 0; row < ROW_COUNT; row++) {
+        const char* line = text[ComputerRowText(row)].menu;
+        const float width = ComputerTextWidth(static_cast<int>(strlen(line)), 0.6f, scwidth);
+        const float y = kRowY[row] * Hf();
+        if (row == state.option) {
+            glColor4f(1, 1, 1, 1);
+            Picture(Tex(kTexUnderline), 0, 1, 0.08f * Wf(), 0.33f * Wf(), y, y + 0.003f * Hf());
+            glColor4fv(kPageColour);
+        } else {
+            glColor4f(1, 1, 1, row == state.mouseop ? 0.8f : 0.3f);
+        }
+        Print(0.33f * Wf() - width, y, line, 0, 0.6f);
+    }
+    glColor4f(1, 1, 1, 1);
+}
+
+// The page's two arrows; a lit one is under the pointer. The next arrow is the
+// previous one mirrored.
+void DrawArrows(const ComputerState& state, bool prevShown, bool nextShown) {
+    const float w = 0.04f * Wf(), h = 0.04f * Hf(), y = 0.55f * Hf();
+    if (prevShown) {
+        const float u = state.prevmiss ? 0.5f : 0;
+        Picture(Tex(kTexArrow), u, u + 0.5f, kPrevArrowX * Wf(), kPrevArrowX * Wf() + w, y, y + h);
+    }
+    if (nextShown) {
+        const float u = state.nextmiss ? 1 : 0.5f;
+        Picture(Tex(kTexArrow), u, u - 0.5f, kNextArrowX * Wf(), kNextArrowX * Wf() + w, y, y + h);
+    }
+}
+
+bool MissionHasParts() { return g_mission.m_part != nullptr && g_mission.m_part_max > 0; }
+
+void DrawMissionPage(const ComputerState& state) {
+    glColor4f(1, 1, 1, 1);
+    TargetPicture(gt_hangar_map, 0.44f * Wf(), 0.88f * Wf(), 0.37f * Hf(), 0.84f * Hf());
+    char title[160];
+    snprintf(title, sizeof title, "%s%01d", text[kTextMissionTitle].menu, g_mission.m_num);
+    glColor4fv(kPageColour);
+    PrintCentred(0.655f * Wf(), 0.29f * Hf(), title, 0.6f);
+    // The mail comes from the mission's first part; without parts there is none.
+    if (MissionHasParts()) {
+        const game_missions_part_t& first = g_mission.m_part[0];
+        const char* mail = first.m_text_monitor ? first.m_text_monitor : first.m_text;
+        glColor4f(1, 1, 1, 0.3f);
+        if (mail) MailDialogLabel(mail);
+    }
+    glColor4f(1, 1, 1, 1);
+    DrawArrows(state, PrevMissionButtonShown(g_mission.m_num),
+               NextMissionButtonShown(devmode, level, g_mission.m_num, stats.maxlevel, stats.maxmission));
+}
+
+void BindUnit(int unit, unsigned int texture) {
+    glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glActiveTexture(GL_TEXTURE0);
+}
+
+void ReleaseUnits() {
+    for (int unit : {3, 2, 1}) {
+        glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glDisable(GL_TEXTURE_2D);
+    }
+    glActiveTexture(GL_TEXTURE0);
+}
+
+void DrawTurningHelicopter(const ComputerState& state) {
+    glRotatef(state.katx, 0, 1, 0);
+    const float scale = HeliPreviewScale(numheli);
+    glScalef(scale, scale, scale);
+    BindUnit(3, gTexture[kTexEnv2]);
+    BindUnit(2, gTexture[kTexEnv]);
+    useHelimenu(1);
+    BindUnit(1, vehnormalint);
+    RenderMs3d(3);
+    BindUnit(1, vehnormal);
+    RenderMs3d(0);
+    const vehicles& v = vehicle[0];
+    if (v.addedmesh > 0) {
+        glPushMatrix();
+        glTranslatef(0, v.rozmy1, v.rozmz1);
+        RenderMs3d(1);
+        glPopMatrix();
+    }
+    if (v.addedmesh > 1) {
+        glPushMatrix();
+        glTranslatef(0, v.rozmy2, v.rozmz2);
+        RenderMs3d(2);
+        glPopMatrix();
+    }
+    ReleaseUnits();
+    glUseProgram(0);
+}
+
+// The helicopter in the hangar's perspective with an identity view: the turning
+// model once it is loaded, its picture before.
+void DrawHelicopterPreview(const ComputerState& state) {
+    PopScreen2D();
+    glEnable(GL_DEPTH_TEST);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    gluPerspective(50, Wf() / Hf(), 0.1, 5000);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    glTranslatef(2.6f, 0.5f, -11);
+    glColor4f(1, 1, 1, 1);
+    if (state.view3d)
+        DrawTurningHelicopter(state);
+    else
+        DrawBQuad(static_cast<int>(helipreviewtexture), 0, 1, 0, 1, -5, 5, 2.5f, -2.5f);
+    PopScreen2D();
+    glDisable(GL_DEPTH_TEST);
+    PushScreen2D();
+}
+
+void DrawHelicopterPage(const ComputerState& state) {
+    DrawHelicopterPreview(state);
+    glEnable(GL_BLEND);
+    if (state.undiscov) {
+        Picture(Tex(kTexLock), 0, 1, 0.84f * Wf(), 0.9075f * Wf(), 0.17f * Hf(), 0.26f * Hf());
+        PrintCentred(0.875f * Wf(), 0.14f * Hf(), text[kTextLocked1].menu, 0.4f);
+        PrintCentred(0.875f * Wf(), 0.11f * Hf(), text[kTextLocked2].menu, 0.4f);
+    }
+    glColor4fv(kPageColour);
+    PrintCentred(0.655f * Wf(), 0.84f * Hf(), helinamem, 0.6f);
+
+    const char* captions[kHeliDataLines];
+    for (int i = 0; i < kHeliDataLines; i++) captions[i] = text[kHeliDataLines - 1 - i].helidata;
+    char lines[kHeliDataLines][kHeliDataLineSize];
+    FormatHeliDataLines({heliheight, helilength, heliweight, helispeed, helirange, heliceiling}, captions, lines);
+    glColor4f(1, 1, 1, 0.3f);
+    for (int i = 0; i < kHeliDataLines; i++)
+        Print(0.41f * Wf(), 0.27f * Hf() - static_cast<float>(i + 1) * 0.025f * Hf(), lines[i], 0, 0.45f);
+    glColor4f(1, 1, 1, 1);
+    DrawArrows(state, PrevHeliButtonShown(numheli), NextHeliButtonShown(numheli));
+}
+
+void DrawComputerFrame(const ComputerState& state, const ScreenInput& in) {
+    glViewport(0, 0, scwidth, scheight);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDisable(GL_DEPTH_TEST);
+    PushScreen2D();
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glColor4f(1, 1, 1, 1);
+    DrawComputerBackground();
+    DrawComputerRows(state);
+    if (state.option == ROW_HELICOPTER)
+        DrawHelicopterPage(state);
+    else
+        DrawMissionPage(state);
+    DrawPointer(in.mx, in.my);
+    glDisable(GL_BLEND);
+    glDisable(GL_ALPHA_TEST);
+    PopScreen2D();
+    glEnable(GL_DEPTH_TEST);
+}
+
+void CopyScreenToComputer() {
+    glBindTexture(GL_TEXTURE_2D, textureshadow);
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, scwidth, scheight);
+}
+
+// The developer counters, in every mode; K held makes a step of 100.
+void ComputerCounters() {
+    static bool latch[8] = {};
+    const int step = ZAV_GetKeyboardState(ZAVK_k) ? 100 : 1;
+    struct Key {
+        int key;
+        int* counter;
+        int sign;
+    };
+    const Key keys[8] = {{ZAVK_KP7, &ble1, 1}, {ZAVK_KP4, &ble1, -1}, {ZAVK_KP8, &ble2, 1}, {ZAVK_KP5, &ble2, -1},
+                         {ZAVK_KP9, &ble3, 1}, {ZAVK_KP6, &ble3, -1}, {ZAVK_KP3, &ble_4, 1}, {ZAVK_KP2, &ble_4, -1}};
+    for (int i = 0; i < 8; i++) {
+        const bool down = ZAV_GetKeyboardState(keys[i].key) || ZAV_GetKeyboardEvent(keys[i].key);
+        if (down && !latch[i]) *keys[i].counter += keys[i].sign * step;
+        latch[i] = down;
+    }
+}
+
+ComputerContext CurrentComputerContext() {
+    ComputerContext c;
+    c.developer = devmode;
+    c.map = level;
+    c.mission = g_mission.m_num;
+    c.numheli = numheli;
+    c.maxlevel = stats.maxlevel;
+    c.maxmission = stats.maxmission;
+    c.W = scwidth;
+    c.H = scheight;
+    for (int row = 0; row < ROW_COUNT; row++)
+        c.rowLengths[row] = static_cast<int>(strlen(text[ComputerRowText(row)].menu));
+    c.missionHasParts = MissionHasParts();
+    return c;
+}
+
+// Slot 0 of the vehicles holds the running game's helicopter; a browsed type
+// is read into it for its data sheet, then the running one is read back.
+void ChangeHelicopter(int step) {
+    numheli = StepToAvailableHelicopter(numheli, step, HelicopterTypeAvailable);
+    LoadHeliPreviewTexture(numheli);
+    if (HelicopterTypeAvailable(numheli)) {
+        LoadVehicleData(0, numheli, false);
+        TakeHeliDisplayCopies();
+    }
+    if (HelicopterTypeAvailable(remlastheli)) LoadVehicleData(0, remlastheli, false);
+}
+
+void LoadPreviewModel(int& loadedmodel) {
+    if (!HelicopterTypeAvailable(numheli)) return;
+    LoadVehicleData(0, numheli, true);
+    LoadVehicleModelForMenu(numheli, true, 0);
+    loadedmodel = numheli;
+}
+
+// Leaving by the row puts the running game's helicopter back in the hangar.
+void RestoreRunningHelicopter(int memnumheli, int loadedmodel) {
+    if (!HelicopterTypeAvailable(remlastheli)) return;
+    if (remlastheli != memnumheli) {
+        LoadVehicleData(0, remlastheli, false);
+        memnumheli = remlastheli;
+    }
+    if (memnumheli != loadedmodel) {
+        LoadVehicleData(0, memnumheli, false);
+        LoadVehicleModelForMenu(remlastheli, true, 0);
+    }
+}
+
+}  // namespace
+
+bool DrawMonitorBackground(bool active) {
+    const int memnumheli = numheli;
+    int loadedmodel = remlastheli;
+    LoadHeliPreviewTexture(numheli);
+    ComputerState state;
+    ScreenInput in;  // the pointer starts at the top left
+    bool passiveEsc = false;  // the one passive frame leaves the shared Esc latch alone
+
+    for (;;) {
+        if (active) {
+            if (ShouldStop()) return false;
+            ComputerTimeStep();
+            PlayerInputUpdate();
+            in = ReadBoardInput();
+        }
+        const ComputerStepResult step = ComputerStep(state, CurrentComputerContext(), in,
+                                                     active ? escbutton : passiveEsc);
+        undiscov = state.undiscov;
+        if (step.loadModel) LoadPreviewModel(loadedmodel);
+        g_heli_alternative_skin = HeliAlternativeSkin(level, numheli);
+        if (step.missionStep != 0) {
+            // The hangar map is rendered in the screen's 2D projection.
+            glDisable(GL_DEPTH_TEST);
+            PushScreen2D();
+            SetupHangarMissionData(-1, g_mission.m_num + step.missionStep);
+            PopScreen2D();
+            glEnable(GL_DEPTH_TEST);
+            CheckMissionWeather();
+        }
+        if (step.heliStep != 0) ChangeHelicopter(step.heliStep);
+
+        DrawComputerFrame(state, in);
+        switch (step.outcome) {
+            case ComputerOutcome::Accept:
+                return true;
+            case ComputerOutcome::Leave:
+                CopyScreenToComputer();
+                RestoreRunningHelicopter(memnumheli, loadedmodel);
+                return false;
+            case ComputerOutcome::Escape:
+                CopyScreenToComputer();
+                ZAV_SwapBuffers();
+                return false;
+            case ComputerOutcome::Stay:
+                break;
+        }
+        ComputerCounters();
+        if (!active) {
+            CopyScreenToComputer();
+            return false;
+        }
+        ZAV_SwapBuffers();
+    }
 }

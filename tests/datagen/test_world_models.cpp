@@ -5,6 +5,7 @@
 // levels of detail, the hangar interior's screen groups.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -195,6 +196,23 @@ TEST_F(WorldModels, HangarInteriorHasThreeTexturedGroupsAndTheThreeScreens) {
         interior.GetVertexPosition(interior.GetTriangleVertexIndex(t, 0), p);
         EXPECT_LT(std::hypot(p[0] - hotspots[screen][0], p[2] - hotspots[screen][2]), 0.8f) << group;
         EXPECT_NEAR(p[1], hotspots[screen][1], 0.5f) << group;
+        // The screen shows its picture whole, not a tile of it: render targets
+        // clamp, so a coordinate outside 0..1 would show one edge colour.
+        float lo[2] = {1e9f, 1e9f}, hi[2] = {-1e9f, -1e9f};
+        for (int k = 0; k < interior.GetGroupNumTriangles(group); ++k) {
+            const ms3d_triangle_t* tri = interior.GetTriangle(interior.GetGroupTriangleIndex(group, k));
+            for (int c = 0; c < 3; ++c) {
+                const float uv[2] = {tri->s[c], tri->t[c]};
+                for (int a = 0; a < 2; ++a) {
+                    lo[a] = std::min(lo[a], uv[a]);
+                    hi[a] = std::max(hi[a], uv[a]);
+                }
+            }
+        }
+        for (int a = 0; a < 2; ++a) {
+            EXPECT_NEAR(lo[a], 0.0f, 1e-4f) << "screen group " << group << " axis " << a;
+            EXPECT_NEAR(hi[a], 1.0f, 1e-4f) << "screen group " << group << " axis " << a;
+        }
     }
     for (const char* file : {"models/hangar/hangar.ms3d", "models/hangar/hangar_shadow.ms3d"}) {
         ZAV_Ms3d_model model;

@@ -131,13 +131,13 @@ void WriteInterior(const Context& context) {
     mesh.Box({5, 0.9f, -14.6f}, {15, 0.98f, -13.6f});            // the workbench
     for (float x : {5.1f, 14.9f})
         mesh.Box({x - 0.05f, 0, -14.5f}, {x + 0.05f, 0.9f, -13.7f});
-    // Screens face the eye (towards -x).
+    // Screens face the eye (towards -x), each showing its picture whole.
     mesh.AddGroup("computer screen", screen);
-    mesh.Quad({-15.25f, 0.85f, 8.6f}, {-15.25f, 0.85f, 9.2f}, {-15.25f, 1.3f, 9.2f}, {-15.25f, 1.3f, 8.6f});
+    mesh.PictureQuad({-15.25f, 0.85f, 8.6f}, {-15.25f, 0.85f, 9.2f}, {-15.25f, 1.3f, 9.2f}, {-15.25f, 1.3f, 8.6f});
     mesh.AddGroup("tv screen", screen);
-    mesh.Quad({-14.36f, 1.25f, 4.7f}, {-14.36f, 1.25f, 5.9f}, {-14.36f, 2.1f, 5.9f}, {-14.36f, 2.1f, 4.7f});
+    mesh.PictureQuad({-14.36f, 1.25f, 4.7f}, {-14.36f, 1.25f, 5.9f}, {-14.36f, 2.1f, 5.9f}, {-14.36f, 2.1f, 4.7f});
     mesh.AddGroup("tablet screen", screen);
-    mesh.Quad({-15.3f, 0.77f, 9.6f}, {-15.3f, 0.77f, 9.8f}, {-15.1f, 0.77f, 9.8f}, {-15.1f, 0.77f, 9.6f});
+    mesh.PictureQuad({-15.3f, 0.77f, 9.6f}, {-15.3f, 0.77f, 9.8f}, {-15.1f, 0.77f, 9.8f}, {-15.1f, 0.77f, 9.6f});
     mesh.Save(OutputPath(context, kHangar + "interior.ms3d"));
 }
 

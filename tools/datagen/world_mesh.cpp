@@ -115,6 +115,13 @@ void WorldMesh::Quad(Vec3 p0, Vec3 p1, Vec3 p2, Vec3 p3) {
     Triangle(p0, p2, p3);
 }
 
+void WorldMesh::PictureQuad(Vec3 p0, Vec3 p1, Vec3 p2, Vec3 p3) {
+    const Vec3 n = FaceNormal(p0, p1, p2);
+    const Corner c0{p0, n, 0, 0}, c1{p1, n, 1, 0}, c2{p2, n, 1, 1}, c3{p3, n, 0, 1};
+    AddTri(c0, c1, c2);
+    AddTri(c0, c2, c3);
+}
+
 void WorldMesh::Box(Vec3 a, Vec3 b, bool bottom) {
     const Vec3 p[8] = {{a.x, a.y, a.z}, {b.x, a.y, a.z}, {b.x, a.y, b.z}, {a.x, a.y, b.z},
                        {a.x, b.y, a.z}, {b.x, b.y, a.z}, {b.x, b.y, b.z}, {a.x, b.y, b.z}};

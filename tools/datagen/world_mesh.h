@@ -43,6 +43,9 @@ public:
     // A quad p0 p1 p2 p3 counter-clockwise seen from its front, flat shaded.
     void Quad(Vec3 p0, Vec3 p1, Vec3 p2, Vec3 p3);
     void Triangle(Vec3 p0, Vec3 p1, Vec3 p2);
+    // A quad showing one whole picture: p0 at its bottom left (u 0, v 0), p2 at
+    // its top right; for screens whose picture is a render target.
+    void PictureQuad(Vec3 p0, Vec3 p1, Vec3 p2, Vec3 p3);
     // An axis-aligned box; without a bottom face when it stands on the ground.
     void Box(Vec3 min, Vec3 max, bool bottom = false);
     // A box turned by `yaw` degrees about the vertical through its centre.

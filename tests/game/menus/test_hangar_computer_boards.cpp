@@ -66,6 +66,27 @@ TEST(ComputerHelicopters, StepsWrapAndArrowsStopAtTheEnds) {
     EXPECT_EQ(HeliPreviewScale(-1), 1.0f);
 }
 
+// Types whose folder lacks "vehicle.ini" are passed over by the arrows.
+bool OnlyEvenTypes(int heli) { return heli % 2 == 0; }
+bool OnlyType5(int heli) { return heli == 5; }
+bool NoType(int) { return false; }
+
+TEST(ComputerHelicopters, ArrowsSkipTypesWithoutTheirFiles) {
+    struct Case {
+        int from, step;
+        bool (*available)(int);
+        int to;
+    };
+    const Case cases[] = {
+        {0, 1, OnlyEvenTypes, 2},  {2, -1, OnlyEvenTypes, 0}, {6, 1, OnlyEvenTypes, 0},
+        {0, -1, OnlyEvenTypes, 6}, {1, 1, OnlyType5, 5},      {5, 1, OnlyType5, 5},
+        {3, -1, NoType, 3},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(StepToAvailableHelicopter(c.from, c.step, c.available), c.to)
+            << "from " << c.from << " by " << c.step;
+}
+
 TEST(ComputerHelicopters, SkinByMapAndType) {
     struct Case {
         int map, heli;

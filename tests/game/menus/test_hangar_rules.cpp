@@ -1,6 +1,8 @@
 // The hangar hub's rules: unlocks, the turning eye, the hotspot band and the keys.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "main.h"
 #include "menus/hangar_rules.h"
 
@@ -94,6 +96,22 @@ TEST(HangarHotspotBand, APointBehindTheEyeIsNeverLive) {
     eye.pitch = 70;
     const float below[3] = {-16.2f, -3.0f, 9.4f};
     EXPECT_TRUE(HotspotLive(640, 360, 1280, 720, eye, below));
+}
+
+TEST(HangarHotspotBand, ProjectionsFarOutsideStayWholeNumbers) {
+    struct Case {
+        double coordinate;
+        int pixel;
+    };
+    const Case cases[] = {{399.9, 399}, {-0.5, 0}, {1e12, 1000000}, {-1e12, -1000000},
+                          {std::numeric_limits<double>::infinity(), 1000000},
+                          {std::numeric_limits<double>::quiet_NaN(), -1000000}};
+    for (const Case& c : cases)
+        EXPECT_EQ(WholePixel(c.coordinate), c.pixel) << c.coordinate;
+    // A point projected that far is never live.
+    const HangarEye eye;
+    const float point[3] = {0, 0, 0};
+    EXPECT_FALSE(HotspotLive(WholePixel(1e12), WholePixel(300), 800, 600, eye, point));
 }
 
 TEST(HangarHotspots, TheHighestPriorityLiveOneGlows) {

@@ -64,6 +64,19 @@ TEST(ComputerScreen, AcceptFirstShowsTheHelicopterPageThenStartsOnlyWithAnAllowe
     }
 }
 
+TEST(ComputerScreen, AMissionWithoutPartsIsNeverAccepted) {
+    ComputerState state;
+    bool esc = false;
+    ComputerContext context = MapOneMissionOne(1);
+    context.missionHasParts = false;
+    ClickAt(state, context, kHeliRow, esc);
+    ComputerStep(state, context, At(kNowhere), esc);  // the page is seen
+    ASSERT_EQ(state.option, ROW_HELICOPTER);
+    ASSERT_TRUE(state.allowtostart) << "the helicopter itself is allowed";
+    EXPECT_EQ(ClickAt(state, context, kAcceptRow, esc).outcome, ComputerOutcome::Stay);
+    EXPECT_EQ(state.option, ROW_MISSION) << "accept shows the empty mission page";
+}
+
 TEST(ComputerScreen, LeaveEndsAtOnceAndAButtonHeldFromTheHangarIsNoClick) {
     ComputerState state;
     bool esc = false;

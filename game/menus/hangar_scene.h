@@ -1,0 +1,42 @@
+// How one frame of the hangar is drawn, in the two halves the hub runs around
+// its hotspot test: the shadow map and the main view (whose matrices the test
+// projects with), then the rays, the scene, the glow and the screen effects.
+#pragma once
+
+#include "menus/hangar_rules.h"
+
+// The main view's matrices, read back for the hotspot test.
+struct HangarView {
+    double modelview[16];
+    double projection[16];
+    int viewport[4];
+};
+
+// The hangar's shadow settings and casters, once per entry.
+void SetUpHangarShadows();
+
+// Passes 1 to 3: the shadow map, the main view (read back into `view`) and
+// the sun's window position.
+void DrawHangarShadowAndView(const HangarEye& eye, HangarView& view);
+
+// Passes 4 to 11: the light rays, the scene, the glow of `glowing` (a
+// hotspot, or -1), the composition, motion blur and the screen effects. They
+// leave a 2D projection (0..W, 0..H) pushed on both matrix stacks for the
+// hub's overlay, which pops it before the swap.
+void DrawHangarScene(const HangarEye& eye, int glowing);
+
+// The hangar's perspective for a target of the given aspect, and its view.
+void SetHangarProjection(float aspect);
+void SetHangarView(const HangarEye& eye);
+
+#include "physic.h"
+
+// What the hub places and the scene draws (written only by the hub).
+extern dMatrix g_heli_matrix;             // the helicopter's place in the hangar
+extern t_actor_walker actor_walker;       // the person walking about
+extern t_actor_walker actor_walker_mechanic;  // the mechanic at the helicopter's door
+extern bool firstopeninghangar;           // the visit's first frame: no motion blur yet
+// Each hotspot's live flag this frame, indexed by HangarHotspot.
+extern bool g_hotspot_live[HOTSPOT_COUNT];
+// The hangar's shadow-caster callback: both walkers, the helicopter, the building's caster.
+void RenderHangarModel(int split);

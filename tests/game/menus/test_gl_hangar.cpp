@@ -1,0 +1,332 @@
+// The hangar at 800 x 600 on the generated data, played through the harness:
+// its ways out (Esc, the frame limit inside the hub, the computer and the
+// boards, the door), mouse-look aiming at the hotspots by moving the real
+// pointer, the computer's arrows and its accept, and free flight.
+#include <GL/glew.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/zav.h"
+#include "core/zav_keyboard.h"
+#include "game_harness.h"
+#include "gl_window.h"
+#include "hangar_boot.h"
+#include "main.h"
+#include "menus/hangar_rules.h"
+#include "menus/hangar_scene.h"
+#include "missions.h"
+#include "physic.h"
+#include "sys_input.h"
+#include "sys_window.h"
+#include "test_support.h"
+#include "user_folder.h"
+
+using koravel_test::GameHarness;
+
+namespace {
+
+const int kWidth = 800, kHeight = 600;
+const int kLeftButton = 1;
+const std::string kRuntimeDir = KORAVEL_RUNTIME_DIR;
+
+// Pointer spots on the computer at 800 x 600 (window pixels, y from the top).
+struct Spot {
+    int x, y;
+};
+constexpr Spot kHeliRow{260, 135}, kLeaveRow{260, 477}, kAcceptRow{260, 501}, kNextArrow{736, 258};
+
+// The yaw and pitch (degrees) that look from the hangar's eye at a hotspot.
+void AnglesTo(int hotspot, float& yaw, float& pitch) {
+    const HangarEye eye;
+    const float* p = HangarHotspotInfo(hotspot).point;
+    const float dx = p[0] - eye.x, dy = p[1] - eye.y, dz = p[2] - eye.z;
+    yaw = std::atan2(dx, -dz) * 57.29578f;
+    pitch = -std::atan2(dy, std::sqrt(dx * dx + dz * dz)) * 57.29578f;
+}
+
+class Hangar : public koravel_test::GLWindowTest {
+protected:
+    static void SetUpTestSuite() {
+        OpenSuiteWindow(kWidth, kHeight);
+        EXPECT_TRUE(koravel_test::PumpUntil([] { return ZAV_WIN_STATUS; })) << "the window never got the keyboard";
+        if (!koravel_test::FileExists(kRuntimeDir + "/data/model_global.txt"))
+            return;
+        char old[4096];
+        if (!getcwd(old, sizeof old) || chdir(kRuntimeDir.c_str()) != 0)
+            return;
+        booted_ = koravel_test::BootForHangar(kWidth, kHeight);
+        if (chdir(old) != 0)
+            booted_ = false;
+    }
+
+    static void TearDownTestSuite() {
+        if (booted_)
+            koravel_test::FreeHangarBoot();
+        booted_ = false;
+        GLWindowTest::TearDownTestSuite();
+    }
+
+    void SetUp() override {
+        if (!booted_)
+            GTEST_SKIP() << "no generated data in " << kRuntimeDir;
+        GLWindowTest::SetUp();
+        ASSERT_NE(getcwd(testFolder_, sizeof testFolder_), nullptr);
+        ASSERT_EQ(chdir(kRuntimeDir.c_str()), 0);
+        SetDefaultOGLSettings(kWidth, kHeight);
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_FRONT);
+        ReleaseEverything();
+        devmode = false;
+        done = false;
+        level = 1;
+        numheli = 0;
+        remlastheli = 0;
+        activeprofile = 0;
+        texturedetails = 0;
+        stats = statistics{};
+        stats.maxlevel = 1;
+        stats.maxmission = 1;
+        escbutton = but_ent = false;
+        mousespeed = 0.1f;
+        ZAV_MissionPartFree();
+        g_mission.m_num = 1;
+        harness = std::make_unique<GameHarness>();
+        harness->PrefillTimeScale();
+    }
+
+    void TearDown() override {
+        harness.reset();
+        ReleaseEverything();
+        done = false;
+        mousespeed = 0.1f;
+        if (testFolder_[0])
+            EXPECT_EQ(chdir(testFolder_), 0);
+    }
+
+    static void ReleaseEverything() {
+        Sys_InjectWindowEventForTesting(Sys_TestWindowEvent::FocusGained);
+        for (int vk : {int{ZAVK_ESCAPE}, int{ZAVK_ENTER}})
+            Sys_InjectKeyForTesting(vk, false);
+        Sys_InjectMouseButtonForTesting(kLeftButton, false);
+        ZAV_Event events{};
+        ZAV_GetEvent(events);
+        ZAV_GetEvent(events);
+    }
+
+    // Moves the real pointer so that the hub's first frame turns the eye onto
+    // the hotspot: the hub reads the pointer's offset from the window's centre.
+    static void AimAt(int hotspot) {
+        const HangarEye start;
+        float yaw = 0, pitch = 0;
+        AnglesTo(hotspot, yaw, pitch);
+        float turn = std::fmod(yaw - start.yaw + 540.0f, 360.0f) - 180.0f;
+        const float tilt = pitch - start.pitch;
+        mousespeed = std::max({std::fabs(turn) / 350, std::fabs(tilt) / 250, 0.05f});
+        int left = 0, top = 0, width = 0, height = 0;
+        Sys_GetWindowRect(left, top, width, height);
+        Sys_WarpMouseGlobalForTesting(left + kWidth / 2 + static_cast<int>(std::lround(turn / mousespeed)),
+                                      top + kHeight / 2 + static_cast<int>(std::lround(tilt / mousespeed)));
+    }
+
+    void Click(int frame) {
+        harness->MouseButton(frame, kLeftButton, true);
+        harness->MouseButton(frame + 1, kLeftButton, false);
+    }
+
+    void ClickAt(int frame, Spot spot) {
+        harness->MouseMove(frame, spot.x, spot.y);
+        Click(frame + 2);
+    }
+
+    int Run(int frameLimit) {
+        harness->SetFrameLimit(frameLimit);
+        harness->DeliverDueEvents();
+        return ShowHangar();
+    }
+
+    // Every way back to the menu leaves the world's shadows and the building's
+    // textures as play needs them.
+    static void ExpectCleanedUp() {
+        EXPECT_EQ(zav_cascaded_shadow.m_render, &RenderObjectShadow) << "the world's shadow caster";
+        EXPECT_EQ(zav_cascaded_shadow.m_texture, 0u) << "shadow preset 0 has no shadow map";
+        for (int slot : {100, 101})
+            for (int m = 0; m < b_model[slot].GetNumMaterials(); ++m)
+                EXPECT_EQ(b_model[slot].GetMaterial(m)->texID, 0u) << "building " << slot << " material " << m;
+        EXPECT_EQ(actor_walker.m_actor.m_model.GetNumGroups(), 0) << "the walker's model";
+        EXPECT_EQ(actor_walker_mechanic.m_actor.m_model.GetNumGroups(), 0) << "the mechanic's model";
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    }
+
+    static bool booted_;
+    char testFolder_[4096] = {};
+    koravel_test::ScopedUserFolder folder;
+    std::unique_ptr<GameHarness> harness;
+};
+
+bool Hangar::booted_ = false;
+
+TEST_F(Hangar, EscGoesBackToTheMenuWithTheWorldsShadowsBack) {
+    harness->KeyTap(6, ZAVK_ESCAPE);
+    EXPECT_EQ(Run(40), 0);
+    EXPECT_FALSE(done) << "Esc, not the frame limit";
+    EXPECT_LT(harness->frames(), 12);
+    EXPECT_FALSE(czyfreefly);
+    ExpectCleanedUp();
+}
+
+TEST_F(Hangar, EnteringUnlocksOneHelicopterByReputation) {
+    stats.reputation = 1000;
+    harness->KeyTap(2, ZAVK_ESCAPE);
+    Run(20);
+    EXPECT_EQ(stats.maxheli, 1) << "one step per entry";
+}
+
+TEST_F(Hangar, MouseLookAimsAtTheComputer) {
+    AimAt(HOTSPOT_COMPUTER);
+    harness->KeyTap(6, ZAVK_ESCAPE);
+    EXPECT_EQ(Run(40), 0);
+    EXPECT_TRUE(g_hotspot_live[HOTSPOT_COMPUTER]);
+    EXPECT_FALSE(g_hotspot_live[HOTSPOT_HELICOPTER]);
+    EXPECT_FALSE(g_hotspot_live[HOTSPOT_DOOR]);
+}
+
+TEST_F(Hangar, TheComputersArrowsChangeTheMissionAndTheHelicopter) {
+    devmode = true;
+    AimAt(HOTSPOT_COMPUTER);
+    Click(3);                      // the computer opens after the hub's frame 3
+    ClickAt(8, kNextArrow);        // mission 2 (developer mode: any mission)
+    ClickAt(14, kHeliRow);         // the helicopter page
+    ClickAt(20, kNextArrow);       // helicopter 1
+    ClickAt(26, kLeaveRow);        // back in the hangar
+    harness->KeyTap(34, ZAVK_ESCAPE);
+    EXPECT_EQ(Run(80), 0);
+    EXPECT_FALSE(done);
+    EXPECT_EQ(g_mission.m_num, 2);
+    EXPECT_EQ(numheli, 1);
+    // Mission 2's map was rendered over the whole hangar map picture.
+    const std::vector<uint8_t> map = koravel_test::ReadTextureRGBA(gt_hangar_map);
+    ASSERT_EQ(map.size(), static_cast<size_t>(kWidth) * kHeight * 4);
+    for (const Spot at : {Spot{40, 40}, Spot{400, 300}, Spot{760, 560}})
+        EXPECT_GT(map[(static_cast<size_t>(at.y) * kWidth + at.x) * 4 + 3], 0) << at.x << "," << at.y;
+    ExpectCleanedUp();
+}
+
+TEST_F(Hangar, AcceptStartsMissionOneOnlyWithAnAllowedHelicopter) {
+    struct Case {
+        int numheli;
+        int result;
+        bool locked;
+    };
+    for (const Case c : {Case{1, 1, false}, Case{0, 0, true}}) {
+        SCOPED_TRACE("helicopter " + std::to_string(c.numheli));
+        harness.reset();
+        harness = std::make_unique<GameHarness>();
+        harness->PrefillTimeScale();
+        numheli = c.numheli;
+        g_mission.m_num = 1;
+        AimAt(HOTSPOT_COMPUTER);
+        Click(3);
+        ClickAt(8, kHeliRow);
+        ClickAt(14, kAcceptRow);
+        harness->KeyTap(22, ZAVK_ESCAPE);  // out of the computer when it stays
+        harness->KeyTap(28, ZAVK_ESCAPE);  // out of the hangar
+        EXPECT_EQ(Run(80), c.result);
+        EXPECT_FALSE(done);
+        EXPECT_EQ(undiscov, c.locked) << "the lock shows";
+        EXPECT_EQ(g_mission.m_num, 1);
+        EXPECT_GT(g_mission.m_part_max, 0);
+        ExpectCleanedUp();
+        ReleaseEverything();
+        escbutton = but_ent = false;
+    }
+}
+
+TEST_F(Hangar, TheHelicopterStartsFreeFlightInDeveloperMode) {
+    devmode = true;
+    numheli = 2;
+    AimAt(HOTSPOT_HELICOPTER);
+    Click(3);
+    EXPECT_EQ(Run(40), 3);
+    EXPECT_TRUE(czyfreefly);
+    EXPECT_GE(wind.strength, 0.0f);
+    EXPECT_LE(wind.strength, 5.0f);
+    EXPECT_EQ(g_mission.m_wind_speed, wind.strength);
+    EXPECT_EQ(tutorialtext, 0);
+    EXPECT_EQ(remtutorialtext, -1);
+    ExpectCleanedUp();
+}
+
+TEST_F(Hangar, AMapWithoutItsDataStartsNoFlight) {
+    devmode = true;
+    level = 2;  // the generated data holds map 1 only
+    AimAt(HOTSPOT_HELICOPTER);
+    Click(3);
+    harness->KeyTap(10, ZAVK_ESCAPE);
+    EXPECT_EQ(Run(40), 0);
+    EXPECT_FALSE(czyfreefly);
+    bool said = false;
+    for (const std::string& line : koravel_test::LogLines(folder))
+        said = said || line.find("no flight: map 2 has no map.ini") != std::string::npos;
+    EXPECT_TRUE(said) << "the log says why";
+    ExpectCleanedUp();
+}
+
+TEST_F(Hangar, ALockedHelicopterKeepsTheHangarOpen) {
+    numheli = 3;  // maxheli 0
+    AimAt(HOTSPOT_HELICOPTER);
+    Click(3);
+    harness->KeyTap(10, ZAVK_ESCAPE);
+    EXPECT_EQ(Run(40), 0);
+    EXPECT_FALSE(czyfreefly);
+    EXPECT_GT(showundiscovtext, 0.0f) << "the locked message shows";
+}
+
+TEST_F(Hangar, TheFrameLimitLeavesCleanFromTheHubTheComputerAndTheBoards) {
+    struct Case {
+        const char* where;
+        int hotspot;  // aimed at and clicked, or -1
+    };
+    const Case cases[] = {{"hub", -1},
+                          {"computer", HOTSPOT_COMPUTER},
+                          {"weather board", HOTSPOT_TELEVISION},
+                          {"statistics board", HOTSPOT_STATISTICS}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        harness.reset();
+        harness = std::make_unique<GameHarness>();
+        harness->PrefillTimeScale();
+        done = false;
+        if (c.hotspot >= 0) {
+            AimAt(c.hotspot);
+            Click(3);
+        }
+        EXPECT_EQ(Run(12), 0);
+        EXPECT_TRUE(done);
+        EXPECT_EQ(harness->frames(), 12) << "not one frame past the limit";
+        if (c.hotspot >= 0)
+            EXPECT_TRUE(g_hotspot_live[c.hotspot]);
+        ExpectCleanedUp();
+        ReleaseEverything();
+    }
+}
+
+TEST_F(Hangar, TheDoorEndsTheProgram) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            AimAt(HOTSPOT_DOOR);
+            Click(3);
+            Run(40);
+            fprintf(stderr, "the hangar returned\n");
+            exit(7);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
