@@ -2449,7 +2449,6 @@ void ReadEditModeKeys(bool placing);
 // Main scene pass, after the people, in edit mode only: the placed model,
 // ReadEditModeKeys, and the physics debug view when one is on.
 void FrameEditModeKeys();
-=======
 // ==== world render passes (shell/main_passes.cpp) ========================================
 
 // The world's shadow casters for one split of the cascaded shadow map; the
