@@ -3,7 +3,8 @@
 // device, physics, input, textures and fonts, the boot loading with its
 // sounds and models, the render targets the screens draw through, and map 1
 // with helicopter type 0. The same calls in the same order as GameMain makes
-// them, less the window (the suite's) and the mode scan.
+// them, less the window (the suite's), the mode scan and the settings file,
+// the editor window and the mouse capture; keep it in step with GameMain.
 //
 // For the tests of the screens and the level start, which need everything a
 // player's run has: derive from BootedGameTest, which boots once per suite in
