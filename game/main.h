@@ -1973,6 +1973,18 @@ extern ControlsWait g_controls_wait[kControlsPages];
 // `level`, `steeringtype` and the key latches as the page's keys say.
 MenuStep MenuFrameStep(MenuState& state, const MenuInput& in, int w, int h);
 
+// The developer keys held now: numeric-pad 7 and 4 raise and lower ble1, 8 and
+// 5 ble2, 9 and 6 ble3; Home toggles the overlay (showstats).
+struct DeveloperKeys {
+    bool raise1 = false, lower1 = false, raise2 = false, lower2 = false, raise3 = false, lower3 = false;
+    bool stats = false;
+};
+// One frame of them, each acting on its press edge.
+void MenuDeveloperKeysStep(const DeveloperKeys& held);
+// The developer overlay's two lines: the frame rate with the chosen mode, and
+// the counters with the height of mode ble3 (0 when ble3 names no listed mode).
+void MenuOverlayLines(char* fps_line, char* ble_line, size_t size);
+
 // ==== menu page frame (menus/menu_draw.cpp) ============================================
 
 // The screens' time step: g_rt from the frame rate, unclamped.
@@ -2055,10 +2067,13 @@ bool LevelStartLoadsMapModels(int map, int remlevel, bool first);
 int LoadedBuildingSlot(int numbuild, bool (*has_geometry)(int));
 // The mission's briefing voice, "sfx/voices/map0<map>/0<mission>.ogg".
 void BriefingVoicePath(int map, int mission, char* out, size_t size);
-// Turns the hangar's choice (1 a mission, 3 free flight) into a running level
-// behind the loading screen, handing over to play by fade action 7. remlevel
-// is the map the menu opened on.
-void StartLevelFromMenu(int chosen, int remlevel);
+// The hangar's choices that start a flight.
+constexpr int kStartMission = 1, kStartFreeFlight = 3;
+// Turns the hangar's choice into a running level behind the loading screen,
+// handing over to play by fade action 7; remlevel is the map the menu opened
+// on. False, with nothing started, for another choice or a map without its
+// "gfx/maps/mapNN/map.ini".
+bool StartLevelFromMenu(int chosen, int remlevel);
 
 // ==== shared screen state and label printers (menus/menu_labels.cpp) ==================
 

@@ -22,7 +22,7 @@ bool but_ent = false;
 bool but_esc = false;
 bool misjaczynie = false;
 float menufontsize = 0.6f;
-bool first_load = false;
+bool first_load = true;  // the first level start loads its map's buildings, boot's map too
 
 unsigned int mFBO = 0, mRB = 0;
 
@@ -258,6 +258,13 @@ void CloseMenu() {
     SaveStats(activeprofile);
 }
 
+void DrawDeveloperOverlay() {
+    char fps_line[64], ble_line[64];
+    MenuOverlayLines(fps_line, ble_line, sizeof fps_line);
+    glPrint(static_cast<int>(0.7f * Width()), static_cast<int>(0.55f * Height()), fps_line, 0, 0.3f);
+    glPrint(static_cast<int>(0.7f * Width()), static_cast<int>(0.5f * Height()), ble_line, 0, 0.3f);
+}
+
 void ComposeScreen(const MenuState& state, int mx, int my) {
     glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
     glClearColor(0, 0, 0, 0);
@@ -286,7 +293,14 @@ void ComposeScreen(const MenuState& state, int mx, int my) {
     glPrint(static_cast<int>(0.715f * Width() + 0.2f * namex * Width()), static_cast<int>(0.7f * Height()),
             profile[activeprofile].name, 0, 1.0f);
     UseFont(font_menu, 0);
+    if (devmode && showstats)
+        DrawDeveloperOverlay();
     MenuDrawPointer(mx, my);
+    // The hangar's tablet shows the menu as it was last seen.
+    if (texturetablet != 0) {
+        glBindTexture(GL_TEXTURE_2D, texturetablet);
+        glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, scwidth, scheight);
+    }
     glEnable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
     glDisable(GL_ALPHA_TEST);
@@ -303,8 +317,12 @@ void EnterMenu(MenuState& state, bool gamewas) {
         musicmenu = true;
     }
     ResetAnimation();
+    cam.rotx = cam.roty = 0;
     glCullFace(GL_FRONT);
     ZAV_PlaySound(sfx[SFX_MENUROTATE]);
+    // The hangar and the menu's models are lit from high over the map's corner.
+    const GLfloat light_position[4] = {13000, 8000, 13000, 1};
+    glLightfv(GL_LIGHT0, GL_POSITION, light_position);
     UseFont(font_menu, 0);
     state = MenuState{};
     state.gamewas = gamewas;
@@ -323,6 +341,31 @@ MenuInput ReadMenuInput() {
     in.mouse_left = ZAV_GetMouseButton(ZAV_MOUSE1);
     in.held_input = PlayerInputGetInputIndex();
     return in;
+}
+
+bool Held(int vk) { return ZAV_GetKeyboardState(vk) || ZAV_GetKeyboardEvent(vk); }
+
+DeveloperKeys ReadDeveloperKeys() {
+    DeveloperKeys keys;
+    keys.raise1 = Held(ZAVK_KP7);
+    keys.lower1 = Held(ZAVK_KP4);
+    keys.raise2 = Held(ZAVK_KP8);
+    keys.lower2 = Held(ZAVK_KP5);
+    keys.raise3 = Held(ZAVK_KP9);
+    keys.lower3 = Held(ZAVK_KP6);
+    keys.stats = Held(ZAVK_HOME);
+    return keys;
+}
+
+void PrintPage(const MenuState& state) {
+    glColor4f(1, 1, 1, 1);
+    UseFont(font_menu, 0);
+    if (state.page == kPageMain)
+        PrintMainPage(state);
+    else if (state.page == kPageOptions)
+        PrintOptionsPage();
+    else
+        PrintControlsPage(state.page);
 }
 
 // The profiles and credits rows: another screen, then this one afresh.
@@ -351,6 +394,9 @@ int ShowMenu(bool gamewas) {
             maxlevels = g_heli_dlc.airplane1.succ ? 6 : 5;
         DrawRows(state);
         DrawPointedRow(state, in.mx, in.my);
+        // Blended, so a label lies on its bar rather than cutting the bar away
+        // around its letters.
+        PrintPage(state);
         glDisable(GL_BLEND);
         glDisable(GL_ALPHA_TEST);
         const MenuStep step = MenuFrameStep(state, in, scwidth, scheight);
@@ -369,10 +415,8 @@ int ShowMenu(bool gamewas) {
                 ZAV_MissionPartFree();  // the running game can no longer be resumed
                 const int chosen = ShowHangar();
                 Set3DView();
-                if (chosen == 1 || chosen == 3) {
-                    StartLevelFromMenu(chosen, remlevel);
+                if (StartLevelFromMenu(chosen, remlevel))
                     return 0;
-                }
                 state.gamewas = false;
                 break;
             }
@@ -403,15 +447,9 @@ int ShowMenu(bool gamewas) {
                 break;
         }
 
-        glColor4f(1, 1, 1, 1);
-        UseFont(font_menu, 0);
-        if (state.page == kPageMain)
-            PrintMainPage(state);
-        else if (state.page == kPageOptions)
-            PrintOptionsPage();
-        else
-            PrintControlsPage(state.page);
-
+        glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+        if (devmode)
+            MenuDeveloperKeysStep(ReadDeveloperKeys());
         ComposeScreen(state, static_cast<int>(in.mx), static_cast<int>(in.my));
         ZAV_Delay(1);
         ZAV_SwapBuffers();

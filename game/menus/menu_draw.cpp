@@ -106,13 +106,16 @@ void MenuDrawPointer(int mx, int my) {
     DrawUpright(Slot(kTexCursor), 0, 1, x, x + size, top, top - size);
 }
 
-// Koravel has no web address: the footer is menu text 75 alone.
+// Koravel has no web address: the footer is menu text 75 alone, its end at
+// the right edge. The pen advance is scaled by the print size like the glyphs.
 void MenuDrawFooter() {
+    constexpr float kSize = 0.4f;
     UseFont(font_script, 1);
     glColor4f(1, 1, 1, 1);
     const char* footer = text[kTextFooter].menu;
-    const int advance = static_cast<int>(31 * Width() * 0.00065f);
-    const int x = scwidth - static_cast<int>(strnlen(footer, sizeof(text[0].menu))) * advance;
-    glPrint2d(x, static_cast<int>(0.01f * Height()), footer, 0, 0.4f);
+    const float advance = static_cast<float>(static_cast<int>(31 * Width() * 0.00065f)) * kSize;
+    const float length = static_cast<float>(strnlen(footer, sizeof(text[0].menu)));
+    const int x = static_cast<int>(Width() * 0.99f - length * advance);
+    glPrint2d(x, static_cast<int>(0.01f * Height()), footer, 0, kSize);
     UseFont(font_menu, 0);
 }

@@ -56,6 +56,14 @@ bool StepSwitch(bool& value, int dir) {
     return value != before;
 }
 
+// Only among the listed modes: with none listed the choice stays as it is.
+bool StepVideoMode(int dir) {
+    const int listed = std::min(maxresolutions, MAX_RESOLUTIONS);
+    if (listed <= 0)
+        return false;
+    return StepInt(menures, dir, 0, listed - 1);
+}
+
 // -1 (off), 0 (the smoothing pass), 8 (both passes): one step per press.
 bool StepAntialias(int dir) {
     const int before = antialias;
@@ -186,7 +194,7 @@ bool StepOptionRow(int row, int dir) {
         case 2: return StepInt(texturedetails, dir, 0, 2);
         case 3: return StepSwitch(showdof, dir);
         case 4: return StepSwitch(showmotionblur, dir);
-        case 5: return StepInt(menures, dir, 0, std::max(0, std::min(maxresolutions, MAX_RESOLUTIONS) - 1));
+        case 5: return StepVideoMode(dir);
         case 6: return StepInt(GFXDETAILS, dir, 0, 2);
         case 7: return StepSwitch(anisotropy, dir);
         case 8: return StepSwitch(fullscreen, -dir);  // Left is full screen, Right a window

@@ -1,9 +1,16 @@
-// The rules of starting a level from the menu: the free flight's weather, when
-// the map's model list must be loaded, where the editor's building choice
-// lands and which briefing voice a mission plays.
+// Starting a level from the menu: the map, its buildings and the helicopter
+// loaded behind the loading screen, the level built, the mission or the free
+// flight's weather applied, and play handed over behind a fade. Its rules
+// (weather, when the model list loads, the editor's building choice, the
+// briefing voice) stand apart so they test without a window.
+#include <GL/glew.h>
+
 #include <cstdio>
 
+#include "core/zav.h"
 #include "main.h"
+#include "missions.h"
+#include "physic.h"
 
 namespace {
 
@@ -39,6 +46,157 @@ void BriefingVoicePath(int map, int mission, char* out, size_t size) {
     snprintf(out, size, "sfx/voices/map0%d/0%d.ogg", map, mission);
 }
 
-// Least body: the sequence lands with the hangar, whose weather board and
-// camera intro it reads; until then the hangar never chooses a flight.
-void StartLevelFromMenu(int, int) {}
+namespace {
+
+// The game's sounds a level starts from silence: stopped, and the loops among
+// them started again at volume 0 for the frame loop to raise.
+constexpr int kStoppedSounds[] = {SFX_HELI,     SFX_HELILOW,     SFX_FIRES,   SFX_HELISTART, SFX_HELISTARTLOW,
+                                  SFX_HELISTOP, SFX_HELISTOPLOW, SFX_AMBIENT, SFX_WAVES,     SFX_RAIN,
+                                  SFX_RADIOBACKGROUND};
+constexpr int kSilencedSounds[] = {SFX_HELI, SFX_HELILOW, SFX_AMBIENT, SFX_WAVES, SFX_RAIN};
+constexpr int kRestartedLoops[] = {SFX_HELI, SFX_AMBIENT, SFX_WAVES, SFX_RAIN};
+
+bool BuildingModelLoaded(int slot) { return b_model[slot].GetNumGroups() > 0; }
+
+void BeginLoadingScreen(int chosen) {
+    if (chosen == kStartFreeFlight)
+        ZAV_MissionPartFree();
+    UseFont(font_script, 1);
+    LoadLoadingText(level);
+    misjaczynie = chosen == kStartMission;
+    czywmisji = false;
+    actualloadingtext = static_cast<float>(ZAV_Rand() % 6);
+    musicmenu = false;
+    ZAV_StopSound(music[MUSIC_MENU]);
+
+    glDisable(GL_DEPTH_TEST);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, scwidth, 0, scheight, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    loadingtab();
+}
+
+void LoadHelicopter() {
+    LoadVehicleData(0, numheli, true);
+    AddToLog("vehicle data loaded");
+    LoadVehicleModel(numheli, true, 0);
+    AddToLog("vehicle model loaded");
+}
+
+// The map's own buildings, then the helicopter; the editor's building choice
+// follows onto a slot the new list filled.
+void LoadMapModels() {
+    AddToLog("loading map buildings");
+    first_load = false;
+    char list[64];
+    snprintf(list, sizeof list, "gfx/maps/map%02d/model.txt", level);
+    ZAV_LoadList(list, false);
+    LoadHelicopter();
+    AddToLog("map buildings loaded");
+    editor.numbuild = LoadedBuildingSlot(editor.numbuild, BuildingModelLoaded);
+    AddToLog("editor stuff generated");
+}
+
+void LoadLevel(int remlevel) {
+    LoadMapData(level);
+    AddToLog("map data loaded");
+    LoadingTerrainTextures(level);
+    AddToLog("terrain textures loaded");
+    loadingtab();
+    AddToLog("terain stuff done");
+
+    if (LevelStartLoadsMapModels(level, remlevel, first_load))
+        LoadMapModels();
+    else
+        LoadHelicopter();
+
+    FreeLevel();
+    AddToLog("free level done");
+    loadingtab();
+    GenerateLevel(level);
+    AddToLog("generated");
+    ResetLevel();
+    AddToLog("reset level");
+}
+
+// Play opens on the last loading picture, which fades out at the first
+// physics step, when the fade machine prepares the level.
+void HandOverBehindFade() {
+    g_game_fade = 1;
+    g_game_fade_status = 2;
+    g_game_fade_done = false;
+    g_game_fade_speed = 0.05f;
+    g_game_fade_action = 0;
+    loadingtab();
+    glBindTexture(GL_TEXTURE_2D, mblur);
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, scwidth, scheight);
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, fFBO);
+    g_game_fade_texture = mblur;
+    g_game_fade_action = GFA_GAME_START;
+}
+
+void SilenceGameSounds() {
+    for (int slot : kStoppedSounds)
+        ZAV_StopSound(sfx[slot]);
+    for (int slot : kSilencedSounds)
+        ZAV_SetVolume(sfx[slot], 0);
+    dialog = {500, 0, 1};
+    const float origin[3] = {0, 0, 0};
+    for (int slot : kRestartedLoops)
+        ZAV_PlaySound(sfx[slot], origin);
+    engineonoffsound = 0;
+}
+
+// The mission's objects and people, the intro aimed at its target and its
+// briefing voice, which the intro plays once.
+void BuildMission() {
+    ZAV_MissionBuild();
+    loadingtab();
+    cinematicmode = true;
+    cinematictime = 1500;
+    CheckFakeCameraPosition();
+    char voice[64];
+    BriefingVoicePath(level, g_mission.m_num, voice, sizeof voice);
+    ZAV_FreeSound(sfx[SFX_LEKTOR]);
+    sfx[SFX_LEKTOR] = ZAV_LoadSound(voice);
+    ZAV_SetVolume(sfx[SFX_LEKTOR], soundvolume);
+}
+
+// The weather and the time of day the hangar's weather board shows.
+void ApplyFreeFlightWeather() {
+    const LevelWeather weather = FreeFlightWeather(pogodapos);
+    skyboxchange = weather.skyboxchange;
+    raindensity = weather.raindensity;
+    possx = possxhack;
+    posmx = posmxhack;
+}
+
+}  // namespace
+
+bool StartLevelFromMenu(int chosen, int remlevel) {
+    if (chosen != kStartMission && chosen != kStartFreeFlight)
+        return false;
+    // Our data may hold fewer maps than the progress unlocks.
+    if (!MapFolderExists(level)) {
+        AddToLog("no data for the chosen map, nothing started:", level);
+        return false;
+    }
+    BeginLoadingScreen(chosen);
+    LoadLevel(remlevel);
+    HandOverBehindFade();
+    SilenceGameSounds();
+    if (chosen == kStartMission)
+        BuildMission();
+    czywmisji = true;
+    ChangeMusicAction();
+    PlayMusicAction();
+    remlastheli = numheli;
+    AddToLog("go to game");
+    if (chosen == kStartFreeFlight)
+        ApplyFreeFlightWeather();
+    else
+        lektorsound = false;
+    return true;
+}

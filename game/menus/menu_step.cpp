@@ -2,6 +2,7 @@
 // page's keys, turned into changed settings and what the loop is to do next.
 // The loop draws, plays the sounds and calls the other screens.
 #include <algorithm>
+#include <cstdio>
 
 #include "main.h"
 #include "missions.h"
@@ -198,4 +199,33 @@ MenuStep MenuFrameStep(MenuState& state, const MenuInput& in, int w, int h) {
     state.prev_menupos = state.menupos;
     state.prev_zone = state.zone;
     return step;
+}
+
+namespace {
+
+// The developer keys' own latches, one per key.
+struct DeveloperLatches {
+    bool raise1 = false, lower1 = false, raise2 = false, lower2 = false, raise3 = false, lower3 = false;
+};
+DeveloperLatches g_developer_latches;
+
+int Counter(bool raise, bool& raise_latch, bool lower, bool& lower_latch) {
+    return (PressEdge(raise, raise_latch) ? 1 : 0) - (PressEdge(lower, lower_latch) ? 1 : 0);
+}
+
+}  // namespace
+
+void MenuDeveloperKeysStep(const DeveloperKeys& held) {
+    DeveloperLatches& latch = g_developer_latches;
+    ble1 += Counter(held.raise1, latch.raise1, held.lower1, latch.lower1);
+    ble2 += Counter(held.raise2, latch.raise2, held.lower2, latch.lower2);
+    ble3 += Counter(held.raise3, latch.raise3, held.lower3, latch.lower3);
+    if (PressEdge(held.stats, but_home))
+        showstats = !showstats;
+}
+
+void MenuOverlayLines(char* fps_line, char* ble_line, size_t size) {
+    snprintf(fps_line, size, "FPS: %.1f    %d", static_cast<double>(granica_fps), menures);
+    const bool listed = ble3 >= 0 && ble3 < std::min(maxresolutions, MAX_RESOLUTIONS);
+    snprintf(ble_line, size, "BLE: %d  %d  %d", ble1, ble2, listed ? resolutionsy[ble3] : 0);
 }

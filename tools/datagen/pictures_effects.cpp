@@ -367,13 +367,15 @@ void WhitePattern(const Context& context, const std::string& path) {
         }
     WriteCanvas(context, path, canvas);
 }
+// Faint light bands: the menus stretch two layers of them over the whole
+// screen and slide them across its background, which must show through.
 void Stripes(const Context& context, const std::string& path) {
     const int s = PictureSize(context, 64);
     Canvas canvas(s, s);
     for (int y = 0; y < s; ++y)
         for (int x = 0; x < s; ++x) {
             const float phase = std::fmod(float(x + y) / (s / 2.0f), 1.0f);
-            canvas.Blend(x, y, 1, 1, 1, 0.5f + 0.5f * Smooth(0.45f, 0.55f, phase) * (1 - Smooth(0.95f, 1.0f, phase)));
+            canvas.Blend(x, y, 1, 1, 1, 0.07f * Smooth(0.45f, 0.55f, phase) * (1 - Smooth(0.95f, 1.0f, phase)));
         }
     WriteCanvas(context, path, canvas);
 }

@@ -2,6 +2,7 @@
 // the GUI border pieces, the cockpit gauges and the small icons of the boards.
 // Markings are white on dark glass with an amber accent, drawn at sizes that
 // stay sharp on a 1280 x 720 screen.
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -361,9 +362,36 @@ void ButtonNormal(const Context& context, const std::string& path) {
     Button(canvas, {0.2f, 0.24f, 0.28f}, {0.08f, 0.1f, 0.12f}, {0.5f, 0.55f, 0.6f});
     WriteCanvas(context, path, canvas);
 }
-void ButtonLit(const Context& context, const std::string& path) {
+// The options' value box: the menu shows u 0..0.25 of it as the left arrow
+// and 0.25..0.5 as the right one, each a lit button cell with its arrow; the
+// right half is not shown.
+void ValueBox(const Context& context, const std::string& path) {
     Canvas canvas(PictureSize(context, 512), PictureSize(context, 128));
-    Button(canvas, {1.0f, 0.7f, 0.25f}, {0.75f, 0.38f, 0.05f}, {1.0f, 0.9f, 0.6f});
+    const int cell = canvas.w / 4;
+    const float cx = cell / 2.0f, cy = canvas.h / 2.0f;
+    const float half_w = cell * 0.16f, half_h = canvas.h * 0.26f;
+    const int kSamples = 4;
+    for (int side = 0; side < 2; ++side) {
+        Canvas box(cell, canvas.h);
+        Button(box, {1.0f, 0.7f, 0.25f}, {0.75f, 0.38f, 0.05f}, {1.0f, 0.9f, 0.6f});
+        for (int y = 0; y < box.h; ++y)
+            for (int x = 0; x < box.w; ++x) {
+                int inside = 0;
+                for (int sy = 0; sy < kSamples; ++sy)
+                    for (int sx = 0; sx < kSamples; ++sx) {
+                        const float px = x + (sx + 0.5f) / kSamples, py = y + (sy + 0.5f) / kSamples;
+                        // From the tip (0) to the base (1) across the arrow's width.
+                        const float along = side == 0 ? (px - (cx - half_w)) / (2 * half_w)
+                                                      : ((cx + half_w) - px) / (2 * half_w);
+                        inside += along >= 0 && along <= 1 && std::fabs(py - cy) <= half_h * along ? 1 : 0;
+                    }
+                if (inside > 0)
+                    box.Blend(x, y, 0.22f, 0.1f, 0.02f, float(inside) / (kSamples * kSamples));
+            }
+        for (int y = 0; y < box.h; ++y)
+            for (int x = 0; x < box.w; ++x)
+                std::copy(box.at(x, y), box.at(x, y) + 4, canvas.at(side * cell + x, y));
+    }
     WriteCanvas(context, path, canvas);
 }
 void ButtonQuiet(const Context& context, const std::string& path) {
@@ -564,7 +592,7 @@ const std::vector<Picture>& InterfacePictures() {
     {"gfx/logo/loadingtab.png", LoadingBar},
     {"gfx/meters/autohover.png", AutoHover},
     {"gfx/menu/button.png", ButtonNormal},
-    {"gfx/menu/button2.png", ButtonLit},
+    {"gfx/menu/button2.png", ValueBox},
     {"gfx/menu/logo.png", MenuLogo},
     {"gfx/menu/button3.png", ButtonQuiet},
     {"gfx/gui/l.png", BorderL},

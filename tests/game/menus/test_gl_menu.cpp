@@ -1,6 +1,7 @@
 // The main menu at 800 x 600 through the harness, on the generated data:
 // Esc with and without a running game, the options saved when their page is
-// left, and a controls row rebound into "keys.txt".
+// left, a controls row rebound into "keys.txt", and the exit row that ends
+// the program.
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -153,6 +154,14 @@ TEST_F(MainMenu, AControlsRowBindsTheNextKeyIntoKeysTxt) {
     g_player_input->SetIndex(2, INPUT_STATE_KEYBOARD, 0);
     ASSERT_TRUE(LoadProfileKeybinds(0));
     EXPECT_EQ(g_player_input->GetIndex(2, INPUT_STATE_KEYBOARD), kKeyA) << "kept in the profile's keys.txt";
+}
+
+TEST_F(MainMenu, TheExitRowEndsTheProgram) {
+    // The child starts afresh with its own window, rather than sharing this one.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    Point(1, 14);
+    harness->KeyTap(3, ZAVK_ENTER);
+    EXPECT_EXIT(Run(false, 20), testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

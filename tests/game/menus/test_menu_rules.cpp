@@ -182,6 +182,7 @@ TEST_F(OptionRows, StepWithinRangeAndShowTheWaysLeft) {
         {"video mode at the last", 5, [] { menures = 2; }, 1, false, "M5 1920/1080"},
         {"video mode down", 5, [] { menures = 2; }, -1, true, "M5 1280/720"},
         {"an empty mode list keeps index 0", 5, [] { maxresolutions = 0, menures = 0; }, 1, false, "M5 0/0"},
+        {"an empty mode list leaves no mode chosen", 5, [] { maxresolutions = 0, menures = -1; }, -1, false, "M5 0/0"},
         {"a mode index below the list comes back", 5, [] { menures = -1; }, 1, true, "M5 800/600"},
         {"details to the middle", 6, [] { GFXDETAILS = 0; }, 1, true, "M6 < V5 >"},
         {"details at the lowest", 6, [] { GFXDETAILS = 0; }, -1, false, "M6 V4>"},

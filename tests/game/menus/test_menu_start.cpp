@@ -1,11 +1,18 @@
-// The level start's rules: free-flight weather, when the map's models load,
-// the editor's building choice and the briefing voice.
+// The level start's rules: which choices and maps start a flight, free-flight
+// weather, when the map's models load, the editor's building choice and the
+// briefing voice.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <set>
 #include <string>
 
+#include "in_folder.h"
 #include "main.h"
+#include "missions.h"
+#include "physic.h"
+#include "test_support.h"
+#include "user_folder.h"
 
 namespace {
 
@@ -63,6 +70,37 @@ TEST(LevelStart, BriefingVoiceOfMapAndMission) {
     char path[64];
     BriefingVoicePath(2, 3, path, sizeof path);
     EXPECT_STREQ(path, "sfx/voices/map02/03.ogg");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LevelStart, StartsOnlyAFlightOnAMapWithItsData) {
+    koravel_test::ScopedUserFolder log_folder;
+    koravel_test::TempDir data;  // map 1 alone
+    ASSERT_EQ(mkdir(data.file("gfx").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(data.file("gfx/maps").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(data.file("gfx/maps/map01").c_str(), 0755), 0);
+    koravel_test::WriteBytes(data.file("gfx/maps/map01/map.ini"), "");
+    struct Case {
+        const char* what;
+        int chosen;
+        int map;
+    };
+    const Case cases[] = {{"back from the hangar", 0, 1}, {"an unknown choice", 2, 1},
+                          {"a mission on a map we lack", kStartMission, 6},
+                          {"free flight on a map we lack", kStartFreeFlight, 2}};
+    for (const Case& c : cases) {
+        level = c.map;
+        czywmisji = false;
+        g_game_fade_action = 0;
+        bool started = true;
+        koravel_test::InFolder(data.path(), [&] { started = StartLevelFromMenu(c.chosen, c.map); });
+        EXPECT_FALSE(started) << c.what;
+        EXPECT_FALSE(czywmisji) << c.what;
+        EXPECT_EQ(g_game_fade_action, 0) << c.what;
+    }
 }
 
 }  // namespace

@@ -271,3 +271,56 @@ TEST_F(MenuStepTest, PointerChangesSoundOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MenuDeveloperKeys, EachCounterMovesOncePerPressAndHomeTogglesTheOverlay) {
+    ble1 = 1, ble2 = 0, ble3 = 0;
+    showstats = false;
+    but_home = false;
+    DeveloperKeys raise1;
+    raise1.raise1 = true;
+    DeveloperKeys lower3;
+    lower3.lower3 = true;
+    DeveloperKeys home;
+    home.stats = true;
+    DeveloperKeys both2;
+    both2.raise2 = both2.lower2 = true;
+    const DeveloperKeys none;
+
+    for (const DeveloperKeys& frame : {raise1, raise1, raise1, none, raise1, none, lower3, both2, none})
+        MenuDeveloperKeysStep(frame);
+    EXPECT_EQ(ble1, 3) << "held over three frames it counts once";
+    EXPECT_EQ(ble2, 0) << "up and down together cancel";
+    EXPECT_EQ(ble3, -1);
+
+    for (const DeveloperKeys& frame : {home, home, none})
+        MenuDeveloperKeysStep(frame);
+    EXPECT_TRUE(showstats);
+    for (const DeveloperKeys& frame : {home, none})
+        MenuDeveloperKeysStep(frame);
+    EXPECT_FALSE(showstats);
+}
+
+TEST(MenuDeveloperOverlay, TheThirdCounterShowsAListedModeOrNothing) {
+    maxresolutions = 2;
+    resolutionsy[0] = 600, resolutionsy[1] = 720;
+    granica_fps = 59.96f;
+    menures = 1;
+    ble1 = 4, ble2 = -2;
+    struct Case {
+        int ble3;
+        const char* line;
+    };
+    const Case cases[] = {{1, "BLE: 4  -2  720"}, {0, "BLE: 4  -2  600"}, {2, "BLE: 4  -2  0"},
+                          {-1, "BLE: 4  -2  0"},  {MAX_RESOLUTIONS, "BLE: 4  -2  0"}};
+    for (const Case& c : cases) {
+        ble3 = c.ble3;
+        char fps_line[64], ble_line[64];
+        MenuOverlayLines(fps_line, ble_line, sizeof fps_line);
+        EXPECT_STREQ(fps_line, "FPS: 60.0    1");
+        EXPECT_STREQ(ble_line, c.line) << "ble3 " << c.ble3;
+    }
+}
+
+}  // namespace
