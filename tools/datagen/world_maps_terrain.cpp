@@ -164,8 +164,14 @@ float RoadDistance(const MapDesign& d, float x, float z) {
 }
 
 bool Settled(const MapDesign& d, float x, float z) {
-    for (const Place& place : LevelledPlaces(d))
-        if (std::hypot(x - place.x, z - place.z) < place.radius * 1.15f)
+    auto near = [&](const Place& place) { return std::hypot(x - place.x, z - place.z) < place.radius * 1.15f; };
+    if (near(d.base) || near(d.town) || near(d.hospital) || near(d.fireStation))
+        return true;
+    for (const Place& pad : d.pads)
+        if (near(pad))
+            return true;
+    for (const Port& port : d.ports)
+        if (near(Harbour(port)))
             return true;
     for (const Strip& strip : d.strips)
         if (StripDistance(strip, x, z) < strip.halfWidth + 80)

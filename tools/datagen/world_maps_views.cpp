@@ -210,7 +210,7 @@ Camera ViewOf(const HeightField& field, Spot spot) {
 
 void WriteViews(const Context& context, const MapDesign& d) {
     const HeightField& field = Heights(d.number, context.small);
-    const Scene scene(d, field, context.small ? 256 : 2048);
+    const Scene scene(d, field, context.small ? 256 : 1024);
     const int cell = context.small ? 32 : 256;
     Image strip(cell * 8, cell, 3);
     ParallelFor(8, [&](int i) {
