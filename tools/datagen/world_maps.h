@@ -53,7 +53,7 @@ struct Strip {
 
 struct Caption {
     const char* text;
-    Spot view;  // what its screenshot looks at
+    Spot view;  // what its screenshot looks at; (-1, -1): where the woods grow densest
 };
 
 // How the ground looks from above and in the terrain textures.
