@@ -33,7 +33,7 @@ namespace maps {
 namespace {
 
 const int kLifeguard = ActorSlot("lifeguard");
-const int kAnimStay = AnimationId("idle"), kAnimHelp = AnimationId("help"), kAnimSwim = AnimationId("swim"),
+const int kAnimHelp = AnimationId("help"), kAnimSwim = AnimationId("swim"),
           kAnimHelpFlare = AnimationId("help_flare"), kAnimDown = AnimationId("down"), kAnimHelp2 = AnimationId("help2");
 
 struct Weather {
