@@ -22,7 +22,22 @@ using koravel_test::TempDir;
 
 // The boot loader's source, found from the hand-written assets beside it.
 const std::string kBootLoaderSource = std::string(KORAVEL_ASSETS) + "/../game/shell/loading.cpp";
-const char* const kModelLists[] = {"data/model_global.txt", "gfx/maps/map01/model.txt"};
+const char* const kModelLists[] = {"data/model_global.txt",    "gfx/maps/map01/model.txt", "gfx/maps/map02/model.txt",
+                                   "gfx/maps/map03/model.txt", "gfx/maps/map04/model.txt", "gfx/maps/map05/model.txt",
+                                   "gfx/maps/map06/model.txt"};
+
+// The helicopters each mission of maps 01 to 05 allows, as the hangar's table has them.
+const char* const kAllowed[5][9] = {
+    {"1", "01", "24", "15", "15", "234", "24", "24", "15"},
+    {"156", "156", "47", "247", "156", "34", "247", "015", "247"},
+    {"47", "056", "05", "47", "05", "56", "47", "34", "467"},
+    {"15", "015", "1257", "23", "015", "015", "23", "237", "27"},
+    {"23467", "1256", "015", "156", "012567", "0156", "2347", "01567", "2347"},
+};
+
+std::string MissionPath(int map, int mission) {
+    return "data/eng/map0" + std::to_string(map) + "/mission" + std::to_string(mission) + ".txt";
+}
 
 class GeneratedTree : public ::testing::Test {
 protected:
@@ -123,32 +138,58 @@ TEST_F(GeneratedTree, EveryFileTheModelListsNameIsGenerated) {
     EXPECT_EQ(keywords, (std::set<std::string>{"#b_model", "#m_model", "#s_actor", "#s_animation", "#s_model"}));
 }
 
-// The hangar lets a mission start only with the helicopters its table allows
-// on map 01, so each of those must lift every sling load the mission creates
-// (at half lever, the figure the flight model gives each type).
+// The hangar lets a mission start only with the helicopters its table allows,
+// so each of those must lift every sling load the mission creates (at half
+// lever, the figure the flight model gives each type).
 TEST_F(GeneratedTree, EveryAllowedHelicopterLiftsTheMissionsLoads) {
     const float kHalfLeverLift[datagen::kVehicleTypes] = {420, 870, 3800, 6000, 2250, 1700, 2800, 2600};
-    // Missions 1 to 9 of map 01: the helicopters the hangar's table allows.
-    const std::vector<std::vector<int>> kAllowed = {{1},       {0, 1}, {2, 4}, {1, 5}, {1, 5},
-                                                    {2, 3, 4}, {2, 4}, {2, 4}, {1, 5}};
     const std::string kCreate = "#object_create 0 #b_model ";
     int loadsSeen = 0;
-    for (size_t mission = 0; mission < kAllowed.size(); ++mission) {
-        const std::string path = "data/eng/map01/mission" + std::to_string(mission + 1) + ".txt";
-        SCOPED_TRACE(path);
-        const std::string text = koravel_test::ReadBytes(File(path));
-        ASSERT_FALSE(text.empty());
-        for (size_t at = text.find(kCreate); at != std::string::npos; at = text.find(kCreate, at + 1)) {
-            const int load = std::atoi(text.c_str() + at + kCreate.size()) - datagen::kSlotCrate;
-            if (load < 0 || load >= datagen::kLoadTypes)
-                continue;  // not a sling load
-            ++loadsSeen;
-            for (int helicopter : kAllowed[mission])
-                EXPECT_LE(datagen::LoadMass(load), kHalfLeverLift[helicopter])
-                    << datagen::LoadModelPath(load) << " for " << datagen::VehicleName(helicopter);
+    for (int map = 1; map <= 5; ++map)
+        for (int mission = 1; mission <= 9; ++mission) {
+            const std::string path = MissionPath(map, mission);
+            SCOPED_TRACE(path);
+            const std::string text = koravel_test::ReadBytes(File(path));
+            ASSERT_FALSE(text.empty());
+            for (size_t at = text.find(kCreate); at != std::string::npos; at = text.find(kCreate, at + 1)) {
+                const int load = std::atoi(text.c_str() + at + kCreate.size()) - datagen::kSlotCrate;
+                if (load < 0 || load >= datagen::kLoadTypes)
+                    continue;  // not a sling load
+                ++loadsSeen;
+                for (const char* c = kAllowed[map - 1][mission - 1]; *c; ++c)
+                    EXPECT_LE(datagen::LoadMass(load), kHalfLeverLift[*c - '0'])
+                        << datagen::LoadModelPath(load) << " for " << datagen::VehicleName(*c - '0');
+            }
         }
-    }
-    EXPECT_GT(loadsSeen, 0);
+    EXPECT_GT(loadsSeen, 10);
+}
+
+// A play-through: the hangar is entered before every mission and opens at
+// most one more helicopter per visit, once the reputation the missions have
+// paid reaches its threshold. Missions 1 to 9 of maps 01 to 05 must pay
+// enough for all eight by the end, and more as the game goes on.
+TEST_F(GeneratedTree, APlayThroughOpensEveryHelicopter) {
+    const int kNeeded[] = {50, 100, 220, 350, 500, 700, 1000};  // the hangar's unlock table
+    int maxheli = 0, reputation = 0;
+    std::vector<int> perMap(6, 0);
+    for (int map = 1; map <= 5; ++map)
+        for (int mission = 1; mission <= 9; ++mission) {
+            SCOPED_TRACE(MissionPath(map, mission));
+            if (maxheli < 7 && reputation >= kNeeded[maxheli])
+                ++maxheli;
+            const std::string text = koravel_test::ReadBytes(File(MissionPath(map, mission)));
+            const size_t at = text.find("#reputation ");
+            ASSERT_NE(at, std::string::npos);
+            const int reward = std::atoi(text.c_str() + at + 12);
+            EXPECT_GT(reward, 0);
+            reputation += reward;
+            perMap[size_t(map)] += reward;
+        }
+    if (maxheli < 7 && reputation >= kNeeded[maxheli])
+        ++maxheli;
+    EXPECT_EQ(maxheli, 7) << "reputation " << reputation;
+    for (int map = 2; map <= 5; ++map)
+        EXPECT_GE(perMap[size_t(map)], perMap[size_t(map - 1)]) << "map " << map << " pays less than the one before";
 }
 
 // A model that loads but whose textures are missing draws white: every

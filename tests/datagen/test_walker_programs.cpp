@@ -1,7 +1,7 @@
-// The walker programs of map 01: the text is the game writer's layout with
-// CR LF line ends, the files are numbered without gaps, and every program
-// read back by a plain reader of the format names real actors, animations
-// and points linked into a ring the walker can follow.
+// The walker programs of maps 01 to 06: the text is the game writer's layout
+// with CR LF line ends, the files are numbered without gaps, and every
+// program read back by a plain reader of the format names real actors,
+// animations and points linked into a ring the walker can follow.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,6 +19,7 @@
 #include "people_rig.h"
 #include "test_support.h"
 #include "walkers.h"
+#include "world_maps.h"
 
 namespace {
 
@@ -148,7 +149,7 @@ protected:
         context.assets = KORAVEL_ASSETS;
         context.small = true;
         for (const datagen::Stage& stage : datagen::Stages())
-            if (std::string(stage.name) == "walkers")
+            if (std::string(stage.name) == "walkers" || std::string(stage.name) == "map_walkers")
                 stage.run(context);
     }
     static void TearDownTestSuite() {
@@ -161,12 +162,16 @@ TempDir* Map01WalkersTest::dir_ = nullptr;
 
 // The game stops loading at the first missing number, so there must be no gap.
 TEST_F(Map01WalkersTest, ProgramsAreNumberedWithoutGaps) {
-    const int count = static_cast<int>(datagen::Map01Walkers().size());
-    EXPECT_GE(count, 2);
-    EXPECT_LE(count, 100);
-    for (int i = 0; i < count; ++i)
-        EXPECT_TRUE(koravel_test::FileExists(dir_->file(datagen::Map01WalkerPath(i)))) << i;
-    EXPECT_FALSE(koravel_test::FileExists(dir_->file(datagen::Map01WalkerPath(count))));
+    for (int map = 1; map <= 6; ++map) {
+        SCOPED_TRACE("map " + std::to_string(map));
+        const int count = static_cast<int>(datagen::MapWalkers(map).size());
+        EXPECT_GE(count, 2);
+        EXPECT_LE(count, 100);
+        for (int i = 0; i < count; ++i)
+            EXPECT_TRUE(koravel_test::FileExists(dir_->file(datagen::MapWalkerPath(map, i)))) << i;
+        EXPECT_FALSE(koravel_test::FileExists(dir_->file(datagen::MapWalkerPath(map, count))));
+    }
+    EXPECT_EQ(datagen::MapWalkerPath(1, 3), datagen::Map01WalkerPath(3));
 }
 
 // Distance from (x, z) to the nearest segment of a road of the map's layout.
@@ -209,64 +214,91 @@ TEST(Map01Walkers, PeopleWalkOnTheQuayOrPavementsAndVehiclesOnTheRoads) {
 }
 
 TEST_F(Map01WalkersTest, EveryProgramReadsBackAsAWalkableRing) {
-    const int count = static_cast<int>(datagen::Map01Walkers().size());
-    int people = 0, vehicles = 0;
-    for (int i = 0; i < count; ++i) {
-        SCOPED_TRACE(datagen::Map01WalkerPath(i));
-        const std::string text = koravel_test::ReadBytes(dir_->file(datagen::Map01WalkerPath(i)));
-        for (size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 1))
-            ASSERT_TRUE(at > 0 && text[at - 1] == '\r') << "a line feed without its carriage return at " << at;
-        const ParsedProgram program = Parse(text);
-        EXPECT_TRUE(program.unknown.empty());
-        ASSERT_EQ(program.values.size(), 6u);
-        const int actor = static_cast<int>(program.values.at("#actor_index"));
-        ASSERT_GE(actor, 0);
-        ASSERT_LT(actor, datagen::kActorSources);
-        (actor < datagen::kPeopleSources ? people : vehicles)++;
-        const int walk = static_cast<int>(program.values.at("#actor_walk"));
-        EXPECT_TRUE(walk == 2 || (walk >= 16 && walk <= 19)) << "walk animation " << walk;
-        ASSERT_GT(program.pointMax, 1);
-        ASSERT_LE(program.pointMax, 100);
-        ASSERT_EQ(static_cast<int>(program.points.size()), program.pointMax);
-        for (const auto& [index, p] : program.points) {
-            SCOPED_TRACE("point " + std::to_string(index));
-            ASSERT_GE(index, 0);
-            ASSERT_LT(index, program.pointMax);
-            EXPECT_TRUE(p.positioned);
-            EXPECT_GT(p.x, 0);
-            EXPECT_LT(p.x, 12500);
-            EXPECT_GT(p.z, 0);
-            EXPECT_LT(p.z, 12500);
-            EXPECT_GT(p.rad, 0);
-            EXPECT_GE(p.idle, 0);
-            EXPECT_LE(p.idle, 100);
-            EXPECT_GE(p.reverse, 0);
-            EXPECT_LE(p.reverse, 100);
-            ASSERT_GE(p.next, 0);
-            ASSERT_LT(p.next, program.pointMax);
-            ASSERT_GE(p.prev, 0);
-            ASSERT_LT(p.prev, program.pointMax);
-            // Links agree: the point after my previous one is me.
-            EXPECT_EQ(program.points.at(p.prev).next, index);
-            ASSERT_GE(p.animMax, 0);
-            ASSERT_LE(p.animMax, 10);
-            ASSERT_EQ(static_cast<int>(p.entries.size()), p.animMax);
-            for (const auto& [entry, values] : p.entries) {
-                EXPECT_LT(entry, p.animMax);
-                EXPECT_TRUE(values[0] == 0 || values[0] == 1);
-                EXPECT_TRUE(values[1] == 0 || values[1] >= 1000) << "delay " << values[1];
-                EXPECT_GE(values[2], 0);
-                EXPECT_LT(values[2], datagen::kAnimations);
+    for (int map = 1; map <= 6; ++map) {
+        const int count = static_cast<int>(datagen::MapWalkers(map).size());
+        int people = 0, vehicles = 0;
+        for (int i = 0; i < count; ++i) {
+            SCOPED_TRACE(datagen::MapWalkerPath(map, i));
+            const std::string text = koravel_test::ReadBytes(dir_->file(datagen::MapWalkerPath(map, i)));
+            for (size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 1))
+                ASSERT_TRUE(at > 0 && text[at - 1] == '\r') << "a line feed without its carriage return at " << at;
+            const ParsedProgram program = Parse(text);
+            EXPECT_TRUE(program.unknown.empty());
+            ASSERT_EQ(program.values.size(), 6u);
+            const int actor = static_cast<int>(program.values.at("#actor_index"));
+            ASSERT_GE(actor, 0);
+            ASSERT_LT(actor, datagen::kActorSources);
+            (actor < datagen::kPeopleSources ? people : vehicles)++;
+            const int walk = static_cast<int>(program.values.at("#actor_walk"));
+            EXPECT_TRUE(walk == 2 || (walk >= 16 && walk <= 19)) << "walk animation " << walk;
+            ASSERT_GT(program.pointMax, 1);
+            ASSERT_LE(program.pointMax, 100);
+            ASSERT_EQ(static_cast<int>(program.points.size()), program.pointMax);
+            for (const auto& [index, p] : program.points) {
+                SCOPED_TRACE("point " + std::to_string(index));
+                ASSERT_GE(index, 0);
+                ASSERT_LT(index, program.pointMax);
+                EXPECT_TRUE(p.positioned);
+                EXPECT_GT(p.x, 0);
+                EXPECT_LT(p.x, 12500);
+                EXPECT_GT(p.z, 0);
+                EXPECT_LT(p.z, 12500);
+                EXPECT_GT(p.rad, 0);
+                EXPECT_GE(p.idle, 0);
+                EXPECT_LE(p.idle, 100);
+                EXPECT_GE(p.reverse, 0);
+                EXPECT_LE(p.reverse, 100);
+                ASSERT_GE(p.next, 0);
+                ASSERT_LT(p.next, program.pointMax);
+                ASSERT_GE(p.prev, 0);
+                ASSERT_LT(p.prev, program.pointMax);
+                // Links agree: the point after my previous one is me.
+                EXPECT_EQ(program.points.at(p.prev).next, index);
+                ASSERT_GE(p.animMax, 0);
+                ASSERT_LE(p.animMax, 10);
+                ASSERT_EQ(static_cast<int>(p.entries.size()), p.animMax);
+                for (const auto& [entry, values] : p.entries) {
+                    EXPECT_LT(entry, p.animMax);
+                    EXPECT_TRUE(values[0] == 0 || values[0] == 1);
+                    EXPECT_TRUE(values[1] == 0 || values[1] >= 1000) << "delay " << values[1];
+                    EXPECT_GE(values[2], 0);
+                    EXPECT_LT(values[2], datagen::kAnimations);
+                }
+            }
+            // Following the next links from point 0 visits every point once.
+            std::set<int> seen;
+            for (int at = 0; seen.insert(at).second;)
+                at = program.points.at(at).next;
+            EXPECT_EQ(static_cast<int>(seen.size()), program.pointMax);
+        }
+        EXPECT_GT(people, 0) << "map " << map;
+        EXPECT_GT(vehicles, 0) << "map " << map;
+    }
+}
+
+// On the other maps vehicles keep to the design's roads, and people walk
+// beside a road (on its pavements, crossing the side streets), on a quay's
+// deck or about the base.
+TEST(MapWalkers, PeopleAndVehiclesKeepToStreetsQuaysAndTheBase) {
+    for (int map = datagen::maps::kFirstMap; map <= datagen::maps::kLastMap; ++map) {
+        const datagen::maps::MapDesign& d = datagen::maps::Design(map);
+        const std::vector<datagen::WalkerProgram> walkers = datagen::MapWalkers(map);
+        for (size_t i = 0; i < walkers.size(); ++i) {
+            SCOPED_TRACE("map " + std::to_string(map) + " program " + std::to_string(i));
+            for (const datagen::WalkerPoint& p : walkers[i].points) {
+                const float fromRoad = datagen::maps::RoadDistance(d, p.x, p.z);
+                if (walkers[i].actor >= datagen::kPeopleSources) {
+                    EXPECT_LE(fromRoad, 9) << p.x << " " << p.z;
+                    continue;
+                }
+                bool onQuay = false;
+                for (const datagen::maps::Port& port : d.ports)
+                    onQuay = onQuay || (p.x > port.quayX - 24 && p.x < port.quayX && p.z > port.z0 && p.z < port.z1);
+                const bool atBase = std::hypot(p.x - d.base.x, p.z - d.base.z) < 100;
+                EXPECT_TRUE(onQuay || atBase || fromRoad < 13) << p.x << " " << p.z;
             }
         }
-        // Following the next links from point 0 visits every point once.
-        std::set<int> seen;
-        for (int at = 0; seen.insert(at).second;)
-            at = program.points.at(at).next;
-        EXPECT_EQ(static_cast<int>(seen.size()), program.pointMax);
     }
-    EXPECT_GT(people, 0);
-    EXPECT_GT(vehicles, 0);
 }
 
 }  // namespace

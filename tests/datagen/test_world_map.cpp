@@ -1,8 +1,10 @@
-// Map 01 and its missions as the game reads them: "map.ini" and "mapdesc.txt"
-// through the bounded line reads, "bdgs.ini" in its binary layout with every
-// slot in the model lists, the pictures in the sizes the level build expects,
-// land above the sea at the start and at every pad, hospital and base, and
-// every mission line a keyword the mission reader knows.
+// Maps 01 to 06 and their missions as the game reads them, one table of
+// maps: "map.ini" and "mapdesc.txt" through the bounded line reads,
+// "bdgs.ini" in its binary layout with every slot in the model lists, the
+// pictures in the sizes the level build expects, land above the sea at the
+// start and at every pad, hospital and base, every mission line a keyword the
+// mission reader knows and every mission zone on land or water as its part
+// needs.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,6 +20,7 @@
 #include "datagen.h"
 #include "image/zav_image.h"
 #include "test_support.h"
+#include "world_maps.h"
 #include "world_data_readers.h"
 
 namespace {
@@ -37,7 +40,10 @@ struct Point {
     float x, z;
 };
 
-class WorldMap : public ::testing::Test {
+constexpr int kMaps = 6, kMissionMaps = 5;
+
+// Each test runs for one map, its number the parameter.
+class WorldMap : public ::testing::TestWithParam<int> {
 protected:
     static void SetUpTestSuite() {
         folder_ = new TempDir;
@@ -45,35 +51,49 @@ protected:
         context.out = folder_->path();
         context.assets = KORAVEL_ASSETS;
         context.small = true;
-        const std::set<std::string> stages = {"model_lists", "map01_terrain", "map01_files", "missions"};
+        const std::set<std::string> stages = {"model_lists", "map01_terrain", "map01_files", "missions",
+                                              "maps",        "map_missions"};
         for (const datagen::Stage& stage : datagen::Stages())
             if (stages.count(stage.name))
                 stage.run(context);
-        heights_ = ZAV_LoadImage(File("gfx/maps/map01/heightmap.png").c_str());
+        for (int map = 1; map <= kMaps; ++map)
+            heights_[map] = ZAV_LoadImage(File(Folder(map) + "heightmap.png").c_str());
     }
     static void TearDownTestSuite() {
-        ZAV_FreeSurface(heights_);
+        for (ZAV_surface* heights : heights_)
+            ZAV_FreeSurface(heights);
         delete folder_;
         folder_ = nullptr;
     }
     static std::string File(const std::string& relative) { return folder_->file(relative); }
     static std::string Text(const std::string& relative) { return koravel_test::ReadBytes(File(relative)); }
+    static std::string Folder(int map) { return "gfx/maps/map0" + std::to_string(map) + "/"; }
+    static std::string MissionPath(int map, int number) {
+        return "data/eng/map0" + std::to_string(map) + "/mission" + std::to_string(number) + ".txt";
+    }
 
-    // The height the game reads from the height image at a world point: the
-    // picture's bottom row is z = 0, its left column x = 0.
-    static float Height(float x, float z) {
-        const int n = heights_->w;
+    int Map() const { return GetParam(); }
+    std::string Folder() const { return Folder(Map()); }
+
+    // The height the game reads from this map's height image at a world
+    // point: the picture's bottom row is z = 0, its left column x = 0.
+    float Height(float x, float z) const {
+        const ZAV_surface* heights = heights_[Map()];
+        const int n = heights->w;
         const int c = std::clamp(int(x / kMapSize * n), 0, n - 1);
-        const int r = std::clamp(n - 1 - int(z / kMapSize * n), 0, heights_->h - 1);
-        const unsigned char* p = heights_->data + size_t(r) * heights_->r + size_t(c) * heights_->c;
+        const int r = std::clamp(n - 1 - int(z / kMapSize * n), 0, heights->h - 1);
+        const unsigned char* p = heights->data + size_t(r) * heights->r + size_t(c) * heights->c;
         return ((p[0] + p[1] + p[2]) / 3.0f * 0.25f - 1) * 25;
     }
 
     static TempDir* folder_;
-    static ZAV_surface* heights_;
+    static ZAV_surface* heights_[kMaps + 1];
 };
 TempDir* WorldMap::folder_ = nullptr;
-ZAV_surface* WorldMap::heights_ = nullptr;
+ZAV_surface* WorldMap::heights_[kMaps + 1] = {};
+
+INSTANTIATE_TEST_SUITE_P(Maps, WorldMap, ::testing::Range(1, kMaps + 1),
+                         [](const ::testing::TestParamInfo<int>& info) { return "map0" + std::to_string(info.param); });
 
 // ---- map.ini and mapdesc.txt ----------------------------------------------------
 
@@ -99,10 +119,10 @@ bool ReadMapIni(const std::string& text, MapIni& out, std::string& why) {
     return true;
 }
 
-TEST_F(WorldMap, MapIniReadsWithinTheReadersLimitsAndStartsOnLand) {
+TEST_P(WorldMap, MapIniReadsWithinTheReadersLimitsAndStartsOnLand) {
     MapIni ini;
     std::string why;
-    ASSERT_TRUE(ReadMapIni(Text("gfx/maps/map01/map.ini"), ini, why)) << why;
+    ASSERT_TRUE(ReadMapIni(Text(Folder() + "map.ini"), ini, why)) << why;
     EXPECT_GT(ini.name.size(), 1u);
     for (int i : {0, 1, 3, 4}) {
         EXPECT_GT(ini.values[size_t(i)], 50);
@@ -110,7 +130,8 @@ TEST_F(WorldMap, MapIniReadsWithinTheReadersLimitsAndStartsOnLand) {
     }
     EXPECT_GT(Height(ini.values[0], ini.values[1]), 6) << "helicopter start";
     EXPECT_GT(Height(ini.values[3], ini.values[4]), 6) << "pilot start";
-    EXPECT_NE(int(ini.values[7]), 1) << "rain, not snow";
+    // Map 03 is the winter map: snow falls instead of rain.
+    EXPECT_EQ(int(ini.values[7]) == 1, Map() == 3) << "atmosphere " << ini.values[7];
 }
 
 // The four lists: a header, values of at most 8 characters, a line with '-'.
@@ -133,13 +154,16 @@ std::vector<std::vector<float>> ReadMapDesc(const std::string& text, std::string
     return lists;
 }
 
-TEST_F(WorldMap, MapDescriptionPlacesStandOnLand) {
+TEST_P(WorldMap, MapDescriptionPlacesStandOnLand) {
     std::string why;
-    const auto lists = ReadMapDesc(Text("gfx/maps/map01/mapdesc.txt"), why);
+    const auto lists = ReadMapDesc(Text(Folder() + "mapdesc.txt"), why);
     ASSERT_TRUE(why.empty()) << why;
     ASSERT_EQ(lists.size(), 4u);
     for (size_t list = 0; list < 4; ++list) {
         SCOPED_TRACE(list);
+        // The airfield's plain (map 06) has no harbour.
+        if (list == 3 && Map() == 6)
+            continue;
         ASSERT_FALSE(lists[list].empty());
         ASSERT_EQ(lists[list].size() % 2, 0u);
         for (size_t i = 0; i < lists[list].size(); i += 2) {
@@ -221,10 +245,10 @@ std::vector<Building> ReadBuildings(const std::string& bytes) {
     return out;
 }
 
-TEST_F(WorldMap, ListsFillEverySlotTheGameLoads) {
+TEST_P(WorldMap, ListsFillEverySlotTheGameLoads) {
     ModelLists lists;
     ReadList(Text("data/model_global.txt"), lists);
-    ReadList(Text("gfx/maps/map01/model.txt"), lists);
+    ReadList(Text(Folder() + "model.txt"), lists);
     for (int slot : {100, 101, 102})
         EXPECT_TRUE(lists.buildings.count(slot)) << slot;
     for (int kind = 6; kind <= 9; ++kind)
@@ -242,11 +266,11 @@ TEST_F(WorldMap, ListsFillEverySlotTheGameLoads) {
         EXPECT_LT(std::hypot(light[0] - lists.workstation[0], light[2] - lists.workstation[2]), 30);
 }
 
-TEST_F(WorldMap, PlacedBuildingsUseListedSlotsAndStandOnTheGround) {
+TEST_P(WorldMap, PlacedBuildingsUseListedSlotsAndStandOnTheGround) {
     ModelLists lists;
     ReadList(Text("data/model_global.txt"), lists);
-    ReadList(Text("gfx/maps/map01/model.txt"), lists);
-    const std::vector<Building> placed = ReadBuildings(Text("gfx/maps/map01/bdgs.ini"));
+    ReadList(Text(Folder() + "model.txt"), lists);
+    const std::vector<Building> placed = ReadBuildings(Text(Folder() + "bdgs.ini"));
     ASSERT_GT(placed.size(), 50u);
     std::set<int> kinds;
     for (const Building& b : placed) {
@@ -267,23 +291,23 @@ TEST_F(WorldMap, PlacedBuildingsUseListedSlotsAndStandOnTheGround) {
         else
             EXPECT_NEAR(y, Height(x - 60, z), 8) << x << ", " << z;
     }
-    // The town, the hospital, the harbour and the base are all there.
+    // The town, the hospital, the harbour (not on the airfield's plain) and the base are all there.
     for (int slot : {1, 4, 5, 6, 7, 9, 10, 11, 14})
-        EXPECT_TRUE(kinds.count(slot)) << slot;
+        EXPECT_TRUE(kinds.count(slot) || (Map() == 6 && (slot == 6 || slot == 7))) << slot;
 }
 
 // ---- pictures --------------------------------------------------------------------
 
-TEST_F(WorldMap, PicturesHaveTheSizesTheLevelBuildReads) {
+TEST_P(WorldMap, PicturesHaveTheSizesTheLevelBuildReads) {
     struct Case {
-        const char* file;
+        std::string file;
         int size;  // 0: any
     };
     const Case cases[] = {
-        {"gfx/maps/map01/addtex.png", 1024},     {"gfx/maps/map01/heightmap_NRM_NRM.png", 1024},
-        {"gfx/maps/map01/roadmap.png", 0},       {"gfx/maps/map01/heightmap.png", 0},
-        {"gfx/maps/map01/elev.png", 0},          {"gfx/maps/heightmap01.png", 0},
-        {"gfx/maps/map01/shots.png", 0},
+        {Folder() + "addtex.png", 1024}, {Folder() + "heightmap_NRM_NRM.png", 1024},
+        {Folder() + "roadmap.png", 0},   {Folder() + "heightmap.png", 0},
+        {Folder() + "elev.png", 0},      {"gfx/maps/heightmap0" + std::to_string(Map()) + ".png", 0},
+        {Folder() + "shots.png", 0},
     };
     for (const Case& c : cases) {
         Surface s(ZAV_LoadImage(File(c.file).c_str()));
@@ -292,23 +316,25 @@ TEST_F(WorldMap, PicturesHaveTheSizesTheLevelBuildReads) {
         if (c.size)
             EXPECT_TRUE(s->w == c.size && s->h == c.size) << c.file;
     }
-    Surface shots(ZAV_LoadImage(File("gfx/maps/map01/shots.png").c_str()));
+    Surface shots(ZAV_LoadImage(File(Folder() + "shots.png").c_str()));
     EXPECT_EQ(shots->w, 8 * shots->h) << "eight pictures side by side";
-    for (const char* dds : {"gfx/maps/map01/roadmap.dds", "gfx/maps/map01/terrain/grass.dds",
-                            "gfx/maps/map01/terrain/rock.dds", "gfx/maps/map01/terrain/rock_NRM.dds",
-                            "gfx/maps/map01/terrain/dirt_NRM.dds"})
-        EXPECT_TRUE(Surface(ZAV_LoadDDS(File(dds).c_str()))) << dds;
-    for (const char* png : {"gfx/maps/map01/terrain/grasslow.png", "gfx/maps/map01/terrain/sand.png",
-                            "gfx/maps/map01/terrain/dirt.png", "gfx/maps/map01/terrain/ground.png",
-                            "gfx/maps/map01/vegetation/bush.png", "gfx/maps/map01/detail_NRM.png",
-                            "gfx/maps/map01/detail_NRM_NRM.png"})
-        EXPECT_TRUE(Surface(ZAV_LoadImage(File(png).c_str()))) << png;
+    std::vector<std::string> dds = {"roadmap.dds", "terrain/grass.dds", "terrain/rock.dds", "terrain/rock_NRM.dds",
+                                    "terrain/dirt_NRM.dds"};
+    for (std::string& file : dds)
+        file = Folder() + file;
+    // Map 01's loading background is drawn with the sky pictures; the others' with their maps.
+    if (Map() > 1)
+        dds.push_back("gfx/logo/w" + std::to_string(Map()) + ".dds");
+    for (const std::string& file : dds)
+        EXPECT_TRUE(Surface(ZAV_LoadDDS(File(file).c_str()))) << file;
+    for (const char* png : {"terrain/grasslow.png", "terrain/sand.png", "terrain/dirt.png", "terrain/ground.png",
+                            "vegetation/bush.png", "detail_NRM.png", "detail_NRM_NRM.png"})
+        EXPECT_TRUE(Surface(ZAV_LoadImage(File(Folder() + png).c_str()))) << png;
 }
 
-TEST_F(WorldMap, TerrainTexturesTileWithoutSeams) {
-    for (const char* file : {"gfx/maps/map01/terrain/sand.png", "gfx/maps/map01/terrain/dirt.png",
-                             "gfx/maps/map01/terrain/ground.png", "gfx/maps/map01/detail_NRM_NRM.png"}) {
-        Surface s(ZAV_LoadImage(File(file).c_str()));
+TEST_P(WorldMap, TerrainTexturesTileWithoutSeams) {
+    for (const char* file : {"terrain/sand.png", "terrain/dirt.png", "terrain/ground.png", "detail_NRM_NRM.png"}) {
+        Surface s(ZAV_LoadImage(File(Folder() + file).c_str()));
         ASSERT_TRUE(s) << file;
         // The step across the wrap is no larger than the largest step inside the picture.
         double inside = 0, across = 0;
@@ -322,8 +348,8 @@ TEST_F(WorldMap, TerrainTexturesTileWithoutSeams) {
     }
 }
 
-TEST_F(WorldMap, RoadsReachTheTownHospitalHarbourAndBase) {
-    Surface roads(ZAV_LoadImage(File("gfx/maps/map01/roadmap.png").c_str()));
+TEST_P(WorldMap, RoadsReachTheTownHospitalHarbourAndBase) {
+    Surface roads(ZAV_LoadImage(File(Folder() + "roadmap.png").c_str()));
     ASSERT_TRUE(roads);
     auto road = [&](float x, float z) {
         const int n = roads->w;
@@ -337,15 +363,27 @@ TEST_F(WorldMap, RoadsReachTheTownHospitalHarbourAndBase) {
             }
         return best;
     };
-    // Ends of the roads: the base, the town centre, the hospital, the harbour.
-    const Point ends[] = {{3420, 5600}, {7450, 6350}, {7350, 7100}, {9650, 6300}};
+    // Ends of the roads: the base, the town centre, the hospital, the harbour, the pads.
+    std::vector<Point> ends = {{3420, 5600}, {7450, 6350}, {7350, 7100}, {9650, 6300}};
+    if (Map() > 1) {
+        ends.clear();
+        for (const auto& line : datagen::maps::Design(Map()).roads)
+            for (const auto& end : {line.front(), line.back()})
+                ends.push_back({end.x, end.z});
+    }
     for (const Point& p : ends)
         EXPECT_GT(road(p.x, p.z), 0.05f) << p.x << ", " << p.z;
-    EXPECT_LT(road(1000, 1000), 0.05f) << "the open sea";
+    EXPECT_LT(road(1000, 1000), 0.05f) << "a corner far from every road";
+    if (Map() == 6) {
+        // The airplane's runway is on the road map, wide and long.
+        const datagen::maps::Strip& runway = datagen::maps::Design(6).strips[0];
+        for (float t : {0.1f, 0.5f, 0.9f})
+            EXPECT_GT(road(runway.a.x + (runway.b.x - runway.a.x) * t, runway.a.z + 20), 0.05f) << t;
+    }
 }
 
-TEST_F(WorldMap, LoadingCaptionsEndWithTheirTerminator) {
-    BoundedLines in(Text("gfx/maps/map01/loading.txt"));
+TEST_P(WorldMap, LoadingCaptionsEndWithTheirTerminator) {
+    BoundedLines in(Text(Folder() + "loading.txt"));
     std::string x, y, caption;
     int groups = 0;
     do {
@@ -439,11 +477,15 @@ Mission ReadMission(const std::string& text) {
     return m;
 }
 
-TEST_F(WorldMap, MissionsReadWithoutASkippedLineAndCoverEveryPartType) {
+TEST_P(WorldMap, MissionsReadWithoutASkippedLineAndCoverEveryPartType) {
+    if (Map() > kMissionMaps) {
+        EXPECT_TRUE(Text(MissionPath(Map(), 1)).empty()) << "the airplane's map has no missions";
+        return;
+    }
     std::set<int> types;
     for (int number = 1; number <= 9; ++number) {
         SCOPED_TRACE(number);
-        const std::string text = Text("data/eng/map01/mission" + std::to_string(number) + ".txt");
+        const std::string text = Text(MissionPath(Map(), number));
         ASSERT_FALSE(text.empty());
         const Mission m = ReadMission(text);
         ASSERT_FALSE(m.parts.empty());
@@ -462,17 +504,21 @@ TEST_F(WorldMap, MissionsReadWithoutASkippedLineAndCoverEveryPartType) {
         for (const std::string& model : m.objectModels)
             EXPECT_TRUE(model == "40" || model == "41" || model == "42" || model == "43") << "a sling load";
     }
-    for (int type : {0, 1, 2, 3, 4, 5, 6, 9, 10})
+    // Map 01 teaches every part type; every map has hoists, landings and sling or bucket work.
+    const std::vector<int> needed = Map() == 1 ? std::vector<int>{0, 1, 2, 3, 4, 5, 6, 9, 10} : std::vector<int>{0, 2, 3, 4};
+    for (int type : needed)
         EXPECT_TRUE(types.count(type)) << "part type " << type;
     // Missions are numbered without a gap; the tenth is not there.
-    EXPECT_TRUE(Text("data/eng/map01/mission10.txt").empty());
+    EXPECT_TRUE(Text(MissionPath(Map(), 10)).empty());
 }
 
-TEST_F(WorldMap, MissionPlacesLieOnLandOrAtSeaAsTheyShould) {
+TEST_P(WorldMap, MissionPlacesLieOnLandOrAtSeaAsTheyShould) {
+    if (Map() > kMissionMaps)
+        return;
     for (int number = 1; number <= 9; ++number) {
         SCOPED_TRACE(number);
-        const Mission m = ReadMission(Text("data/eng/map01/mission" + std::to_string(number) + ".txt"));
-        for (const Part& p : m.parts)
+        const Mission m = ReadMission(Text(MissionPath(Map(), number)));
+        for (const Part& p : m.parts) {
             for (const auto& target : p.targets) {
                 const float ground = Height(target[0], target[2]);
                 if (target[1] == -1)
@@ -480,6 +526,15 @@ TEST_F(WorldMap, MissionPlacesLieOnLandOrAtSeaAsTheyShould) {
                 else if (target[1] <= 3)
                     EXPECT_LT(ground, 0) << "a zone on the water at " << target[0] << ", " << target[2];
             }
+            // People to hoist stand on dry land or swim in open water, as their target says.
+            for (const auto& person : p.people) {
+                const float ground = Height(person[0], person[2]);
+                if (person[1] == -1)
+                    EXPECT_GT(ground, 1) << "a person on land at " << person[0] << ", " << person[2];
+                else if (person[1] == 0)
+                    EXPECT_LT(ground, 0) << "a person in the water at " << person[0] << ", " << person[2];
+            }
+        }
         for (const auto& ship : m.ships)
             EXPECT_LT(Height(ship[0], ship[1]), -5) << "a ship in open water";
     }

@@ -17,6 +17,7 @@
 #include "models_vehicles.h"
 #include "people_rig.h"
 #include "trees.h"
+#include "world_maps.h"
 
 namespace datagen {
 
@@ -52,10 +53,11 @@ std::string GlobalList() {
     return list;
 }
 
-// Map 01: its buildings with their levels of detail, its trees, its ships,
-// the base zone and the base pad's lights.
-std::string Map01List(const Context& context) {
-    using namespace map01;
+}  // namespace
+
+// A map's own list: its buildings with their levels of detail, its trees, its
+// ships, the base zone and the base pad's lights.
+std::string MapModelList(float padX, float padY, float padZ) {
     std::string list = "#SetLOD 1\n";
     for (const BuildingModel& model : WorldBuildings())
         list += Line("#b_model", model.slot, model.path);
@@ -63,14 +65,21 @@ std::string Map01List(const Context& context) {
         list += Line("#m_model", kFirstTreeSlot + kind, TreeModelPath(kind));
     for (int slot = 0; slot < kShipTypes; ++slot)
         list += Line("#s_model", slot, ShipFolder(slot));
-    const float pad = IslandHeights(context.small).At(kBasePadX, kBasePadZ) + 0.5f;
-    list += Numbers("#workstation", {kBasePadX, pad, kBasePadZ, 25});
+    list += Numbers("#workstation", {padX, padY, padZ, 25});
     // Four lights on the pad's corners, as the edge lights of the pad model stand.
     const float corners[4][2] = {{-10.3f, 0}, {0, 10.3f}, {10.3f, 0}, {0, -10.3f}};
     for (int n = 0; n < 4; ++n)
-        list += "#helipad_light " + std::to_string(n) +
-                Numbers("", {kBasePadX + corners[n][0], pad, kBasePadZ + corners[n][1], 1});
+        list += "#helipad_light " + std::to_string(n) + Numbers("", {padX + corners[n][0], padY, padZ + corners[n][1], 1});
     return list;
+}
+
+namespace {
+
+// Map 01's list, its base pad on the island's ground.
+std::string Map01List(const Context& context) {
+    using namespace map01;
+    const float pad = IslandHeights(context.small).At(kBasePadX, kBasePadZ) + 0.5f;
+    return MapModelList(kBasePadX, pad, kBasePadZ);
 }
 
 void WriteModelLists(const Context& context) {

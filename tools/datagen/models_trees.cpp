@@ -352,10 +352,16 @@ void WriteTrees(const Context& context) {
         WritePng(context, "models/trees/" + name + "_leaves.png", textures[kind][1]);
     });
     const int column = context.small ? 64 : 256;
-    WritePng(context, kTreeAtlasPath, Billboards(trees, textures, column, column));
+    const Image atlas = Billboards(trees, textures, column, column);
+    for (int map = 1; map <= kMapsWithTrees; ++map)
+        WritePng(context, TreeAtlasPath(map), atlas);
 }
 
 }  // namespace
+
+std::string TreeAtlasPath(int map) {
+    return "gfx/maps/map0" + std::to_string(map) + "/vegetation/trees.png";
+}
 
 DATAGEN_STAGE(trees, WriteTrees);
 

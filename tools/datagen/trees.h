@@ -14,5 +14,8 @@ extern const char* const kTreeNames[kTreeKinds];
 std::string TreeModelPath(int kind, int lod = -1);
 // The billboard atlas of map 01: one column per kind, in kind order.
 constexpr const char* kTreeAtlasPath = "gfx/maps/map01/vegetation/trees.png";
+// Every map folder holds the same atlas: "gfx/maps/map0<map>/vegetation/trees.png".
+std::string TreeAtlasPath(int map);
+constexpr int kMapsWithTrees = 6;
 
 }  // namespace datagen

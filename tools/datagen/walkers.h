@@ -40,4 +40,9 @@ std::vector<WalkerProgram> Map01Walkers();
 // "data/program/map01/program<i>.txt"
 std::string Map01WalkerPath(int i);
 
+// The walkers of map 1..6 (map 01's above; the others from their designs).
+std::vector<WalkerProgram> MapWalkers(int map);
+// "data/program/map0<map>/program<i>.txt"
+std::string MapWalkerPath(int map, int i);
+
 }  // namespace datagen

@@ -108,18 +108,21 @@ TEST(BuildingFile, SkipsEntriesWithAModelOutOfRangeOrANonFiniteMatrix) {
     }
 }
 
-// The data generator writes map 01's file with a writer of its own: the game
-// reads every entry of it, and writes the same bytes back.
-TEST(BuildingFile, Map01GeneratedFileDecodesWholeAndEncodesToTheSameBytes) {
-    const std::string path = std::string(KORAVEL_RUNTIME_DIR) + "/gfx/maps/map01/bdgs.ini";
-    const std::string file = koravel_test::ReadBytes(path);
-    ASSERT_FALSE(file.empty()) << path;
-    const std::vector<unsigned char> bytes(file.begin(), file.end());
-    const BuildingFileContents contents = Decode(bytes);
-    EXPECT_TRUE(contents.lengthAgrees);
-    EXPECT_TRUE(contents.skipped.empty());
-    EXPECT_GT(contents.entries.size(), 0u);
-    EXPECT_EQ(EncodeBuildingFile(contents.entries), bytes);
+// The data generator writes every map's file through the game's codec: the
+// game reads every entry of it, and writes the same bytes back.
+TEST(BuildingFile, GeneratedMapFilesDecodeWholeAndEncodeToTheSameBytes) {
+    for (int map = 1; map <= 6; ++map) {
+        const std::string path = std::string(KORAVEL_RUNTIME_DIR) + "/gfx/maps/map0" + std::to_string(map) + "/bdgs.ini";
+        SCOPED_TRACE(path);
+        const std::string file = koravel_test::ReadBytes(path);
+        ASSERT_FALSE(file.empty()) << path;
+        const std::vector<unsigned char> bytes(file.begin(), file.end());
+        const BuildingFileContents contents = Decode(bytes);
+        EXPECT_TRUE(contents.lengthAgrees);
+        EXPECT_TRUE(contents.skipped.empty());
+        EXPECT_GT(contents.entries.size(), 0u);
+        EXPECT_EQ(EncodeBuildingFile(contents.entries), bytes);
+    }
 }
 
 }  // namespace

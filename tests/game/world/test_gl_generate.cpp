@@ -135,6 +135,30 @@ TEST_F(GenerateLevelTest, MapOneLogsItsStepsInOrderAndBuildsTheSameWorldTwice) {
     EXPECT_EQ(second.bodies, first.bodies);
 }
 
+// Maps 02 to 06 build their levels from their own files: woods, grass and
+// buildings, every building a body, and none of the steps missing a file.
+TEST_F(GenerateLevelTest, EveryOtherMapBuildsItsLevel) {
+    for (int map = 2; map <= 6; ++map) {
+        const std::string folder = "gfx/maps/map0" + std::to_string(map) + "/";
+        SCOPED_TRACE(folder);
+        if (!koravel_test::FileExists(kRuntime + "/" + folder + "heightmap.png"))
+            GTEST_SKIP() << "no generated " << folder << " in " << kRuntime;
+        InFolder(kRuntime, [map] { GenerateLevel(map, NoLoadingFrame); });
+        const World world = Snapshot();
+        EXPECT_GT(world.trees, 1000);
+        EXPECT_GT(world.grassCells, 1000);
+        EXPECT_GT(MAXBUILDINGS, 50);
+        EXPECT_EQ(world.bodies, MAXBUILDINGS + 2) << "the buildings, the terrain and the pilot";
+        // The log gathers every build of this test: one more completed build per map.
+        const std::vector<std::string> log = koravel_test::LogLines(user_);
+        EXPECT_EQ(std::count(log.begin(), log.end(), "generate completed"), map - 1);
+        EXPECT_EQ(std::find(log.begin(), log.end(), "no heightmap.png"), log.end());
+        // A fresh world for the next map, as between two tests.
+        TearDown();
+        SetUp();
+    }
+}
+
 TEST_F(GenerateLevelTest, TheLoadingScreenDrawsBetweenTheSteps) {
     if (!koravel_test::FileExists(kRuntime + "/" + kMap + "heightmap.png"))
         GTEST_SKIP() << "no generated map 01 in " << kRuntime;

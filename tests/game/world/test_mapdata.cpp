@@ -210,23 +210,27 @@ TEST(MapDesc, FilesWithCrLfAndLfReadAlikeAndAMissingFileKeepsTheLists) {
     EXPECT_FLOAT_EQ(mapdesc.airports[1], 0.5f);
 }
 
-// Map 01 as the data generator makes it.
-TEST(MapData, TheGeneratedMap01FilesRead) {
-    const std::string folder = std::string(KORAVEL_RUNTIME_DIR) + "/gfx/maps/map01/";
-    Set(kBefore);
-    if (!LoadMapIni((folder + "map.ini").c_str()))
-        GTEST_SKIP() << "no generated map 01 in " << folder;
-    EXPECT_GT(strlen(mapname), 1u);
-    EXPECT_GT(mapstartx, 0);
-    EXPECT_LT(mapstartx, 12500);
-    EXPECT_GT(terrain_tex_scale, 0);
-    mapdesc = s_mapdesc{};
-    ASSERT_TRUE(LoadMapDesc((folder + "mapdesc.txt").c_str()));
-    for (int count : {mapdesc.apile, mapdesc.hpile, mapdesc.hsile, mapdesc.ptile}) {
-        EXPECT_GE(count, 0);
-        EXPECT_EQ(count % 2, 0);
+// Maps 01 to 06 as the data generator makes them; map 03 is the winter map.
+TEST(MapData, TheGeneratedMapFilesRead) {
+    for (int map = 1; map <= 6; ++map) {
+        const std::string folder = std::string(KORAVEL_RUNTIME_DIR) + "/gfx/maps/map0" + std::to_string(map) + "/";
+        SCOPED_TRACE(folder);
+        Set(kBefore);
+        if (!LoadMapIni((folder + "map.ini").c_str()))
+            GTEST_SKIP() << "no generated map in " << folder;
+        EXPECT_GT(strlen(mapname), 1u);
+        EXPECT_GT(mapstartx, 0);
+        EXPECT_LT(mapstartx, 12500);
+        EXPECT_GT(terrain_tex_scale, 0);
+        EXPECT_EQ(atmtype == 1, map == 3);
+        mapdesc = s_mapdesc{};
+        ASSERT_TRUE(LoadMapDesc((folder + "mapdesc.txt").c_str()));
+        for (int count : {mapdesc.apile, mapdesc.hpile, mapdesc.hsile, mapdesc.ptile}) {
+            EXPECT_GE(count, 0);
+            EXPECT_EQ(count % 2, 0);
+        }
+        EXPECT_GT(mapdesc.hpile + mapdesc.hsile, 0);
     }
-    EXPECT_GT(mapdesc.hpile + mapdesc.hsile, 0);
 }
 
 }  // namespace

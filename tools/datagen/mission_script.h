@@ -1,0 +1,77 @@
+// Writing mission scripts: a line builder that keeps to the reader's rules
+// (plain decimals, texts in double quotes), the part types, and the people
+// and animations by the names the people stage gives their slots.
+#pragma once
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <initializer_list>
+#include <stdexcept>
+#include <string>
+
+#include "people_rig.h"
+
+namespace datagen {
+
+enum PartType { kHoist = 0, kReach = 1, kLand = 2, kHook = 3, kDeliver = 4, kFill = 5, kExtinguish = 6,
+                kBringHooked = 9, kSink = 10 };
+// People models and animations the scripts use, by the names the people
+// stage gives their slots, so a person's role and model always agree.
+inline int ActorSlot(const char* name) {
+    for (int slot = 0; slot < kPeopleSources; ++slot)
+        if (std::strcmp(kActorNames[slot], name) == 0)
+            return slot;
+    throw std::logic_error(std::string("no person named ") + name);
+}
+inline int AnimationId(const char* name) {
+    for (int id = 0; id < kAnimations; ++id)
+        if (std::strcmp(kAnimationNames[id], name) == 0)
+            return id;
+    throw std::logic_error(std::string("no animation named ") + name);
+}
+// A plain decimal, never with an exponent, to a float's precision and
+// without trailing zeros.
+inline std::string Number(float v) {
+    char text[32];
+    if (v != 0 && std::fabs(v) < 0.001f) {
+        snprintf(text, sizeof text, "%.7f", double(v));
+        std::string number = text;
+        return number.erase(number.find_last_not_of('0') + 1);
+    }
+    snprintf(text, sizeof text, "%.7g", double(v));
+    return text;
+}
+
+// Writes one script line by line.
+class Script {
+public:
+    Script& Line(const std::string& keyword, std::initializer_list<float> values = {}) {
+        text_ += keyword;
+        for (float v : values)
+            text_ += " " + Number(v);
+        text_ += "\n";
+        return *this;
+    }
+    Script& Text(const std::string& keyword, const std::string& text) {
+        text_ += keyword + " \"" + text + "\"\n";
+        return *this;
+    }
+    Script& Weather(float timeOfDay, float rain, float clouds, float wind) {
+        return Line("#timeofday", {timeOfDay}).Line("#rain", {rain}).Line("#clouds", {clouds}).Line("#wind_speed", {wind});
+    }
+    // Starts part i with its type, whether it is flown, and its one target zone.
+    Script& Part(int i, int type, float x, float y, float z, float radius) {
+        Line("#set_part", {float(i)}).Line("#type", {float(type)}).Line("#actor", {1});
+        return Line("#target_max", {1}).Line("#set_target", {0}).Line("#target_point", {x, y, z, radius});
+    }
+    Script& Person(int entry, int slot, int type, int anim, float x, float y, float z, int rescue) {
+        return Line("#target_actor_assign", {float(entry), float(slot), float(type), float(anim), x, y, z, 1, float(rescue)});
+    }
+    const std::string& Str() const { return text_; }
+
+private:
+    std::string text_;
+};
+
+}  // namespace datagen

@@ -1,0 +1,328 @@
+// The files of maps 02 to 06, one set per design: the height image and the
+// vegetation, normal and road maps in the sizes the level build reads, the
+// minimap and the hangar's map picture, the terrain textures in the map's own
+// colours, "map.ini", "mapdesc.txt", "bdgs.ini", "model.txt", "loading.txt".
+// The screenshots and the loading background are in world_maps_views.cpp.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "datagen.h"
+#include "image.h"
+#include "models_buildings.h"
+#include "pictures_draw.h"
+#include "world/buildings_file.h"
+#include "world_maps.h"
+
+namespace datagen {
+namespace maps {
+
+void WriteViews(const Context& context, const MapDesign& design);
+
+namespace {
+
+// The world point under texel (c, r) of a square map picture of n texels.
+void TexelToWorld(int c, int r, int n, float& x, float& z) {
+    x = (c + 0.5f) * kMapSize / n;
+    z = (n - 1 - r + 0.5f) * kMapSize / n;
+}
+
+void WriteHeightImage(const Context& context, const MapDesign& d, const HeightField& field) {
+    const int n = field.size;
+    Image image(n, n, 3);
+    for (int r = 0; r < n; ++r)
+        for (int c = 0; c < n; ++c) {
+            // Thirds of a grey step spread over the channels.
+            const int thirds = map01::HeightToThirds(field.Cell(c, n - 1 - r));
+            uint8_t* p = image.at(c, r);
+            p[0] = uint8_t(thirds / 3 + (thirds % 3 > 0));
+            p[1] = uint8_t(thirds / 3 + (thirds % 3 > 1));
+            p[2] = uint8_t(thirds / 3);
+        }
+    WritePng(context, Folder(d.number) + "heightmap.png", image);
+}
+
+// Red allows trees (above 5); green carries the wood's density.
+void WriteVegetation(const Context& context, const MapDesign& d, const HeightField& field) {
+    const int n = 1024;
+    Image image(n, n, 3);
+    ParallelFor(n, [&](int r) {
+        for (int c = 0; c < n; ++c) {
+            float x, z;
+            TexelToWorld(c, r, n, x, z);
+            const float wood = WoodDensity(d, x, z);
+            uint8_t* p = image.at(c, r);
+            p[0] = Wooded(d, field, x, z) ? uint8_t(120 + std::min(135.0f, std::max(0.0f, wood * 300))) : 0;
+            p[1] = uint8_t(std::clamp(128 + wood * 200, 0.0f, 255.0f));
+            p[2] = 0;
+        }
+    });
+    WritePng(context, Folder(d.number) + "addtex.png", image);
+}
+
+void WriteTerrainNormals(const Context& context, const MapDesign& d, const HeightField& field) {
+    const int n = 1024;
+    const float texel = kMapSize / n;
+    Image image(n, n, 3);
+    ParallelFor(n, [&](int r) {
+        for (int c = 0; c < n; ++c) {
+            float x, z;
+            TexelToWorld(c, r, n, x, z);
+            const float sx = (field.At(x + texel, z) - field.At(x - texel, z)) / (2 * texel);
+            const float sz = (field.At(x, z + texel) - field.At(x, z - texel)) / (2 * texel);
+            const float length = std::sqrt(sx * sx + sz * sz + 1);
+            uint8_t* p = image.at(c, r);
+            p[0] = uint8_t(std::lround((-sx / length * 0.5f + 0.5f) * 255));
+            p[1] = uint8_t(std::lround((-sz / length * 0.5f + 0.5f) * 255));
+            p[2] = uint8_t(std::lround((1 / length * 0.5f + 0.5f) * 255));
+        }
+    });
+    WritePng(context, Folder(d.number) + "heightmap_NRM_NRM.png", image);
+}
+
+// Paints one strip (a road segment or a runway) into the road picture: only
+// the texels near it are visited, so the 4096 picture costs little.
+void PaintStrip(Image& image, const Strip& strip) {
+    const int n = image.w;
+    const float perTexel = kMapSize / n, reach = strip.halfWidth + 3;
+    const int c0 = std::max(0, int((std::min(strip.a.x, strip.b.x) - reach) / perTexel));
+    const int c1 = std::min(n - 1, int((std::max(strip.a.x, strip.b.x) + reach) / perTexel) + 1);
+    const int r0 = std::max(0, n - 2 - int((std::max(strip.a.z, strip.b.z) + reach) / perTexel));
+    const int r1 = std::min(n - 1, n - int((std::min(strip.a.z, strip.b.z) - reach) / perTexel));
+    for (int r = r0; r <= r1; ++r)
+        for (int c = c0; c <= c1; ++c) {
+            float x, z;
+            TexelToWorld(c, r, n, x, z);
+            const float cover = 1 - Smooth(strip.halfWidth - 3, strip.halfWidth + 3, StripDistance(strip, x, z));
+            uint8_t* p = image.at(c, r);
+            const uint8_t v = uint8_t(std::lround(cover * 220));
+            if (v > p[0])
+                p[0] = p[1] = p[2] = v;
+        }
+}
+
+void WriteRoads(const Context& context, const MapDesign& d) {
+    Image roads(context.small ? 512 : 4096, context.small ? 512 : 4096, 3);
+    for (const std::vector<Spot>& road : d.roads)
+        for (size_t i = 0; i + 1 < road.size(); ++i)
+            PaintStrip(roads, {road[i], road[i + 1], 9, 0});
+    for (const Strip& strip : d.strips)
+        PaintStrip(roads, strip);
+    WritePng(context, Folder(d.number) + "roadmap.png", roads);
+    Image smaller = HalfSize(roads);
+    if (!context.small)
+        smaller = HalfSize(HalfSize(smaller));
+    WriteDds(context, Folder(d.number) + "roadmap.dds", smaller);
+}
+
+Image ReliefImage(const MapDesign& d, const HeightField& field, int n) {
+    Image image(n, n, 3);
+    const float texel = kMapSize / n;
+    ParallelFor(n, [&](int r) {
+        for (int c = 0; c < n; ++c) {
+            float x, z, rgb[3];
+            TexelToWorld(c, r, n, x, z);
+            GroundColour(d, field, x, z, texel, rgb);
+            const float town = Settled(d, x, z) && field.At(x, z) > 0 ? 0.3f : 0;
+            uint8_t* p = image.at(c, r);
+            for (int k = 0; k < 3; ++k)
+                p[k] = uint8_t(std::lround(std::clamp(rgb[k] * (1 - town) + 0.75f * town, 0.0f, 1.0f) * 255));
+        }
+    });
+    return image;
+}
+
+void WriteMapPictures(const Context& context, const MapDesign& d, const HeightField& field) {
+    WritePng(context, Folder(d.number) + "elev.png", ReliefImage(d, field, context.small ? 64 : 512));
+    WritePng(context, "gfx/maps/heightmap0" + std::to_string(d.number) + ".png",
+             ReliefImage(d, field, context.small ? 128 : 1024));
+}
+
+// ---- terrain textures ----------------------------------------------------------
+
+struct Surface {
+    const char* colour;
+    const char* normal;
+    Colour dark, light;
+    int period, octaves;
+    float contrast, bump;
+};
+
+Colour Scaled(const float rgb[3], float k) {
+    return {rgb[0] * k, rgb[1] * k, rgb[2] * k};
+}
+
+std::vector<Surface> Surfaces(const MapDesign& d) {
+    const Palette& p = d.palette;
+    // Winter grass is snow over frozen ground; the rest keeps the map's colours.
+    const Colour grassDark = p.snowTextures ? Colour{0.78f, 0.8f, 0.86f} : Scaled(p.meadow, 0.62f);
+    const Colour grassLight = p.snowTextures ? Colour{0.97f, 0.98f, 1.0f} : Scaled(p.meadow, 1.05f);
+    const Colour rockDark = p.snowTextures ? Colour{0.42f, 0.44f, 0.48f} : Colour{0.36f, 0.34f, 0.31f};
+    return {
+        {"terrain/grass.dds", nullptr, grassDark, grassLight, 8, 5, 2.2f, 0},
+        {"terrain/grasslow.png", nullptr, grassDark, grassLight, 4, 4, 1.8f, 0},
+        {"terrain/rock.dds", "terrain/rock_NRM.dds", rockDark, {0.66f, 0.64f, 0.6f}, 4, 6, 2.8f, 6},
+        {"terrain/sand.png", nullptr, Scaled(p.sand, 0.85f), Scaled(p.sand, 1.05f), 16, 4, 1.6f, 0},
+        {"terrain/dirt.png", "terrain/dirt_NRM.dds", {0.32f, 0.25f, 0.17f}, {0.52f, 0.42f, 0.29f}, 8, 5, 2.2f, 4},
+        {"terrain/ground.png", nullptr, Scaled(p.high, 0.7f), Scaled(p.high, 1.1f), 8, 5, 2.0f, 0},
+        {"detail_NRM.png", "detail_NRM_NRM.png", {0.42f, 0.42f, 0.42f}, {0.62f, 0.62f, 0.62f}, 16, 4, 2.0f, 3},
+    };
+}
+
+void WriteSurface(const Context& context, const MapDesign& d, const Surface& surface) {
+    const int n = PictureSize(context, 512);
+    const std::string path = Folder(d.number) + surface.colour;
+    const std::vector<float> noise =
+        Contrast(TileableNoise(n, n, surface.period, surface.octaves, HashName(path)), surface.contrast);
+    Canvas canvas(n, n);
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            const float t = noise[size_t(y) * n + x];
+            canvas.Blend(x, y, surface.dark.r + (surface.light.r - surface.dark.r) * t,
+                         surface.dark.g + (surface.light.g - surface.dark.g) * t,
+                         surface.dark.b + (surface.light.b - surface.dark.b) * t, 1);
+        }
+    WriteCanvas(context, path, canvas, 3);
+    if (!surface.normal)
+        return;
+    const Image normal = NormalMapFromHeight(noise, n, n, surface.bump);
+    const std::string normalPath = Folder(d.number) + surface.normal;
+    if (normalPath.compare(normalPath.size() - 4, 4, ".dds") == 0)
+        WriteDds(context, normalPath, normal);
+    else
+        WritePng(context, normalPath, normal);
+}
+
+// The grass decal: blades in the map's greens (frosted on a winter map).
+void WriteGrassDecal(const Context& context, const MapDesign& d) {
+    const int n = PictureSize(context, 256);
+    Canvas canvas(n, n);
+    const std::string path = Folder(d.number) + "vegetation/bush.png";
+    Random random(path);
+    const Colour base = d.palette.snowTextures ? Colour{0.55f, 0.6f, 0.55f} : Scaled(d.palette.meadow, 0.8f);
+    for (int blade = 0; blade < 70; ++blade) {
+        const float x0 = random.Range(0.05f, 0.95f) * n, lean = random.Range(-0.2f, 0.2f) * n;
+        const float top = random.Range(0.05f, 0.5f) * n, width = random.Range(0.012f, 0.03f) * n;
+        Line(canvas, x0, float(n), x0 + lean, top, width, Shade(base, random.Range(0.7f, 1.1f)));
+    }
+    WriteCanvas(context, path, canvas, 4);
+}
+
+// ---- the small files --------------------------------------------------------------
+
+std::string Value(float v, const char* format = "%.1f") {
+    char text[32];
+    snprintf(text, sizeof text, format, double(v));
+    return text;
+}
+
+void WriteBuildings(const Context& context, const MapDesign& d, const HeightField& field) {
+    std::vector<BuildingFileEntry> entries;
+    for (const Placed& p : Placements(d, field)) {
+        const float a = p.yaw * 3.14159265f / 180, c = std::cos(a), s = std::sin(a);
+        const float matrix[16] = {c, 0, -s, 0, 0, 1, 0, 0, s, 0, c, 0, p.x, PlacedHeight(d, field, p), p.z, 1};
+        BuildingFileEntry entry;
+        entry.typ = p.slot;
+        memcpy(entry.matrix, matrix, sizeof entry.matrix);
+        entries.push_back(entry);
+    }
+    const std::vector<unsigned char> bytes = EncodeBuildingFile(entries);
+    WriteFile(OutputPath(context, Folder(d.number) + "bdgs.ini"), bytes.data(), bytes.size());
+}
+
+// A name line, then label and value lines; the reader eats one character
+// after every value, so the later labels start with a blank.
+void WriteMapIni(const Context& context, const MapDesign& d) {
+    const std::pair<const char*, std::string> entries[] = {
+        {"startx", Value(d.basePad.x)},  {" startz", Value(d.basePad.z)},    {" startr", Value(d.startHeading)},
+        {" pilotx", Value(d.pilot.x)},   {" pilotz", Value(d.pilot.z)},      {" pilotr", Value(d.pilotHeading)},
+        {" texscale", "1.0"},            {" atmtype", std::to_string(d.atmosphere)},
+        {" colourr", Value(d.grade[0], "%.2f")}, {" colourg", Value(d.grade[1], "%.2f")},
+        {" colourb", Value(d.grade[2], "%.2f")},
+    };
+    std::string text = std::string(d.name) + "\n";
+    for (const auto& e : entries)
+        text += std::string(e.first) + "\n" + e.second + "\n";
+    WriteFile(OutputPath(context, Folder(d.number) + "map.ini"), text);
+}
+
+// Places as (x, y) fractions of the hangar's map picture, y up from its bottom edge.
+std::string PlaceList(const char* header, const std::vector<Spot>& places) {
+    std::string text = std::string(header) + "\n";
+    for (const Spot& place : places)
+        text += Value(place.x / kMapSize, "%.4f") + "\n" + Value(1 - place.z / kMapSize, "%.4f") + "\n";
+    return text + "-\n";
+}
+
+void WriteMapDesc(const Context& context, const MapDesign& d) {
+    std::vector<Spot> airports = {{d.base.x, d.base.z + 80}};
+    for (const Strip& strip : d.strips)
+        if (strip.halfWidth > 25)  // a runway
+            airports.push_back({(strip.a.x + strip.b.x) / 2, (strip.a.z + strip.b.z) / 2});
+    std::vector<Spot> pads = {d.basePad, {d.hospital.x + kHospitalPadX, d.hospital.z + kHospitalPadZ}};
+    for (const Place& pad : d.pads)
+        pads.push_back({pad.x, pad.z});
+    std::vector<Spot> ports;
+    for (const Port& port : d.ports)
+        ports.push_back({port.quayX, (port.z0 + port.z1) / 2});
+    std::string text = PlaceList("airports", airports) + PlaceList("helipads", pads);
+    text += PlaceList("hospitals", {{d.hospital.x, d.hospital.z}}) + PlaceList("ports", ports);
+    WriteFile(OutputPath(context, Folder(d.number) + "mapdesc.txt"), text);
+}
+
+// Captions in two columns of four down the loading screen's left side.
+void WriteLoadingText(const Context& context, const MapDesign& d) {
+    std::string text;
+    for (int i = 0; i < 8; ++i)
+        text += Value(i < 4 ? 0.1f : 0.5f, "%.3f") + "\n" + Value(0.2f + 0.1f * (i % 4), "%.3f") + "\n" +
+                d.captions[i].text + "\n";
+    text += "0\n0\n-\n";  // the closing group, which is not drawn
+    WriteFile(OutputPath(context, Folder(d.number) + "loading.txt"), text);
+}
+
+void WriteModelList(const Context& context, const MapDesign& d, const HeightField& field) {
+    const float pad = field.At(d.basePad.x, d.basePad.z) + 0.5f;
+    WriteFile(OutputPath(context, Folder(d.number) + "model.txt"), MapModelList(d.basePad.x, pad, d.basePad.z));
+}
+
+constexpr int kSurfaceCount = 7;
+constexpr int kJobsPerMap = 8 + kSurfaceCount;
+
+void MapJob(const Context& context, int map, int job) {
+    const MapDesign& d = Design(map);
+    const HeightField& field = Heights(map, context.small);
+    switch (job) {
+    case 0: WriteHeightImage(context, d, field); break;
+    case 1: WriteVegetation(context, d, field); break;
+    case 2: WriteTerrainNormals(context, d, field); break;
+    case 3: WriteRoads(context, d); break;
+    case 4: WriteMapPictures(context, d, field); break;
+    case 5: WriteGrassDecal(context, d); break;
+    case 6:
+        WriteBuildings(context, d, field);
+        WriteMapIni(context, d);
+        WriteMapDesc(context, d);
+        WriteLoadingText(context, d);
+        WriteModelList(context, d, field);
+        break;
+    case 7: WriteViews(context, d); break;
+    default: WriteSurface(context, d, Surfaces(d)[size_t(job - 8)]); break;
+    }
+}
+
+void WriteMaps(const Context& context) {
+    const int maps = kLastMap - kFirstMap + 1;
+    // The height fields first, each on all cores; then every file of every map.
+    ParallelFor(maps, [&](int i) { Heights(kFirstMap + i, context.small); });
+    ParallelFor(maps * kJobsPerMap, [&](int k) { MapJob(context, kFirstMap + k / kJobsPerMap, k % kJobsPerMap); });
+}
+
+}  // namespace
+
+}  // namespace maps
+}  // namespace datagen
+
+DATAGEN_STAGE(maps, datagen::maps::WriteMaps);
