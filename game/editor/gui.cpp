@@ -21,3 +21,12 @@ t_walker_edit g_walker_edit = {0, 0, 0};
 
 // The editor window is not built yet: nothing to make.
 void ZAV_GUIInit() {}
+void ZAV_GUISetVisible(bool) {}
+bool ZAV_GUIGetVisible() { return false; }
+void ZAV_GUIPump() {}
+void ZAV_GUIFree() {}
+void UpdateProgramName() {}
+void UpdateProgramPointName() {}
+void UpdateAnimDataName() {}
+void ZAV_GUI_DefaultProgramPointName() {}
+void ZAV_GUI_DefaultProgramPointAnimName() {}
