@@ -2267,6 +2267,26 @@ void ReBuildAnimData();
 void GUI_UpdateProgram();
 void GUI_UpdateProgramPoint();
 void GUI_UpdateProgramPointAnim();
+// The window's numbers, in the C locale whatever the user's: a whole value
+// plain ("3"), any other with two decimals ("1.25"); a text reads as its
+// leading decimal number, 0 when it has none.
+std::string ZAV_GUI_FormatNumber(float value);
+float ZAV_GUI_ParseNumber(const char* text);
+int ZAV_GUI_ParseWholeNumber(const char* text);  // truncated, clamped to int
+// Names of actor sources 0-26 and animations 0-25; null for any other id.
+#define ZAV_GUI_ANIMATION_NAMES 26
+const char* ZAV_GUI_ActorName(int index);
+const char* ZAV_GUI_AnimationName(int index);
+// The name, or the number for an id without one.
+std::string ZAV_GUI_ActorLabel(int index);
+std::string ZAV_GUI_AnimationLabel(int index);
+// A write of the "Rad:" box and what its change does: the value becomes the
+// radius of new points and of the selected point.
+void ZAV_GUI_WriteProgramPointRad(const char* text);
+// The X, Y and Z cells of a row of the point table.
+void ZAV_GUI_ShowProgramPointPosition(int row, float x, float y, float z);
+// The folder the file dialogs start from and return to; ZAV_GUIInit takes the working directory.
+void ZAV_GUI_RememberApplicationFolder();
 
 // ==== particles (world/flares.cpp) ======================================================
 
