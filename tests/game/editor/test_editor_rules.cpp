@@ -15,7 +15,12 @@
 #include "core/zav_keyboard.h"
 #include "main.h"
 #include "missions.h"
+#include "ms3d_arm.h"
+#include "ms3d_load.h"
+#include "physic_fixtures.h"
 #include "physic.h"
+#include "physics/zav_physic.h"
+#include "test_support.h"
 
 namespace {
 
@@ -577,6 +582,66 @@ TEST(WalkerPrograms, RemovingAMapWalkerMovesTheRestDown) {
     EXPECT_EQ(g_walker_edit.m_program, 0);
     g_walker_max = g_walker_level_max = 0;
     g_walker[0].m_target_point_max = 0;
+    g_walker_edit = {0, 0, 0};
+}
+
+// The same with real models and bodies: each moved walker keeps a model of
+// its own playing its animation, bodies are neither lost nor doubled, and
+// a later add and the final free leave nothing behind (ASan checks the rest).
+TEST(WalkerPrograms, RemovalMovesModelsAnimationsAndBodies) {
+    koravel_test::TempDir dir;
+    koravel_test::ResetMs3dModule();
+    const std::string arm = dir.file("arm.ms3d");
+    ASSERT_TRUE(koravel_test::WriteMs3d(koravel_test::SkinnedArmMs3d(), arm));
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(g_actor_source[i].m_model.Load(arm.c_str()));
+    for (ZAV_ActorAnimationSource& source : g_actor_animation_source)
+        ASSERT_TRUE(source.m_model.Load(arm.c_str()));
+    ASSERT_TRUE(InitPhysic());
+    const int bodiesBefore = m_dynamicsWorld->getNumCollisionObjects();
+
+    const int animations[] = {2, 3, 12};
+    g_walker_max = 3;
+    g_walker_level_max = 2;
+    for (int i = 0; i < 3; ++i) {
+        t_actor_walker& w = g_walker[i];
+        ActorWalkerInitDefault(&w);
+        w.m_actor_source_index = i;
+        w.m_target_point_max = i + 1;
+        ActorWalkerModelInit(&w, animations[i]);
+        ASSERT_EQ(w.m_actor.m_anim_index, animations[i]);
+        w.m_rigid = new ZAV_PhysicRigid(m_dynamicsWorld, new btBoxShape(btVector3(0.5f, 1, 0.5f)), 0,
+                                        koravel_test::At(10.0f * i, 1, 0));
+    }
+    ASSERT_EQ(m_dynamicsWorld->getNumCollisionObjects(), bodiesBefore + 3);
+    ZAV_PhysicRigid* const lastBody = g_walker[2].m_rigid;
+
+    g_walker_edit.m_program = 0;
+    WalkerRemoveProgram();
+    EXPECT_EQ(g_walker_max, 2);
+    EXPECT_EQ(g_walker_level_max, 1);
+    EXPECT_EQ(m_dynamicsWorld->getNumCollisionObjects(), bodiesBefore + 2) << "only the removed walker's body went";
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(g_walker[i].m_actor_source_index, i + 1);
+        EXPECT_EQ(g_walker[i].m_actor.m_anim_index, animations[i + 1]);
+        EXPECT_GT(g_walker[i].m_actor.m_model.GetNumVertices(), 0) << "walker " << i << " has a model";
+    }
+    EXPECT_EQ(g_walker[1].m_rigid, lastBody);
+    EXPECT_EQ(g_walker[2].m_rigid, nullptr);
+    EXPECT_EQ(g_walker[2].m_actor.m_model.GetNumVertices(), 0);
+
+    g_touch_point = dVector(5, 0, 5, 1);
+    WalkerAddProgram();
+    EXPECT_EQ(g_walker_max, 3);
+    EXPECT_GT(g_walker[2].m_actor.m_model.GetNumVertices(), 0);
+    WalkerModelFree();
+    EXPECT_EQ(m_dynamicsWorld->getNumCollisionObjects(), bodiesBefore);
+    FreePhysic();
+    for (ZAV_ActorSource& source : g_actor_source)
+        source.m_model.Unload();
+    for (ZAV_ActorAnimationSource& source : g_actor_animation_source)
+        source.m_model.Unload();
+    g_walker_max = g_walker_level_max = 0;
     g_walker_edit = {0, 0, 0};
 }
 
