@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <locale.h>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -668,18 +669,23 @@ void ExpectNumberRules() {
 TEST(EditorNumbers, FormatAndParse) { ExpectNumberRules(); }
 
 // The user's locale may write decimals with a comma; the window never does.
+// Without such a locale installed the test makes one of its own.
 TEST(EditorNumbers, FormatAndParseUnderACommaLocale) {
-    const char* chosen = nullptr;
-    for (const char* name : {"de_DE.UTF-8", "fr_FR.UTF-8", "pl_PL.UTF-8", "de_DE", "fr_FR"}) {
-        if (std::setlocale(LC_ALL, name)) {
-            chosen = name;
-            break;
+    koravel_test::TempDir dir;
+    bool comma = std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
+    if (!comma) {
+        const std::string make = "localedef -i de_DE -f UTF-8 '" + dir.file("de_DE.UTF-8") + "' >/dev/null 2>&1";
+        if (std::system(make.c_str()) == 0) {
+            setenv("LOCPATH", dir.path().c_str(), 1);
+            comma = std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
         }
     }
-    if (!chosen)
-        GTEST_SKIP() << "no comma-decimal locale installed";
+    if (!comma)
+        GTEST_SKIP() << "no comma-decimal locale could be had";
+    ASSERT_EQ(*std::localeconv()->decimal_point, ',');
     ExpectNumberRules();
     std::setlocale(LC_ALL, "C");
+    unsetenv("LOCPATH");
 }
 
 TEST(EditorNames, IdsWithoutANameShowTheirNumber) {
