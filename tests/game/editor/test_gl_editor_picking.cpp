@@ -5,6 +5,7 @@
 #include <GL/glew.h>
 #include <GL/glu.h>
 
+#include <cstdint>
 #include <cstring>
 
 #include "core/zav_keyboard.h"
@@ -143,6 +144,58 @@ TEST_F(EditorPicking, LeavingEditModeOrDeletingMidDragReleasesTheBody) {
     m_dynamicsWorld->stepSimulation(1.0f / 60, 0);
     Hold({ZAVK_MOUSE1});
     UpdatePickedBody();  // still held: a fresh pick into an empty world
+}
+
+// The preview: the white box of the building about to be placed stands on
+// the touch point, the red box on the selected building's body.
+TEST_F(EditorPicking, ThePreviewBoxesShowWhereTheyProject) {
+    const int slot = 7;
+    ZAV_Ms3d_model& model = b_model[slot];
+    const float low[3] = {-3, 0, -3}, high[3] = {3, 2, 3};
+    for (int i = 0; i < 3; ++i) {
+        model.m_boxMin[i] = low[i];
+        model.m_boxMax[i] = high[i];
+    }
+    editor.numbuild = slot;
+    editor.stawianie = true;
+    editor.m_calc_normal = false;
+    editor.m_model_ground = true;
+    editor.m_force_ground = false;
+    AddBuilding(0, 0, 0, -7, 0);
+    building[0].typ = slot;
+    g_building_index = 0;
+    g_touch_point = dVector(0, 0, 0, 1);
+
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(60, static_cast<double>(scwidth) / scheight, 0.5, 5000);
+    glMatrixMode(GL_MODELVIEW);  // as the scene pass leaves it
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    Hold({});
+    RenderEditorModel();
+    glFinish();
+
+    // Somewhere within two pixels of a corner's projection, the box's colour.
+    auto colourNear = [](float x, float y, float z, bool (*match)(const uint8_t*)) {
+        double wx, wy, wz;
+        ZAV_WorldToScreen(x, y, z, &wx, &wy, &wz);
+        uint8_t pixels[5 * 5 * 4];
+        glReadPixels(static_cast<int>(wx) - 2, static_cast<int>(wy) - 2, 5, 5, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+        for (int i = 0; i < 25; ++i)
+            if (match(pixels + 4 * i))
+                return true;
+        return false;
+    };
+    auto white = [](const uint8_t* p) { return p[0] > 200 && p[1] > 200 && p[2] > 200; };
+    auto red = [](const uint8_t* p) { return p[0] > 200 && p[1] < 80 && p[2] < 80; };
+    EXPECT_TRUE(colourNear(3, 2, 3, white));
+    EXPECT_TRUE(colourNear(-3, 0, -3, white));
+    EXPECT_TRUE(colourNear(3, 2, -10, red));
+    EXPECT_TRUE(colourNear(-3, 0, -4, red));
+    EXPECT_FALSE(colourNear(8, 0, 8, white)) << "nothing drawn away from the boxes";
+    editor.stawianie = false;
+    model.m_boxMin[1] = model.m_boxMax[1] = 0;
 }
 
 }  // namespace
