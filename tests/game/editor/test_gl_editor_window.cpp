@@ -152,4 +152,28 @@ TEST_F(EditorWindow, SaveThenLoadRoundTrips) {
     EXPECT_EQ(g_walker[2].m_target_point_max, 4);
 }
 
+// Choosing another actor swaps the model, keeps the animation, and sets the
+// walker up for its kind: a vehicle drives, a person afterwards walks again.
+TEST_F(EditorWindow, AnotherActorKindSetsTheWalkerUpAnew) {
+    Sys_GuiSelectRowForTesting(kProgramTable, 0);
+    ASSERT_FALSE(g_walker[0].m_vehicle);
+    g_walker[0].m_actor.m_anim_index = 2;
+    Sys_GuiChooseForTesting(kActorIndex, 23);
+    EXPECT_EQ(g_walker[0].m_actor_source_index, 23);
+    EXPECT_TRUE(g_walker[0].m_vehicle);
+    EXPECT_EQ(Sys_GuiTableGetCell(kProgramTable, 0, 1), "veh1");
+    Sys_GuiChooseForTesting(kActorIndex, 3);
+    EXPECT_FALSE(g_walker[0].m_vehicle);
+    EXPECT_EQ(g_walker[0].m_joint_flare.max, 0);
+    EXPECT_EQ(Sys_GuiTableGetCell(kProgramTable, 0, 1), "doctor");
+
+    // Another animation shows at once in the table; ids without a name as numbers.
+    Sys_GuiChooseForTesting(kActorRun, 20);
+    EXPECT_EQ(g_walker[0].m_actor.m_anim_run_index, 20);
+    EXPECT_EQ(Sys_GuiTableGetCell(kProgramTable, 0, 3), "run2");
+    g_walker[0].m_actor.m_anim_walk_index = 28;
+    ReBuildProgram();
+    EXPECT_EQ(Sys_GuiTableGetCell(kProgramTable, 0, 4), "28");
+}
+
 }  // namespace
