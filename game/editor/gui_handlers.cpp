@@ -1,4 +1,4 @@
-// What the editor window does to the walker programs: adding and removing
+// What the editor window does: its form procedures, adding and removing
 // programs and animation entries, the window's number format, and the
 // changes its boxes make. The tables and boxes themselves are the window's
 // (gui.cpp); until the window exists its refills show nothing.
@@ -287,7 +287,8 @@ void LoadProgram() {
     ActorWalkerModelFree(&walker);  // the model and the body of the old program
     CopyWalkerState(walker, loaded);
     walker.m_rigid = nullptr;
-    ActorClone(&walker.m_actor, &g_actor_source[walker.m_actor_source_index]);
+    if (walker.m_actor_source_index >= 0 && walker.m_actor_source_index < ACTOR_SOURCE_MAX)
+        ActorClone(&walker.m_actor, &g_actor_source[walker.m_actor_source_index]);
     ActorSetAnimation(&walker.m_actor, walker.m_actor.m_anim_walk_index);
     ActorWalkerSetStartPosition(&walker, 0, walker.m_force_y);
 }
