@@ -182,10 +182,15 @@ PickResult PickAtCursor(bool held) {
         x = g_mouse_x;
         y = g_mouse_y;
     }
+    // The cursor is in window pixels, whatever target the frame drew into last.
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    glViewport(0, 0, ZAV_WIN_W, ZAV_WIN_H);
     PickingProjection(g_perspective, 0.2f, 1000);
     result.body = ZAV_PhysicGetPickedBody(m_dynamicsWorld, x, y, held ? 1 : 0, kPickStrength, false, result.point,
                                           result.normal);
     PickingProjection(g_perspective, minpersp, maxpersp);
+    glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
     g_pick_held = held;
     return result;
 }

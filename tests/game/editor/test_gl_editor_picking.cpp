@@ -76,8 +76,13 @@ protected:
 
 TEST_F(EditorPicking, TheCentreRayTouchesTheTopOfABox) {
     AddBuilding(0, 0, 0, 0, 0);
+    glViewport(0, 0, 40, 30);  // as a smaller render target leaves it
     Hold({ZAVK_MOUSE1});
     UpdatePickedBody();
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ(viewport[2], 40) << "the frame's viewport comes back";
+    glViewport(0, 0, ZAV_WIN_W, ZAV_WIN_H);
     EXPECT_NEAR(g_touch_point.m_x, 0, 0.05f);
     EXPECT_NEAR(g_touch_point.m_y, 1, 0.01f);
     EXPECT_NEAR(g_touch_point.m_z, 0, 0.05f);
