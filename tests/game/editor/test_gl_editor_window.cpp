@@ -176,4 +176,19 @@ TEST_F(EditorWindow, AnotherActorKindSetsTheWalkerUpAnew) {
     EXPECT_EQ(Sys_GuiTableGetCell(kProgramTable, 0, 4), "28");
 }
 
+// The test page keeps what its boxes and tracks say: tracks 1-3 scaled by
+// their row's Mod box, tracks 4 and 5 as they are.
+TEST_F(EditorWindow, TheTestPageKeepsItsValues) {
+    Sys_GuiTypeForTesting(zav_editor_textbox_float1 + 1, "2.5");
+    EXPECT_FLOAT_EQ(g_gui.m_float2, 2.5f);
+    Sys_GuiTrackSetPosition(zav_editor_track_test1, 40);
+    Sys_GuiClickForTesting(zav_editor_track_test1);
+    EXPECT_FLOAT_EQ(g_gui.m_track1, 0.4f);
+    EXPECT_EQ(Sys_GuiGetText(zav_editor_readonlybox_test1), "0.40");
+    Sys_GuiTrackSetPosition(zav_editor_track_test1 + 4, 7000);
+    Sys_GuiClickForTesting(zav_editor_track_test1 + 4);
+    EXPECT_FLOAT_EQ(g_gui.m_track5, 7000);
+    EXPECT_EQ(Sys_GuiGetText(zav_editor_readonlybox_test1 + 4), "7000");
+}
+
 }  // namespace
