@@ -428,5 +428,7 @@ void ActorUpdate() {
         ActorUpdate(&actor);
     }
     WinchStep();
+    if (devmode && editmode)
+        WalkerEditKey();
     WalkerUpdate();
 }

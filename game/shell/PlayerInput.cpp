@@ -213,6 +213,8 @@ int PlayerInputGetAnyInput() {
 char PlayerInputUpdate() {
     static ZAV_Event event;
     ZAV_GetEvent(event);
+    // The editor window's events are handled here too: one thread, one pump.
+    ZAV_GUIPump();
     // The pad is read afresh at every query; a joystick only when polled, and
     // only while it steers: with keyboard steering its values stay as they were.
     if (steeringtype != 0 && !g_xbox_controler && czyjoypad)

@@ -316,6 +316,7 @@ void RemoveBuilding() {
     if (!InTable(k) || EditRefusedForMission())
         return;
     const int n = MAXBUILDINGS;
+    EditorReleasePickedBody();  // the editor's drag must not outlive the body
     DestroyBody(k);
     // Each body moves down with its record.
     for (int i = k; i < n - 1; ++i) {

@@ -642,6 +642,7 @@ void GenerateLevel(int maplevel, void (*loadingFrame)()) {
     if (!loadingFrame)
         loadingFrame = NoFrame;
     AddToLog("adding gendata");
+    EditorReleasePickedBody();  // the old level's bodies go
     ResetFrameRateHistory();
     BuildGroundAndVegetation(maplevel, loadingFrame);
     loadingFrame();
