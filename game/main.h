@@ -1975,12 +1975,12 @@ MenuStep MenuFrameStep(MenuState& state, const MenuInput& in, int w, int h);
 
 // The developer keys held now: numeric-pad 7 and 4 raise and lower ble1, 8 and
 // 5 ble2, 9 and 6 ble3; Home toggles the overlay (showstats).
-struct DeveloperKeys {
+struct MenuDeveloperKeysHeld {
     bool raise1 = false, lower1 = false, raise2 = false, lower2 = false, raise3 = false, lower3 = false;
     bool stats = false;
 };
 // One frame of them, each acting on its press edge.
-void MenuDeveloperKeysStep(const DeveloperKeys& held);
+void MenuDeveloperKeysStep(const MenuDeveloperKeysHeld& held);
 // The developer overlay's two lines: the frame rate with the chosen mode, and
 // the counters with the height of mode ble3 (0 when ble3 names no listed mode).
 void MenuOverlayLines(char* fps_line, char* ble_line, size_t size);

@@ -345,8 +345,8 @@ MenuInput ReadMenuInput() {
 
 bool Held(int vk) { return ZAV_GetKeyboardState(vk) || ZAV_GetKeyboardEvent(vk); }
 
-DeveloperKeys ReadDeveloperKeys() {
-    DeveloperKeys keys;
+MenuDeveloperKeysHeld ReadDeveloperKeys() {
+    MenuDeveloperKeysHeld keys;
     keys.raise1 = Held(ZAVK_KP7);
     keys.lower1 = Held(ZAVK_KP4);
     keys.raise2 = Held(ZAVK_KP8);

@@ -215,7 +215,7 @@ int Counter(bool raise, bool& raise_latch, bool lower, bool& lower_latch) {
 
 }  // namespace
 
-void MenuDeveloperKeysStep(const DeveloperKeys& held) {
+void MenuDeveloperKeysStep(const MenuDeveloperKeysHeld& held) {
     DeveloperLatches& latch = g_developer_latches;
     ble1 += Counter(held.raise1, latch.raise1, held.lower1, latch.lower1);
     ble2 += Counter(held.raise2, latch.raise2, held.lower2, latch.lower2);

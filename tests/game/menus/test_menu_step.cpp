@@ -278,26 +278,26 @@ TEST(MenuDeveloperKeys, EachCounterMovesOncePerPressAndHomeTogglesTheOverlay) {
     ble1 = 1, ble2 = 0, ble3 = 0;
     showstats = false;
     but_home = false;
-    DeveloperKeys raise1;
+    MenuDeveloperKeysHeld raise1;
     raise1.raise1 = true;
-    DeveloperKeys lower3;
+    MenuDeveloperKeysHeld lower3;
     lower3.lower3 = true;
-    DeveloperKeys home;
+    MenuDeveloperKeysHeld home;
     home.stats = true;
-    DeveloperKeys both2;
+    MenuDeveloperKeysHeld both2;
     both2.raise2 = both2.lower2 = true;
-    const DeveloperKeys none;
+    const MenuDeveloperKeysHeld none;
 
-    for (const DeveloperKeys& frame : {raise1, raise1, raise1, none, raise1, none, lower3, both2, none})
+    for (const MenuDeveloperKeysHeld& frame : {raise1, raise1, raise1, none, raise1, none, lower3, both2, none})
         MenuDeveloperKeysStep(frame);
     EXPECT_EQ(ble1, 3) << "held over three frames it counts once";
     EXPECT_EQ(ble2, 0) << "up and down together cancel";
     EXPECT_EQ(ble3, -1);
 
-    for (const DeveloperKeys& frame : {home, home, none})
+    for (const MenuDeveloperKeysHeld& frame : {home, home, none})
         MenuDeveloperKeysStep(frame);
     EXPECT_TRUE(showstats);
-    for (const DeveloperKeys& frame : {home, none})
+    for (const MenuDeveloperKeysHeld& frame : {home, none})
         MenuDeveloperKeysStep(frame);
     EXPECT_FALSE(showstats);
 }
