@@ -437,6 +437,8 @@ void ZAV_FreePlaneObject(ZAV_PlaneObject* plane);
 void ZAV_ResetPlaneObject(ZAV_PlaneObject* plane);   // back to its start
 // The airplane's chase or cockpit camera.
 void GetCameraData();
+// Draws the airplane's body and parts; the four values go to the shader binder.
+void ZAV_RenderPlaneObject(ZAV_PlaneObject* plane_object, float mirror, float shadow, float b4r, float refr);
 
 // ==== walker programs (missions/missions_walkerfile.cpp) ================================
 

@@ -9,6 +9,8 @@ void ZAV_UpdatePlaneObject(ZAV_PlaneObject* /*plane*/) {}
 void ZAV_FreePlaneObject(ZAV_PlaneObject* /*plane*/) {}
 void ZAV_ResetPlaneObject(ZAV_PlaneObject* /*plane*/) {}
 void GetCameraData() {}
+void ZAV_RenderPlaneObject(ZAV_PlaneObject* /*plane_object*/, float /*mirror*/, float /*shadow*/, float /*b4r*/,
+                           float /*refr*/) {}
 
 // The add-on list is not read yet: it stays empty (not loaded), and so the
 // airplane is never offered.

@@ -1,0 +1,5 @@
+// The in-game keys of the frame. Stand-in until they are written.
+#include "main.h"
+
+bool CheckInputCameras() { return false; }
+void CheckInput() {}
