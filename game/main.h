@@ -2361,7 +2361,6 @@ extern float sunvis;
 extern float sunposcol;
 extern float sunodl;
 extern float foamtime;  // the foam's phase, 0..10
-extern bool ssao_blur;  // the ambient occlusion is blurred twice
 // GL errors the passes logged since start (never counted in Release builds).
 extern int g_pass_gl_errors;
 
@@ -2406,6 +2405,7 @@ void RenderObjectShadow(int split);
 
 // ==== in-game keys, tutorial and developer overlay (shell/main_keys.cpp, main_tutorial.cpp, main_overlay.cpp)
 
+extern bool ssao_blur;  // the ambient occlusion is blurred (developer key)
 // The camera and HUD keys; true when they changed g_camera_mode.
 bool CheckInputCameras();
 // The other in-game keys: the menu (Esc), the key help and the developer keys.

@@ -30,7 +30,6 @@ float sunvis = 0;
 float sunposcol = 0;
 float sunodl = 0;
 float foamtime = 0;
-bool ssao_blur = true;
 int g_pass_gl_errors = 0;
 
 namespace {

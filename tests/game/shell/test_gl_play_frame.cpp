@@ -222,6 +222,30 @@ protected:
         ramx = ramz = -1;
     }
 
+    // What a player would see at the start, kept on the window for a
+    // screenshot (xwd -root, import -window root) when KORAVEL_PLAY_FRAME_HOLD
+    // gives seconds to wait. KORAVEL_PLAY_FRAME_HEADING: the developer's free
+    // camera 120 up over the start, level, at that heading, instead of the
+    // chase camera.
+    static void HoldAFrameWhenAsked() {
+        const char* hold = getenv("KORAVEL_PLAY_FRAME_HOLD");
+        if (!hold)
+            return;
+        GFXDETAILS = 2;
+        ssao_enabled = true;
+        StandAtTheStart();
+        if (const char* heading = getenv("KORAVEL_PLAY_FRAME_HEADING")) {
+            editmode = true;
+            cam.y += 120;
+            cam.rotx = static_cast<float>(atof(heading));
+            cam.roty = 0;
+        }
+        for (int frame = 0; frame < 10; ++frame)
+            RunPlayFrame();
+        editmode = false;
+        sleep(static_cast<unsigned>(atoi(hold)));
+    }
+
     static bool built_;
 };
 
@@ -260,6 +284,7 @@ TEST_F(PlayFrame, EachDetailLevelDrawsAWholeSceneWithoutGlErrors) {
         EXPECT_TRUE(FramebufferComplete(fFBO, blur2));
         EXPECT_TRUE(FramebufferComplete(FBO_SSAO, ssao_texture));
     }
+    HoldAFrameWhenAsked();
 }
 
 // The shadow map leaves its splits in the texture matrices of units 2-5 for
@@ -309,22 +334,6 @@ TEST_F(PlayFrame, GrassAndParticlesGiveTheShadowSplitsBack) {
     }
     g_camera_mode = 0;
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-}
-
-// What a player would see of the scene at the start, kept on the window for a
-// screenshot when KORAVEL_PLAY_FRAME_HOLD gives seconds to wait.
-TEST_F(PlayFrame, HoldsAFrameOnTheWindowWhenAsked) {
-    const char* hold = getenv("KORAVEL_PLAY_FRAME_HOLD");
-    if (!hold)
-        GTEST_SKIP() << "KORAVEL_PLAY_FRAME_HOLD not set";
-    koravel_test::GameHarness harness;
-    harness.PrefillTimeScale();
-    GFXDETAILS = 2;
-    ssao_enabled = true;
-    StandAtTheStart();
-    for (int frame = 0; frame < 10; ++frame)
-        RunPlayFrame();
-    sleep(static_cast<unsigned>(atoi(hold)));
 }
 
 }  // namespace
