@@ -1,9 +1,8 @@
 // One in-play frame of map 01 at 1280 x 720, pass by pass, as the frame draws
 // it: the CPU refreshes, the cascaded shadow map, the 0.35-size passes (sun
 // occlusion and light rays, ambient occlusion, wet-ground reflection, water
-// reflection, refraction), the main scene draw by draw, the deferred lights
-// and the post chain. The frame loop's pass functions are not written yet, so
-// the same draw calls are issued here in the frame's order.
+// reflection, refraction), the main scene with the deferred lights and the
+// post chain, each through the game's own pass function.
 //
 // The level is map 01 after GenerateLevel with a fixed seed and g_rt 1, seen
 // from four views (the start over the town, low over the forest, high over the
@@ -63,11 +62,7 @@ namespace {
 const int kWidth = 1280, kHeight = 720;
 const unsigned kSeed = 31;
 const int kRefreshEvery = 12;  // 0.2 s at 60 fps
-const int kLightsMax = 48;     // night lights at the buildings nearest the camera
-const float kLightReach = 700;
 const double kGoal60 = 16.7, kGoal30 = 33.3;
-const bool kSsaoBlur = true;  // the occlusion's two blurs, as shipped
-float g_foam_time = 0;        // the foam's phase, 0..10
 
 using Clock = std::chrono::steady_clock;
 
@@ -124,9 +119,6 @@ GLuint MakeTexture(int w, int h, GLint internal, GLenum format, GLenum type) {
 
 GLuint MakeColour(int w, int h) { return MakeTexture(w, h, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE); }
 
-// The two low-size pictures that have no global of their own yet.
-GLuint g_rays_texture = 0, g_normal_depth_texture = 0;
-
 // What start-up makes: the screen-size frame with its depth and stencil
 // texture, the post passes' scratch pictures and the low-size targets.
 bool MakeRenderTargets() {
@@ -139,8 +131,9 @@ bool MakeRenderTargets() {
     texturebloom = MakeColour(kWidth, kHeight);
     for (unsigned int* small : {&blur2, &texturerefl, &texturerefr, &reflections, &ssao_texture})
         *small = MakeColour(rozmx, rozmy);
-    g_rays_texture = MakeColour(rozmx, rozmy);
-    g_normal_depth_texture = MakeColour(rozmx, rozmy);
+    textureblow = MakeColour(rozmx, rozmy);
+    mblur = MakeColour(kWidth, kHeight);
+    ssao_texture_normal_depth = MakeTexture(rozmx, rozmy, GL_RGBA32F, GL_RGBA, GL_FLOAT);
     texturez = MakeTexture(kWidth, kHeight, GL_DEPTH24_STENCIL8, GL_DEPTH_STENCIL, GL_UNSIGNED_INT_24_8);
     glBindTexture(GL_TEXTURE_2D, texturez);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
@@ -148,9 +141,7 @@ bool MakeRenderTargets() {
     glBindTexture(GL_TEXTURE_2D, 0);
     g_useFBO = true;
     InitScreenFBO();
-    glBindFramebuffer(GL_FRAMEBUFFER, sFBO);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, textureframe, 0);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, texturez, 0);
+    AttachSceneTargets();
     const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     return complete;
@@ -169,15 +160,6 @@ void LoadMapPicturesAndModels() {
     ZAV_SetFilter(GL_LINEAR_MIPMAP_NEAREST, GL_LINEAR);
     ZAV_SetWrap(GL_REPEAT);
     ZAV_LoadList("gfx/maps/map01/model.txt", false);
-}
-
-// The cascaded shadow map's casters, as the hangar's caster callback draws
-// them: near buildings, the near trees as models and the billboards.
-void ShadowCasters(int /*split*/) {
-    DrawBuildingsSimple(0, false, 0);
-    DrawLodTrees2(false, true, 0);
-    LightSetupBack();
-    DrawBTrees();
 }
 
 bool BuildLevel() {
@@ -201,7 +183,8 @@ bool BuildLevel() {
     GenerateLevel(1, NoLoadingFrame);
     AddBirds();
     ZAV_CascadedShadowInit(TERRAIN_CELLS * TERRAIN_CELL_SIZE, 2000, TERRAIN_CELLS * TERRAIN_CELL_SIZE, 2048);
-    ZAV_CascadedShadowAssignRender(ShadowCasters);
+    ZAV_CascadedShadowAssignRender(RenderObjectShadow);
+    ZAV_CascadedShadowAssignUpdate(UpdateFrustum);
     g_rt = 1;
     g_pause = false;
     return MAXTREES > 0 && MAXBUILDINGS > 0;
@@ -352,7 +335,7 @@ void CpuRefreshes(int frame) {
     Pass("cpu particles", RefreshParticles);
 }
 
-// ---- GL helpers of the passes ------------------------------------------------------------
+// ---- the frame -----------------------------------------------------------------------------
 
 void Projection3d(int w, int h) {
     glViewport(0, 0, w, h);
@@ -371,41 +354,6 @@ void Projection2d(int w, int h) {
     glLoadIdentity();
 }
 
-void Attach(GLuint texture) {
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
-}
-
-void FullQuad(GLuint texture, int w, int h) { DrawBQuad(static_cast<int>(texture), 0, 1, 0, 1, 0, w, 0, h); }
-
-// Clip plane 1 through the camera, keeping what lies ahead (the camera's
-// viewing direction as the plane's normal), with the modelview at the camera.
-void CameraClipPlane() {
-    const double a = cam.rotx * M_PI / 180, b = cam.roty * M_PI / 180;
-    const double d[3] = {std::sin(a) * std::cos(b), -std::sin(b), -std::cos(a) * std::cos(b)};
-    const double plane[4] = {d[0], d[1], d[2], -(d[0] * cam.x + d[1] * cam.y + d[2] * cam.z)};
-    glClipPlane(GL_CLIP_PLANE1, plane);
-}
-
-template <typename Draw>
-void Clipped(Draw draw) {
-    CameraClipPlane();
-    glEnable(GL_CLIP_PLANE1);
-    draw();
-    glDisable(GL_CLIP_PLANE1);
-}
-
-dMatrix CameraMatrix() {
-    const double a = cam.rotx * M_PI / 180, b = cam.roty * M_PI / 180;
-    const dVector ahead(static_cast<float>(std::sin(a) * std::cos(b)), static_cast<float>(-std::sin(b)),
-                        static_cast<float>(-std::cos(a) * std::cos(b)), 0);
-    const dVector up(0, 1, 0, 0);
-    const dVector side = dVector(ahead * up).Normalize();
-    const dVector trueUp = dVector(side * ahead).Normalize();
-    return dMatrix(side, trueUp, ahead, dVector(cam.x, cam.y, cam.z, 1));
-}
-
-// ---- the passes --------------------------------------------------------------------------
-
 void ShadowMap() {
     if (!g_pcf_shadow)
         return;
@@ -420,393 +368,17 @@ void ShadowMap() {
     Projection3d(kWidth, kHeight);
     SetCamera();
     g_Frustum.UpdateFrustum();
-    ZAV_CascadedShadowGenerateShadowMap(light, CameraMatrix());
+    ZAV_CascadedShadowGenerateShadowMap(light, g_camera_matrix);
     glViewport(0, 0, kWidth, kHeight);
 }
 
-// Pass 1: black geometry against the sky, then the sun's values and the rays.
-void SunOcclusion() {
-    glBindFramebuffer(GL_FRAMEBUFFER, fFBO);
-    Attach(blur2);
-    Projection3d(rozmx, rozmy);
-    SetCamera();
-    g_Frustum.UpdateFrustum();
-    if (GFXDETAILS < 1) {
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        return;
-    }
-    Pass("sun occlusion", [] {
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glShadeModel(GL_FLAT);
-        if (GFXDETAILS >= 2)
-            DrawSky(cam.x, cam.y, cam.z);
-        DrawBQuad3d(static_cast<int>(gTexture[43]), 0, 1, 0, 1, -25000, 25000, 0, 0, -25000, 25000);
-        glDepthMask(GL_FALSE);
-        useBlackter();
-        Clipped(DrawBlackTerrain);
-        glUseProgram(0);
-        DrawBTrees();
-        glEnable(GL_ALPHA_TEST);
-        glAlphaFunc(GL_GREATER, 0.4f);
-        DrawBuildingsSimple(0, true, 0);
-        glAlphaFunc(GL_GREATER, 0);
-        DrawVehicles2(0, 0, 0, 0, false);
-        if (GFXDETAILS >= 2)
-            Clipped([] { DrawLodTrees2(true, false, 0); });
-        DrawFlaresVBO();
-        LightSetupBack();
-        glShadeModel(GL_SMOOTH);
-        glDepthMask(GL_TRUE);
-    });
-    Pass("sun read-back", [] {
-        double model[16], proj[16], wx = 0, wy = 0, wz = 0;
-        GLint viewport[4];
-        glGetDoublev(GL_MODELVIEW_MATRIX, model);
-        glGetDoublev(GL_PROJECTION_MATRIX, proj);
-        glGetIntegerv(GL_VIEWPORT, viewport);
-        gluProject(lp[0], lp[1], lp[2], model, proj, viewport, &wx, &wy, &wz);
-        const int sx = static_cast<int>(wx), sy = static_cast<int>(wy);
-        const bool ahead = wz < 1;
-        if (sx > -0.2 * rozmx && sx < 1.2 * rozmx && sy > -0.2 * rozmy && sy < 1.2 * rozmy && ahead && mnoznik < 0.4f)
-            raysvis = std::min(1.0f, raysvis + 0.03f * g_rt);
-        else
-            raysvis = std::max(0.0f, raysvis - 0.03f * g_rt);
-        if (sx > 0 && sx < rozmx && sy > 0 && sy < rozmy && ahead) {
-            unsigned char rgb[3];
-            glReadPixels(sx, sy, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, rgb);
-        }
-    });
-    if (GFXDETAILS >= 2 && raysvis > 0)
-        Pass("light rays", [] {
-            glDisable(GL_DEPTH_TEST);
-            Projection2d(rozmx, rozmy);
-            Attach(g_rays_texture);
-            useRays(raysvis * 0.3f, 2.0f, raysvis * (1 - skyboxchange), rozmx / 2, rozmy / 2);
-            DrawBQuad(static_cast<int>(blur2), 0, 1, 1, 0, -rozmx, rozmx, rozmy, -rozmy);
-            glUseProgram(0);
-            glEnable(GL_DEPTH_TEST);
-        });
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-}
-
-// Pass 3: the buildings' normals and depth, the occlusion and its two blurs.
-void AmbientOcclusion() {
-    if (!ssao_enabled || GFXDETAILS < 2)
-        return;
-    Pass("ssao", [] {
-        glDisable(GL_BLEND);
-        glEnable(GL_DEPTH_TEST);
-        Projection3d(rozmx, rozmy);
-        SetCamera();
-        glBindFramebuffer(GL_FRAMEBUFFER, FBO_SSAO);
-        glClearColor(1, 1, 1, 1);
-        Attach(g_normal_depth_texture);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glShadeModel(GL_FLAT);
-        DrawBuildingsNormal();
-        DrawVehicles2(0, 0, 0, 0, false);
-        glUseProgram(0);
-        LightSetupBack();
-        glDisable(GL_DEPTH_TEST);
-        Projection2d(rozmx, rozmy);
-        Attach(ssao_texture);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-        useSSAO();
-        glActiveTexture(GL_TEXTURE1);
-        glBindTexture(GL_TEXTURE_2D, g_normal_depth_texture);
-        glActiveTexture(GL_TEXTURE0);
-        FullQuad(ssao_texture_noise, rozmx, rozmy);
-        if (kSsaoBlur) {
-            Attach(texturerefl);
-            useSSBlur1(1.5f);
-            FullQuad(ssao_texture, rozmx, rozmy);
-            Attach(ssao_texture);
-            useSSBlur2(1.5f);
-            FullQuad(texturerefl, rozmx, rozmy);
-        }
-        glUseProgram(0);
-        glEnable(GL_DEPTH_TEST);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glEnable(GL_BLEND);
-        glShadeModel(GL_SMOOTH);
-    });
-}
-
-// Pass 4: the ground mirrored for wet roads.
-void WetGroundReflection() {
-    if (!(raindensity > 0) || GFXDETAILS < 1)
-        return;
-    Pass("wet-ground reflection", [] {
-        Projection3d(rozmx, rozmy);
-        SetCamera();
-        Attach(texturerefr);
-        glClear(GL_DEPTH_BUFFER_BIT);
-        glCullFace(GL_BACK);
-        glShadeModel(GL_FLAT);
-        glPushMatrix();
-        glScalef(1, -1, 1);
-        DrawSky(cam.x, -cam.y, cam.z);
-        glTranslatef(0, -2 * cam.y, 0);
-        useTerrainLow(2, 2);
-        Clipped(DrawLowTerrain);
-        glUseProgram(0);
-        glPopMatrix();
-        glPushMatrix();
-        glTranslatef(0, 0.5f, 0);
-        DrawBuildings(0, true, 0, -1);
-        glPopMatrix();
-        LightSetupBack();
-        glShadeModel(GL_SMOOTH);
-        glCullFace(GL_FRONT);
-        Attach(reflections);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        Projection2d(rozmx, rozmy);
-        if (antialias >= 0)
-            useFinal(static_cast<float>(rozmx), static_cast<float>(rozmy));
-        FullQuad(texturerefr, rozmx, rozmy);
-        glUseProgram(0);
-    });
-}
-
-// Pass 5: the world mirrored in the sea, blurred into texturerefl.
-void WaterReflection() {
-    Pass("water reflection", [] {
-        Projection3d(rozmx, rozmy);
-        SetCamera();
-        Attach(texturerefr);
-        glClearColor(1, 1, 1, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glPushMatrix();
-        glScalef(1, -1, 1);
-        glShadeModel(GL_FLAT);
-        glCullFace(GL_BACK);
-        DrawSky(cam.x, -cam.y, cam.z);
-        glEnable(GL_BLEND);
-        if (GFXDETAILS >= 1)
-            DrawClouds(1);
-        if (GFXDETAILS >= 2)
-            DrawFlaresVBO();
-        glEnable(GL_NORMALIZE);
-        LightSetupBack();
-        if (GFXDETAILS >= 1) {
-            glPushMatrix();
-            glTranslatef(0, -50, 0);
-            glScalef(1, 2.4f, 1);
-            const double ground[4] = {0, 1, 0, -15};
-            glClipPlane(GL_CLIP_PLANE0, ground);
-            glEnable(GL_CLIP_PLANE0);
-            useTerrainLow(2, 2);
-            DrawLowTerrain();
-            glUseProgram(0);
-            glDisable(GL_CLIP_PLANE0);
-            glPopMatrix();
-            if (GFXDETAILS >= 2) {
-                const double water[4] = {0, 1, 0, 0};
-                glClipPlane(GL_CLIP_PLANE3, water);
-                glEnable(GL_CLIP_PLANE3);
-                DrawBuildings(0, true, 0, 1);
-                glDisable(GL_CLIP_PLANE3);
-            }
-        }
-        DrawVehicles2(1, 0, 0, 0, false);
-        LightSetupBack();
-        glDisable(GL_NORMALIZE);
-        glPopMatrix();
-        glCullFace(GL_FRONT);
-        glShadeModel(GL_SMOOTH);
-        Attach(texturerefl);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        Projection2d(rozmx, rozmy);
-        useBlur1(1.5f, 1);
-        FullQuad(texturerefr, rozmx, rozmy);
-        glUseProgram(0);
-    });
-}
-
-// Pass 6: what lies under the water line, into texturerefr.
-void Refraction() {
-    Pass("refraction", [] {
-        Projection3d(rozmx, rozmy);
-        SetCamera();
-        Attach(texturerefr);
-        glClearColor(1, 1, 1, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glDepthMask(GL_FALSE);
-        DrawSky(cam.x, cam.y, cam.z);
-        glDepthMask(GL_TRUE);
-        glEnable(GL_BLEND);
-        glEnable(GL_ALPHA_TEST);
-        if (GFXDETAILS >= 1) {
-            useTerrainLow(0, 0);
-            Clipped(DrawLowTerrain);
-            glUseProgram(0);
-        }
-        DrawVehicles2(1, 0, 0, 1, false);
-        LightSetupBack();
-        glDisable(GL_BLEND);
-        glDisable(GL_ALPHA_TEST);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    });
-}
-
-// Night lights at the buildings nearest the camera: the lit windows and lamps
-// that the buildings' joint lights add, for the deferred passes to draw.
-void AddNightLights() {
-    g_light_max = 0;
-    g_visible_light = false;
-    int added = 0;
-    for (int i = 0; i < MAXBUILDINGS && added < kLightsMax; ++i) {
-        const float dx = building[i].x - cam.x, dz = building[i].z - cam.z;
-        if (dx * dx + dz * dz > kLightReach * kLightReach)
-            continue;
-        dMatrix m = GetIdentityMatrix();
-        m.m_posit = dVector(building[i].x, building[i].y + 6, building[i].z, 1);
-        added += AddDeferredLight(dVector(1.0f, 0.8f, 0.55f, 1), m, 30, 1.5f) ? 1 : 0;
-    }
-}
-
-// Pass 7: the scene into textureframe, draw by draw.
-void MainScene() {
-    glBindFramebuffer(GL_FRAMEBUFFER, sFBO);
-    Attach(textureframe);
+// The camera, its frustum and clip plane, as the frame sets them before its passes.
+void PlaceCamera() {
     Projection3d(kWidth, kHeight);
-    glClearColor(1, 1, 1, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     SetCamera();
     g_Frustum.UpdateFrustum();
+    SetCameraClipPlane();
     glLightfv(GL_LIGHT0, GL_POSITION, lp);
-    Pass("scene sky+moon", [] {
-        DrawSky(cam.x, cam.y, cam.z);
-        glEnable(GL_BLEND);
-        glEnable(GL_ALPHA_TEST);
-        glColor4f(1, 1, 1, mp[1] * 0.0001f);
-        glBindTexture(GL_TEXTURE_2D, gTexture[77]);
-        DrawFlare(mp[0], mp[1], mp[2], 3500, cam.rotx + cam.roty);
-        glColor4f(1, 1, 1, 1);
-    });
-    Pass("scene water", [] {
-        HelicopterGlSpotLightEnable(1);
-        glFogf(GL_FOG_DENSITY, 0.0005f);
-        Clipped([] { DrawWater(1); });
-        glFogf(GL_FOG_DENSITY, 0.001f * skyboxchange + 0.0005f);
-        HelicopterGlSpotLightDisable(1);
-    });
-    if (GFXDETAILS >= 2)
-        Pass("scene foam", [] {
-            glActiveTexture(GL_TEXTURE1);
-            glBindTexture(GL_TEXTURE_2D, gTexture[23]);
-            glActiveTexture(GL_TEXTURE0);
-            glBindTexture(GL_TEXTURE_2D, gTexture[22]);
-            g_foam_time += 0.00035f * g_rt;
-            if (g_foam_time > 10)
-                g_foam_time -= 10;
-            useFoam(g_foam_time);
-            glDisable(GL_DEPTH_TEST);
-            glDepthMask(GL_FALSE);
-            glShadeModel(GL_FLAT);
-            DrawFoam();
-            glShadeModel(GL_SMOOTH);
-            glDepthMask(GL_TRUE);
-            glEnable(GL_DEPTH_TEST);
-        });
-    Pass("scene terrain", [] {
-        HelicopterGlSpotLightEnable(1);
-        if (g_pcf_shadow)
-            ZAV_CascadedShadowUpdateFarBound();
-        glEnable(GL_POLYGON_OFFSET_FILL);
-        glPolygonOffset(-1, -2);
-        Clipped(DrawTerrain);
-        glDisable(GL_POLYGON_OFFSET_FILL);
-        glPolygonOffset(0, 0);
-        HelicopterGlSpotLightDisable(1);
-    });
-    Pass("scene billboards", DrawTrees);
-    Pass("scene buildings", [] { DrawBuildings(g_shadow_power, false, 1, 1); });
-    Pass("scene tree models", [] { Clipped([] { DrawLodTrees2(false, false, g_shadow_power); }); });
-    Pass("scene birds", [] {
-        glDisable(GL_BLEND);
-        LightSetupBack();
-        glEnable(GL_BLEND);
-        RenderBirds();
-        glBindFramebuffer(GL_FRAMEBUFFER, sFBO);
-        Attach(textureframe);
-        glEnable(GL_ALPHA_TEST);
-    });
-    AddNightLights();
-    if (GFXDETAILS >= 1)
-        Pass("scene grass", [] { Clipped([] { DrawGrass(g_shadow_power); }); });
-    Pass("scene clouds", [] {
-        glEnable(GL_BLEND);
-        glEnable(GL_ALPHA_TEST);
-        DrawClouds(0.5f);
-    });
-    Pass("scene motion blur", PP_MotionBlur);
-    Pass("scene helicopter", [] {
-        glShadeModel(GL_SMOOTH);
-        DrawVehicles2(0, g_shadow_power, 0, 0, true);
-        LightSetupBack();
-    });
-    Pass("scene particles", [] {
-        DrawFlaresVBO();
-        DrawVehiclesMaxRotors();
-    });
-    if (raindensity > 0)
-        Pass("scene rain", DrawRain);
-    if (GFXDETAILS >= 1)
-        Pass("deferred lights", [] {
-            glDisable(GL_BLEND);
-            DeferredLightsRenderNormal();
-            DeferredLightsRender();
-            DeferredLightsRenderQuad();
-        });
-}
-
-// Passes 8 to 13: the post chain over textureframe.
-void PostChain() {
-    glDisable(GL_BLEND);
-    glDisable(GL_ALPHA_TEST);
-    glDisable(GL_DEPTH_TEST);
-    Projection2d(kWidth, kHeight);
-    Pass("post GAA", PP_GAA);
-    Pass("post AA", PP_AA);
-    Pass("post HDR", PP_HDR);
-    Pass("post after-effects", PP_AfterEffects);
-    Pass("post SSAO", PP_SSAO);
-    Pass("post bloom", [] {
-        glEnable(GL_BLEND);
-        glEnable(GL_ALPHA_TEST);
-        PP_MaxBloom();
-    });
-    if (GFXDETAILS >= 2 && raysvis > 0)
-        Pass("post light rays", [] {
-            glBlendFunc(GL_ONE_MINUS_SRC_COLOR, GL_ONE);
-            glActiveTexture(GL_TEXTURE1);
-            glBindTexture(GL_TEXTURE_2D, texturez);
-            glActiveTexture(GL_TEXTURE0);
-            useAlphaRays(raysvis);
-            FullQuad(g_rays_texture, kWidth, kHeight);
-            glUseProgram(0);
-            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        });
-    Pass("post overlay+orbs", [] {
-        DrawBQuad(static_cast<int>(gTexture[39]), 0, 1, 0, 1, 0, kWidth, kHeight, 0);
-        if (GFXDETAILS >= 1) {
-            useOrbsd(0.4f, 0.23f - 0.02f * (1 - mnoznik));
-            glActiveTexture(GL_TEXTURE1);
-            glBindTexture(GL_TEXTURE_2D, gt_deferred_light);
-            glActiveTexture(GL_TEXTURE0);
-            FullQuad(gTexture[36], kWidth, kHeight);
-            glUseProgram(0);
-        }
-        glDisable(GL_BLEND);
-        glDisable(GL_ALPHA_TEST);
-    });
-    Pass("post tone mapping", PP_ToneMapping);
-    Pass("post DOF", [] {
-        glEnable(GL_BLEND);
-        glEnable(GL_ALPHA_TEST);
-        PP_Dof();
-    });
 }
 
 // The frame loop's last step: textureframe into the window.
@@ -821,21 +393,27 @@ void Present() {
     glActiveTexture(GL_TEXTURE0);
     glColor4f(1, 1, 1, 1);
     glEnable(GL_TEXTURE_2D);
-    FullQuad(textureframe, kWidth, kHeight);
+    DrawBQuad(static_cast<int>(textureframe), 0, 1, 0, 1, 0, kWidth, 0, kHeight);
 }
 
+// The game's own passes, each timed.
 void Frame(int frame) {
     CpuRefreshes(frame);
     Pass("shadow map", ShadowMap);
-    SunOcclusion();
-    ZAV_CalculateWind(0.8f);
-    AmbientOcclusion();
-    glBindFramebuffer(GL_FRAMEBUFFER, fFBO);
-    WetGroundReflection();
-    WaterReflection();
-    Refraction();
-    MainScene();
-    PostChain();
+    PlaceCamera();
+    Pass("sun occlusion", RenderSunOcclusionPass);
+    Pass("wind", RenderWindPass);
+    Pass("ambient occlusion", RenderAmbientOcclusionPass);
+    Pass("wet-ground reflection", RenderWetGroundReflectionPass);
+    Pass("water reflection", RenderWaterReflectionPass);
+    Pass("refraction", RenderRefractionPass);
+    Pass("main scene", RenderMainScenePass);
+    Pass("post-processing", RenderPostProcessingPass);
+    Pass("light rays", RenderLightRaysPass);
+    Pass("frame overlay", RenderFrameOverlayPass);
+    Pass("sun glare", RenderSunGlarePass);
+    Pass("cinematic bars", RenderCinematicBarsPass);
+    Pass("tone mapping", RenderToneMappingPass);
     Present();
     glEnable(GL_DEPTH_TEST);
 }

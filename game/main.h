@@ -161,6 +161,23 @@ void CountDown(float& timer);
 // x and z; -1 for none (no mission, no usable part or target object, no hint
 // for the part's type).
 int MissionHintRow(float x, float z);
+// Line `action` of the key help: "key text - binding", an unbound action
+// naming nothing.
+std::string KeyHelpLine(int action);
+// The free-flight crash hint (how to reset, or leave by Esc) into out,
+// truncated to size.
+void ComposeCrashHint(char* out, size_t size);
+// Which cockpit warnings are due for the hull's pitch and roll (degrees), its
+// forward plus side speed and its height over the ground: a bank or pitch
+// beyond 35 degrees, and a speed sum above 30 below 30 units of height.
+enum CockpitWarning : unsigned { WARN_ANGLE = 1, WARN_PULL_UP = 2 };
+unsigned CockpitWarnings(float pitch, float roll, float speedSum, float height);
+// The engine sound's pitch for the rotor drive (-50..50 and beyond): 0.75 at
+// idle up to 1.185 at full drive.
+float EngineSoundPitch(float drive);
+// The ambient sound's volume at a height over the ground: full near the
+// ground, silent 500 up, quieter at night.
+float AmbientSoundVolume(float heightOverGround);
 
 void UpdateFrustum();
 void FastInvert4(float* mat, float* ret);
@@ -2547,8 +2564,56 @@ void ReadEditModeKeys(bool placing);
 // Main scene pass, after the people, in edit mode only: the placed model,
 // ReadEditModeKeys, and the physics debug view when one is on.
 void FrameEditModeKeys();
-// ==== world render passes (shell/main_passes.cpp) ========================================
 
-// The world's shadow casters for one split of the cascaded shadow map; the
-// hangar hands this back as the caster callback whenever it closes.
+// ==== render passes of the in-play frame (shell/main_passes.cpp) ========================
+
+// The sun as the passes see it: its place on the small pictures (truncated),
+// the strength of its glare (0..0.3), the brightness of the occlusion picture
+// at its pixel (0..255) and its distance in screen pixels from the centre.
+extern int sunf_x, sunf_y;
+extern float sunvis;
+extern float sunposcol;
+extern float sunodl;
+extern float foamtime;  // the foam's phase, 0..10
+// GL errors the passes logged since start (never counted in Release builds).
+extern int g_pass_gl_errors;
+
+// From the sun's place (sunf_x, sunf_y) and whether it lies ahead: the light
+// rays strengthen while it is on or up to 20% beyond the small picture (not at
+// night), the glare while it shows on the occlusion picture in the bound
+// framebuffer; each fades otherwise.
+void UpdateSunStrengths(bool sunAhead);
+
+// The camera's clip plane as an equation in the camera's own position: it
+// keeps what lies ahead of the camera.
+struct CameraPlane {
+    double a, b, c, d;
+};
+CameraPlane CameraClipPlane();
+// Sets GL clip plane 1 to the camera's plane; the model-view must hold the camera.
+void SetCameraClipPlane();
+// Outside Release: logs each pending GL error with the pass's name; their count.
+int CheckPassGLErrors(const char* pass);
+// Binds sFBO with textureframe as colour and texturez as depth and stencil.
+void AttachSceneTargets();
+
+// The passes in frame order; RenderFramePasses runs them all, checking for GL
+// errors after each.
+void RenderSunOcclusionPass();       // blur2, the sun's values and the light rays (textureblow)
+void RenderWindPass();               // the wind of the mission or a calm 1
+void RenderAmbientOcclusionPass();   // ssao_texture
+void RenderWetGroundReflectionPass();  // reflections, while it rains
+void RenderWaterReflectionPass();    // texturerefl
+void RenderRefractionPass();         // texturerefr
+void RenderMainScenePass();          // textureframe and texturez
+void RenderPostProcessingPass();     // the post chain; leaves a pixel projection of the screen
+void RenderLightRaysPass();
+void RenderFrameOverlayPass();
+void RenderSunGlarePass();           // glare, lens orbs and the lights' orbs
+void RenderCinematicBarsPass();
+void RenderToneMappingPass();        // with the walking pilot's motion blur and the depth of field
+void RenderFramePasses();
+// The shadow map's caster callback: near buildings, the helicopter, trees,
+// ships and people. The split is not used.
 void RenderObjectShadow(int split);
+

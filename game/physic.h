@@ -798,6 +798,10 @@ void HelicopterDifficult(bool difficult);
 void DrawVehicles2(float mirror, float shadow, float b4r, float refr, bool glasser);
 // The rotors' translucent discs, at flying speed only.
 void DrawVehiclesMaxRotors();
+// Where the rotors stand for the hull frame `hull`: a rotor's own body when
+// it has one, otherwise placed on the hull and turned by its spin angle.
+dMatrix HelicopterMainRotorFrame(const dMatrix& hull);
+dMatrix HelicopterSecondRotorFrame(const dMatrix& hull);
 // The helicopter into the deferred lights' normal buffer.
 void DrawVehiclesNormal();
 

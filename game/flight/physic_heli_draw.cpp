@@ -57,6 +57,13 @@ dMatrix SecondRotorFrame(const dMatrix& hull) {
     return dPitchMatrix(spin) * placed;
 }
 
+}  // namespace
+
+dMatrix HelicopterMainRotorFrame(const dMatrix& hull) { return MainRotorFrame(hull); }
+dMatrix HelicopterSecondRotorFrame(const dMatrix& hull) { return SecondRotorFrame(hull); }
+
+namespace {
+
 void BindUnit(int unit, unsigned int texture) {
     glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
     glEnable(GL_TEXTURE_2D);

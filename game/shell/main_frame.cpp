@@ -2,14 +2,20 @@
 // function of its own so that it can be timed and read on its own.
 #include <GL/glew.h>
 
+#include <GL/glu.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
 
 #include "core/zav_fps.h"
 #include "main.h"
 #include "missions.h"
 #include "physic.h"
 #include "physics/zav_physic.h"
+#include "sound/zav_sound_openal.h"
 
 namespace {
 bool g_end_key_latched = false;  // End is held: it toggled the pause once already
@@ -151,10 +157,74 @@ int MissionHintRow(float x, float z) {
     return HintForPart(part);
 }
 
+
+// ---- the heads-up texts and warnings, apart from drawing -------------------------------
+
+namespace {
+
+// A binding's name; an unbound action prints empty.
+const char* BindingName(int action) {
+    const char* name = PlayerInputGetInputName(action);
+    return name ? name : "";
+}
+
+}  // namespace
+
+std::string KeyHelpLine(int action) {
+    if (action < 0 || action >= MAXTEXTS)
+        return "";
+    char line[sizeof(text[0].keyname) + 128];
+    snprintf(line, sizeof(line), "%s - %s", text[action].keyname, BindingName(action));
+    return line;
+}
+
+void ComposeCrashHint(char* out, size_t size) {
+    if (!out || size == 0)
+        return;
+    snprintf(out, size, "%s[%s] %s%s[%s] %s", text[36].menu, BindingName(KEY_MISSION_RESET), text[35].menu,
+             text[66].menu, "ESCAPE", text[67].menu);
+}
+
+unsigned CockpitWarnings(float pitch, float roll, float speedSum, float height) {
+    unsigned warnings = 0;
+    if (pitch > 35 || pitch < -35 || roll > 35 || roll < -35)
+        warnings |= WARN_ANGLE;
+    if (speedSum > 30 && height < 30)
+        warnings |= WARN_PULL_UP;
+    return warnings;
+}
+
+float EngineSoundPitch(float drive) {
+    if (drive < 0)
+        return ZAV_ConversionBackward(-50, 0, drive) * 0.25f + 0.75f;
+    if (drive > 0)
+        return ZAV_ConversionBackward(0, 50, drive) * 0.185f + 1;
+    return 1;
+}
+
+float AmbientSoundVolume(float heightOverGround) {
+    return std::clamp((500 - heightOverGround) * 0.01f, 0.0f, 1 - mnoznik) * soundvolume;
+}
+
 namespace {
 
 const int kEndKey = 35;
+const int kKeyHelpActions = 31;
+constexpr int kSlotKeysBack = 94;
 
+bool PilotOnFoot() { return g_player_active; }
+bool RotorAttached() { return g_helicopter.m_joint != nullptr; }
+bool AirplaneFlown() { return g_heli_dlc.airplane1.enable && g_plane_object.m_physic; }
+
+// The body the player flies: the airplane's when it is flown, else the hull;
+// null when neither exists.
+btRigidBody* FlownBody() {
+    if (AirplaneFlown())
+        return g_plane_object.m_physic->m_body;
+    return g_helicopter.m_physic ? g_helicopter.m_physic->m_body : nullptr;
+}
+
+// Steps 1 to 3: the frame's times, the pause key and the time scale.
 void MeasureFrame() {
     fps = static_cast<float>(ZAV_UpdateFPS());
     g_time_real = ZAV_GetTime();
@@ -165,34 +235,309 @@ void MeasureFrame() {
     UpdateFrameRateGraph();
 }
 
-void RefreshWorldAroundTheCamera(bool forced) {
-    if (!WorldRefreshDue(forced))
-        return;
-    UpdateVegTerrain2();
-    if (GFXDETAILS >= 1)
-        UpdateGrass();
-    UpdateTreesVBO();
+// Step 4: the camera and in-game keys, not read in the cinematic. True when
+// the camera mode changed, which forces a world refresh.
+bool ReadGameKeys() {
+    if (cinematicmode)
+        return false;
+    const bool cameraChanged = CheckInputCameras();
+    CheckInput();
+    return cameraChanged;
 }
 
-void RefreshWorldEvery200Ms() {
+// Step 7: the cascaded shadow map from the sun, when framebuffers allow it.
+void PrepareShadowMap() {
+    g_shadow_power = 0;
+    if (!g_useFBO)
+        return;
+    glLoadIdentity();
+    SetCamera();
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (!g_pcf_shadow)
+        return;
+    g_shadow_power = 0.4f;
+    ZAV_CascadedShadow& shadow = zav_cascaded_shadow;
+    shadow.m_ratio = static_cast<float>(rozmx) / static_cast<float>(rozmy);
+    shadow.m_perspective = g_perspective;
+    shadow.m_force_max_z = 150;
+    const float height = std::fabs(cam.y - GetLandHeight(cam.x, cam.z)) * 1.25f;
+    shadow.m_far = g_cascaded_shadow_far + height;
+    shadow.m_step = g_cascaded_shadow_step - 0.0015f * height;
+    shadow.m_near = g_cascaded_shadow_near;
+    shadow.m_size = g_cascaded_shadow_size;
+    shadow.m_split = g_cascaded_shadow_split;
+    const dVector light(ZAV_LookAtX(cam.x, cam.z, lp[0], lp[2]), ZAV_LookAtY(cam.x, cam.y, cam.z, lp[0], lp[1], lp[2]),
+                        20, 0);
+    ZAV_CascadedShadowGenerateShadowMap(light, g_camera_matrix);
+}
+
+// Steps 9 to 11: the world around the camera.
+void RefreshWorldAroundTheCamera(bool forced) {
     updatetime2 += g_rt * 0.0166667f;
+    updatetime3 += g_rt * 0.0166667f;
+    if (WorldRefreshDue(forced)) {
+        UpdateVegTerrain2();
+        if (GFXDETAILS >= 1)
+            UpdateGrass();
+        UpdateTreesVBO();
+    }
     if (updatetime2 > 0.2f) {
         UpdateTrees();
         UpdateBuildings();
         updatetime2 -= 0.2f;
     }
+    if (updatetime3 > 0.2f) {
+        if (!g_pause)
+            UpdateCloudsRange();
+        if (raindensity > 0)
+            UpdateRainRange();
+        updatetime3 -= 0.2f;
+    }
 }
 
-// The lights the scene adds are counted afresh every frame.
-void ResetFrameLights() {
-    g_light_max = 0;
-    g_visible_light = false;
+// Step 12.
+void StepWeather() {
+    if (!g_pause) {
+        CountRainGlass();
+        UpdateBirds();
+        CountRain();
+    }
+    UpdateClouds();
+    if (raindensity > 0)
+        UpdateRain();
 }
 
+// Step 13: the camera, its frustum and clip plane for the passes.
+void PlaceCamera() {
+    glLoadIdentity();
+    SetCamera();
+    g_Frustum.UpdateFrustum();
+    SetCameraClipPlane();
+}
+
+void UseMiniFont() { UseFont(font_mini, 2); }
+void UseScriptFont() { UseFont(font_script, 1); }
+
+// The console's lines, the newest sliding in at the top and the older ones
+// fainter below it.
+void DrawConsole() {
+    if (!(console[1].y > 0))
+        return;
+    UseMiniFont();
+    const bool sliding = console[0].y > 0;
+    const float fade = std::min(console[1].y, 1.0f);
+    const int last = sliding ? 8 : 7;
+    const float x = 0.02f * scwidth;
+    for (int i = 0; i <= last; ++i) {
+        float y = (0.9f - 0.02f * i + 0.0002f * console[0].y) * scheight;
+        float alpha;
+        if (i == 0 && sliding) {
+            alpha = (1 - 0.01f * console[0].y) * fade;
+            y = 0.9f * scheight;
+        } else if (i == 0) {
+            alpha = fade;
+        } else {
+            const int j = sliding ? i - 1 : i;
+            alpha = 0.5f * fade * (1 - 0.25f * j);
+        }
+        glColor4f(1, 1, 1, alpha);
+        glPrint2d(static_cast<int>(x), static_cast<int>(y), console[i].text, 0, 0.3f);
+    }
+    console[0].y = std::max(console[0].y - 5 * g_rt, 0.0f);
+    console[1].y = std::max(console[1].y - 0.004f * g_rt, 0.0f);
+    glColor4f(1, 1, 1, 1);
+    UseScriptFont();
+}
+
+// Step 17: the running mission's hint near its target, and the console.
+void ShowMissionHint() {
+    if (g_mission_in_progress && g_helicopter.m_physic) {
+        const dMatrix hull = ZAV_PhysicBodyGetMatrix(g_helicopter.m_physic->m_body);
+        const int row = MissionHintRow(hull.m_posit.m_x, hull.m_posit.m_z);
+        if (row >= 0)
+            AddTextToConsole(text[row].ingame);
+    }
+    DrawConsole();
+}
+
+// Step 18: every action with its binding over a dark panel.
+void DrawKeyHelp() {
+    if (!ingame_help)
+        return;
+    std::string lines[kKeyHelpActions];
+    size_t longest = 0;
+    for (int i = 0; i < kKeyHelpActions; ++i) {
+        lines[i] = KeyHelpLine(i);
+        longest = std::max(longest, lines[i].size());
+    }
+    UseMiniFont();
+    const float w = static_cast<float>(scwidth), h = static_cast<float>(scheight);
+    const float right = 0.05f * w + (static_cast<float>(longest) - 1) * w * 31 * 0.00065f * 0.3f;
+    DrawBQuad(static_cast<int>(gTexture[kSlotKeysBack]), 0, 1, 0, 1, static_cast<float>(static_cast<int>(0.02f * w)),
+              static_cast<float>(static_cast<int>(right)), static_cast<float>(static_cast<int>(0.79f * h)),
+              static_cast<float>(static_cast<int>(0.72f * h - 0.39f * h)));
+    for (int i = 0; i < kKeyHelpActions; ++i)
+        glPrint2d(static_cast<int>(0.025f * w), static_cast<int>(0.74f * h - 0.013f * h * i), lines[i].c_str(), 0,
+                  0.3f);
+    UseScriptFont();
+}
+
+// Step 19: clock, instruments, flight statistics, the day's advance and the
+// minimap, while the player flies (not paused, not in the cinematic, the
+// rotor on or the airplane flown).
+void DrawInstruments() {
+    if (g_pause || cinematicmode || !(RotorAttached() || g_heli_dlc.airplane1.enable))
+        return;
+    const float hours = TimeOfDayHours();
+    const int hh = static_cast<int>(hours);
+    const float minutes = (hours - hh) * 60;
+    const int mm = static_cast<int>(minutes);
+    const int ss = static_cast<int>((minutes - mm) * 60);
+    float heading = 0;
+    if (PilotOnFoot() && g_physic_player)
+        heading = ZAV_PhysicBodyGetAngleXYZ(g_physic_player->m_body).m_x + 180;
+    else if (btRigidBody* body = FlownBody())
+        heading = ZAV_PhysicBodyGetAngleXYZ(body).m_x;
+    DrawTimMeter(heading, hh, mm, ss);
+    if (!editmode && !PilotOnFoot()) {
+        DrawCockpitCircles(g_camera_mode != 0, hh, mm, ss);
+        if (btRigidBody* body = FlownBody()) {
+            const dMatrix m = ZAV_PhysicBodyGetMatrix(body);
+            CountFlightStatistics(ss, m.m_posit.m_x, m.m_posit.m_z);
+        }
+    }
+    possx -= 1.2e-6 * g_rt;
+    if (!PilotOnFoot())
+        RenderMap();
+}
+
+// Step 21: the level's opening shot, until any input or its time runs out.
+void RunStartCinematic() {
+    if (!cinematicmode)
+        return;
+    glEnable(GL_BLEND);
+    glEnable(GL_ALPHA_TEST);
+    UseMiniFont();
+    glPrint2d(static_cast<int>(0.025f * scwidth), static_cast<int>(0.05f * scheight), text[33].menu, 0, 0.4f);
+    UseScriptFont();
+    cinematictime -= 1.8f * g_rt;
+    if (cinematictime < 1300 && !lektorsound) {
+        ZAV_PlaySound(sfx[SFX_LEKTOR]);
+        lektorsound = true;
+    }
+    SetCinematicCam();
+    if (!PlayerInputGetAnyInput() && !(cinematictime < 0))
+        return;
+    // Fade back into play from the last picture of the shot.
+    glBindTexture(GL_TEXTURE_2D, mblur);
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, scwidth, scheight);
+    g_game_fade_texture = mblur;
+    g_game_fade = 1;
+    g_game_fade_status = 2;
+    g_game_fade_done = false;
+    g_game_fade_speed = 0.05f;
+    g_game_fade_action = 0;
+    cinematictime = 0;
+    cinematicmode = false;
+    cam.x = mapstartgx;
+    cam.z = mapstartgz;
+    cam.rotx = mapstartgr;
+    but_esc = true;  // the Esc that ended the shot does not also open the menu
+}
+
+// Step 23.
+void DrawShadowMapTiles() {
+    if (editmode && g_pcf_shadow && g_cascaded_shadow_debug)
+        ZAV_CascadedShadowDebugShadowMap(scheight / 4);
+}
+
+// Step 25: in free flight after the rotor is lost, how to start again.
+void ShowCrashHint() {
+    if (g_pause || !czyfreefly || RotorAttached())
+        return;
+    if (g_heli_dlc.airplane1.enable && !g_plane_object.m_crash)
+        return;
+    char hint[4 * sizeof(text[0].menu) + 256];
+    ComposeCrashHint(hint, sizeof(hint));
+    DialogLabel(hint, 150, 0);
+    dialog.time = 300;
+}
+
+// The flown body's speed along its own forward and side axes, summed.
+float FlownSpeedSum(btRigidBody* body) {
+    const dMatrix m = ZAV_PhysicBodyGetMatrix(body);
+    const dVector v = ZAV_PhysicBodyGetLinearVelocity(body);
+    const float forward = v.m_x * m.m_front.m_x + v.m_y * m.m_front.m_y + v.m_z * m.m_front.m_z;
+    const float side = v.m_x * m.m_right.m_x + v.m_y * m.m_right.m_y + v.m_z * m.m_right.m_z;
+    return forward + side;
+}
+
+// Step 26: too steep, or too fast too low; one warning per 300 time units.
+void SoundCockpitWarnings() {
+    if (RotorAttached() && player.enginestart && nextwarnsound <= 0 && g_helicopter.m_physic) {
+        btRigidBody* body = FlownBody();
+        const dVector angles = ZAV_PhysicBodyGetAngleXYZ(g_helicopter.m_physic->m_body);
+        const unsigned warnings =
+            CockpitWarnings(angles.m_y, angles.m_z, FlownSpeedSum(body), vehicle[0].y - vehicle[0].gtl);
+        if (warnings & WARN_ANGLE) {
+            nextwarnsound = 300;
+            ZAV_PlaySound(sfx[SFX_WARNANGLE]);
+        }
+        if (warnings & WARN_PULL_UP) {
+            nextwarnsound = 300;
+            ZAV_PlaySound(sfx[SFX_WARNPULLUP]);
+        }
+    }
+    CountDown(nextwarnsound);
+}
+
+// Step 29: the fade over the frame, then the frame into the window.
 void PresentFrame() {
+    RenderFade();
     glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    ZAV_SwapBuffers();
+    glViewport(0, 0, scwidth, scheight);
+    glUseProgram(0);
+    glActiveTexture(GL_TEXTURE0);
+    glEnable(GL_TEXTURE_2D);
+    glDisable(GL_DEPTH_TEST);
+    glColor4f(1, 1, 1, 1);
+    DrawBQuad(static_cast<int>(textureframe), 0, 1, 0, 1, 0, static_cast<float>(scwidth), 0,
+              static_cast<float>(scheight));
+}
+
+// Step 30: the sounds' volumes and places, and the listener at the camera.
+void UpdateFrameSounds() {
+    ZAV_SetVolume(sfx[SFX_RAIN], atmtype != 0 ? 0 : raindensity * soundvolume);
+    const float ground = GetLandHeight(cam.x, cam.z);
+    ZAV_SetVolume(sfx[SFX_AMBIENT], AmbientSoundVolume(cam.y - ground));
+    const float vehiclePlace[3] = {vehicle[0].x, vehicle[0].y, vehicle[0].z};
+    if (RotorAttached()) {
+        for (int slot : {SFX_HELI, SFX_HELILOW, SFX_HELISTART, SFX_HELISTARTLOW, SFX_HELISTOP, SFX_HELISTOPLOW})
+            ZAV_UpdateSound(sfx[slot], vehiclePlace);
+        const float drive = player.collective * g_real_engine_power - 50 + g_heli_add_rot_accelerate * 50 / 20;
+        const float pitch = EngineSoundPitch(drive);
+        ZAV_SetPitch(sfx[SFX_HELI], pitch);
+        ZAV_SetPitch(sfx[SFX_HELILOW], pitch);
+    } else {
+        ZAV_UpdateSound(sfx[SFX_FIRES], vehiclePlace);
+    }
+    const float ambient[3] = {cam.x, ground, cam.z};
+    const float waves[3] = {cam.x, std::max(ground, 0.0f), cam.z};
+    const float camera[3] = {cam.x, cam.y, cam.z};
+    ZAV_UpdateSound(sfx[SFX_AMBIENT], ambient);
+    ZAV_UpdateSound(sfx[SFX_WAVES], waves);
+    ZAV_UpdateSound(sfx[SFX_RAIN], camera);
+    ZAV_UpdateListener(camera);
+}
+
+// The 2D layer's matrices for whatever draws after the frame.
+void RestoreFlatLayer() {
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, scwidth, 0, scheight, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glEnable(GL_DEPTH_TEST);
 }
 
 // The base zone asks for the menu from inside the scene; it opens only once
@@ -208,14 +553,43 @@ void OpenMenuAskedForByTheBase() {
 
 void RunPlayFrame() {
     MeasureFrame();
+    const bool cameraChanged = ReadGameKeys();
     PlayerInputUpdate();
     UpdateGame();
-    RefreshWorldAroundTheCamera(false);
-    RefreshWorldEvery200Ms();
+    PrepareShadowMap();
+    glLoadIdentity();
+    if (!g_pause)
+        UpdateModels();
+    RefreshWorldAroundTheCamera(cameraChanged);
+    StepWeather();
+    PlaceCamera();
     UpdateTimeOfDay();
-    ResetFrameLights();
+    glLightfv(GL_LIGHT0, GL_POSITION, lp);
+    RenderFramePasses();
+    RenderMissionProgressTime();
+    ShowMissionHint();
+    DrawKeyHelp();
+    DrawInstruments();
+    if (!czyfreefly)
+        UpdateMission();
+    RunStartCinematic();
+    CheckBforBigtexture();
+    DrawShadowMapTiles();
+    UpdateFreeFlightTutorial();
+    ShowCrashHint();
+    SoundCockpitWarnings();
+    if (showstats)
+        DrawDeveloperOverlay();
+    glDisable(GL_BLEND);
+    glDisable(GL_ALPHA_TEST);
     CountDown(dialog.time);
-    CountDown(nextconsoletext);
     PresentFrame();
+    CheckPassGLErrors("heads-up layer");
+    UpdateFrameSounds();
+    windparam += 0.5f * g_rt * (g_pause ? 0 : 1);
+    mainrotate = std::fmod(mainrotate + 2 * g_rt, 360.0f);
+    RestoreFlatLayer();
+    CountDown(nextconsoletext);
+    ZAV_SwapBuffers();
     OpenMenuAskedForByTheBase();
 }

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 
 #include "main.h"
 #include "missions.h"
@@ -205,6 +207,130 @@ TEST(MissionHint, OverMissionStates) {
     g_mission.m_part = nullptr;
     g_mission.m_part_max = g_mission.m_part_num = 0;
     g_mission_in_progress = false;
+}
+
+}  // namespace
+
+namespace {
+
+// The heads-up texts: sized buffers, and an unbound action naming nothing
+// (no input is set up here, so every binding is unbound).
+TEST(FrameTexts, KeyHelpAndCrashHintStayInsideTheirBuffers) {
+    snprintf(text[3].keyname, sizeof(text[3].keyname), "LEFT PEDAL");
+    EXPECT_EQ(KeyHelpLine(3), "LEFT PEDAL - ");
+    EXPECT_EQ(KeyHelpLine(-1), "");
+    EXPECT_EQ(KeyHelpLine(MAXTEXTS), "");
+
+    for (int row : {35, 36, 66, 67}) {
+        memset(text[row].menu, 'a' + row % 26, sizeof(text[row].menu) - 1);
+        text[row].menu[sizeof(text[row].menu) - 1] = 0;
+    }
+    char hint[64];
+    memset(hint, '#', sizeof(hint));
+    ComposeCrashHint(hint, 40);
+    EXPECT_EQ(strlen(hint), 39u);
+    EXPECT_EQ(hint[40], '#');  // nothing written past the size given
+    char whole[4 * sizeof(text[0].menu) + 256];
+    ComposeCrashHint(whole, sizeof(whole));
+    EXPECT_EQ(strlen(whole), 4 * 399u + strlen("[] [ESCAPE] "));
+    for (int row : {35, 36, 66, 67})
+        text[row].menu[0] = 0;
+}
+
+TEST(CockpitWarnings, AngleAndPullUp) {
+    struct Case {
+        float pitch, roll, speed, height;
+        unsigned expected;
+    };
+    const Case cases[] = {
+        {0, 0, 0, 100, 0},                        // level and slow
+        {35, -35, 0, 100, 0},                     // exactly at the limit
+        {36, 0, 0, 100, WARN_ANGLE},              // nose up
+        {0, -36, 0, 100, WARN_ANGLE},             // banked
+        {0, 0, 31, 29, WARN_PULL_UP},             // fast and low
+        {0, 0, 31, 30, 0},                        // fast but high enough
+        {0, 0, 30, 10, 0},                        // low but not fast enough
+        {40, 0, 50, 5, WARN_ANGLE | WARN_PULL_UP},  // both at once
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CockpitWarnings(c.pitch, c.roll, c.speed, c.height), c.expected)
+            << c.pitch << " " << c.roll << " " << c.speed << " " << c.height;
+}
+
+TEST(FrameSounds, EnginePitchAndAmbientVolume) {
+    EXPECT_FLOAT_EQ(EngineSoundPitch(-50), 0.75f);
+    EXPECT_FLOAT_EQ(EngineSoundPitch(-500), 0.75f);  // clamped
+    EXPECT_FLOAT_EQ(EngineSoundPitch(0), 1);
+    EXPECT_FLOAT_EQ(EngineSoundPitch(-25), 0.875f);
+    EXPECT_FLOAT_EQ(EngineSoundPitch(50), 1.185f);
+    EXPECT_FLOAT_EQ(EngineSoundPitch(500), 1.185f);
+
+    const float oldVolume = soundvolume, oldDark = mnoznik;
+    soundvolume = 0.5f;
+    mnoznik = 0;
+    EXPECT_FLOAT_EQ(AmbientSoundVolume(0), 0.5f);
+    EXPECT_FLOAT_EQ(AmbientSoundVolume(450), 0.25f);
+    EXPECT_FLOAT_EQ(AmbientSoundVolume(600), 0);
+    mnoznik = 0.78f;  // night: quieter even on the ground
+    EXPECT_NEAR(AmbientSoundVolume(0), 0.11f, 1e-5f);
+    soundvolume = oldVolume;
+    mnoznik = oldDark;
+}
+
+// The clip plane keeps a point ahead of the camera and drops one behind it,
+// for headings and pitches all round.
+TEST(CameraClipPlane, KeepsWhatLiesAhead) {
+    const camera old = cam;
+    for (float heading : {0.0f, 45.0f, 90.0f, 180.0f, 270.0f})
+        for (float pitch : {-30.0f, 0.0f, 40.0f}) {
+            cam = camera{};
+            cam.rotx = heading;
+            cam.roty = pitch;
+            const CameraPlane p = CameraClipPlane();
+            // The view direction the camera looks along: heading about y, pitch down.
+            const double a = heading * M_PI / 180, b = pitch * M_PI / 180;
+            const double ahead[3] = {std::sin(a) * std::cos(b), -std::sin(b), -std::cos(a) * std::cos(b)};
+            const double side = p.a * ahead[0] + p.b * ahead[1] + p.c * ahead[2];
+            EXPECT_GT(side, 0.9) << heading << " " << pitch;
+            EXPECT_EQ(p.d, 0);
+        }
+    cam = old;
+}
+
+// Out of the small picture (by up to a fifth of it) the light rays still
+// grow, the glare never: no read-back happens there.
+TEST(SunStrengths, JustOutsideThePictureRaisesOnlyTheRays) {
+    const int oldX = rozmx, oldY = rozmy;
+    rozmx = 100;
+    rozmy = 50;
+    g_rt = 1;
+    mnoznik = 0;
+    struct Case {
+        int x, y;
+        bool ahead;
+        float rays;  // raysvis from 0.5
+    };
+    const Case cases[] = {
+        {-19, 25, true, 0.53f}, {119, 25, true, 0.53f}, {50, 59, true, 0.53f},
+        {-20, 25, true, 0.47f}, {50, -10, true, 0.47f}, {-10, 25, false, 0.47f},
+    };
+    for (const Case& c : cases) {
+        sunf_x = c.x;
+        sunf_y = c.y;
+        raysvis = 0.5f;
+        sunvis = 0.1f;
+        UpdateSunStrengths(c.ahead);
+        EXPECT_NEAR(raysvis, c.rays, 1e-5f) << c.x << "," << c.y;
+        EXPECT_NEAR(sunvis, 0.085f, 1e-5f) << c.x << "," << c.y;
+    }
+    mnoznik = 0.5f;  // dark: no rays even with the sun in view
+    sunf_x = -5;
+    raysvis = 0.5f;
+    UpdateSunStrengths(true);
+    EXPECT_NEAR(raysvis, 0.47f, 1e-5f);
+    mnoznik = 0;
+    rozmx = oldX;
+    rozmy = oldY;
 }
 
 }  // namespace

@@ -1,0 +1,339 @@
+// The in-play frame drawn whole on map 01 as the level build leaves it, with
+// the generated helicopter standing at the map's start: one frame per detail
+// level through RunPlayFrame, its pictures read back.
+//
+// KORAVEL_PLAY_FRAME_PNG=<folder> writes each detail level's window picture there.
+#include <GL/glew.h>
+#include <GL/glu.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "flight_level.h"
+#include "game_harness.h"
+#include "gl_window.h"
+#include "image_files.h"
+#include "main.h"
+#include "missions.h"
+#include "physic.h"
+#include "physics/zav_physic.h"
+#include "test_support.h"
+
+namespace {
+
+constexpr int kW = 640, kH = 360;
+const std::string kRuntime = KORAVEL_RUNTIME_DIR;
+
+void NoLoadingFrame() {}
+
+// The render targets as start-up makes them, at the window's size.
+unsigned int Target(int w, int h, int kind, GLenum filter) {
+    ZAV_Disable(ZAV_MIPMAP);
+    ZAV_SetFilter(filter, filter);
+    ZAV_SetWrap(GL_CLAMP_TO_EDGE);
+    return ZAV_CreateTexture(w, h, kind);
+}
+
+void MakeRenderTargets() {
+    rozmx = static_cast<int>(scwidth * globalminsize);
+    rozmy = static_cast<int>(scheight * globalminsize);
+    for (unsigned int* screen : {&cockpittex, &texturemenu, &backgroundtexture, &textureframe, &texturebloom,
+                                 &textureshadow, &mblur, &texturetablet})
+        *screen = Target(scwidth, scheight, ZAV_RGBA, GL_LINEAR);
+    for (unsigned int* small : {&textureblow, &blur2, &texturerefl, &reflections, &texturerefr, &ssao_texture})
+        *small = Target(rozmx, rozmy, ZAV_RGBA, GL_LINEAR);
+    texturez = Target(scwidth, scheight, ZAV_DEPTH_STENCIL, GL_NEAREST);
+    ssao_texture_normal_depth = Target(rozmx, rozmy, ZAV_RGBA_SSAO, GL_NEAREST);
+    g_useFBO = true;
+    InitScreenFBO();
+    ZAV_Enable(ZAV_MIPMAP);
+    ZAV_SetFilter(GL_LINEAR_MIPMAP_NEAREST, GL_LINEAR);
+    ZAV_SetWrap(GL_REPEAT);
+}
+
+void LoadFonts() {
+    ZAV_Disable(ZAV_MIPMAP);
+    ZAV_SetFilter(GL_LINEAR, GL_LINEAR);
+    const int size = static_cast<int>(scwidth * 48 * 0.001f);
+    font_menu = LoadFont("gfx/fonts/font_menu.png", size);
+    font_script = LoadFont("gfx/fonts/font_script.png", size);
+    font_mini = LoadFont("gfx/fonts/font_mini.png", size);
+    UseFont(font_script, 1);
+    ZAV_Enable(ZAV_MIPMAP);
+    ZAV_SetFilter(GL_LINEAR_MIPMAP_NEAREST, GL_LINEAR);
+}
+
+// What start-up and the level start leave for the first frame of map 01.
+bool BuildMap01() {
+    scwidth = kW;
+    scheight = kH;
+    SetDefaultOGLSettings(kW, kH);
+    ZAV_Ms3d_Init(true);
+    ZAV_SetInverseAlpha(true);
+    if (!ZAV_InitTextureManager() || !InitPhysic())
+        return false;
+    LoadShaders();
+    if (g_shader_failed)
+        return false;
+    LoadFonts();
+    quadric = gluNewQuadric();
+    gluQuadricNormals(quadric, GLU_SMOOTH);
+    gluQuadricTexture(quadric, GL_TRUE);
+    loadingstart();
+    GenCData();
+    GenCloudsData();
+    GenTerrainData();
+    GenTreesData();
+    GenGrassData();
+    GenFlaresData();
+    GenLeafsData();
+    GenJointFlaresData();
+    GenBirdsData();
+    BuildWaterVBO();
+    loading();
+    MakeRenderTargets();
+    LoadMapData(1);
+    LoadVehicleData(0, 0, false);
+    LoadingTerrainTextures(1);
+    ZAV_Enable(ZAV_MIPMAP);
+    ZAV_SetFilter(GL_LINEAR_MIPMAP_NEAREST, GL_LINEAR);
+    ZAV_SetWrap(GL_REPEAT);
+    ZAV_LoadList("gfx/maps/map01/model.txt", false);
+    ZAV_Srand(31);
+    srand(31);
+    GenerateLevel(1, NoLoadingFrame);
+    AddBirds();
+    ZAV_CascadedShadowInit(12500, 100, 12500, g_cascaded_shadow_size);
+    ZAV_CascadedShadowAssignUpdate(UpdateFrustum);
+    ZAV_CascadedShadowAssignRender(RenderObjectShadow);
+    LoadVehicleModel(0, false, 0);
+    if (!koravel_test::CreateGeneratedHelicopter(mapstartgx + 30, mapstartgz + 30))
+        return false;
+    PlayerInputInit();
+    PlayerInitDefaultInputKeyboard();
+    return MAXBUILDINGS > 0 && MAXTREES > 0;
+}
+
+// How many distinct colours (in steps of 16) the left part of the picture
+// holds, away from the instruments and the clock strip: the scene there has
+// many, a cleared or covered frame one or two.
+int SceneColours(const std::vector<uint8_t>& rgb) {
+    std::vector<bool> seen(4096, false);
+    int count = 0;
+    for (int y = kH / 5; y < kH * 4 / 5; ++y)
+        for (int x = 0; x < kW * 2 / 5; ++x) {
+            const uint8_t* p = &rgb[(static_cast<size_t>(y) * kW + x) * 3];
+            const int key = (p[0] >> 4) << 8 | (p[1] >> 4) << 4 | p[2] >> 4;
+            if (!seen[static_cast<size_t>(key)]) {
+                seen[static_cast<size_t>(key)] = true;
+                ++count;
+            }
+        }
+    return count;
+}
+
+// The picture, bottom row first as GL reads it, into a PNG file.
+void WritePicture(const std::vector<uint8_t>& rgb, const std::string& file) {
+    std::vector<unsigned char> topFirst(rgb.size());
+    const size_t row = static_cast<size_t>(kW) * 3;
+    for (int y = 0; y < kH; ++y)
+        std::copy_n(rgb.begin() + static_cast<long>(y * row), row,
+                    topFirst.begin() + static_cast<long>((kH - 1 - y) * row));
+    koravel_test::WriteBytes(file, koravel_test::PngPicture(kW, kH, 3, topFirst));
+}
+
+std::vector<uint8_t> FrameRgb() {
+    const std::vector<uint8_t> rgba = koravel_test::ReadTextureRGBA(textureframe);
+    std::vector<uint8_t> rgb;
+    rgb.reserve(rgba.size() / 4 * 3);
+    for (size_t i = 0; i + 3 < rgba.size(); i += 4)
+        rgb.insert(rgb.end(), {rgba[i], rgba[i + 1], rgba[i + 2]});
+    return rgb;
+}
+
+// The scene's projection and the camera, as the frame sets them before its passes.
+void Perspective() {
+    glViewport(0, 0, kW, kH);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(g_perspective, static_cast<double>(kW) / kH, minpersp, maxpersp);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    SetCamera();
+    SetCameraClipPlane();
+    AttachSceneTargets();
+}
+
+bool FramebufferComplete(unsigned int framebuffer, unsigned int colour) {
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, framebuffer);
+    glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D, colour, 0);
+    const bool complete = glCheckFramebufferStatusEXT(GL_FRAMEBUFFER_EXT) == GL_FRAMEBUFFER_COMPLETE_EXT;
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+    return complete;
+}
+
+class PlayFrame : public koravel_test::GLWindowTest {
+protected:
+    static void SetUpTestSuite() {
+        OpenSuiteWindow(kW, kH);
+        if (!koravel_test::FileExists(kRuntime + "/gfx/maps/map01/model.txt") ||
+            !koravel_test::FileExists(kRuntime + "/shader/terrain.frag"))
+            return;
+        char old[4096];
+        if (!getcwd(old, sizeof(old)) || chdir(kRuntime.c_str()) != 0)
+            return;
+        built_ = BuildMap01();
+        if (chdir(old) != 0)
+            built_ = false;
+    }
+
+    void SetUp() override {
+        GLWindowTest::SetUp();
+        if (!built_)
+            GTEST_SKIP() << "map 01 could not be built from " << kRuntime;
+        ASSERT_EQ(chdir(kRuntime.c_str()), 0);
+        glGetError();
+    }
+
+    // The player at the helicopter's door, looking at it over the map's start.
+    static void StandAtTheStart() {
+        g_pause = false;
+        cinematicmode = editmode = false;
+        czyfreefly = true;
+        g_player_active = false;
+        g_camera_mode = 0;
+        g_heli_physic_mode = true;
+        const dMatrix hull = ZAV_PhysicBodyGetMatrix(g_helicopter.m_physic->m_body);
+        cam = camera{};
+        cam.x = hull.m_posit.m_x - 12;
+        cam.z = hull.m_posit.m_z + 12;
+        cam.y = hull.m_posit.m_y + 4;
+        cam.rotx = 45;
+        cam.roty = 10;
+        possx = 179.6;
+        ramx = ramz = -1;
+    }
+
+    // What a player would see at the start, kept on the window for a
+    // screenshot (xwd -root, import -window root) when KORAVEL_PLAY_FRAME_HOLD
+    // gives seconds to wait. KORAVEL_PLAY_FRAME_HEADING: the developer's free
+    // camera 120 up over the start, level, at that heading, instead of the
+    // chase camera.
+    static void HoldAFrameWhenAsked() {
+        const char* hold = getenv("KORAVEL_PLAY_FRAME_HOLD");
+        if (!hold)
+            return;
+        GFXDETAILS = 2;
+        ssao_enabled = true;
+        StandAtTheStart();
+        if (const char* heading = getenv("KORAVEL_PLAY_FRAME_HEADING")) {
+            editmode = true;
+            cam.y += 120;
+            cam.rotx = static_cast<float>(atof(heading));
+            cam.roty = 0;
+        }
+        for (int frame = 0; frame < 10; ++frame)
+            RunPlayFrame();
+        editmode = false;
+        sleep(static_cast<unsigned>(atoi(hold)));
+    }
+
+    static bool built_;
+};
+
+bool PlayFrame::built_ = false;
+
+TEST_F(PlayFrame, EachDetailLevelDrawsAWholeSceneWithoutGlErrors) {
+    koravel_test::GameHarness harness;
+    harness.PrefillTimeScale();
+    const char* folder = getenv("KORAVEL_PLAY_FRAME_PNG");
+    struct Level {
+        int details;
+        bool ssao;
+    };
+    for (const Level level : {Level{0, false}, Level{1, false}, Level{2, true}}) {
+        SCOPED_TRACE("GFXDETAILS " + std::to_string(level.details));
+        GFXDETAILS = level.details;
+        ssao_enabled = level.ssao;
+        StandAtTheStart();
+        g_pass_gl_errors = 0;
+        done = false;
+        harness.SetFrameLimit(0);
+        // The first frames settle the refreshes; the third is looked at.
+        for (int frame = 0; frame < 3; ++frame)
+            RunPlayFrame();
+        EXPECT_EQ(g_pass_gl_errors, 0);
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+
+        // textureframe holds what the frame put on the screen, heads-up layer and all.
+        const std::vector<uint8_t> frame = FrameRgb();
+        ASSERT_EQ(frame.size(), static_cast<size_t>(kW) * kH * 3);
+        EXPECT_GT(SceneColours(frame), 8) << "the frame is flat: nothing of the scene shows";
+        if (folder)
+            WritePicture(frame, std::string(folder) + "/frame_gfx" + std::to_string(level.details) + ".png");
+
+        EXPECT_TRUE(FramebufferComplete(sFBO, textureframe));
+        EXPECT_TRUE(FramebufferComplete(fFBO, blur2));
+        EXPECT_TRUE(FramebufferComplete(FBO_SSAO, ssao_texture));
+    }
+    HoldAFrameWhenAsked();
+}
+
+// The shadow map leaves its splits in the texture matrices of units 2-5 for
+// the helicopter, which is drawn after the grass (unit 4) and the particles
+// (unit 5) turned their blades and corners with those same matrices.
+TEST_F(PlayFrame, GrassAndParticlesGiveTheShadowSplitsBack) {
+    GFXDETAILS = 2;
+    StandAtTheStart();
+    g_rt = 1;
+    UpdateVegTerrain2();
+    UpdateGrass();
+    ASSERT_GT(grassmaxvbo + grassmaxvbo2, 0) << "no grass near the start";
+    for (int i = 0; i < 20; ++i)
+        AddFlare(6, cam.x + 5 + i, GetLandHeight(cam.x + 5 + i, cam.z - 10) + 1, cam.z - 10, 1, 200, 0, 0, 0.05f, 1,
+                 1);
+    UpdateFlares();
+    UpdateMathFlares();
+    UpdateFlaresVBO();
+    ASSERT_GT(fmaxvbo, 0) << "no particles to draw";
+
+    Perspective();
+    koravel_test::MarkTextureMatrices({2, 3, 4, 5});
+    std::array<std::array<float, 16>, 4> splits;
+    for (int unit = 2; unit <= 5; ++unit)
+        splits[static_cast<size_t>(unit - 2)] = koravel_test::TextureMatrix(unit);
+    auto expectSplitsKept = [&](const char* after) {
+        for (int unit = 2; unit <= 5; ++unit)
+            EXPECT_EQ(koravel_test::TextureMatrix(unit), splits[static_cast<size_t>(unit - 2)])
+                << "unit " << unit << " after " << after;
+    };
+
+    DrawGrass(g_shadow_power);
+    expectSplitsKept("DrawGrass");
+    DrawFlaresVBO();
+    expectSplitsKept("DrawFlaresVBO");
+    // The whole scene pass, outside and inside the cockpit, draws the
+    // helicopter with the splits as the ground's shadow update loads them for
+    // the camera of the view.
+    for (int mode : {0, 2}) {
+        g_camera_mode = mode;
+        Perspective();
+        ZAV_CascadedShadowUpdateFarBound();
+        for (int unit = 2; unit <= 5; ++unit)
+            splits[static_cast<size_t>(unit - 2)] = koravel_test::TextureMatrix(unit);
+        RenderMainScenePass();
+        expectSplitsKept(mode == 2 ? "the scene pass in the cockpit view" : "the scene pass");
+    }
+    g_camera_mode = 0;
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+}  // namespace
