@@ -318,6 +318,7 @@ void EnterMenu(MenuState& state, bool gamewas) {
     }
     ResetAnimation();
     cam.rotx = cam.roty = 0;
+    sunvis = 0;
     glCullFace(GL_FRONT);
     ZAV_PlaySound(sfx[SFX_MENUROTATE]);
     // The hangar and the menu's models are lit from high over the map's corner.

@@ -473,6 +473,7 @@ void DrawLeavesAndMarkers() {
     }
     if (!czyfreefly)
         MissionDebug();
+    UpdatePickedBody();
     glShadeModel(GL_SMOOTH);
     glEnable(GL_DEPTH_TEST);
     BlendAndAlphaTest(true);
