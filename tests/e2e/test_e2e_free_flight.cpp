@@ -88,15 +88,20 @@ private:
     Progress* progress_ = nullptr;
 };
 
-// The hangar's eye turns from its entry heading (yaw 46.7, pitch 26.1) onto the
-// helicopter's hotspot at (-16.58, 1.08, 5.13), seen from (-16.2, 1.3, 9.4).
-void HangarTurnToHelicopter(float& yaw, float& pitch) {
-    const float dx = -16.58f + 16.2f, dy = 1.08f - 1.3f, dz = 5.13f - 9.4f;
+// The mouse movement that turns the hangar's eye onto the helicopter's hotspot
+// at (-16.58, 1.08, 5.13), seen from (-16.2, 1.3, 9.4). The eye enters at yaw
+// 46.7 and pitch 26.1, and its first mouse look already reads the pointer
+// where the menu left it, (firstX, firstY) off the window's middle.
+void HangarTurnToHelicopter(int firstX, int firstY, int& dx, int& dy) {
+    const float x = -16.58f + 16.2f, y = 1.08f - 1.3f, z = 5.13f - 9.4f;
     const float kDegrees = 57.2957795f;
-    const float wantedYaw = std::atan2(-dx, -dz) * kDegrees;  // about -5
-    const float wantedPitch = std::atan2(-dy, std::sqrt(dx * dx + dz * dz)) * kDegrees;  // about 3
-    yaw = wantedYaw - 46.7f;
-    pitch = wantedPitch - 26.1f;
+    const float wantedYaw = std::atan2(x, -z) * kDegrees;                        // about -5
+    const float wantedPitch = std::atan2(-y, std::sqrt(x * x + z * z)) * kDegrees;  // about 3
+    float yaw = wantedYaw - (46.7f + mousespeed * static_cast<float>(firstX));
+    yaw = std::remainder(yaw, 360.0f);  // the shorter way round
+    const float pitch = wantedPitch - (26.1f + mousespeed * static_cast<float>(firstY));
+    dx = static_cast<int>(std::lround(yaw / mousespeed));
+    dy = static_cast<int>(std::lround(pitch / mousespeed));
 }
 
 // ---- the player ---------------------------------------------------------------------
@@ -174,8 +179,11 @@ private:
 
     void ChoosePlay() {
         int x = 0, y = 0;
-        if (Waited() == 30 && koravel_test::MenuRowPoint(koravel_test::kMenuPlay, false, x, y))
+        if (Waited() == 30 && koravel_test::MenuRowPoint(koravel_test::kMenuPlay, false, x, y)) {
             koravel_test::PointAt(h_, frame_, x, y);
+            pointerLeftAt_[0] = x - koravel_test::kRunWidth / 2;
+            pointerLeftAt_[1] = y - koravel_test::kRunHeight / 2;
+        }
         if (Waited() == 33)
             h_.KeyTap(frame_, ZAVK_ENTER);
         if (Waited() == 45)
@@ -188,12 +196,11 @@ private:
             return;
         }
         // Turn the eye onto the helicopter over ten frames, then Enter.
-        float yaw = 0, pitch = 0;
-        HangarTurnToHelicopter(yaw, pitch);
+        int dx = 0, dy = 0;
+        HangarTurnToHelicopter(pointerLeftAt_[0], pointerLeftAt_[1], dx, dy);
         const int turn = 10;
         if (Waited() >= 20 && Waited() < 20 + turn)
-            koravel_test::Look(static_cast<int>(std::lround(yaw / mousespeed / turn)),
-                 static_cast<int>(std::lround(pitch / mousespeed / turn)));
+            koravel_test::Look(dx / turn, dy / turn);
         if (Waited() == 40)
             h_.KeyTap(frame_, ZAVK_ENTER);
         // The hangar handed back to the menu without free flight: the run
@@ -297,6 +304,7 @@ private:
     GameHarness& h_;
     Progress& p_;
     const int endInPlayAfter_;
+    int pointerLeftAt_[2] = {0, 0};  // where the menu left the pointer, off the window's middle
     int frame_ = 0;
     int since_ = 0;
 };
