@@ -212,6 +212,9 @@ extern GLUquadric* quadric;
 // A test seeded the random generator itself: start-up keeps that seed instead
 // of seeding from the wall clock.
 extern bool g_random_seed_fixed;
+// The status FreeAndExit ends the process with: 0, unless a test harness that
+// ends the whole program at its frame limit set its own.
+extern int g_exit_status;
 
 // The program: start-up, the first screens, the in-play frame loop until
 // `done`, then FreeAndExit. argv[1..] holding "devmode" turns developer mode
@@ -220,7 +223,7 @@ extern bool g_random_seed_fixed;
 // Any argument after the program's name holds "devmode" (letter case as written).
 bool CommandLineAsksForDevmode(int argc, char** argv);
 // Releases whatever start-up has made so far, in the fixed order, and ends the
-// process with status 0; safe from any screen or start-up step.
+// process with g_exit_status (0); safe from any screen or start-up step.
 [[noreturn]] void FreeAndExit();
 
 // ==== log and on-screen console (shell/textfile.cpp) ==================================

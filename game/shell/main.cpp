@@ -103,6 +103,7 @@ unsigned int texturetablet = 0, textureshadow = 0, textureblow = 0, mblur = 0;
 unsigned int ssao_texture_normal_depth = 0;
 GLUquadric* quadric = nullptr;
 bool g_random_seed_fixed = false;
+int g_exit_status = 0;
 
 float GameTimeScale(float framesPerSecond, bool clamp) {
     // A frame rate of 0 (a stalled clock) counts as the slowest the clamp allows.
@@ -643,5 +644,5 @@ void FreeAndExit() {
     ZAV_FreeVideoResolution();
     ZAV_CloseWindow();
     ZAV_CloseSound();
-    exit(0);
+    exit(g_exit_status);
 }

@@ -50,6 +50,13 @@ GameHarness::~GameHarness() {
     g_active = nullptr;
 }
 
+void GameHarness::EndProgramAtFrameLimit(int exitStatus) {
+    endProgramAtLimit_ = true;
+    limitExitStatus_ = exitStatus;
+}
+
+void GameHarness::SetSeed(unsigned seed) { ZAV_Srand(seed); }
+
 void GameHarness::PrefillTimeScale() {
     std::fill(badan_fps, badan_fps + FPS_HISTORY, 60.0f);
     UpdateTimeScale(60);
@@ -99,9 +106,17 @@ void GameHarness::AdvanceFrame() {
     ++frames_;
     // Whole frames of 1/60 s from the start, so no rounding piles up.
     g_clockNanoseconds = kClockStart + static_cast<int64_t>(frames_) * 1000000000 / 60;
+    if (observer_)
+        observer_(*this);
     DeliverDueEvents();
-    if (frameLimit_ > 0 && frames_ >= frameLimit_)
+    if (frameLimit_ <= 0 || frames_ < frameLimit_)
+        return;
+    if (!endProgramAtLimit_) {
         done = true;
+        return;
+    }
+    g_exit_status = limitExitStatus_;
+    FreeAndExit();
 }
 
 void GameHarness::DeliverDueEvents() {

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -48,6 +49,16 @@ public:
 
     // Sets `done` once this many frames have been swapped (0: no limit).
     void SetFrameLimit(int frames) { frameLimit_ = frames; }
+    // At the frame limit, end the process through FreeAndExit with exitStatus
+    // instead of setting `done`. For child processes only: it never returns.
+    void EndProgramAtFrameLimit(int exitStatus);
+    // Seeds the random generator again (the harness starts from kSeed).
+    void SetSeed(unsigned seed);
+    // Called at every frame after the clock steps and before the frame's
+    // events go out: a test that steers by what the game shows adds the
+    // frame's events here (at frames()).
+    using FrameObserver = std::function<void(GameHarness&)>;
+    void SetFrameObserver(FrameObserver observer) { observer_ = std::move(observer); }
     // Fills the frame-rate history with 60, so g_rt is 1 from the first frame.
     void PrefillTimeScale();
 
@@ -86,6 +97,9 @@ private:
     size_t next_ = 0;
     int frames_ = 0;
     int frameLimit_ = 0;
+    bool endProgramAtLimit_ = false;
+    int limitExitStatus_ = 0;
+    FrameObserver observer_;
     int joystick_ = -1;
     bool pad_ = false;
 };

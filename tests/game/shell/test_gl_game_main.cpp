@@ -1,114 +1,118 @@
 // The whole program's start-up and shutdown, run in a child process on the
-// generated data with the per-user folder in a temporary folder. The harness
-// ends the first screen at its frame limit, as a player quitting there would.
+// generated data with a fresh per-user folder in a temporary folder: start-up's
+// stages and its fatal paths, the ways out of the first screens, and the
+// harness's frame limit ending the program from inside a screen.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "child_process.h"
+#include "first_screens.h"
 #include "game_harness.h"
+#include "game_run.h"
 #include "main.h"
-#include "test_support.h"
-#include "user_folder.h"
+#include "sys_window.h"
 
-using koravel_test::Lines;
-using koravel_test::ReadBytes;
+using koravel_test::GameHarness;
+using koravel_test::GameRun;
+using koravel_test::GameRunOptions;
+using koravel_test::RunGameInChild;
 using koravel_test::RunInChild;
+using Strings = std::vector<std::string>;
 
 namespace {
 
-using Strings = std::vector<std::string>;
-
-// The settings a CI machine starts with: a small window, the lightest details.
-void WriteLightSettings() {
-    fullscreen = false;
-    scwidth = 800;
-    scheight = 600;
-    menures = -1;
-    GFXDETAILS = 0;
-    texturedetails = 0;
-    SaveOptions();
+void ExpectEveryStartupStageInOrder(const GameRun& run) {
+    const std::vector<int> at = run.PositionsInOrder(koravel_test::StartupStages());
+    for (size_t i = 0; i < at.size(); ++i)
+        EXPECT_GE(at[i], 0) << "missing or out of order: " << koravel_test::StartupStages()[i];
 }
 
-struct GameRun {
-    int status;
-    Strings log;
-    std::string console;
-};
-
-// Runs GameMain with "devmode" (no intro videos) in a child whose per-user
-// folder is fresh, with `env` in force, until the harness's frame limit.
-GameRun RunGame(const Strings& env, int frameLimit = 5) {
-    koravel_test::ScopedUserFolder folder;
-    const std::string console = folder.file("console.txt");
-    const int status = RunInChild(
-        [&]() -> int {
-            for (size_t i = 0; i + 1 < env.size(); i += 2)
-                setenv(env[i].c_str(), env[i + 1].c_str(), 1);
-            setenv("XDG_DATA_HOME", folder.root().c_str(), 1);
-            WriteLightSettings();
-            koravel_test::GameHarness harness;
-            harness.SetFrameLimit(frameLimit);
-            char name[] = "koravel", dev[] = "devmode";
-            char* argv[] = {name, dev, nullptr};
-            GameMain(2, argv);
-        },
-        console.c_str());
-    GameRun run{status, koravel_test::LogLines(folder), ReadBytes(console)};
-    if (::testing::Test::HasFailure() || status != 0) {
-        printf("---- debug.txt\n");
-        for (const std::string& line : run.log)
-            printf("%s\n", line.c_str());
-        printf("---- standard error\n%s\n", run.console.c_str());
-    }
-    return run;
-}
-
-// Where each wanted line first appears after the previous one; -1 when missing.
-std::vector<int> PositionsInOrder(const Strings& log, const Strings& wanted) {
-    std::vector<int> at;
-    size_t from = 0;
-    for (const std::string& line : wanted) {
-        size_t i = from;
-        while (i < log.size() && log[i].find(line) != 0)
-            ++i;
-        at.push_back(i < log.size() ? static_cast<int>(i) : -1);
-        if (i < log.size())
-            from = i + 1;
-    }
-    return at;
-}
-
-// The frame limit ends whichever screen runs then: the boot loading's screens
-// swap about 250 frames in developer mode, the profile screen follows.
+// The frame limit ends whichever screen runs then, as a quit there would: the
+// boot loading's screens swap about 250 frames in developer mode, the profile
+// screen follows.
 TEST(GameMain, StartsEveryStageInOrderAndEndsWithStatusZeroWhereverTheLimitFalls) {
-    const Strings stages = {"Window created - parameters setup OK", "Status: Using GLEW", "shaders loaded",
-                            "sound initialized", "physic initialized", "texture manager created",
-                            "start loading", "data generated", "main loading done"};
     for (int frameLimit : {5, 400}) {
         SCOPED_TRACE(frameLimit);
-        const GameRun run = RunGame({}, frameLimit);
+        GameRunOptions options;
+        options.frameLimit = frameLimit;
+        options.endProgramAtLimit = false;
+        const GameRun run = RunGameInChild(options);
         EXPECT_EQ(run.status, 0);
-        const std::vector<int> at = PositionsInOrder(run.log, stages);
-        for (size_t i = 0; i < stages.size(); ++i)
-            EXPECT_GE(at[i], 0) << "missing or out of order: " << stages[i];
+        ExpectEveryStartupStageInOrder(run);
     }
+}
+
+// Ended by the harness through FreeAndExit from inside the boot loading and
+// the profile screen: the release order runs from there without a fault
+// (a sanitizer build reports into the log and exits 1).
+TEST(GameMain, TheFrameLimitEndsTheProgramCleanlyFromALoadingScreenAndAScreen) {
+    for (int frameLimit : {5, 400}) {
+        SCOPED_TRACE(frameLimit);
+        GameRunOptions options;
+        options.frameLimit = frameLimit;
+        const GameRun run = RunGameInChild(options);
+        EXPECT_EQ(run.status, koravel_test::kFrameLimitStatus);
+        EXPECT_FALSE(run.SanitizerReported());
+    }
+}
+
+// The profile screen's quit row skips the menu and ends with status 0.
+TEST(GameMain, QuittingOnTheProfileScreenEndsWithStatusZero) {
+    GameRunOptions options;
+    options.frameLimit = 1500;
+    options.script = [](GameHarness& harness) {
+        auto since = std::make_shared<int>(-1);
+        harness.SetFrameObserver([since](GameHarness& h) {
+            if (*since < 0 && koravel_test::ProfileScreenUp())
+                *since = h.frames();
+            if (*since < 0 || h.frames() != *since + 10)
+                return;
+            int x = 0, y = 0;
+            koravel_test::ProfileRowPoint(koravel_test::kProfileQuitRow, x, y);
+            koravel_test::ClickAt(h, h.frames(), x, y);
+        });
+    };
+    const GameRun run = RunGameInChild(options);
+    EXPECT_EQ(run.status, 0) << (run.status == koravel_test::kFrameLimitStatus ? "the frame limit ended the run" : "");
+    ExpectEveryStartupStageInOrder(run);
 }
 
 TEST(GameMain, StartsWithoutASoundDevice) {
-    const GameRun run = RunGame({"ALSOFT_DRIVERS", "no-such-driver"});
+    GameRunOptions options;
+    options.env = {{"ALSOFT_DRIVERS", "no-such-driver"}};
+    options.frameLimit = 5;
+    options.endProgramAtLimit = false;
+    const GameRun run = RunGameInChild(options);
     EXPECT_EQ(run.status, 0);
-    EXPECT_GE(PositionsInOrder(run.log, {"sound initialized", "main loading done"})[1], 0);
+    ExpectEveryStartupStageInOrder(run);
 }
 
-TEST(GameMain, AWindowWithoutAnOpenGLContextEndsWithAnErrorLineAndANonZeroStatus) {
-    // SDL's dummy video driver makes no OpenGL context.
-    const GameRun run = RunGame({"SDL_VIDEODRIVER", "dummy"});
-    EXPECT_NE(run.status, 0);
+// A window whose OpenGL context cannot be made: the line goes to the log, to
+// the terminal (standard error as it was before the log took it over) and
+// into an "ERROR" box, which unattended speaks on standard error, now the log;
+// the status is not 0 and nothing after the window starts.
+TEST(GameMain, AWindowWithoutAnOpenGLContextEndsWithItsLineAndANonZeroStatus) {
     const std::string line = "the window or its OpenGL context could not be made";
-    EXPECT_GE(PositionsInOrder(run.log, {line})[0], 0);
-    EXPECT_NE(run.console.find(line), std::string::npos);
+    struct Case {
+        const char* how;
+        GameRunOptions options;
+    };
+    Case cases[2] = {{"SDL's dummy video driver makes no context", {}}, {"the context is refused", {}}};
+    cases[0].options.env = {{"SDL_VIDEODRIVER", "dummy"}};
+    cases[1].options.script = [](GameHarness&) { Sys_FailNextGLContextForTesting(); };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        const GameRun run = RunGameInChild(c.options);
+        EXPECT_NE(run.status, 0);
+        EXPECT_NE(run.status, koravel_test::kFrameLimitStatus);
+        EXPECT_TRUE(run.Logged(line));
+        EXPECT_TRUE(run.Logged("ERROR: " + line)) << "the box's line";
+        EXPECT_NE(run.console.find("Koravel: " + line), std::string::npos) << "the terminal's line";
+        EXPECT_FALSE(run.Logged("Window created")) << "nothing starts after the window";
+    }
 }
 
 TEST(GameMain, ShutdownBeforeAnythingStartedEndsWithStatusZero) {
