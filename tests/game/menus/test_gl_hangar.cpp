@@ -264,7 +264,7 @@ TEST_F(Hangar, TheHelicopterStartsFreeFlightInDeveloperMode) {
 
 TEST_F(Hangar, AMapWithoutItsDataStartsNoFlight) {
     devmode = true;
-    level = 2;  // the generated data holds map 1 only
+    level = 7;  // beyond the generated maps
     AimAt(HOTSPOT_HELICOPTER);
     Click(3);
     harness->KeyTap(10, ZAVK_ESCAPE);
@@ -272,7 +272,7 @@ TEST_F(Hangar, AMapWithoutItsDataStartsNoFlight) {
     EXPECT_FALSE(czyfreefly);
     bool said = false;
     for (const std::string& line : koravel_test::LogLines(folder))
-        said = said || line.find("no flight: map 2 has no map.ini") != std::string::npos;
+        said = said || line.find("no flight: map 7 has no map.ini") != std::string::npos;
     EXPECT_TRUE(said) << "the log says why";
     ExpectCleanedUp();
 }
