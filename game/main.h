@@ -322,6 +322,9 @@ bool Quad2dCollisionQuad2dv(float sx, float sy, float sw, float sh1, float sa, f
 
 // ==== player actions and bindings (shell/PlayerInput.cpp) ==============================
 
+// A key's press edge: true once when it goes down; `latch` stays set until it is up.
+bool PressEdge(bool down, bool& latch);
+
 // Input slots of every action, asked in this order.
 enum {
     INPUT_STATE_KEYBOARD = 0,

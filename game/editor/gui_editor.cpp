@@ -25,17 +25,7 @@ const int kFirstExtraButton = ZAVK_MOUSE4;  // X1
 
 bool Held(int key) { return ZAV_GetKeyboardState(key); }
 
-// True once per press: when the key is down and its latch was clear.
-bool Pressed(int key, bool& latch) {
-    if (!Held(key)) {
-        latch = false;
-        return false;
-    }
-    if (latch)
-        return false;
-    latch = true;
-    return true;
-}
+bool Pressed(int key, bool& latch) { return PressEdge(Held(key), latch); }
 
 bool SelectedBuildingIsValid() { return g_building_index >= 0 && g_building_index < MAXBUILDINGS; }
 

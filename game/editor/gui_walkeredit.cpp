@@ -20,16 +20,6 @@ const float kMinRadiusStep = 0.01f;
 
 bool Held(int key) { return ZAV_GetKeyboardState(key); }
 
-bool Pressed(bool held, bool& latch) {
-    if (!held) {
-        latch = false;
-        return false;
-    }
-    if (latch)
-        return false;
-    latch = true;
-    return true;
-}
 
 bool ProgramIsValid() { return g_walker_edit.m_program >= 0 && g_walker_edit.m_program < g_walker_max; }
 
@@ -176,7 +166,7 @@ int WalkerEditFindPointIndex() {
 
 void WalkerEditKey() {
     static bool insertLatch, nextLatch, previousLatch, addLatch, deleteLatch;
-    if (Pressed(Held(ZAVK_INSERT), insertLatch))
+    if (PressEdge(Held(ZAVK_INSERT), insertLatch))
         PilotToTouchPoint();
 
     if (!ProgramIsValid() || g_walker_edit.m_program_point >= SelectedWalker().m_target_point_max)
@@ -185,9 +175,9 @@ void WalkerEditKey() {
     const float step = std::max((fine ? 0.01f : 0.05f) * g_rt, kMinRadiusStep);
     const bool left = Held(ZAVK_MOUSE1);
 
-    if (Pressed(Held(ZAVK_EQUALS), nextLatch))
+    if (PressEdge(Held(ZAVK_EQUALS), nextLatch))
         SelectNextPoint();
-    if (Pressed(Held(ZAVK_MINUS), previousLatch))
+    if (PressEdge(Held(ZAVK_MINUS), previousLatch))
         SelectPreviousPoint();
     if (Held(ZAVK_KP_PLUS) && PointIsSelected())
         ChangeSelectedRadius(step);
@@ -203,7 +193,7 @@ void WalkerEditKey() {
         addLatch = true;
         g_walker_edit.m_program_point = WalkerEditAddPoint();
     }
-    if (Pressed(Held(ZAVK_DELETE), deleteLatch))
+    if (PressEdge(Held(ZAVK_DELETE), deleteLatch))
         WalkerEditRemovePoint();
     if (Held(ZAVK_MOUSE2))
         g_walker_edit.m_program_point = WalkerEditFindPointIndex();

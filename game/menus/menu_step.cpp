@@ -23,17 +23,6 @@ constexpr int kControlsCount[kControlsPages] = {13, 13, 5};
 
 int OfWidth(int n, int w) { return n * w / 1280; }
 
-// A key's press edge: true once when it goes down, the latch set until it is up.
-bool PressEdge(bool held, bool& latch) {
-    if (!held) {
-        latch = false;
-        return false;
-    }
-    if (latch)
-        return false;
-    latch = true;
-    return true;
-}
 
 void ChangePage(MenuState& state, MenuStep& step, int page) {
     state.page = page;

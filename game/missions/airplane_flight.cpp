@@ -41,17 +41,6 @@ struct StepState {
 
 float Action(int action) { return g_player_input ? g_player_input->GetState(action) : 0.0f; }
 
-// True on the first step an input is seen down; the latch clears when it reads 0.
-bool PressEdge(bool down, bool& latch) {
-    if (!down) {
-        latch = false;
-        return false;
-    }
-    if (latch)
-        return false;
-    latch = true;
-    return true;
-}
 
 float TowardZero(float value, float step) {
     if (value > 0)

@@ -221,3 +221,9 @@ char PlayerInputUpdate() {
         ZAV_JoypadUpdate();
     return 1;
 }
+
+bool PressEdge(bool down, bool& latch) {
+    const bool press = down && !latch;
+    latch = down;
+    return press;
+}

@@ -35,12 +35,7 @@ const float kCell = 25;
 bool Down(int code) { return ZAV_GetKeyboardState(code); }
 
 // True on the frame a key goes down; the latch holds while it stays down.
-bool Pressed(bool down, bool& held) {
-    const bool press = down && !held;
-    held = down;
-    return press;
-}
-bool Pressed(int code, bool& held) { return Pressed(Down(code), held); }
+bool Pressed(int code, bool& held) { return PressEdge(Down(code), held); }
 
 bool ActionDown(int action) { return g_player_input && g_player_input->GetState(action) > 0; }
 
@@ -116,11 +111,11 @@ void TimeOfDayKeys() {
 
 void AmbientOcclusionKeys() {
     const bool alt = Down(ZAVK_LALT);
-    if (Pressed(alt && Down(ZAVK_s), latch.altS))
+    if (PressEdge(alt && Down(ZAVK_s), latch.altS))
         ssao_enabled = !ssao_enabled;
-    if (Pressed(alt && Down(ZAVK_d), latch.altD))
+    if (PressEdge(alt && Down(ZAVK_d), latch.altD))
         ssao_debug = !ssao_debug;
-    if (Pressed(alt && Down(ZAVK_b), latch.altB))
+    if (PressEdge(alt && Down(ZAVK_b), latch.altB))
         ssao_blur = !ssao_blur;
 }
 
@@ -341,13 +336,13 @@ void ResumeAfterMenu(bool pausedForMenu) {
 
 bool CheckInputCameras() {
     const int modeBefore = g_camera_mode;
-    if (Pressed(ActionDown(KEY_CAMERA_REAR), latch.rear))
+    if (PressEdge(ActionDown(KEY_CAMERA_REAR), latch.rear))
         RearCamera();
-    if (Pressed(ActionDown(KEY_CAMERA_FREE), latch.orbit))
+    if (PressEdge(ActionDown(KEY_CAMERA_FREE), latch.orbit))
         FreeCamera();
-    if (Pressed(ActionDown(KEY_CAMERA_INSIDE), latch.inside))
+    if (PressEdge(ActionDown(KEY_CAMERA_INSIDE), latch.inside))
         InsideCamera();
-    if (Pressed(ActionDown(KEY_HUD_DISPLAY), latch.hud))
+    if (PressEdge(ActionDown(KEY_HUD_DISPLAY), latch.hud))
         hudposition = (hudposition + 1) % 3;
     return g_camera_mode != modeBefore;
 }
@@ -366,7 +361,7 @@ InGameKeyRequests ReadInGameKeys() {
         editor.stawianie = false;
         asked.pauseMenu = true;
     }
-    if (Pressed(ActionDown(KEY_HELP), keyhelp))
+    if (PressEdge(ActionDown(KEY_HELP), keyhelp))
         ingame_help = !ingame_help;
     return asked;
 }

@@ -175,12 +175,7 @@ struct SceneKeyLatches {
 };
 SceneKeyLatches sceneLatch{};
 
-bool Pressed(int code, bool& held) {
-    const bool down = ZAV_GetKeyboardState(code);
-    const bool press = down && !held;
-    held = down;
-    return press;
-}
+bool Pressed(int code, bool& held) { return PressEdge(ZAV_GetKeyboardState(code), held); }
 
 // A heavy body made from the helicopter's model, dropped at the camera for
 // trying the physics out; it stays in the world until the world goes.
