@@ -25,6 +25,15 @@ class btRigidBody;
 
 // ==== frame loop (shell/main.cpp) ======================================================
 
+// Start-up stages, in GameMain's order; the tests that boot the game take them too.
+// The menu, script and mini fonts at the window's size.
+void LoadFonts();
+// The world's buffers: cells, clouds, terrain, trees, grass, flares, leaves,
+// joint lights, birds and water.
+void GenerateWorldBuffers();
+// Every screen-size and reduced-size render target, with the screen and menu framebuffers.
+void CreateRenderTargets();
+
 // Frame timing.
 extern float fps;                   // frames per second of the last frame
 extern unsigned int g_time_real;    // wall milliseconds at the start of the frame

@@ -273,17 +273,6 @@ void CaptureMouseAndSeed() {
         ZAV_Srand(static_cast<unsigned>(time(nullptr)));
 }
 
-void LoadFonts() {
-    ZAV_Disable(ZAV_MIPMAP);
-    ZAV_SetFilter(GL_LINEAR, GL_LINEAR);
-    const int size = static_cast<int>(scwidth * 48 * 0.001f);
-    font_menu = LoadFont("gfx/fonts/font_menu.png", size);
-    font_script = LoadFont("gfx/fonts/font_script.png", size);
-    font_mini = LoadFont("gfx/fonts/font_mini.png", size);
-    UseFont(font_script, 1);
-    ZAV_Enable(ZAV_MIPMAP);
-    ZAV_SetFilter(GL_LINEAR_MIPMAP_NEAREST, GL_LINEAR);
-}
 
 // The loading screens draw in window pixels until the first world is in.
 void BeginLoadingProjection() {
@@ -316,19 +305,6 @@ void ClearBuildingBodies() {
     }
 }
 
-void GenerateWorldBuffers() {
-    GenCData();
-    GenCloudsData();
-    GenTerrainData();
-    GenTreesData();
-    GenGrassData();
-    GenFlaresData();
-    GenLeafsData();
-    GenJointFlaresData();
-    GenBirdsData();
-    BuildWaterVBO();
-    AddToLog("data generated");
-}
 
 void LoadEverything() {
     InitGameTime();
@@ -378,36 +354,6 @@ unsigned int ScreenTarget(GLint format) {
     return name;
 }
 
-void CreateRenderTargets() {
-    rozmx = static_cast<int>(scwidth * globalminsize);
-    rozmy = static_cast<int>(scheight * globalminsize);
-    const TargetFilter mip = TargetFilter::Mipmapped, linear = TargetFilter::Linear;
-    cockpittex = EngineTarget(scwidth, scheight, ZAV_RGBA, mip);
-    texturetablet = EngineTarget(scwidth, scheight, ZAV_RGB, mip);
-    texturemenu = ScreenTarget(GL_RGBA);
-    backgroundtexture = ScreenTarget(GL_RGB);
-    textureframe = ScreenTarget(GL_RGB);
-    gt_hangar_map = ScreenTarget(GL_RGBA);
-    texturebloom = EngineTarget(scwidth, scheight, ZAV_RGB, mip);
-    textureshadow = EngineTarget(scwidth, scheight, ZAV_RGB, mip);
-    textureblow = EngineTarget(rozmx, rozmy, ZAV_RGBA, mip);
-    blur2 = EngineTarget(rozmx, rozmy, ZAV_RGB, mip);
-    mblur = EngineTarget(scwidth, scheight, ZAV_RGB, mip);
-    texturerefl = EngineTarget(rozmx, rozmy, ZAV_RGB, linear);
-    reflections = EngineTarget(rozmx, rozmy, ZAV_RGB, linear);
-    texturerefr = EngineTarget(rozmx, rozmy, ZAV_RGB, linear);
-    texturez = NearestTarget(scwidth, scheight, ZAV_DEPTH_STENCIL);
-    ssao_texture = EngineTarget(rozmx, rozmy, ZAV_RGB, TargetFilter::LinearRepeat);
-    ssao_texture_normal_depth = NearestTarget(rozmx, rozmy, ZAV_RGBA_SSAO);
-    if (g_useFBO) {
-        InitScreenFBO();
-        InitMenuFBO();
-    }
-    // Every later texture is mipmapped and repeats.
-    ZAV_Enable(ZAV_MIPMAP);
-    ZAV_SetFilter(GL_LINEAR_MIPMAP_NEAREST, GL_LINEAR);
-    ZAV_SetWrap(GL_REPEAT);
-}
 
 void LoadFirstWorld() {
     LoadMapData(1);
@@ -479,6 +425,65 @@ void ClearAndSwapTwice() {
 }
 
 }  // namespace
+
+// ---- start-up stages the test boots share ------------------------------------------
+
+void LoadFonts() {
+    ZAV_Disable(ZAV_MIPMAP);
+    ZAV_SetFilter(GL_LINEAR, GL_LINEAR);
+    const int size = static_cast<int>(scwidth * 48 * 0.001f);
+    font_menu = LoadFont("gfx/fonts/font_menu.png", size);
+    font_script = LoadFont("gfx/fonts/font_script.png", size);
+    font_mini = LoadFont("gfx/fonts/font_mini.png", size);
+    UseFont(font_script, 1);
+    ZAV_Enable(ZAV_MIPMAP);
+    ZAV_SetFilter(GL_LINEAR_MIPMAP_NEAREST, GL_LINEAR);
+}
+
+void GenerateWorldBuffers() {
+    GenCData();
+    GenCloudsData();
+    GenTerrainData();
+    GenTreesData();
+    GenGrassData();
+    GenFlaresData();
+    GenLeafsData();
+    GenJointFlaresData();
+    GenBirdsData();
+    BuildWaterVBO();
+    AddToLog("data generated");
+}
+
+void CreateRenderTargets() {
+    rozmx = static_cast<int>(scwidth * globalminsize);
+    rozmy = static_cast<int>(scheight * globalminsize);
+    const TargetFilter mip = TargetFilter::Mipmapped, linear = TargetFilter::Linear;
+    cockpittex = EngineTarget(scwidth, scheight, ZAV_RGBA, mip);
+    texturetablet = EngineTarget(scwidth, scheight, ZAV_RGB, mip);
+    texturemenu = ScreenTarget(GL_RGBA);
+    backgroundtexture = ScreenTarget(GL_RGB);
+    textureframe = ScreenTarget(GL_RGB);
+    gt_hangar_map = ScreenTarget(GL_RGBA);
+    texturebloom = EngineTarget(scwidth, scheight, ZAV_RGB, mip);
+    textureshadow = EngineTarget(scwidth, scheight, ZAV_RGB, mip);
+    textureblow = EngineTarget(rozmx, rozmy, ZAV_RGBA, mip);
+    blur2 = EngineTarget(rozmx, rozmy, ZAV_RGB, mip);
+    mblur = EngineTarget(scwidth, scheight, ZAV_RGB, mip);
+    texturerefl = EngineTarget(rozmx, rozmy, ZAV_RGB, linear);
+    reflections = EngineTarget(rozmx, rozmy, ZAV_RGB, linear);
+    texturerefr = EngineTarget(rozmx, rozmy, ZAV_RGB, linear);
+    texturez = NearestTarget(scwidth, scheight, ZAV_DEPTH_STENCIL);
+    ssao_texture = EngineTarget(rozmx, rozmy, ZAV_RGB, TargetFilter::LinearRepeat);
+    ssao_texture_normal_depth = NearestTarget(rozmx, rozmy, ZAV_RGBA_SSAO);
+    if (g_useFBO) {
+        InitScreenFBO();
+        InitMenuFBO();
+    }
+    // Every later texture is mipmapped and repeats.
+    ZAV_Enable(ZAV_MIPMAP);
+    ZAV_SetFilter(GL_LINEAR_MIPMAP_NEAREST, GL_LINEAR);
+    ZAV_SetWrap(GL_REPEAT);
+}
 
 void GameMain(int argc, char** argv) {
     EnterProgramFolder();

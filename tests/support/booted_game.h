@@ -39,68 +39,6 @@ namespace koravel_test {
 
 namespace booted_game_detail {
 
-inline unsigned int MipmappedTarget(int width, int height, int kind) {
-    ZAV_Enable(ZAV_MIPMAP);
-    ZAV_SetFilter(GL_LINEAR_MIPMAP_NEAREST, GL_LINEAR);
-    ZAV_SetWrap(GL_CLAMP_TO_EDGE);
-    return ZAV_CreateTexture(width, height, kind);
-}
-
-inline unsigned int ScreenTarget(GLint format) {
-    GLuint name = 0;
-    glGenTextures(1, &name);
-    glBindTexture(GL_TEXTURE_2D, name);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexImage2D(GL_TEXTURE_2D, 0, format, scwidth, scheight, 0, static_cast<GLenum>(format), GL_UNSIGNED_BYTE,
-                 nullptr);
-    return name;
-}
-
-// The targets the menu, the hangar and the level start use.
-inline void CreateScreenTargets() {
-    rozmx = static_cast<int>(scwidth * globalminsize);
-    rozmy = static_cast<int>(scheight * globalminsize);
-    texturetablet = MipmappedTarget(scwidth, scheight, ZAV_RGB);
-    texturemenu = ScreenTarget(GL_RGBA);
-    backgroundtexture = ScreenTarget(GL_RGB);
-    textureframe = ScreenTarget(GL_RGB);
-    gt_hangar_map = ScreenTarget(GL_RGBA);
-    mblur = MipmappedTarget(scwidth, scheight, ZAV_RGB);
-    if (g_useFBO) {
-        InitScreenFBO();
-        InitMenuFBO();
-    }
-    ZAV_Enable(ZAV_MIPMAP);
-    ZAV_SetFilter(GL_LINEAR_MIPMAP_NEAREST, GL_LINEAR);
-    ZAV_SetWrap(GL_REPEAT);
-}
-
-inline void LoadFonts() {
-    ZAV_Disable(ZAV_MIPMAP);
-    ZAV_SetFilter(GL_LINEAR, GL_LINEAR);
-    const int size = static_cast<int>(scwidth * 48 * 0.001f);
-    font_menu = LoadFont("gfx/fonts/font_menu.png", size);
-    font_script = LoadFont("gfx/fonts/font_script.png", size);
-    font_mini = LoadFont("gfx/fonts/font_mini.png", size);
-    UseFont(font_script, 1);
-    ZAV_Enable(ZAV_MIPMAP);
-    ZAV_SetFilter(GL_LINEAR_MIPMAP_NEAREST, GL_LINEAR);
-}
-
-inline void GenerateWorldBuffers() {
-    GenCData();
-    GenCloudsData();
-    GenTerrainData();
-    GenTreesData();
-    GenGrassData();
-    GenFlaresData();
-    GenLeafsData();
-    GenJointFlaresData();
-    GenBirdsData();
-    BuildWaterVBO();
-}
-
 inline void PushPixelProjection() {
     glDisable(GL_DEPTH_TEST);
     glMatrixMode(GL_PROJECTION);
@@ -171,7 +109,7 @@ inline bool BootAsStartUp(int width, int height) {
     loading();
     ZAV_RemoveTexture(gTexture[0]);
     gTexture[0] = 0;
-    CreateScreenTargets();
+    CreateRenderTargets();
     LoadMapData(1);
     LoadVehicleData(0, 0, false);
     ShipInit();

@@ -15,31 +15,6 @@
 
 namespace koravel_test {
 
-inline unsigned int HangarBootTarget(int width, int height, int kind) {
-    ZAV_Disable(ZAV_MIPMAP);
-    ZAV_SetFilter(GL_LINEAR, GL_LINEAR);
-    ZAV_SetWrap(GL_CLAMP_TO_EDGE);
-    return ZAV_CreateTexture(width, height, kind);
-}
-
-inline void CreateHangarTargets() {
-    rozmx = static_cast<int>(static_cast<float>(scwidth) * globalminsize);
-    rozmy = static_cast<int>(static_cast<float>(scheight) * globalminsize);
-    for (unsigned int* screen : {&texturetablet, &backgroundtexture, &textureframe, &texturebloom, &textureshadow,
-                                 &mblur, &cockpittex})
-        *screen = HangarBootTarget(scwidth, scheight, ZAV_RGB);
-    gt_hangar_map = HangarBootTarget(scwidth, scheight, ZAV_RGBA);
-    texturemenu = HangarBootTarget(scwidth, scheight, ZAV_RGBA);
-    textureblow = HangarBootTarget(rozmx, rozmy, ZAV_RGBA);
-    ZAV_SetFilter(GL_NEAREST, GL_NEAREST);
-    texturez = ZAV_CreateTexture(scwidth, scheight, ZAV_DEPTH_STENCIL);
-    InitScreenFBO();
-    InitMenuFBO();  // the hangar map is drawn through it
-    ZAV_Enable(ZAV_MIPMAP);
-    ZAV_SetFilter(GL_LINEAR_MIPMAP_NEAREST, GL_LINEAR);
-    ZAV_SetWrap(GL_REPEAT);
-}
-
 // Boots for a window of width x height; false when something essential failed.
 inline bool BootForHangar(int width, int height) {
     scwidth = width;
@@ -63,22 +38,14 @@ inline bool BootForHangar(int width, int height) {
     ZAV_SetInverseAlpha(true);
     ZAV_InitTextureManager();
 
-    ZAV_Disable(ZAV_MIPMAP);
-    ZAV_SetFilter(GL_LINEAR, GL_LINEAR);
-    const int size = static_cast<int>(static_cast<float>(width) * 48 * 0.001f);
-    font_menu = LoadFont("gfx/fonts/font_menu.png", size);
-    font_script = LoadFont("gfx/fonts/font_script.png", size);
-    font_mini = LoadFont("gfx/fonts/font_mini.png", size);
-    UseFont(font_script, 1);
-    ZAV_Enable(ZAV_MIPMAP);
-    ZAV_SetFilter(GL_LINEAR_MIPMAP_NEAREST, GL_LINEAR);
+    LoadFonts();
 
     glEnable(GL_CULL_FACE);
     glCullFace(GL_FRONT);
     InitGameTime();
     loadingstart();
     loading();
-    CreateHangarTargets();
+    CreateRenderTargets();
     LoadMapData(1);
     level = 1;
     numheli = 0;

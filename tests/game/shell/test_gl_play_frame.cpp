@@ -34,43 +34,6 @@ const std::string kRuntime = KORAVEL_RUNTIME_DIR;
 
 void NoLoadingFrame() {}
 
-// The render targets as start-up makes them, at the window's size.
-unsigned int Target(int w, int h, int kind, GLenum filter) {
-    ZAV_Disable(ZAV_MIPMAP);
-    ZAV_SetFilter(filter, filter);
-    ZAV_SetWrap(GL_CLAMP_TO_EDGE);
-    return ZAV_CreateTexture(w, h, kind);
-}
-
-void MakeRenderTargets() {
-    rozmx = static_cast<int>(scwidth * globalminsize);
-    rozmy = static_cast<int>(scheight * globalminsize);
-    for (unsigned int* screen : {&cockpittex, &texturemenu, &backgroundtexture, &textureframe, &texturebloom,
-                                 &textureshadow, &mblur, &texturetablet})
-        *screen = Target(scwidth, scheight, ZAV_RGBA, GL_LINEAR);
-    for (unsigned int* small : {&textureblow, &blur2, &texturerefl, &reflections, &texturerefr, &ssao_texture})
-        *small = Target(rozmx, rozmy, ZAV_RGBA, GL_LINEAR);
-    texturez = Target(scwidth, scheight, ZAV_DEPTH_STENCIL, GL_NEAREST);
-    ssao_texture_normal_depth = Target(rozmx, rozmy, ZAV_RGBA_SSAO, GL_NEAREST);
-    g_useFBO = true;
-    InitScreenFBO();
-    ZAV_Enable(ZAV_MIPMAP);
-    ZAV_SetFilter(GL_LINEAR_MIPMAP_NEAREST, GL_LINEAR);
-    ZAV_SetWrap(GL_REPEAT);
-}
-
-void LoadFonts() {
-    ZAV_Disable(ZAV_MIPMAP);
-    ZAV_SetFilter(GL_LINEAR, GL_LINEAR);
-    const int size = static_cast<int>(scwidth * 48 * 0.001f);
-    font_menu = LoadFont("gfx/fonts/font_menu.png", size);
-    font_script = LoadFont("gfx/fonts/font_script.png", size);
-    font_mini = LoadFont("gfx/fonts/font_mini.png", size);
-    UseFont(font_script, 1);
-    ZAV_Enable(ZAV_MIPMAP);
-    ZAV_SetFilter(GL_LINEAR_MIPMAP_NEAREST, GL_LINEAR);
-}
-
 // What start-up and the level start leave for the first frame of map 01.
 bool BuildMap01() {
     scwidth = kW;
@@ -88,18 +51,10 @@ bool BuildMap01() {
     gluQuadricNormals(quadric, GLU_SMOOTH);
     gluQuadricTexture(quadric, GL_TRUE);
     loadingstart();
-    GenCData();
-    GenCloudsData();
-    GenTerrainData();
-    GenTreesData();
-    GenGrassData();
-    GenFlaresData();
-    GenLeafsData();
-    GenJointFlaresData();
-    GenBirdsData();
-    BuildWaterVBO();
+    GenerateWorldBuffers();
     loading();
-    MakeRenderTargets();
+    g_useFBO = true;
+    CreateRenderTargets();
     LoadMapData(1);
     LoadVehicleData(0, 0, false);
     LoadingTerrainTextures(1);
