@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -334,7 +335,13 @@ std::string StepsReached(const Progress& progress) {
     return text;
 }
 
+// The whole flight takes thousands of frames on a software renderer, longer
+// than a test run may: it runs when KORAVEL_E2E_FLIGHT is set.
+bool WholeFlightWanted() { return std::getenv("KORAVEL_E2E_FLIGHT") != nullptr; }
+
 TEST(EndToEnd, FreeFlightFromAFreshStartToTheMenusExit) {
+    if (!WholeFlightWanted())
+        GTEST_SKIP() << "set KORAVEL_E2E_FLIGHT to fly the whole run";
     FreeFlightRun flight;
     ASSERT_NO_FATAL_FAILURE(PlayFreeFlight(flight));
     const GameRun& run = *flight.run;
@@ -356,6 +363,8 @@ TEST(EndToEnd, FreeFlightFromAFreshStartToTheMenusExit) {
 }
 
 TEST(EndToEnd, TwoRunsWithOneSeedEndWithTheSameHullMatrix) {
+    if (!WholeFlightWanted())
+        GTEST_SKIP() << "set KORAVEL_E2E_FLIGHT to fly the whole run twice";
     FreeFlightRun runs[2];
     for (FreeFlightRun& run : runs) {
         ASSERT_NO_FATAL_FAILURE(PlayFreeFlight(run));
