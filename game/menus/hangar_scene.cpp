@@ -91,23 +91,6 @@ void SetCamera(int width, int height, const HangarEye& eye) {
     SetHangarView(eye);
 }
 
-// The helicopter's add-on meshes, each moved to its place on the body.
-void DrawAddOnMeshes() {
-    const vehicles& v = vehicle[0];
-    if (v.addedmesh > 0) {
-        glPushMatrix();
-        glTranslatef(0, v.rozmy1, v.rozmz1);
-        RenderMs3d(1);
-        glPopMatrix();
-    }
-    if (v.addedmesh > 1) {
-        glPushMatrix();
-        glTranslatef(0, v.rozmy2, v.rozmz2);
-        RenderMs3d(2);
-        glPopMatrix();
-    }
-}
-
 // ---- pass 4: the light-ray image -------------------------------------------------------
 
 void DrawLightRays(const HangarEye& eye) {
@@ -187,7 +170,7 @@ void DrawHelicopter() {
     RenderMs3d(3);
     BindUnit(1, vehnormal);
     RenderMs3d(0);
-    DrawAddOnMeshes();
+    DrawHeliAddOnMeshes();
     skyboxchange = sky;
     ReleaseUnits({3, 2, 1});
     glUseProgram(0);
@@ -374,13 +357,29 @@ void SetHangarView(const HangarEye& eye) {
     glTranslatef(-eye.x, -eye.y, -eye.z);
 }
 
+void DrawHeliAddOnMeshes() {
+    const vehicles& v = vehicle[0];
+    if (v.addedmesh > 0) {
+        glPushMatrix();
+        glTranslatef(0, v.rozmy1, v.rozmz1);
+        RenderMs3d(1);
+        glPopMatrix();
+    }
+    if (v.addedmesh > 1) {
+        glPushMatrix();
+        glTranslatef(0, v.rozmy2, v.rozmz2);
+        RenderMs3d(2);
+        glPopMatrix();
+    }
+}
+
 void RenderHangarModel(int /*split*/) {
     ActorWalkerRender(&actor_walker);
     ActorWalkerRender(&actor_walker_mechanic);
     glPushMatrix();
     glMultMatrixf(&g_heli_matrix[0][0]);
     RenderMs3d(0);
-    DrawAddOnMeshes();
+    DrawHeliAddOnMeshes();
     glPopMatrix();
     b_model[kShadowCaster].Render();
 }

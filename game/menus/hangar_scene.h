@@ -40,3 +40,6 @@ extern bool firstopeninghangar;           // the visit's first frame: no motion 
 extern bool g_hotspot_live[HOTSPOT_COUNT];
 // The hangar's shadow-caster callback: both walkers, the helicopter, the building's caster.
 void RenderHangarModel(int split);
+// The helicopter's add-on meshes (up to two), each moved to its place on the
+// body; drawn in the current model-view, after the body itself.
+void DrawHeliAddOnMeshes();

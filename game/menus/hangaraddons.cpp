@@ -12,6 +12,7 @@
 #include "core/zav_keyboard.h"
 #include "main.h"
 #include "menus/hangar_rules.h"
+#include "menus/hangar_scene.h"
 #include "missions.h"
 
 // ---- computer -------------------------------------------------------------------------------
@@ -789,19 +790,7 @@ void DrawTurningHelicopter(const ComputerState& state) {
     RenderMs3d(3);
     BindUnit(1, vehnormal);
     RenderMs3d(0);
-    const vehicles& v = vehicle[0];
-    if (v.addedmesh > 0) {
-        glPushMatrix();
-        glTranslatef(0, v.rozmy1, v.rozmz1);
-        RenderMs3d(1);
-        glPopMatrix();
-    }
-    if (v.addedmesh > 1) {
-        glPushMatrix();
-        glTranslatef(0, v.rozmy2, v.rozmz2);
-        RenderMs3d(2);
-        glPopMatrix();
-    }
+    DrawHeliAddOnMeshes();
     ReleaseUnits();
     glUseProgram(0);
 }
