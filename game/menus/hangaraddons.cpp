@@ -382,23 +382,6 @@ void Picture(int texture, float u1, float u2, float x1, float x2, float bottom, 
     DrawBQuad(texture, u1, u2, 0, 1, x1, x2, top, bottom);
 }
 
-void PushScreen2D() {
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    glOrtho(0, scwidth, 0, scheight, -1, 1);
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
-}
-
-void PopScreen2D() {
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    glPopMatrix();
-}
-
 void BeginBoard() {
     glViewport(0, 0, scwidth, scheight);
     glDisable(GL_DEPTH_TEST);
@@ -532,7 +515,7 @@ bool ShouldStop() { return done || ZAV_GetWindowCloseRequest(); }
 // ---- statistics board -----
 
 void DrawStatsTable() {
-    PushScreen2D();
+    PushScreenProjection();
     BeginBoard();
     Picture(Tex(kTexStatsBack), 0, 1, 0, Wf(), 0, Hf());
     Picture(Tex(kTexStatsClose), 0, 0.5f, 0.91f * Wf(), 0.955f * Wf(), 0.06f * Hf(), 0.12f * Hf());
@@ -560,7 +543,7 @@ void DrawStatsTable() {
     glColor4f(1, 1, 1, 1);
     UseFont(font_script, 1);
     EndBoard();
-    PopScreen2D();
+    PopScreenProjection();
 }
 
 void DrawStats() {
@@ -570,7 +553,7 @@ void DrawStats() {
         PlayerInputUpdate();
         const ScreenInput in = ReadBoardInput();
         DrawStatsTable();
-        PushScreen2D();
+        PushScreenProjection();
         glEnable(GL_BLEND);
         glDisable(GL_DEPTH_TEST);
         const bool onClose = StatsCloseUnderPointer(in.mx, in.my, scwidth, scheight);
@@ -578,7 +561,7 @@ void DrawStats() {
                 0.12f * Hf());
         DrawPointer(in.mx, in.my);
         EndBoard();
-        PopScreen2D();
+        PopScreenProjection();
         ZAV_SwapBuffers();
         if (StatsBoardStep(in, scwidth, scheight, leftLatch, escbutton)) return;
     }
@@ -587,7 +570,7 @@ void DrawStats() {
 // ---- weather board -----
 
 void DrawWeatherTable(bool vis, bool active) {
-    PushScreen2D();
+    PushScreenProjection();
     BeginBoard();
     Picture(static_cast<int>(loadingTexture), 0, 1, 0, Wf(), 0, Hf());
     Picture(Tex(active ? kTexWeatherFrame : kTexWeatherFrameIdle), 0, 1, 0, Wf(), 0, Hf());
@@ -595,7 +578,7 @@ void DrawWeatherTable(bool vis, bool active) {
     DrawWeatherIcon();
     KeepForTelevision();
     EndBoard();
-    PopScreen2D();
+    PopScreenProjection();
 }
 
 bool DrawWeather() {
@@ -608,7 +591,7 @@ bool DrawWeather() {
         const bool onClock = WeatherClockUnderPointer(in.mx, in.my, scwidth, scheight);
         DrawWeatherTable(onClock, true);
 
-        PushScreen2D();
+        PushScreenProjection();
         glEnable(GL_BLEND);
         glDisable(GL_DEPTH_TEST);
         const bool onClose = WeatherCloseUnderPointer(in.mx, in.my, scwidth, scheight);
@@ -617,7 +600,7 @@ bool DrawWeather() {
         DrawPointer(in.mx, in.my);
         PrintBoardDebugLines(in, true);
         EndBoard();
-        PopScreen2D();
+        PopScreenProjection();
         ZAV_SwapBuffers();
 
         WeatherSettings weather = CurrentWeather();
@@ -798,7 +781,7 @@ void DrawTurningHelicopter(const ComputerState& state) {
 // The helicopter in the hangar's perspective with an identity view: the turning
 // model once it is loaded, its picture before.
 void DrawHelicopterPreview(const ComputerState& state) {
-    PopScreen2D();
+    PopScreenProjection();
     glEnable(GL_DEPTH_TEST);
     glMatrixMode(GL_PROJECTION);
     glPushMatrix();
@@ -813,9 +796,9 @@ void DrawHelicopterPreview(const ComputerState& state) {
         DrawTurningHelicopter(state);
     else
         DrawBQuad(static_cast<int>(helipreviewtexture), 0, 1, 0, 1, -5, 5, 2.5f, -2.5f);
-    PopScreen2D();
+    PopScreenProjection();
     glDisable(GL_DEPTH_TEST);
-    PushScreen2D();
+    PushScreenProjection();
 }
 
 void DrawHelicopterPage(const ComputerState& state) {
@@ -844,7 +827,7 @@ void DrawComputerFrame(const ComputerState& state, const ScreenInput& in) {
     glViewport(0, 0, scwidth, scheight);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glDisable(GL_DEPTH_TEST);
-    PushScreen2D();
+    PushScreenProjection();
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glColor4f(1, 1, 1, 1);
     DrawComputerBackground();
@@ -856,7 +839,7 @@ void DrawComputerFrame(const ComputerState& state, const ScreenInput& in) {
     DrawPointer(in.mx, in.my);
     glDisable(GL_BLEND);
     glDisable(GL_ALPHA_TEST);
-    PopScreen2D();
+    PopScreenProjection();
     glEnable(GL_DEPTH_TEST);
 }
 
@@ -956,9 +939,9 @@ bool DrawMonitorBackground(bool active) {
         if (step.missionStep != 0) {
             // The hangar map is rendered in the screen's 2D projection.
             glDisable(GL_DEPTH_TEST);
-            PushScreen2D();
+            PushScreenProjection();
             SetupHangarMissionData(-1, g_mission.m_num + step.missionStep);
-            PopScreen2D();
+            PopScreenProjection();
             glEnable(GL_DEPTH_TEST);
             CheckMissionWeather();
         }
