@@ -7,6 +7,7 @@
 
 #include <initializer_list>
 
+#include "gl/zav_gl.h"
 #include "main.h"
 #include "missions.h"
 #include "physic.h"
@@ -64,39 +65,15 @@ dMatrix HelicopterSecondRotorFrame(const dMatrix& hull) { return SecondRotorFram
 
 namespace {
 
-void BindUnit(int unit, unsigned int texture) {
-    glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
-    glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, texture);
-}
-
-void TexturingOff(std::initializer_list<int> units) {
-    for (int unit : units) {
-        glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
-        glDisable(GL_TEXTURE_2D);
-    }
-    glActiveTexture(GL_TEXTURE0);
-}
-
 void BindFirstMaterial(ZAV_Ms3d_model& model) {
     if (model.GetNumMaterials() > 0)
         glBindTexture(GL_TEXTURE_2D, model.GetMaterial(0)->texID);
 }
 
-// Draws under frame: the GL transform places the vertices, the program gets
-// the frame for its lighting.
-template <typename Draw>
-void InFrame(dMatrix frame, Draw draw) {
-    glPushMatrix();
-    glMultMatrixf(&frame.m_front.m_x);
-    draw(&frame.m_front.m_x);
-    glPopMatrix();
-}
-
 // The translucent disc of a fast rotor, without depth writes.
 void DrawDisc(ZAV_Ms3d_model& disc, const dMatrix& frame) {
     glDepthMask(GL_FALSE);
-    InFrame(frame, [&](float* m) {
+    ZAV_DrawInFrame(frame, [&](float* m) {
         useRotor(m);
         BindFirstMaterial(disc);
         disc.RenderGeometry();
@@ -113,13 +90,13 @@ struct ColourPass {
     // otherwise its solid model.
     void Rotor(const dMatrix& frame, bool hasBody, int slowSlot, ZAV_Ms3d_model& fast, ZAV_Ms3d_model& disc) const {
         if (hasBody && Fast()) {
-            InFrame(frame, [&](float* m) {
+            ZAV_DrawInFrame(frame, [&](float* m) {
                 Heli(m);
                 fast.Render();
             });
             DrawDisc(disc, frame);
         } else {
-            InFrame(frame, [&](float* m) {
+            ZAV_DrawInFrame(frame, [&](float* m) {
                 Heli(m);
                 RenderMs3d(slowSlot);
             });
@@ -142,18 +119,18 @@ struct ColourPass {
     void CockpitAndPilot(const dMatrix& hull) const {
         const float height = hull.m_posit.m_y;
         ZAV_Ms3d_model& cockpit = m_model[Base() + 3];
-        InFrame(hull, [&](float*) {
+        ZAV_DrawInFrame(hull, [&](float*) {
             useCockpit(mirror, height, shadow, refr);
-            BindUnit(7, vehnormalint);
+            ZAV_BindTextureUnit(7, vehnormalint);
             glActiveTexture(GL_TEXTURE0);
             BindFirstMaterial(cockpit);
             cockpit.RenderGroup(0);
-            BindUnit(7, gTexture[kSlotZeroNormalMap]);
-            BindUnit(0, cockpittex);
+            ZAV_BindTextureUnit(7, gTexture[kSlotZeroNormalMap]);
+            ZAV_BindTextureUnit(0, cockpittex);
             cockpit.RenderGroup(1);
             if (vehicle[0].addedmesh >= 4 && !g_player_active && g_camera_mode != 2) {
                 useMan(mirror, height, 0, refr);
-                BindUnit(1, gTexture[kSlotPilotNormalMap]);
+                ZAV_BindTextureUnit(1, gTexture[kSlotPilotNormalMap]);
                 glActiveTexture(GL_TEXTURE0);
                 RenderMs3d(Base() + 4);
             }
@@ -161,10 +138,10 @@ struct ColourPass {
     }
 
     void Body(const dMatrix& hull) const {
-        BindUnit(5, backgroundtexture);
-        BindUnit(1, vehnormal);
+        ZAV_BindTextureUnit(5, backgroundtexture);
+        ZAV_BindTextureUnit(1, vehnormal);
         glActiveTexture(GL_TEXTURE0);
-        InFrame(hull, [&](float* m) {
+        ZAV_DrawInFrame(hull, [&](float* m) {
             Heli(m);
             RenderMs3d(Base());
             if (g_joint_rope_alt)
@@ -191,8 +168,8 @@ void DrawVehicles2(float mirror, float shadow, float b4r, float refr, bool glass
     glEnable(GL_BLEND);
     glEnable(GL_ALPHA_TEST);
     if (!HelicopterHidden()) {
-        BindUnit(2, gTexture[kSlotEnvironment]);
-        BindUnit(1, gTexture[kSlotZeroNormalMap]);
+        ZAV_BindTextureUnit(2, gTexture[kSlotEnvironment]);
+        ZAV_BindTextureUnit(1, gTexture[kSlotZeroNormalMap]);
         glActiveTexture(GL_TEXTURE0);
 
         const ColourPass pass{mirror, shadow, b4r, refr};
@@ -205,7 +182,7 @@ void DrawVehicles2(float mirror, float shadow, float b4r, float refr, bool glass
         vehicle[0].y = hull.m_posit.m_y;
         if (b4r < 0.5f && addOns >= 3)
             pass.CockpitAndPilot(hull);
-        TexturingOff({7, 6, 5, 2});
+        ZAV_TexturingOff({7, 6, 5, 2});
         if (glasser)
             PP_RainGlass();
         pass.Body(hull);
@@ -213,7 +190,7 @@ void DrawVehicles2(float mirror, float shadow, float b4r, float refr, bool glass
         if (addOns >= 1 && g_helicopter.m_physic_add && Fast())
             pass.MainRotor(hull);
         glUseProgram(0);
-        TexturingOff({5, 1});
+        ZAV_TexturingOff({5, 1});
     }
     glEnable(GL_CULL_FACE);
     glDisable(GL_ALPHA_TEST);
@@ -240,7 +217,7 @@ void DrawVehiclesNormal() {
     const dMatrix hull = BodyFrame(g_helicopter.m_physic);
     const int addOns = vehicle[0].addedmesh;
     auto solid = [](ZAV_Ms3d_model& model, const dMatrix& frame) {
-        InFrame(frame, [&](float*) {
+        ZAV_DrawInFrame(frame, [&](float*) {
             useNormal();
             BindFirstMaterial(model);
             model.RenderGeometry();
@@ -252,19 +229,19 @@ void DrawVehiclesNormal() {
         solid(m_model[Base() + (g_helicopter.m_physic_add2 ? 1 : 2)], SecondRotorFrame(hull));
     if (addOns >= 3) {
         ZAV_Ms3d_model& cockpit = m_model[Base() + 3];
-        InFrame(hull, [&](float*) {
+        ZAV_DrawInFrame(hull, [&](float*) {
             useNormal();
-            BindUnit(7, vehnormalint);
+            ZAV_BindTextureUnit(7, vehnormalint);
             glActiveTexture(GL_TEXTURE1);
             cockpit.RenderGeometryGroup(0);
-            BindUnit(7, gTexture[kSlotZeroNormalMap]);
+            ZAV_BindTextureUnit(7, gTexture[kSlotZeroNormalMap]);
             glActiveTexture(GL_TEXTURE1);
             cockpit.RenderGeometryGroup(1);
         });
-        TexturingOff({7});
+        ZAV_TexturingOff({7});
         glActiveTexture(GL_TEXTURE1);
     }
-    InFrame(hull, [&](float*) {
+    ZAV_DrawInFrame(hull, [&](float*) {
         useNormal();
         glEnable(GL_TEXTURE_2D);
         glBindTexture(GL_TEXTURE_2D, vehnormal);
@@ -273,6 +250,6 @@ void DrawVehiclesNormal() {
             g_model_rope_stuff.RenderGeometry();
     });
     glUseProgram(0);
-    TexturingOff({1});
+    ZAV_TexturingOff({1});
     glEnable(GL_CULL_FACE);
 }

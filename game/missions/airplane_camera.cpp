@@ -60,32 +60,8 @@ bool CameraTarget(int view, const dMatrix& m, dVector& target, dVector& from) {
     }
 }
 
-void BindUnit(int unit, unsigned int texture) {
-    glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
-    glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, texture);
-}
-
-void TexturingOff(std::initializer_list<int> units) {
-    for (int unit : units) {
-        glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
-        glDisable(GL_TEXTURE_2D);
-    }
-    glActiveTexture(GL_TEXTURE0);
-}
-
 unsigned int FirstNormalMap(ZAV_Ms3d_model& model) {
     return model.GetNumMaterials() > 0 ? model.GetMaterial(0)->texNormalMapID : 0;
-}
-
-// Draws under frame: the GL transform places the vertices; bind gets the
-// frame for the program's lighting.
-template <typename Draw>
-void InFrame(dMatrix frame, Draw draw) {
-    glPushMatrix();
-    glMultMatrixf(&frame.m_front.m_x);
-    draw(&frame.m_front.m_x);
-    glPopMatrix();
 }
 
 // The body's frame, then each part's in use.
@@ -145,30 +121,30 @@ dMatrix ZAV_PlanePartMatrix(const ZAV_PlaneObject* plane_object, int index, cons
 void ZAV_RenderPlaneObject(ZAV_PlaneObject* plane_object, float mirror, float shadow, float b4r, float refr) {
     if (!plane_object || !plane_object->m_physic)
         return;
-    BindUnit(3, gTexture[kSlotEnvironment]);
-    BindUnit(2, gTexture[kSlotEnvironment]);
-    BindUnit(1, FirstNormalMap(plane_object->m_model));
+    ZAV_BindTextureUnit(3, gTexture[kSlotEnvironment]);
+    ZAV_BindTextureUnit(2, gTexture[kSlotEnvironment]);
+    ZAV_BindTextureUnit(1, FirstNormalMap(plane_object->m_model));
     glActiveTexture(GL_TEXTURE0);
     ForEachPiece(plane_object, [&](ZAV_Ms3d_model& model, const dMatrix& frame) {
-        InFrame(frame, [&](float* m) {
+        ZAV_DrawInFrame(frame, [&](float* m) {
             useHeli(m, mirror, 1.0f, shadow, b4r, refr);
             model.Render();
         });
         glUseProgram(0);
     });
-    TexturingOff({3, 2, 1});
+    ZAV_TexturingOff({3, 2, 1});
 }
 
 void DrawVehiclesPlaneNormal() {
     if (!g_plane_object.m_physic)
         return;
-    BindUnit(3, gTexture[kSlotEnvironment2]);
-    BindUnit(2, gTexture[kSlotEnvironmentN]);
-    BindUnit(1, gTexture[kSlotZeroNormalMap]);
+    ZAV_BindTextureUnit(3, gTexture[kSlotEnvironment2]);
+    ZAV_BindTextureUnit(2, gTexture[kSlotEnvironmentN]);
+    ZAV_BindTextureUnit(1, gTexture[kSlotZeroNormalMap]);
     useNormal();
     ForEachPiece(&g_plane_object, [](ZAV_Ms3d_model& model, const dMatrix& frame) {
-        InFrame(frame, [&](float*) { model.RenderGeometry(); });
+        ZAV_DrawInFrame(frame, [&](float*) { model.RenderGeometry(); });
     });
     glUseProgram(0);
-    TexturingOff({6, 3, 2, 1});
+    ZAV_TexturingOff({6, 3, 2, 1});
 }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "gl/zav_gl.h"
 #include "main.h"
 #include "missions.h"
 #include "physics/zav_physic.h"
@@ -20,23 +21,9 @@ constexpr int kSlotSun = 27;           // "gfx/sun.png", the flare's glow
 constexpr int kSlotEnvironment = 35;   // "gfx/env.dds"
 constexpr int kSlotZeroNormalMap = 74; // "gfx/zeronmap.png", a flat normal map
 
-void BindUnit(int unit, unsigned int texture) {
-    glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
-    glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, texture);
-}
-
 void TexturingOff(int unit) {
     glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
     glDisable(GL_TEXTURE_2D);
-}
-
-template <typename Draw>
-void InFrame(const dMatrix& frame, Draw draw) {
-    glPushMatrix();
-    glMultMatrixf(&frame.m_front.m_x);
-    draw();
-    glPopMatrix();
 }
 
 float CameraDistance(const dVector& p) { return CheckDistance3(p.m_x, p.m_y, p.m_z, cam.x, cam.y, cam.z); }
@@ -63,7 +50,7 @@ unsigned int FirstNormalMap(ZAV_Ms3d_model& model) {
 
 void BindNormalMap(ZAV_Ms3d_model& model) {
     if (const unsigned int normal_map = FirstNormalMap(model))
-        BindUnit(1, normal_map);
+        ZAV_BindTextureUnit(1, normal_map);
     else
         TexturingOff(1);
 }
@@ -118,13 +105,13 @@ void ActorRender(ZAV_Actor* actor, float reflection, float refraction) {
     dMatrix matrix;
     if (!ActorInView(actor, matrix))
         return;
-    BindUnit(2, gTexture[kSlotEnvironment]);
-    BindUnit(1, gTexture[kSlotZeroNormalMap]);
+    ZAV_BindTextureUnit(2, gTexture[kSlotEnvironment]);
+    ZAV_BindTextureUnit(1, gTexture[kSlotZeroNormalMap]);
     glActiveTexture(GL_TEXTURE0);
     useMan(reflection, actor->m_pos.m_y, 0, refraction);
     glEnable(GL_BLEND);
     glEnable(GL_ALPHA_TEST);
-    InFrame(matrix, [&] { actor->m_model.Render(); });
+    ZAV_DrawInFrame(matrix, [&](float*) { actor->m_model.Render(); });
     glDisable(GL_BLEND);
     glDisable(GL_ALPHA_TEST);
     TexturingOff(2);
@@ -137,11 +124,11 @@ void ActorRenderNormal(ZAV_Actor* actor) {
     dMatrix matrix;
     if (!ActorInView(actor, matrix))
         return;
-    BindUnit(1, gTexture[kSlotZeroNormalMap]);
+    ZAV_BindTextureUnit(1, gTexture[kSlotZeroNormalMap]);
     useNormal();
     glEnable(GL_BLEND);
     glEnable(GL_ALPHA_TEST);
-    InFrame(matrix, [&] { actor->m_model.Render(); });
+    ZAV_DrawInFrame(matrix, [&](float*) { actor->m_model.Render(); });
     glUseProgram(0);
     glDisable(GL_BLEND);
     glDisable(GL_ALPHA_TEST);
@@ -187,13 +174,13 @@ void ActorRenderShadow() {
             continue;
         const dMatrix matrix = ActorMatrix(actor);
         if (isFrustum(&actor.m_model, matrix))
-            InFrame(matrix, [&] { actor.m_model.RenderGeometry(); });
+            ZAV_DrawInFrame(matrix, [&](float*) { actor.m_model.RenderGeometry(); });
     }
     WalkerRenderShadow();
 }
 
 void WalkerRender(float reflection, float refraction) {
-    BindUnit(1, gTexture[kSlotZeroNormalMap]);
+    ZAV_BindTextureUnit(1, gTexture[kSlotZeroNormalMap]);
     glActiveTexture(GL_TEXTURE0);
     const bool main_scene = reflection == 0 && refraction == 0;
     for (int i = 0; i < g_walker_max && i < WALKER_MAX; ++i) {
@@ -212,7 +199,7 @@ void WalkerRender(float reflection, float refraction) {
 
 // The main scene's visibility serves the normal buffer: no second test.
 void WalkerRenderNormal() {
-    BindUnit(1, gTexture[kSlotZeroNormalMap]);
+    ZAV_BindTextureUnit(1, gTexture[kSlotZeroNormalMap]);
     useNormal();
     for (int i = 0; i < g_walker_max && i < WALKER_MAX; ++i)
         if (g_walker[i].m_visible)
@@ -231,7 +218,7 @@ void WalkerRenderShadow() {
 }
 
 void ActorWalkerRender(t_actor_walker* walker) {
-    InFrame(walker->m_matrix, [&] { walker->m_actor.m_model.Render(); });
+    ZAV_DrawInFrame(walker->m_matrix, [&](float*) { walker->m_actor.m_model.Render(); });
 }
 
 void ShipRender(ZAV_Ship* ship, float mirror, float shadow, float refraction) {
@@ -239,11 +226,11 @@ void ShipRender(ZAV_Ship* ship, float mirror, float shadow, float refraction) {
     ZAV_Ms3d_model* model = ShipInView(ship, matrix);
     if (!model)
         return;
-    BindUnit(2, gTexture[kSlotEnvironment]);
+    ZAV_BindTextureUnit(2, gTexture[kSlotEnvironment]);
     BindNormalMap(ship->m_model);
     glActiveTexture(GL_TEXTURE0);
     useModel(&matrix.m_front.m_x, mirror, 1.0f, shadow, 0, refraction);
-    InFrame(matrix, [&] { model->RenderGeometry(); });
+    ZAV_DrawInFrame(matrix, [&](float*) { model->RenderGeometry(); });
     TexturingOff(2);
     TexturingOff(1);
     glActiveTexture(GL_TEXTURE0);
@@ -261,7 +248,7 @@ void ShipRenderNormal(ZAV_Ship* ship) {
         return;
     BindNormalMap(ship->m_model);
     useNormal();
-    InFrame(matrix, [&] { model->RenderGeometry(); });
+    ZAV_DrawInFrame(matrix, [&](float*) { model->RenderGeometry(); });
     TexturingOff(1);
     glActiveTexture(GL_TEXTURE0);
     glUseProgram(0);

@@ -73,6 +73,29 @@ void ZAV_EndEnvMode() {
     glDisable(GL_TEXTURE_GEN_T);
 }
 
+// ---- texture units and model frames -----------------------------------------------------
+
+void ZAV_BindTextureUnit(int unit, unsigned int texture) {
+    glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, texture);
+}
+
+void ZAV_TexturingOff(std::initializer_list<int> units) {
+    for (int unit : units) {
+        glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
+        glDisable(GL_TEXTURE_2D);
+    }
+    glActiveTexture(GL_TEXTURE0);
+}
+
+void ZAV_PushFrame(const dMatrix& frame) {
+    glPushMatrix();
+    glMultMatrixf(&frame.m_front.m_x);
+}
+
+void ZAV_PopFrame() { glPopMatrix(); }
+
 // ---- conversions ------------------------------------------------------------------------
 
 float ZAV_GetGlMouseX(int position, int extent, float scale) {

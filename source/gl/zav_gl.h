@@ -7,9 +7,11 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
+#include "math/dMatrix.h"
 #include "math/dVector.h"
 
 struct ZAV_surface;
@@ -158,6 +160,23 @@ void ZAV_End2dMode();
 // Sphere-map texture coordinates for S and T.
 void ZAV_BegEnvMode();
 void ZAV_EndEnvMode();
+
+// Binds `texture` to `unit` with 2D texturing on there; `unit` stays active.
+void ZAV_BindTextureUnit(int unit, unsigned int texture);
+// Turns 2D texturing off on each unit (their bindings stay), then makes unit 0 active.
+void ZAV_TexturingOff(std::initializer_list<int> units);
+
+// Pushes the model-view matrix and multiplies `frame` in; ZAV_PopFrame undoes it.
+void ZAV_PushFrame(const dMatrix& frame);
+void ZAV_PopFrame();
+// Draws a model in its frame: the model-view places the vertices, and draw
+// gets the frame's 16 floats for a program that lights in model space.
+template <typename Draw>
+void ZAV_DrawInFrame(dMatrix frame, Draw draw) {
+    ZAV_PushFrame(frame);
+    draw(&frame.m_front.m_x);
+    ZAV_PopFrame();
+}
 
 // A window position on an axis of `extent` pixels as a GL coordinate: with
 // scale 2, x 0..width gives -1..1 and y 0..height gives 1..-1.

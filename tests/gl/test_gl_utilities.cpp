@@ -87,6 +87,61 @@ TEST_F(GLUtilityTest, TwoDimensionalModeSavesAndRestoresTheMatrices) {
     glDisable(GL_DEPTH_TEST);
 }
 
+GLint ActiveUnit() {
+    GLint unit = 0;
+    glGetIntegerv(GL_ACTIVE_TEXTURE, &unit);
+    return unit - GL_TEXTURE0;
+}
+
+bool TexturingOnUnit(int unit) {
+    glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
+    return glIsEnabled(GL_TEXTURE_2D);
+}
+
+TEST_F(GLUtilityTest, TextureUnitsAreBoundOnAndTurnedOffTogether) {
+    GLuint textures[2];
+    glGenTextures(2, textures);
+    ZAV_BindTextureUnit(3, textures[0]);
+    EXPECT_EQ(ActiveUnit(), 3) << "the bound unit stays active";
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    EXPECT_EQ(static_cast<GLuint>(bound), textures[0]);
+    ZAV_BindTextureUnit(1, textures[1]);
+    EXPECT_TRUE(TexturingOnUnit(3));
+    EXPECT_TRUE(TexturingOnUnit(1));
+
+    ZAV_TexturingOff({3, 1});
+    EXPECT_EQ(ActiveUnit(), 0);
+    EXPECT_FALSE(TexturingOnUnit(3));
+    EXPECT_FALSE(TexturingOnUnit(1));
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    EXPECT_EQ(static_cast<GLuint>(bound), textures[1]) << "the binding stays for the next pass";
+    glActiveTexture(GL_TEXTURE0);
+    glDeleteTextures(2, textures);
+}
+
+TEST_F(GLUtilityTest, DrawInFrameMultipliesTheFrameInAndPutsTheModelViewBack) {
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glTranslatef(1, 2, 3);
+    dMatrix frame = GetIdentityMatrix();
+    frame.m_posit = dVector(10, 20, 30, 1);
+    GLfloat inside[16] = {}, after[16] = {};
+    float given12 = 0;
+    ZAV_DrawInFrame(frame, [&](float* m) {
+        given12 = m[12];
+        glGetFloatv(GL_MODELVIEW_MATRIX, inside);
+    });
+    EXPECT_EQ(given12, 10.0f) << "the draw gets the frame itself";
+    EXPECT_EQ(inside[12], 11.0f);
+    EXPECT_EQ(inside[13], 22.0f);
+    EXPECT_EQ(inside[14], 33.0f);
+    glGetFloatv(GL_MODELVIEW_MATRIX, after);
+    EXPECT_EQ(after[12], 1.0f);
+    EXPECT_EQ(after[14], 3.0f);
+    glLoadIdentity();
+}
+
 TEST_F(GLUtilityTest, SphereMapModeGeneratesSAndT) {
     ZAV_BegEnvMode();
     EXPECT_TRUE(glIsEnabled(GL_TEXTURE_GEN_S));
