@@ -11,6 +11,7 @@
 #include "image.h"
 #include "map01_layout.h"
 #include "map01_terrain.h"
+#include "map_stages.h"
 #include "pictures_draw.h"
 
 namespace datagen {
@@ -19,29 +20,6 @@ namespace map01 {
 namespace {
 
 const std::string kFolder = "gfx/maps/map01/";
-
-// The world point under texel (c, r) of a square map picture of n texels: the
-// top row is the far edge of the map (z = 12500).
-void TexelToWorld(int c, int r, int n, float& x, float& z) {
-    x = (c + 0.5f) * kMapSize / n;
-    z = (n - 1 - r + 0.5f) * kMapSize / n;
-}
-
-void WriteHeightImage(const Context& context, const HeightField& field) {
-    const int n = field.size;
-    Image image(n, n, 3);
-    for (int r = 0; r < n; ++r)
-        for (int c = 0; c < n; ++c) {
-            // Thirds of a grey step spread over the channels: three times the
-            // height resolution of a grey picture.
-            const int thirds = HeightToThirds(field.Cell(c, n - 1 - r));
-            uint8_t* p = image.at(c, r);
-            p[0] = uint8_t(thirds / 3 + (thirds % 3 > 0));
-            p[1] = uint8_t(thirds / 3 + (thirds % 3 > 1));
-            p[2] = uint8_t(thirds / 3);
-        }
-    WritePng(context, kFolder + "heightmap.png", image);
-}
 
 // Distance from a point to the nearest road (world units).
 float RoadDistance(float x, float z) {
@@ -77,69 +55,27 @@ bool Settled(float x, float z) {
 
 // Red allows trees (above 5); woods where the noise is high, open meadows elsewhere.
 void WriteVegetation(const Context& context, const HeightField& field) {
-    const int n = 1024;
-    Image image(n, n, 3);
-    ParallelFor(n, [&](int r) {
-        for (int c = 0; c < n; ++c) {
-            float x, z;
-            TexelToWorld(c, r, n, x, z);
-            const float wood = WoodDensity(x, z);
-            const bool trees = Wooded(field, x, z);
-            uint8_t* p = image.at(c, r);
-            p[0] = trees ? uint8_t(120 + std::min(135.0f, wood * 300)) : 0;
-            p[1] = uint8_t(std::clamp(128 + wood * 200, 0.0f, 255.0f));
-            p[2] = 0;
-        }
+    const Image image = PaintMapPicture(1024, [&](float x, float z, uint8_t* p) {
+        const float wood = WoodDensity(x, z);
+        const bool trees = Wooded(field, x, z);
+        p[0] = trees ? uint8_t(120 + std::min(135.0f, wood * 300)) : 0;
+        p[1] = uint8_t(std::clamp(128 + wood * 200, 0.0f, 255.0f));
+        p[2] = 0;
     });
     WritePng(context, kFolder + "addtex.png", image);
-}
-
-// The slopes as a normal map (blue up); flat ground is (128, 128, 255).
-void WriteTerrainNormals(const Context& context, const HeightField& field) {
-    const int n = 1024;
-    const float texel = kMapSize / n;
-    Image image(n, n, 3);
-    ParallelFor(n, [&](int r) {
-        for (int c = 0; c < n; ++c) {
-            float x, z;
-            TexelToWorld(c, r, n, x, z);
-            const float sx = (field.At(x + texel, z) - field.At(x - texel, z)) / (2 * texel);
-            const float sz = (field.At(x, z + texel) - field.At(x, z - texel)) / (2 * texel);
-            const float length = std::sqrt(sx * sx + sz * sz + 1);
-            uint8_t* p = image.at(c, r);
-            p[0] = uint8_t(std::lround((-sx / length * 0.5f + 0.5f) * 255));
-            p[1] = uint8_t(std::lround((-sz / length * 0.5f + 0.5f) * 255));
-            p[2] = uint8_t(std::lround((1 / length * 0.5f + 0.5f) * 255));
-        }
-    });
-    WritePng(context, kFolder + "heightmap_NRM_NRM.png", image);
 }
 
 // Roads in light grey on black: the level build keeps trees off them and the
 // terrain shader paints them.
 Image RoadImage(int n) {
-    Image image(n, n, 3);
-    ParallelFor(n, [&](int r) {
-        for (int c = 0; c < n; ++c) {
-            float x, z;
-            TexelToWorld(c, r, n, x, z);
-            const float d = RoadDistance(x, z);
-            const float cover = 1 - Smooth(kRoadHalfWidth - 3, kRoadHalfWidth + 3, d);
-            uint8_t* p = image.at(c, r);
-            p[0] = p[1] = p[2] = uint8_t(std::lround(cover * 220));
-        }
+    return PaintMapPicture(n, [](float x, float z, uint8_t* p) {
+        const float d = RoadDistance(x, z);
+        const float cover = 1 - Smooth(kRoadHalfWidth - 3, kRoadHalfWidth + 3, d);
+        p[0] = p[1] = p[2] = uint8_t(std::lround(cover * 220));
     });
-    return image;
 }
 
-void WriteRoads(const Context& context) {
-    const Image roads = RoadImage(context.small ? 512 : 4096);
-    WritePng(context, kFolder + "roadmap.png", roads);
-    Image smaller = HalfSize(roads);
-    if (!context.small)
-        smaller = HalfSize(HalfSize(smaller));
-    WriteDds(context, kFolder + "roadmap.dds", smaller);
-}
+void WriteRoads(const Context& context) { WriteRoadPictures(context, kFolder, RoadImage(context.small ? 512 : 4096)); }
 
 }  // namespace
 
@@ -181,20 +117,14 @@ namespace {
 // A relief picture: sea blues by depth, land from green to brown by height,
 // hill shading, roads, and the settled places lightened.
 Image ReliefImage(const HeightField& field, int n, bool contours) {
-    Image image(n, n, 3);
     const float texel = kMapSize / n;
-    ParallelFor(n, [&](int r) {
-        for (int c = 0; c < n; ++c) {
-            float x, z, rgb[3];
-            TexelToWorld(c, r, n, x, z);
-            GroundColour(field, x, z, texel, contours, rgb);
-            const float town = Settled(x, z) && field.At(x, z) > 0 ? 0.35f : 0;
-            uint8_t* p = image.at(c, r);
-            for (int k = 0; k < 3; ++k)
-                p[k] = uint8_t(std::lround(std::clamp(rgb[k] * (1 - town) + 0.75f * town, 0.0f, 1.0f) * 255));
-        }
+    return PaintMapPicture(n, [&](float x, float z, uint8_t* p) {
+        float rgb[3];
+        GroundColour(field, x, z, texel, contours, rgb);
+        const float town = Settled(x, z) && field.At(x, z) > 0 ? 0.35f : 0;
+        for (int k = 0; k < 3; ++k)
+            p[k] = uint8_t(std::lround(std::clamp(rgb[k] * (1 - town) + 0.75f * town, 0.0f, 1.0f) * 255));
     });
-    return image;
 }
 
 void WriteMapPictures(const Context& context, const HeightField& field) {
@@ -204,15 +134,7 @@ void WriteMapPictures(const Context& context, const HeightField& field) {
 
 // ---- terrain textures ---------------------------------------------------------
 
-struct Surface {
-    const char* colour;  // path under the map folder
-    const char* normal;  // its normal map, or null
-    Colour dark, light;
-    int period, octaves;
-    float contrast, bump;
-};
-
-const Surface kSurfaces[] = {
+const TerrainSurface kSurfaces[] = {
     {"terrain/grass.dds", nullptr, {0.22f, 0.36f, 0.12f}, {0.42f, 0.58f, 0.2f}, 8, 5, 2.2f, 0},
     {"terrain/grasslow.png", nullptr, {0.24f, 0.38f, 0.14f}, {0.4f, 0.55f, 0.2f}, 4, 4, 1.8f, 0},
     {"terrain/rock.dds", "terrain/rock_NRM.dds", {0.36f, 0.34f, 0.31f}, {0.64f, 0.61f, 0.56f}, 4, 6, 2.8f, 6},
@@ -222,55 +144,22 @@ const Surface kSurfaces[] = {
     {"detail_NRM.png", "detail_NRM_NRM.png", {0.42f, 0.42f, 0.42f}, {0.62f, 0.62f, 0.62f}, 16, 4, 2.0f, 3},
 };
 
-void WriteSurface(const Context& context, const Surface& surface) {
-    const int n = PictureSize(context, 512);
-    const std::vector<float> noise =
-        Contrast(TileableNoise(n, n, surface.period, surface.octaves, HashName(surface.colour)), surface.contrast);
-    Canvas canvas(n, n);
-    for (int y = 0; y < n; ++y)
-        for (int x = 0; x < n; ++x) {
-            const float t = noise[size_t(y) * n + x];
-            canvas.Blend(x, y, surface.dark.r + (surface.light.r - surface.dark.r) * t,
-                         surface.dark.g + (surface.light.g - surface.dark.g) * t,
-                         surface.dark.b + (surface.light.b - surface.dark.b) * t, 1);
-        }
-    WriteCanvas(context, kFolder + surface.colour, canvas, 3);
-    if (!surface.normal)
-        return;
-    const Image normal = NormalMapFromHeight(noise, n, n, surface.bump);
-    const std::string path = kFolder + surface.normal;
-    if (path.size() > 4 && path.compare(path.size() - 4, 4, ".dds") == 0)
-        WriteDds(context, path, normal);
-    else
-        WritePng(context, path, normal);
-}
-
-// The grass decal: blades in greens on a clear background, alpha-tested.
-void WriteGrassDecal(const Context& context) {
-    const int n = PictureSize(context, 256);
-    Canvas canvas(n, n);
-    Random random("gfx/maps/map01/vegetation/bush.png");
-    for (int blade = 0; blade < 70; ++blade) {
-        const float x0 = random.Range(0.05f, 0.95f) * n, lean = random.Range(-0.2f, 0.2f) * n;
-        const float top = random.Range(0.05f, 0.5f) * n, width = random.Range(0.012f, 0.03f) * n;
-        const float shade = random.Range(0.7f, 1.1f);
-        Line(canvas, x0, float(n), x0 + lean, top, width, {0.25f * shade, 0.5f * shade, 0.15f * shade});
-    }
-    WriteCanvas(context, kFolder + "vegetation/bush.png", canvas, 4);
-}
+// Map 01's grass blades, before each blade's own shade.
+const Colour kGrassGreen = {0.25f, 0.5f, 0.15f};
 
 void WriteMap01Terrain(const Context& context) {
     const HeightField& field = IslandHeights(context.small);
     const int jobs = 6 + int(std::size(kSurfaces));
     ParallelFor(jobs, [&](int job) {
         switch (job) {
-        case 0: WriteHeightImage(context, field); break;
+        case 0: WriteHeightImage(context, kFolder, field); break;
         case 1: WriteVegetation(context, field); break;
-        case 2: WriteTerrainNormals(context, field); break;
+        case 2: WriteTerrainNormals(context, kFolder, field); break;
         case 3: WriteRoads(context); break;
         case 4: WriteMapPictures(context, field); break;
-        case 5: WriteGrassDecal(context); break;
-        default: WriteSurface(context, kSurfaces[job - 6]); break;
+        case 5: WriteGrassDecal(context, kFolder, kGrassGreen); break;
+        // Map 01's surfaces take their seeds from their own names.
+        default: WriteTerrainSurface(context, kFolder, kSurfaces[job - 6], kSurfaces[job - 6].colour); break;
         }
     });
 }

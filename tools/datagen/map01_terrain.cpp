@@ -14,6 +14,7 @@
 #include "datagen.h"
 #include "image.h"
 #include "map01_layout.h"
+#include "map_stages.h"
 #include "pictures_draw.h"
 
 namespace datagen {
@@ -70,45 +71,6 @@ float RawHeight(float x, float z) {
     return land * SmoothStep(0, 900, inland) - 2 + 3 * SmoothStep(0, 120, inland);
 }
 
-// Thermal erosion: wherever a cell stands too far above a neighbour, part of
-// the difference slides down, so ridges round off and valleys fill.
-void Erode(HeightField& field, int passes) {
-    const int n = field.size;
-    const float cell = kMapSize / n;
-    const float talus = 0.45f * cell;  // the steepest slope that stays
-    std::vector<float> delta(field.h.size());
-    for (int pass = 0; pass < passes; ++pass) {
-        std::fill(delta.begin(), delta.end(), 0.0f);
-        for (int j = 1; j < n - 1; ++j)
-            for (int i = 1; i < n - 1; ++i) {
-                const float here = field.h[size_t(j) * n + i];
-                const int offsets[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
-                for (const auto& o : offsets) {
-                    const size_t k = size_t(j + o[1]) * n + (i + o[0]);
-                    const float drop = here - field.h[k];
-                    if (drop > talus) {
-                        const float moved = (drop - talus) * 0.12f;
-                        delta[size_t(j) * n + i] -= moved;
-                        delta[k] += moved;
-                    }
-                }
-            }
-        for (size_t k = 0; k < delta.size(); ++k)
-            field.h[k] += delta[k];
-    }
-    // One gentle blur softens what the erosion left behind.
-    std::vector<float> blurred = field.h;
-    for (int j = 1; j < n - 1; ++j)
-        for (int i = 1; i < n - 1; ++i) {
-            float sum = 0;
-            for (int b = -1; b <= 1; ++b)
-                for (int a = -1; a <= 1; ++a)
-                    sum += field.h[size_t(j + b) * n + i + a];
-            blurred[size_t(j) * n + i] = sum / 9;
-        }
-    field.h.swap(blurred);
-}
-
 // The places that buildings stand on get flat ground, blended into the land around.
 void Level(HeightField& field) {
     Place places[] = {kBase, kTown, kHospital, kFireStation, kHarbour, kNorthPad, kBeach};
@@ -131,14 +93,7 @@ void Level(HeightField& field) {
 }
 
 HeightField MakeIsland(int size) {
-    HeightField field;
-    field.size = size;
-    field.h.resize(size_t(size) * size);
-    ParallelFor(size, [&](int j) {
-        for (int i = 0; i < size; ++i)
-            field.h[size_t(j) * size + i] = RawHeight((i + 0.5f) * kMapSize / size, (j + 0.5f) * kMapSize / size);
-    });
-    Erode(field, size >= 512 ? 24 : 6);
+    HeightField field = ErodedHeights(size, RawHeight, size >= 512 ? 24 : 6);
     Level(field);
     return field;
 }

@@ -12,6 +12,7 @@
 
 #include "datagen.h"
 #include "image.h"
+#include "map_stages.h"
 #include "models_buildings.h"
 #include "pictures_draw.h"
 #include "world/buildings_file.h"
@@ -24,63 +25,15 @@ void WriteViews(const Context& context, const MapDesign& design);
 
 namespace {
 
-// The world point under texel (c, r) of a square map picture of n texels.
-void TexelToWorld(int c, int r, int n, float& x, float& z) {
-    x = (c + 0.5f) * kMapSize / n;
-    z = (n - 1 - r + 0.5f) * kMapSize / n;
-}
-
-void WriteHeightImage(const Context& context, const MapDesign& d, const HeightField& field) {
-    const int n = field.size;
-    Image image(n, n, 3);
-    for (int r = 0; r < n; ++r)
-        for (int c = 0; c < n; ++c) {
-            // Thirds of a grey step spread over the channels.
-            const int thirds = map01::HeightToThirds(field.Cell(c, n - 1 - r));
-            uint8_t* p = image.at(c, r);
-            p[0] = uint8_t(thirds / 3 + (thirds % 3 > 0));
-            p[1] = uint8_t(thirds / 3 + (thirds % 3 > 1));
-            p[2] = uint8_t(thirds / 3);
-        }
-    WritePng(context, Folder(d.number) + "heightmap.png", image);
-}
-
 // Red allows trees (above 5); green carries the wood's density.
 void WriteVegetation(const Context& context, const MapDesign& d, const HeightField& field) {
-    const int n = 1024;
-    Image image(n, n, 3);
-    ParallelFor(n, [&](int r) {
-        for (int c = 0; c < n; ++c) {
-            float x, z;
-            TexelToWorld(c, r, n, x, z);
-            const float wood = WoodDensity(d, x, z);
-            uint8_t* p = image.at(c, r);
-            p[0] = Wooded(d, field, x, z) ? uint8_t(120 + std::min(135.0f, std::max(0.0f, wood * 300))) : 0;
-            p[1] = uint8_t(std::clamp(128 + wood * 200, 0.0f, 255.0f));
-            p[2] = 0;
-        }
+    const Image image = PaintMapPicture(1024, [&](float x, float z, uint8_t* p) {
+        const float wood = WoodDensity(d, x, z);
+        p[0] = Wooded(d, field, x, z) ? uint8_t(120 + std::min(135.0f, std::max(0.0f, wood * 300))) : 0;
+        p[1] = uint8_t(std::clamp(128 + wood * 200, 0.0f, 255.0f));
+        p[2] = 0;
     });
     WritePng(context, Folder(d.number) + "addtex.png", image);
-}
-
-void WriteTerrainNormals(const Context& context, const MapDesign& d, const HeightField& field) {
-    const int n = 1024;
-    const float texel = kMapSize / n;
-    Image image(n, n, 3);
-    ParallelFor(n, [&](int r) {
-        for (int c = 0; c < n; ++c) {
-            float x, z;
-            TexelToWorld(c, r, n, x, z);
-            const float sx = (field.At(x + texel, z) - field.At(x - texel, z)) / (2 * texel);
-            const float sz = (field.At(x, z + texel) - field.At(x, z - texel)) / (2 * texel);
-            const float length = std::sqrt(sx * sx + sz * sz + 1);
-            uint8_t* p = image.at(c, r);
-            p[0] = uint8_t(std::lround((-sx / length * 0.5f + 0.5f) * 255));
-            p[1] = uint8_t(std::lround((-sz / length * 0.5f + 0.5f) * 255));
-            p[2] = uint8_t(std::lround((1 / length * 0.5f + 0.5f) * 255));
-        }
-    });
-    WritePng(context, Folder(d.number) + "heightmap_NRM_NRM.png", image);
 }
 
 // Paints one strip (a road segment or a runway) into the road picture: only
@@ -95,7 +48,7 @@ void PaintStrip(Image& image, const Strip& strip) {
     for (int r = r0; r <= r1; ++r)
         for (int c = c0; c <= c1; ++c) {
             float x, z;
-            TexelToWorld(c, r, n, x, z);
+            MapTexelToWorld(c, r, n, x, z);
             const float cover = 1 - Smooth(strip.halfWidth - 3, strip.halfWidth + 3, StripDistance(strip, x, z));
             uint8_t* p = image.at(c, r);
             const uint8_t v = uint8_t(std::lround(cover * 220));
@@ -111,28 +64,18 @@ void WriteRoads(const Context& context, const MapDesign& d) {
             PaintStrip(roads, {road[i], road[i + 1], 9, 0});
     for (const Strip& strip : d.strips)
         PaintStrip(roads, strip);
-    WritePng(context, Folder(d.number) + "roadmap.png", roads);
-    Image smaller = HalfSize(roads);
-    if (!context.small)
-        smaller = HalfSize(HalfSize(smaller));
-    WriteDds(context, Folder(d.number) + "roadmap.dds", smaller);
+    WriteRoadPictures(context, Folder(d.number), roads);
 }
 
 Image ReliefImage(const MapDesign& d, const HeightField& field, int n) {
-    Image image(n, n, 3);
     const float texel = kMapSize / n;
-    ParallelFor(n, [&](int r) {
-        for (int c = 0; c < n; ++c) {
-            float x, z, rgb[3];
-            TexelToWorld(c, r, n, x, z);
-            GroundColour(d, field, x, z, texel, rgb);
-            const float town = Settled(d, x, z) && field.At(x, z) > 0 ? 0.3f : 0;
-            uint8_t* p = image.at(c, r);
-            for (int k = 0; k < 3; ++k)
-                p[k] = uint8_t(std::lround(std::clamp(rgb[k] * (1 - town) + 0.75f * town, 0.0f, 1.0f) * 255));
-        }
+    return PaintMapPicture(n, [&](float x, float z, uint8_t* p) {
+        float rgb[3];
+        GroundColour(d, field, x, z, texel, rgb);
+        const float town = Settled(d, x, z) && field.At(x, z) > 0 ? 0.3f : 0;
+        for (int k = 0; k < 3; ++k)
+            p[k] = uint8_t(std::lround(std::clamp(rgb[k] * (1 - town) + 0.75f * town, 0.0f, 1.0f) * 255));
     });
-    return image;
 }
 
 void WriteMapPictures(const Context& context, const MapDesign& d, const HeightField& field) {
@@ -143,19 +86,11 @@ void WriteMapPictures(const Context& context, const MapDesign& d, const HeightFi
 
 // ---- terrain textures ----------------------------------------------------------
 
-struct Surface {
-    const char* colour;
-    const char* normal;
-    Colour dark, light;
-    int period, octaves;
-    float contrast, bump;
-};
-
 Colour Scaled(const float rgb[3], float k) {
     return {rgb[0] * k, rgb[1] * k, rgb[2] * k};
 }
 
-std::vector<Surface> Surfaces(const MapDesign& d) {
+std::vector<TerrainSurface> Surfaces(const MapDesign& d) {
     const Palette& p = d.palette;
     // Winter grass is snow over frozen ground; the rest keeps the map's colours.
     const Colour grassDark = p.snowTextures ? Colour{0.78f, 0.8f, 0.86f} : Scaled(p.meadow, 0.62f);
@@ -172,43 +107,9 @@ std::vector<Surface> Surfaces(const MapDesign& d) {
     };
 }
 
-void WriteSurface(const Context& context, const MapDesign& d, const Surface& surface) {
-    const int n = PictureSize(context, 512);
-    const std::string path = Folder(d.number) + surface.colour;
-    const std::vector<float> noise =
-        Contrast(TileableNoise(n, n, surface.period, surface.octaves, HashName(path)), surface.contrast);
-    Canvas canvas(n, n);
-    for (int y = 0; y < n; ++y)
-        for (int x = 0; x < n; ++x) {
-            const float t = noise[size_t(y) * n + x];
-            canvas.Blend(x, y, surface.dark.r + (surface.light.r - surface.dark.r) * t,
-                         surface.dark.g + (surface.light.g - surface.dark.g) * t,
-                         surface.dark.b + (surface.light.b - surface.dark.b) * t, 1);
-        }
-    WriteCanvas(context, path, canvas, 3);
-    if (!surface.normal)
-        return;
-    const Image normal = NormalMapFromHeight(noise, n, n, surface.bump);
-    const std::string normalPath = Folder(d.number) + surface.normal;
-    if (normalPath.compare(normalPath.size() - 4, 4, ".dds") == 0)
-        WriteDds(context, normalPath, normal);
-    else
-        WritePng(context, normalPath, normal);
-}
-
-// The grass decal: blades in the map's greens (frosted on a winter map).
-void WriteGrassDecal(const Context& context, const MapDesign& d) {
-    const int n = PictureSize(context, 256);
-    Canvas canvas(n, n);
-    const std::string path = Folder(d.number) + "vegetation/bush.png";
-    Random random(path);
-    const Colour base = d.palette.snowTextures ? Colour{0.55f, 0.6f, 0.55f} : Scaled(d.palette.meadow, 0.8f);
-    for (int blade = 0; blade < 70; ++blade) {
-        const float x0 = random.Range(0.05f, 0.95f) * n, lean = random.Range(-0.2f, 0.2f) * n;
-        const float top = random.Range(0.05f, 0.5f) * n, width = random.Range(0.012f, 0.03f) * n;
-        Line(canvas, x0, float(n), x0 + lean, top, width, Shade(base, random.Range(0.7f, 1.1f)));
-    }
-    WriteCanvas(context, path, canvas, 4);
+// The grass decal in the map's greens (frosted on a winter map).
+Colour GrassGreen(const MapDesign& d) {
+    return d.palette.snowTextures ? Colour{0.55f, 0.6f, 0.55f} : Scaled(d.palette.meadow, 0.8f);
 }
 
 // ---- the small files --------------------------------------------------------------
@@ -294,13 +195,14 @@ constexpr int kJobsPerMap = 8 + kSurfaceCount;
 void MapJob(const Context& context, int map, int job) {
     const MapDesign& d = Design(map);
     const HeightField& field = Heights(map, context.small);
+    const std::string folder = Folder(d.number);
     switch (job) {
-    case 0: WriteHeightImage(context, d, field); break;
+    case 0: WriteHeightImage(context, folder, field); break;
     case 1: WriteVegetation(context, d, field); break;
-    case 2: WriteTerrainNormals(context, d, field); break;
+    case 2: WriteTerrainNormals(context, folder, field); break;
     case 3: WriteRoads(context, d); break;
     case 4: WriteMapPictures(context, d, field); break;
-    case 5: WriteGrassDecal(context, d); break;
+    case 5: WriteGrassDecal(context, folder, GrassGreen(d)); break;
     case 6:
         WriteBuildings(context, d, field);
         WriteMapIni(context, d);
@@ -309,7 +211,12 @@ void MapJob(const Context& context, int map, int job) {
         WriteModelList(context, d, field);
         break;
     case 7: WriteViews(context, d); break;
-    default: WriteSurface(context, d, Surfaces(d)[size_t(job - 8)]); break;
+    default: {
+        // These surfaces take their seeds from their whole paths, so every map's differ.
+        const TerrainSurface surface = Surfaces(d)[size_t(job - 8)];
+        WriteTerrainSurface(context, folder, surface, folder + surface.colour);
+        break;
+    }
     }
 }
 

@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "datagen.h"
+#include "map_stages.h"
 #include "world_maps.h"
 
 namespace datagen {
@@ -33,40 +34,6 @@ std::string Folder(int map) {
 }
 
 namespace {
-
-// Thermal erosion: where a cell stands too far above a neighbour, part of the
-// difference slides down; then one gentle blur.
-void Erode(HeightField& field, int passes) {
-    const int n = field.size;
-    const float talus = 0.45f * kMapSize / n;
-    std::vector<float> delta(field.h.size());
-    for (int pass = 0; pass < passes; ++pass) {
-        std::fill(delta.begin(), delta.end(), 0.0f);
-        for (int j = 1; j < n - 1; ++j)
-            for (int i = 1; i < n - 1; ++i) {
-                const size_t here = size_t(j) * n + i;
-                for (const size_t k : {here + 1, here - 1, here + n, here - n}) {
-                    const float drop = field.h[here] - field.h[k];
-                    if (drop > talus) {
-                        delta[here] -= (drop - talus) * 0.12f;
-                        delta[k] += (drop - talus) * 0.12f;
-                    }
-                }
-            }
-        for (size_t k = 0; k < delta.size(); ++k)
-            field.h[k] += delta[k];
-    }
-    std::vector<float> blurred = field.h;
-    for (int j = 1; j < n - 1; ++j)
-        for (int i = 1; i < n - 1; ++i) {
-            float sum = 0;
-            for (int b = -1; b <= 1; ++b)
-                for (int a = -1; a <= 1; ++a)
-                    sum += field.h[size_t(j + b) * n + i + a];
-            blurred[size_t(j) * n + i] = sum / 9;
-        }
-    field.h.swap(blurred);
-}
 
 Place Harbour(const Port& port) {
     return {port.quayX - 200, (port.z0 + port.z1) / 2, port.deck, 220};
@@ -122,14 +89,7 @@ void CutAndLay(const MapDesign& d, HeightField& field) {
 }
 
 HeightField Make(const MapDesign& d, int size) {
-    HeightField field;
-    field.size = size;
-    field.h.resize(size_t(size) * size);
-    ParallelFor(size, [&](int j) {
-        for (int i = 0; i < size; ++i)
-            field.h[size_t(j) * size + i] = d.rawHeight((i + 0.5f) * kMapSize / size, (j + 0.5f) * kMapSize / size);
-    });
-    Erode(field, size >= 512 ? 16 : 4);
+    HeightField field = ErodedHeights(size, d.rawHeight, size >= 512 ? 16 : 4);
     Level(d, field);
     CutAndLay(d, field);
     return field;

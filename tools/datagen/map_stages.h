@@ -1,0 +1,68 @@
+// The pieces that map 01's stages and those of maps 02 to 06 share: the
+// height field's sampling and erosion, the pictures made straight from the
+// heights (height image, normal map), the road pictures' two sizes, the tiling
+// terrain textures and the grass decal. Each map passes its own folder
+// ("gfx/maps/map0N/") and what is its own (the surfaces' colours, the
+// decal's green).
+//
+// World units and picture directions as in map01_layout.h: the map spans
+// 0..12500 on x and z, pictures have z = 12500 on their top row.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "datagen.h"
+#include "image.h"
+#include "map01_terrain.h"
+#include "pictures_draw.h"
+
+namespace datagen {
+
+using map01::HeightField;
+
+// The world point under texel (c, r) of a square map picture of n texels.
+void MapTexelToWorld(int c, int r, int n, float& x, float& z);
+
+// A square RGB map picture of n texels, painted on all cores: paint(x, z, p)
+// fills texel p from the world point (x, z) under it.
+template <typename Paint>
+Image PaintMapPicture(int n, Paint paint) {
+    Image image(n, n, 3);
+    ParallelFor(n, [&](int r) {
+        for (int c = 0; c < n; ++c) {
+            float x, z;
+            MapTexelToWorld(c, r, n, x, z);
+            paint(x, z, image.at(c, r));
+        }
+    });
+    return image;
+}
+
+// A height field of size x size cells sampled from rawHeight(x, z), then
+// worn down by `passes` of thermal erosion and one gentle blur.
+HeightField ErodedHeights(int size, float (*rawHeight)(float x, float z), int passes);
+
+// "heightmap.png": the heights in thirds of a grey step spread over the channels.
+void WriteHeightImage(const Context& context, const std::string& folder, const HeightField& field);
+// "heightmap_NRM_NRM.png": the slopes as a normal map (blue up; flat ground is 128, 128, 255).
+void WriteTerrainNormals(const Context& context, const std::string& folder, const HeightField& field);
+// "roadmap.png" as drawn, and "roadmap.dds" at a half (small data) or an eighth of its size.
+void WriteRoadPictures(const Context& context, const std::string& folder, const Image& roads);
+
+// A tiling terrain texture: noise between two colours, and its normal map.
+struct TerrainSurface {
+    const char* colour;  // path under the map folder
+    const char* normal;  // its normal map, or null
+    Colour dark, light;
+    int period, octaves;
+    float contrast, bump;
+};
+// The texture and its normal map under `folder`; the noise's seed is the hash of `seedName`.
+void WriteTerrainSurface(const Context& context, const std::string& folder, const TerrainSurface& surface,
+                         const std::string& seedName);
+
+// "vegetation/bush.png": 70 grass blades in shades of `green` on a clear background, alpha-tested.
+void WriteGrassDecal(const Context& context, const std::string& folder, Colour green);
+
+}  // namespace datagen
