@@ -1891,6 +1891,11 @@ extern unsigned int mFBO, mRB;
 // After texturemenu exists; checks the framebuffer once and logs whether it is complete.
 void InitMenuFBO();
 void KillMenuFBO();
+// What a menu screen's own loop changes of the GL state (enables, blending,
+// viewport and both matrices): saved on entering it, and put back on leaving
+// with the window's framebuffer bound and the colour white.
+void SaveMenuScreenState();
+void RestoreMenuScreenState();
 
 // The main menu's modal loop (gamewas: a game runs and can be resumed).
 // Returns 0 when play goes on (resumed, or a level was started) and 1 with

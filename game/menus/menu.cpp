@@ -50,6 +50,24 @@ void KillMenuFBO() {
     mFBO = mRB = 0;
 }
 
+void SaveMenuScreenState() {
+    glPushAttrib(GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT | GL_VIEWPORT_BIT);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+}
+
+void RestoreMenuScreenState() {
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+    glColor4f(1, 1, 1, 1);
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+    glPopAttrib();
+}
+
 // ---- the main menu screen -------------------------------------------------------------
 
 namespace {

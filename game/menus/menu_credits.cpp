@@ -178,16 +178,6 @@ void DrawBackLabel(int w, int h) {
               text[kTextBack].menu, 0, menufontsize);
 }
 
-void RestoreCreditsState() {
-    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
-    glColor4f(1, 1, 1, 1);
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    glPopMatrix();
-    glPopAttrib();
-}
-
 }  // namespace
 
 int ShowAuthors() {
@@ -199,11 +189,7 @@ int ShowAuthors() {
     authorstime = 0;
     glCullFace(GL_FRONT);
     ZAV_PlaySound(sfx[SFX_MENUROTATE]);
-    glPushAttrib(GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT | GL_VIEWPORT_BIT);
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
+    SaveMenuScreenState();
 
     CreditsInput keys;
     // A closed window or a quit already decided closes the credits too.
@@ -240,6 +226,6 @@ int ShowAuthors() {
         ZAV_Delay(1);
         ZAV_SwapBuffers();
     }
-    RestoreCreditsState();
+    RestoreMenuScreenState();
     return 1;
 }

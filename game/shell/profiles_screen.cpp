@@ -475,21 +475,7 @@ void Enter(Screen& s) {
     ZAV_PlaySound(sfx[SFX_MENUROTATE]);
     // The button that brought the player here must not click here too.
     s.leftHeld = ZAV_GetMouseButton(ZAV_MOUSE1);
-    glPushAttrib(GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT | GL_VIEWPORT_BIT);
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-}
-
-void RestoreState() {
-    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
-    glColor4f(1, 1, 1, 1);
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    glPopMatrix();
-    glPopAttrib();
+    SaveMenuScreenState();
 }
 
 int Quit() {
@@ -497,7 +483,7 @@ int Quit() {
     musicmenu = false;
     ZAV_StopSound(music[MUSIC_MENU]);
     done = true;
-    RestoreState();
+    RestoreMenuScreenState();
     return PROFILES_QUIT;
 }
 
@@ -512,7 +498,7 @@ int LeaveWithProfile(const Screen& s) {
     LoadStats(activeprofile);
     LoadVehicleData(0, numheli, true);
     LoadVehicleModelForMenu(numheli, true, 0);
-    RestoreState();
+    RestoreMenuScreenState();
     return PROFILES_CHOSEN;
 }
 
