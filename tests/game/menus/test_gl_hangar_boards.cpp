@@ -9,8 +9,8 @@
 #include "core/zav.h"
 #include "core/zav_keyboard.h"
 #include "game_harness.h"
-#include "gl_window.h"
 #include "main.h"
+#include "screen_test.h"
 #include "sys_input.h"
 
 using koravel_test::GameHarness;
@@ -18,21 +18,13 @@ using koravel_test::GameHarness;
 namespace {
 
 const int kWidth = 800, kHeight = 600;
-const int kLeftButton = 1;
 
-class HangarBoards : public koravel_test::GLWindowTest {
+class HangarBoards : public koravel_test::ScreenTest {
 protected:
-    static void SetUpTestSuite() {
-        OpenSuiteWindow(kWidth, kHeight);
-        EXPECT_TRUE(koravel_test::PumpUntil([] { return ZAV_WIN_STATUS; })) << "the window never got the keyboard";
-    }
+    static void SetUpTestSuite() { OpenScreenWindow(kWidth, kHeight); }
 
     void SetUp() override {
-        GLWindowTest::SetUp();
-        scwidth = kWidth;
-        scheight = kHeight;
-        SetDefaultOGLSettings(kWidth, kHeight);
-        PlayerInputInit();
+        StartScreen(kWidth, kHeight);
         ReleaseEverything();
         escbutton = false;
         level = 1;
@@ -46,28 +38,11 @@ protected:
     }
 
     void TearDown() override {
-        harness.reset();
-        PlayerInputFree();
+        EndScreen();
         ReleaseEverything();
-        done = false;
     }
 
-    static void ReleaseEverything() {
-        Sys_InjectWindowEventForTesting(Sys_TestWindowEvent::FocusGained);
-        Sys_InjectKeyForTesting(ZAVK_ESCAPE, false);
-        Sys_InjectMouseButtonForTesting(kLeftButton, false);
-        ZAV_Event events{};
-        ZAV_GetEvent(events);
-        ZAV_GetEvent(events);
-    }
-
-    void Click(int frame, int x, int y) {
-        harness->MouseMove(frame, x, y);
-        harness->MouseButton(frame + 1, kLeftButton, true);
-        harness->MouseButton(frame + 2, kLeftButton, false);
-    }
-
-    std::unique_ptr<GameHarness> harness;
+    static void ReleaseEverything() { ReleaseInput({ZAVK_ESCAPE}, {koravel_test::kLeftMouseButton}); }
 };
 
 TEST_F(HangarBoards, StatisticsCloseOnTheirButtonAndOnEsc) {

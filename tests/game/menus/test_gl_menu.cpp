@@ -13,9 +13,9 @@
 #include "core/zav_keyboard.h"
 #include "game_harness.h"
 #include "gl/zav_gl.h"
-#include "gl_window.h"
 #include "main.h"
 #include "missions.h"
+#include "screen_test.h"
 #include "sys_input.h"
 #include "test_support.h"
 #include "user_folder.h"
@@ -26,40 +26,22 @@ using koravel_test::ReadBytes;
 namespace {
 
 const int kWidth = 800, kHeight = 600;
-const int kLeftButton = 1;
 const int kKeyA = 65;
 
 // The middle of a row's hit quad at window x 300.
-int RowY(int row) {
-    const MenuQuad quad = MenuHitQuad(row, kWidth, kHeight);
-    const float t = (300 - quad.corner[0].x) / (quad.corner[1].x - quad.corner[0].x);
-    const float top = quad.corner[0].y + t * (quad.corner[1].y - quad.corner[0].y);
-    const float bottom = quad.corner[3].y + t * (quad.corner[2].y - quad.corner[3].y);
-    return static_cast<int>((top + bottom) / 2);
-}
+int RowY(int row) { return koravel_test::QuadMiddleY(MenuHitQuad(row, kWidth, kHeight), 300); }
 
-class MainMenu : public koravel_test::GLWindowTest {
+class MainMenu : public koravel_test::ScreenTest {
 protected:
-    static void SetUpTestSuite() {
-        OpenSuiteWindow(kWidth, kHeight);
-        EXPECT_TRUE(koravel_test::PumpUntil([] { return ZAV_WIN_STATUS; })) << "the window never got the keyboard";
-    }
+    static void SetUpTestSuite() { OpenScreenWindow(kWidth, kHeight); }
 
     void SetUp() override {
-        GLWindowTest::SetUp();
         ASSERT_NE(getcwd(testFolder_, sizeof(testFolder_)), nullptr);
         ASSERT_EQ(chdir(KORAVEL_RUNTIME_DIR), 0);
-        scwidth = kWidth;
-        scheight = kHeight;
-        SetDefaultOGLSettings(kWidth, kHeight);
-        glEnable(GL_CULL_FACE);
-        glCullFace(GL_FRONT);
+        StartScreen(kWidth, kHeight);
+        CullAsStartUp();
         ASSERT_TRUE(ZAV_InitTextureManager());
-        PlayerInputInit();
-        glGenTextures(1, &texturemenu);
-        glBindTexture(GL_TEXTURE_2D, texturemenu);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kWidth, kHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        InitMenuFBO();
+        CreateMenuTarget(kWidth, kHeight);
         but_ent = but_esc = but_lf = but_rt = false;
         musicmenu = true;
         czywmisji = false;
@@ -73,27 +55,17 @@ protected:
     }
 
     void TearDown() override {
-        harness.reset();
-        KillMenuFBO();
-        glDeleteTextures(1, &texturemenu);
-        texturemenu = 0;
-        PlayerInputFree();
+        EndScreen();
+        FreeMenuTarget();
         ZAV_RemoveTexture(loadingTexture);
         loadingTexture = 0;
         ZAV_FreeTextureManager();
         Release();
-        done = false;
         ASSERT_EQ(chdir(testFolder_), 0);
     }
 
     static void Release() {
-        Sys_InjectWindowEventForTesting(Sys_TestWindowEvent::FocusGained);
-        for (int vk : {int{ZAVK_ENTER}, int{ZAVK_ESCAPE}, int{ZAVK_LEFT}, int{ZAVK_RIGHT}, kKeyA})
-            Sys_InjectKeyForTesting(vk, false);
-        Sys_InjectMouseButtonForTesting(kLeftButton, false);
-        ZAV_Event events{};
-        ZAV_GetEvent(events);
-        ZAV_GetEvent(events);
+        ReleaseInput({ZAVK_ENTER, ZAVK_ESCAPE, ZAVK_LEFT, ZAVK_RIGHT, kKeyA}, {koravel_test::kLeftMouseButton});
     }
 
     void Point(int frame, int row) { harness->MouseMove(frame, 300, RowY(row)); }
@@ -107,7 +79,6 @@ protected:
 
     char testFolder_[4096] = {};
     koravel_test::ScopedUserFolder folder;
-    std::unique_ptr<GameHarness> harness;
 };
 
 TEST_F(MainMenu, EscWithoutAGameDoesNothing) {

@@ -10,53 +10,38 @@
 #include "core/zav_keyboard.h"
 #include "game_harness.h"
 #include "gl/zav_gl.h"
-#include "gl_window.h"
 #include "main.h"
+#include "screen_test.h"
 #include "sys_input.h"
 
 using koravel_test::GameHarness;
+using koravel_test::kLeftMouseButton;
 
 namespace {
 
 const int kWidth = 800, kHeight = 600;
-const int kLeftButton = 1;
 
-class CreditsScreen : public koravel_test::GLWindowTest {
+class CreditsScreen : public koravel_test::ScreenTest {
 protected:
-    static void SetUpTestSuite() {
-        OpenSuiteWindow(kWidth, kHeight);
-        EXPECT_TRUE(koravel_test::PumpUntil([] { return ZAV_WIN_STATUS; })) << "the window never got the keyboard";
-    }
+    static void SetUpTestSuite() { OpenScreenWindow(kWidth, kHeight); }
 
     void SetUp() override {
-        GLWindowTest::SetUp();
-        scwidth = kWidth;
-        scheight = kHeight;
-        SetDefaultOGLSettings(kWidth, kHeight);
-        glEnable(GL_CULL_FACE);
-        glCullFace(GL_FRONT);
-        PlayerInputInit();
-        glGenTextures(1, &texturemenu);
-        glBindTexture(GL_TEXTURE_2D, texturemenu);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kWidth, kHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        InitMenuFBO();
+        StartScreen(kWidth, kHeight);
+        CullAsStartUp();
+        CreateMenuTarget(kWidth, kHeight);
         CheckAuthors();
         menux = logox = namex = 0;
         but_ent = but_esc = false;
         musicmenu = true;
         Sys_InjectKeyForTesting(ZAVK_ESCAPE, false);
         Sys_InjectKeyForTesting(ZAVK_ENTER, false);
-        Sys_InjectMouseButtonForTesting(kLeftButton, false);
+        Sys_InjectMouseButtonForTesting(kLeftMouseButton, false);
         harness = std::make_unique<GameHarness>();
     }
 
     void TearDown() override {
-        harness.reset();
-        KillMenuFBO();
-        glDeleteTextures(1, &texturemenu);
-        texturemenu = 0;
-        PlayerInputFree();
-        done = false;
+        EndScreen();
+        FreeMenuTarget();
     }
 
     int Run(int frame_limit) {
@@ -65,16 +50,14 @@ protected:
         harness->DeliverDueEvents();
         return ShowAuthors();
     }
-
-    std::unique_ptr<GameHarness> harness;
 };
 
 TEST_F(CreditsScreen, StopsAtTheEndMarkerAndStaysOpenOnEnterAndClicks) {
     const int limit = 4000;
     harness->KeyTap(20, ZAVK_ENTER);
     harness->MouseMove(30, 100, 100);
-    harness->MouseButton(31, kLeftButton, true);
-    harness->MouseButton(32, kLeftButton, false);
+    harness->MouseButton(31, kLeftMouseButton, true);
+    harness->MouseButton(32, kLeftMouseButton, false);
 
     EXPECT_EQ(Run(limit), 1);
     EXPECT_TRUE(done) << "only the frame limit ended it";

@@ -15,15 +15,17 @@
 #include "core/zav_keyboard.h"
 #include "game_harness.h"
 #include "gl/zav_gl.h"
-#include "gl_window.h"
 #include "image/zav_image.h"
 #include "main.h"
+#include "screen_test.h"
 #include "sys_input.h"
 #include "test_support.h"
 #include "user_folder.h"
 
 using koravel_test::FileExists;
 using koravel_test::GameHarness;
+using koravel_test::kLeftMouseButton;
+using koravel_test::kRightMouseButton;
 using koravel_test::ReadBytes;
 using koravel_test::WriteBytes;
 
@@ -31,7 +33,6 @@ namespace {
 
 const int kWidth = 800, kHeight = 600;
 const int kFrameLimit = 40;
-const int kLeftButton = 1, kRightButton = 2;
 const int kQuitRow = 13;
 
 int RowOfSlot(int slot) { return slot + 2; }
@@ -45,35 +46,27 @@ int ColumnX(Column column) { return column == Column::Name ? 300 : column == Col
 // quadrilateral at 800 x 600: left edge from 45 + 31 row to 77 + 31 row at
 // x 41, right edge from 125 + 26.5 row / 1.2 to 147 + 26.5 row / 1.2 at x 558.
 int RowY(int row, int x) {
-    const float t = (x - 41) / 517.0f;
-    const float top = 45 + 31 * row + t * (125 + 26.5f * row / 1.2f - (45 + 31 * row));
-    const float bottom = 77 + 31 * row + t * (147 + 26.5f * row / 1.2f - (77 + 31 * row));
-    return static_cast<int>((top + bottom) / 2);
+    const float left = 41, right = 558;
+    const MenuQuad quad = {{{left, 45.0f + 31 * row},
+                            {right, 125 + 26.5f * row / 1.2f},
+                            {right, 147 + 26.5f * row / 1.2f},
+                            {left, 77.0f + 31 * row}}};
+    return koravel_test::QuadMiddleY(quad, x);
 }
 
-class ProfilesScreen : public koravel_test::GLWindowTest {
+class ProfilesScreen : public koravel_test::ScreenTest {
 protected:
-    static void SetUpTestSuite() {
-        OpenSuiteWindow(kWidth, kHeight);
-        EXPECT_TRUE(koravel_test::PumpUntil([] { return ZAV_WIN_STATUS; })) << "the window never got the keyboard";
-    }
+    static void SetUpTestSuite() { OpenScreenWindow(kWidth, kHeight); }
 
     void SetUp() override {
-        GLWindowTest::SetUp();
         // A chosen profile loads its helicopter type, which the game cannot
         // run without: the screen runs beside the generated data.
         ASSERT_NE(getcwd(testFolder_, sizeof(testFolder_)), nullptr);
         ASSERT_EQ(chdir(KORAVEL_RUNTIME_DIR), 0);
-        scwidth = kWidth;
-        scheight = kHeight;
-        SetDefaultOGLSettings(kWidth, kHeight);
-        // As start-up leaves the state for the first screens.
-        glEnable(GL_CULL_FACE);
-        glCullFace(GL_FRONT);
+        StartScreen(kWidth, kHeight);
+        CullAsStartUp();
         ASSERT_TRUE(ZAV_InitTextureManager());
-        PlayerInputInit();
-        CreateMenuTexture();
-        InitMenuFBO();
+        CreateMenuTarget(kWidth, kHeight);
         // The first run's empty slots.
         for (int slot = 0; slot < MAX_PROFILES; ++slot)
             WriteBytes(folder.slotFile(slot, "profile.txt"), "");
@@ -87,51 +80,26 @@ protected:
     }
 
     void TearDown() override {
-        harness.reset();
-        KillMenuFBO();
-        glDeleteTextures(1, &texturemenu);
-        texturemenu = 0;
-        PlayerInputFree();
+        EndScreen();
+        FreeMenuTarget();
         ZAV_RemoveTexture(loadingTexture);
         loadingTexture = 0;
         ZAV_FreeTextureManager();
         ReleaseEverything();
-        done = false;
         ASSERT_EQ(chdir(testFolder_), 0);
     }
 
     char testFolder_[4096] = {};
 
-    // Screen-sized RGBA, linear, clamped, as start-up makes it.
-    static void CreateMenuTexture() {
-        glGenTextures(1, &texturemenu);
-        glBindTexture(GL_TEXTURE_2D, texturemenu);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kWidth, kHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    }
-
-    // No key or button left down by a test, and the window has the keyboard.
     static void ReleaseEverything() {
-        Sys_InjectWindowEventForTesting(Sys_TestWindowEvent::FocusGained);
-        for (int vk : {ZAVK_ENTER, ZAVK_ESCAPE, ZAVK_TAB, ZAVK_BACKSPACE})
-            Sys_InjectKeyForTesting(vk, false);
-        for (int button : {kLeftButton, kRightButton})
-            Sys_InjectMouseButtonForTesting(button, false);
-        ZAV_Event events{};
-        ZAV_GetEvent(events);
-        ZAV_GetEvent(events);
+        ReleaseInput({ZAVK_ENTER, ZAVK_ESCAPE, ZAVK_TAB, ZAVK_BACKSPACE}, {kLeftMouseButton, kRightMouseButton});
     }
 
     void Point(int frame, int row, Column column) {
         harness->MouseMove(frame, ColumnX(column), RowY(row, ColumnX(column)));
     }
-    void Click(int frame, int row, Column column, int button = kLeftButton) {
-        Point(frame, row, column);
-        harness->MouseButton(frame + 1, button, true);
-        harness->MouseButton(frame + 2, button, false);
+    void Click(int frame, int row, Column column, int button = kLeftMouseButton) {
+        ScreenTest::Click(frame, ColumnX(column), RowY(row, ColumnX(column)), button);
     }
     int Run() {
         harness->PrefillTimeScale();
@@ -151,7 +119,6 @@ protected:
     }
 
     koravel_test::ScopedUserFolder folder;
-    std::unique_ptr<GameHarness> harness;
 };
 
 TEST_F(ProfilesScreen, TypedNameBecomesAProfileThatEnterChooses) {
@@ -285,7 +252,7 @@ TEST_F(ProfilesScreen, FreeSlotsIconColumnDoesNothing) {
 TEST_F(ProfilesScreen, RightButtonLoadsTheHoveredSlotsStatistics) {
     GiveSlotAProfile(5, "Ben", 23);
     stats = statistics{};
-    Click(1, RowOfSlot(5), Column::Name, kRightButton);
+    Click(1, RowOfSlot(5), Column::Name, kRightMouseButton);
 
     EXPECT_EQ(Run(), PROFILES_QUIT);
     EXPECT_EQ(stats.missions_done, 23);
@@ -320,7 +287,7 @@ TEST_P(WayOut, ReturnsTenWithDoneSet) {
     case Exit::WindowCloseThenClick:
         // Only the pump's last message stays readable: the click's.
         Sys_InjectWindowEventForTesting(Sys_TestWindowEvent::Close);
-        Sys_InjectMouseButtonForTesting(kLeftButton, true);
+        Sys_InjectMouseButtonForTesting(kLeftMouseButton, true);
         lastFrame = 0;
         break;
     case Exit::FrameLimit: break;
