@@ -150,6 +150,8 @@ protected:
         done = false;
     }
 
+    // Whether BootSuite brought the game up (the tests skip otherwise).
+    static bool Booted() { return booted_; }
     static std::string Runtime() { return KORAVEL_RUNTIME_DIR; }
     static std::vector<std::string> Log() { return LogLines(*folder_); }
     static const ScopedUserFolder& UserFolder() { return *folder_; }

@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "core/zav.h"
+#include "booted_game.h"
 #include "core/zav_keyboard.h"
 #include "game_harness.h"
 #include "gl_window.h"
-#include "hangar_boot.h"
 #include "main.h"
 #include "menus/hangar_rules.h"
 #include "menus/hangar_scene.h"
@@ -50,32 +50,19 @@ void AnglesTo(int hotspot, float& yaw, float& pitch) {
     pitch = -std::atan2(dy, std::sqrt(dx * dx + dz * dz)) * 57.29578f;
 }
 
-class Hangar : public koravel_test::GLWindowTest {
+class Hangar : public koravel_test::BootedGameTest {
 protected:
     static void SetUpTestSuite() {
-        OpenSuiteWindow(kWidth, kHeight);
-        EXPECT_TRUE(koravel_test::PumpUntil([] { return ZAV_WIN_STATUS; })) << "the window never got the keyboard";
-        if (!koravel_test::FileExists(kRuntimeDir + "/data/model_global.txt"))
-            return;
-        char old[4096];
-        if (!getcwd(old, sizeof old) || chdir(kRuntimeDir.c_str()) != 0)
-            return;
-        booted_ = koravel_test::BootForHangar(kWidth, kHeight);
-        if (chdir(old) != 0)
-            booted_ = false;
-    }
-
-    static void TearDownTestSuite() {
-        if (booted_)
-            koravel_test::FreeHangarBoot();
-        booted_ = false;
-        GLWindowTest::TearDownTestSuite();
+        BootSuite(kWidth, kHeight);
+        // The hangar shows helicopter type 0 with its preview models.
+        if (Booted())
+            LoadVehicleModelForMenu(0, true, 0);
     }
 
     void SetUp() override {
-        if (!booted_)
-            GTEST_SKIP() << "no generated data in " << kRuntimeDir;
-        GLWindowTest::SetUp();
+        BootedGameTest::SetUp();
+        if (IsSkipped())
+            return;
         ASSERT_NE(getcwd(testFolder_, sizeof testFolder_), nullptr);
         ASSERT_EQ(chdir(kRuntimeDir.c_str()), 0);
         SetDefaultOGLSettings(kWidth, kHeight);
@@ -96,12 +83,11 @@ protected:
         mousespeed = 0.1f;
         ZAV_MissionPartFree();
         g_mission.m_num = 1;
-        harness = std::make_unique<GameHarness>();
         harness->PrefillTimeScale();
     }
 
     void TearDown() override {
-        harness.reset();
+        BootedGameTest::TearDown();
         ReleaseEverything();
         done = false;
         mousespeed = 0.1f;
@@ -163,13 +149,9 @@ protected:
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     }
 
-    static bool booted_;
     char testFolder_[4096] = {};
     koravel_test::ScopedUserFolder folder;
-    std::unique_ptr<GameHarness> harness;
 };
-
-bool Hangar::booted_ = false;
 
 TEST_F(Hangar, EscGoesBackToTheMenuWithTheWorldsShadowsBack) {
     harness->KeyTap(6, ZAVK_ESCAPE);
