@@ -64,6 +64,9 @@ void Sys_GuiTableSetCell(int id, int row, int column, const char* text);
 std::string Sys_GuiTableGetCell(int id, int row, int column);
 int Sys_GuiTableRows(int id);
 int Sys_GuiTableSelectedRow(int id);  // -1 none
+// Marks the row selected (any other not), firing nothing; -1 or a row beyond
+// the table marks none.
+void Sys_GuiTableSelectRow(int id, int row);
 
 void Sys_GuiShow(bool visible);
 bool Sys_GuiVisible();

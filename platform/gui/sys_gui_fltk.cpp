@@ -87,6 +87,11 @@ public:
             return {};
         return cells_[row][column];
     }
+    void SelectOnly(int row) {
+        select_all_rows(0);
+        if (row >= 0 && row < rows())
+            select_row(row, 1);
+    }
     int SelectedRow() {
         for (int r = 0; r < rows(); ++r)
             if (row_selected(r) == 1)
@@ -479,6 +484,11 @@ int Sys_GuiTableSelectedRow(int id) {
     return table ? table->SelectedRow() : -1;
 }
 
+void Sys_GuiTableSelectRow(int id, int row) {
+    if (auto* table = Widget<TextTable>(id, Sys_GuiKind::Table))
+        table->SelectOnly(row);
+}
+
 void Sys_GuiShow(bool visible) {
     if (!g_gui)
         return;
@@ -564,8 +574,7 @@ void Sys_GuiChooseForTesting(int id, int index) {
 
 void Sys_GuiSelectRowForTesting(int id, int row) {
     if (auto* table = Widget<TextTable>(id, Sys_GuiKind::Table)) {
-        table->select_all_rows(0);
-        table->select_row(row, 1);
+        table->SelectOnly(row);
         table->do_callback(Fl_Table::CONTEXT_CELL, row, 0);
     }
 }

@@ -108,6 +108,26 @@ TEST_F(EditorWindow, SelectingAProgramFillsThePage) {
     EXPECT_EQ(g_walker[1].m_actor_source_index, 5);
 }
 
+// Every refill starts its table afresh; the row the label names as selected
+// stays marked, and the animation label counts what its table shows.
+TEST_F(EditorWindow, RefilledTablesKeepTheSelectionShown) {
+    Sys_GuiSelectRowForTesting(kProgramTable, 1);
+    EXPECT_EQ(Sys_GuiTableSelectedRow(kProgramTable), 1);
+    Sys_GuiSelectRowForTesting(kPointTable, 0);
+    Sys_GuiClickForTesting(zav_editor_button_program_point_add);  // a point after point 0
+    EXPECT_EQ(g_walker_edit.m_program_point, 1);
+    EXPECT_EQ(Sys_GuiTableSelectedRow(kPointTable), 1);
+    EXPECT_EQ(Sys_GuiTableSelectedRow(kProgramTable), 1);
+
+    g_walker[1].m_target_point[1].m_anim_data_max = 2;
+    ZAV_GUI_DefaultProgramPointAnimName();
+    ReBuildAnimData();  // as F12 refills it
+    EXPECT_EQ(Sys_GuiTableRows(zav_editor_tableview_anim_data), 2);
+    EXPECT_EQ(Sys_GuiGetText(kAnimLabel), "Anim Data: 2 / 10 / selected: (-1)");
+    EXPECT_EQ(Sys_GuiTableSelectedRow(zav_editor_tableview_anim_data), -1);
+    g_walker[1].m_target_point[1].m_anim_data_max = 0;
+}
+
 TEST_F(EditorWindow, IdleAbove100Reads100) {
     Sys_GuiSelectRowForTesting(kProgramTable, 0);
     Sys_GuiSelectRowForTesting(kPointTable, 1);
