@@ -88,6 +88,8 @@ void Sys_GuiClickForTesting(int id);                   // a button or check box
 void Sys_GuiChooseForTesting(int id, int index);       // a drop-down entry picked
 void Sys_GuiSelectRowForTesting(int id, int row);      // a table row clicked
 void Sys_GuiMenuForTesting(int id);
+// The drawn width of a control's caption in its own font (needs the display).
+int Sys_GuiLabelWidthForTesting(int id);
 void Sys_GuiCloseForTesting();  // the close box
 // The next file dialog answers this path (empty: cancel).
 void Sys_GuiSetDialogAnswerForTesting(const char* path);

@@ -34,6 +34,9 @@ const int kTabHeight = 25;
 const int kStatusHeight = 20;
 const int kDropDownHeight = 24;  // the closed list; the open one takes what it needs
 const int kArrowWidth = 16;
+// The layout gives a label 110 pixels before the box beside it, room drawn
+// for a small dialog font: at FLTK's usual 14 "Reverse (0-100%):" ran under its box.
+const int kLabelSize = 11;
 const int kNumberWrap = 9999;  // the number boxes' arrows wrap within 0..this
 
 void Dispatch(int form, Sys_GuiEventKind kind, int id, int code = 0, int row = 0);
@@ -266,6 +269,7 @@ Fl_Widget* MakeWidget(Sys_GuiKind kind, int id, const char* caption, int x, int 
         auto* box = new Fl_Box(x, y, w, h);
         box->copy_label(caption);
         box->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE);
+        box->labelsize(kLabelSize);
         return box;
     }
     case Sys_GuiKind::Button: {
@@ -577,6 +581,14 @@ void Sys_GuiSelectRowForTesting(int id, int row) {
         table->SelectOnly(row);
         table->do_callback(Fl_Table::CONTEXT_CELL, row, 0);
     }
+}
+
+int Sys_GuiLabelWidthForTesting(int id) {
+    const Control* control = Find(id);
+    if (!control || !control->widget->label())
+        return 0;
+    fl_font(control->widget->labelfont(), control->widget->labelsize());
+    return static_cast<int>(fl_width(control->widget->label()));
 }
 
 void Sys_GuiMenuForTesting(int id) { Dispatch(0, Sys_GuiEventKind::Menu, id); }

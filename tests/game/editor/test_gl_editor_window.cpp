@@ -91,6 +91,18 @@ TEST_F(EditorWindow, TheLayoutAsBuilt) {
     EXPECT_EQ(Sys_GuiTableGetCell(kProgramTable, 1, 1), "woman2");
 }
 
+// The labels beside the boxes (x 275, boxes at 385) are read whole: none
+// runs under its box.
+TEST_F(EditorWindow, LabelsFitBeforeTheirBoxes) {
+    const int labels[] = {zav_editor_label_program_actor_index, zav_editor_label_program_actor_run,
+                          zav_editor_label_program_actor_walk,  zav_editor_label_program_force_y,
+                          zav_editor_label_program_point_rad,   zav_editor_label_program_point_idle,
+                          zav_editor_label_program_point_reverse, zav_editor_label_program_anim_delay};
+    const int kInset = 3, kRoom = 385 - 275;
+    for (int id : labels)
+        EXPECT_LE(Sys_GuiLabelWidthForTesting(id) + kInset, kRoom) << Sys_GuiGetText(id);
+}
+
 // Selecting a program fills the point table and the boxes; the Default Y box
 // is written as typing would write it, the drop-downs are set silently.
 TEST_F(EditorWindow, SelectingAProgramFillsThePage) {
