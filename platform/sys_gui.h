@@ -64,6 +64,9 @@ void Sys_GuiTableSetCell(int id, int row, int column, const char* text);
 std::string Sys_GuiTableGetCell(int id, int row, int column);
 int Sys_GuiTableRows(int id);
 int Sys_GuiTableSelectedRow(int id);  // -1 none
+// Marks the row selected (any other not), firing nothing; -1 or a row beyond
+// the table marks none.
+void Sys_GuiTableSelectRow(int id, int row);
 
 void Sys_GuiShow(bool visible);
 bool Sys_GuiVisible();
@@ -85,6 +88,8 @@ void Sys_GuiClickForTesting(int id);                   // a button or check box
 void Sys_GuiChooseForTesting(int id, int index);       // a drop-down entry picked
 void Sys_GuiSelectRowForTesting(int id, int row);      // a table row clicked
 void Sys_GuiMenuForTesting(int id);
+// The drawn width of a control's caption in its own font (needs the display).
+int Sys_GuiLabelWidthForTesting(int id);
 void Sys_GuiCloseForTesting();  // the close box
 // The next file dialog answers this path (empty: cancel).
 void Sys_GuiSetDialogAnswerForTesting(const char* path);

@@ -697,6 +697,8 @@ void ReBuildProgram() {
         SetCell(table, row, 6, YesNo(walker.m_raycast));
         SetCell(table, row, 7, YesNo(walker.m_collision));
     }
+    // A refill starts the table afresh: the selection the label names shows again.
+    Sys_GuiTableSelectRow(table, g_walker_edit.m_program);
     UpdateProgramName();
 }
 
@@ -719,6 +721,7 @@ void ReBuildProgramPoint() {
         SetNumberCell(table, row, 7, point.m_z);
         SetCell(table, row, 8, YesNo(point.m_repeat));
     }
+    Sys_GuiTableSelectRow(table, g_walker_edit.m_program_point);
     UpdateProgramPointName();
 }
 
@@ -736,6 +739,8 @@ void ReBuildAnimData() {
         SetNumberCell(table, row, 2, static_cast<float>(entry.m_delay));
         SetCell(table, row, 3, YesNo(entry.m_loop));
     }
+    Sys_GuiTableSelectRow(table, g_walker_edit.m_program_point_anim);
+    UpdateAnimDataName();  // as the other two refills name their count and selection
 }
 
 void GUI_UpdateProgram() {

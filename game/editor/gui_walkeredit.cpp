@@ -20,6 +20,10 @@ const float kMinRadiusStep = 0.01f;
 
 bool Held(int key) { return ZAV_GetKeyboardState(key); }
 
+// A and the left button asked for a point this frame; it is added once the
+// frame's picking has found the touch point under that click.
+bool g_add_waits_for_touch_point = false;
+
 
 bool ProgramIsValid() { return g_walker_edit.m_program >= 0 && g_walker_edit.m_program < g_walker_max; }
 
@@ -169,8 +173,16 @@ void WalkerEditKey() {
     if (PressEdge(Held(ZAVK_INSERT), insertLatch))
         PilotToTouchPoint();
 
-    if (!ProgramIsValid() || g_walker_edit.m_program_point >= SelectedWalker().m_target_point_max)
+    if (!ProgramIsValid() || g_walker_edit.m_program_point >= SelectedWalker().m_target_point_max) {
+        g_add_waits_for_touch_point = false;
         return;
+    }
+    // The click that asked for a point was picked after the last call: its
+    // touch point is in now.
+    if (g_add_waits_for_touch_point) {
+        g_add_waits_for_touch_point = false;
+        g_walker_edit.m_program_point = WalkerEditAddPoint();
+    }
     const bool fine = Held(ZAVK_RSHIFT);
     const float step = std::max((fine ? 0.01f : 0.05f) * g_rt, kMinRadiusStep);
     const bool left = Held(ZAVK_MOUSE1);
@@ -186,12 +198,14 @@ void WalkerEditKey() {
     if (Held(ZAVK_m) && left && PointIsSelected())
         MoveToTouchPoint(fine);
     // A acts once while A and the left button are down together; A must come
-    // up before it acts again.
+    // up before it acts again. The frame picks the touch point under the
+    // click only after the people update, so the point is added at the next
+    // call, where it lands: at the click, not at the click before.
     if (!Held(ZAVK_a))
         addLatch = false;
     else if (left && !addLatch) {
         addLatch = true;
-        g_walker_edit.m_program_point = WalkerEditAddPoint();
+        g_add_waits_for_touch_point = true;
     }
     if (PressEdge(Held(ZAVK_DELETE), deleteLatch))
         WalkerEditRemovePoint();

@@ -34,6 +34,9 @@ const int kTabHeight = 25;
 const int kStatusHeight = 20;
 const int kDropDownHeight = 24;  // the closed list; the open one takes what it needs
 const int kArrowWidth = 16;
+// The layout gives a label 110 pixels before the box beside it, room drawn
+// for a small dialog font: at FLTK's usual 14 "Reverse (0-100%):" ran under its box.
+const int kLabelSize = 11;
 const int kNumberWrap = 9999;  // the number boxes' arrows wrap within 0..this
 
 void Dispatch(int form, Sys_GuiEventKind kind, int id, int code = 0, int row = 0);
@@ -86,6 +89,11 @@ public:
             column >= static_cast<int>(headers_.size()))
             return {};
         return cells_[row][column];
+    }
+    void SelectOnly(int row) {
+        select_all_rows(0);
+        if (row >= 0 && row < rows())
+            select_row(row, 1);
     }
     int SelectedRow() {
         for (int r = 0; r < rows(); ++r)
@@ -261,6 +269,7 @@ Fl_Widget* MakeWidget(Sys_GuiKind kind, int id, const char* caption, int x, int 
         auto* box = new Fl_Box(x, y, w, h);
         box->copy_label(caption);
         box->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE);
+        box->labelsize(kLabelSize);
         return box;
     }
     case Sys_GuiKind::Button: {
@@ -479,6 +488,11 @@ int Sys_GuiTableSelectedRow(int id) {
     return table ? table->SelectedRow() : -1;
 }
 
+void Sys_GuiTableSelectRow(int id, int row) {
+    if (auto* table = Widget<TextTable>(id, Sys_GuiKind::Table))
+        table->SelectOnly(row);
+}
+
 void Sys_GuiShow(bool visible) {
     if (!g_gui)
         return;
@@ -564,10 +578,17 @@ void Sys_GuiChooseForTesting(int id, int index) {
 
 void Sys_GuiSelectRowForTesting(int id, int row) {
     if (auto* table = Widget<TextTable>(id, Sys_GuiKind::Table)) {
-        table->select_all_rows(0);
-        table->select_row(row, 1);
+        table->SelectOnly(row);
         table->do_callback(Fl_Table::CONTEXT_CELL, row, 0);
     }
+}
+
+int Sys_GuiLabelWidthForTesting(int id) {
+    const Control* control = Find(id);
+    if (!control || !control->widget->label())
+        return 0;
+    fl_font(control->widget->labelfont(), control->widget->labelsize());
+    return static_cast<int>(fl_width(control->widget->label()));
 }
 
 void Sys_GuiMenuForTesting(int id) { Dispatch(0, Sys_GuiEventKind::Menu, id); }

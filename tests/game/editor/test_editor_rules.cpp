@@ -530,8 +530,10 @@ TEST_F(WalkerPoints, MoveAddAndRightButtonWithTheMouse) {
     EXPECT_FLOAT_EQ(g_walker[0].m_target_point[0].m_z, 5);
     EXPECT_FLOAT_EQ(g_walker[0].m_target_point[1].m_x, 12);
 
-    // A with the left button adds once until A comes up.
+    // A with the left button adds once until A comes up (the point goes in
+    // at the call after the press, once the frame's picking has been).
     Input({ZAVK_a, ZAVK_MOUSE1});
+    WalkerEditKey();
     WalkerEditKey();
     WalkerEditKey();
     Input({ZAVK_MOUSE1});
@@ -540,12 +542,44 @@ TEST_F(WalkerPoints, MoveAddAndRightButtonWithTheMouse) {
     EXPECT_EQ(g_walker_edit.m_program_point, 2);
     Input({ZAVK_a, ZAVK_MOUSE1});
     WalkerEditKey();
+    WalkerEditKey();
     EXPECT_EQ(g_walker[0].m_target_point_max, 5);
 
     g_touch_point = dVector(0.1f, 0, 0, 1);
     Input({ZAVK_MOUSE2});
     WalkerEditKey();
     EXPECT_EQ(g_walker_edit.m_program_point, 0) << "the nearest point, " << g_walker[0].m_target_point[0].m_x;
+}
+
+// The frame runs the people update (and with it the walker keys) before the
+// scene passes, whose picking sets the touch point under a held left button.
+// A point asked for by A and a click lands where that click was, not where
+// the click before it was, however short the click.
+TEST_F(WalkerPoints, APointLandsAtItsOwnClick) {
+    MakePoints(1);
+    g_walker_edit.m_program_point = 0;
+    auto frame = [](std::initializer_list<int> keys, const dVector& cursorHits) {
+        Input(keys);
+        WalkerEditKey();
+        if (ZAV_GetKeyboardState(ZAVK_MOUSE1))
+            g_touch_point = cursorHits;
+    };
+    const dVector first(10, 1, 20, 1), second(30, 2, 40, 1), third(50, 3, 60, 1);
+    frame({ZAVK_MOUSE1}, first);  // a plain click: the touch point only
+    frame({}, first);
+    frame({ZAVK_a}, second);
+    frame({ZAVK_a, ZAVK_MOUSE1}, second);  // held over two frames
+    frame({ZAVK_a, ZAVK_MOUSE1}, second);
+    frame({}, second);
+    frame({ZAVK_a, ZAVK_MOUSE1}, third);  // a click of one frame
+    frame({ZAVK_a}, third);
+    frame({}, third);
+    ASSERT_EQ(g_walker[0].m_target_point_max, 3);
+    EXPECT_EQ(g_walker_edit.m_program_point, 2);
+    EXPECT_FLOAT_EQ(g_walker[0].m_target_point[1].m_x, second.m_x);
+    EXPECT_FLOAT_EQ(g_walker[0].m_target_point[1].m_z, second.m_z);
+    EXPECT_FLOAT_EQ(g_walker[0].m_target_point[2].m_x, third.m_x);
+    EXPECT_FLOAT_EQ(g_walker[0].m_target_point[2].m_z, third.m_z);
 }
 
 // ---- program removal ---------------------------------------------------------------------------------

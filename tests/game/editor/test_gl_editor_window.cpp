@@ -91,6 +91,18 @@ TEST_F(EditorWindow, TheLayoutAsBuilt) {
     EXPECT_EQ(Sys_GuiTableGetCell(kProgramTable, 1, 1), "woman2");
 }
 
+// The labels beside the boxes (x 275, boxes at 385) are read whole: none
+// runs under its box.
+TEST_F(EditorWindow, LabelsFitBeforeTheirBoxes) {
+    const int labels[] = {zav_editor_label_program_actor_index, zav_editor_label_program_actor_run,
+                          zav_editor_label_program_actor_walk,  zav_editor_label_program_force_y,
+                          zav_editor_label_program_point_rad,   zav_editor_label_program_point_idle,
+                          zav_editor_label_program_point_reverse, zav_editor_label_program_anim_delay};
+    const int kInset = 3, kRoom = 385 - 275;
+    for (int id : labels)
+        EXPECT_LE(Sys_GuiLabelWidthForTesting(id) + kInset, kRoom) << Sys_GuiGetText(id);
+}
+
 // Selecting a program fills the point table and the boxes; the Default Y box
 // is written as typing would write it, the drop-downs are set silently.
 TEST_F(EditorWindow, SelectingAProgramFillsThePage) {
@@ -106,6 +118,26 @@ TEST_F(EditorWindow, SelectingAProgramFillsThePage) {
     EXPECT_EQ(Sys_GuiTableGetCell(kProgramTable, 1, 5), "12.50");
     EXPECT_EQ(Sys_GuiTableGetCell(kProgramTable, 1, 1), "woman2") << "setting the drop-down fired nothing";
     EXPECT_EQ(g_walker[1].m_actor_source_index, 5);
+}
+
+// Every refill starts its table afresh; the row the label names as selected
+// stays marked, and the animation label counts what its table shows.
+TEST_F(EditorWindow, RefilledTablesKeepTheSelectionShown) {
+    Sys_GuiSelectRowForTesting(kProgramTable, 1);
+    EXPECT_EQ(Sys_GuiTableSelectedRow(kProgramTable), 1);
+    Sys_GuiSelectRowForTesting(kPointTable, 0);
+    Sys_GuiClickForTesting(zav_editor_button_program_point_add);  // a point after point 0
+    EXPECT_EQ(g_walker_edit.m_program_point, 1);
+    EXPECT_EQ(Sys_GuiTableSelectedRow(kPointTable), 1);
+    EXPECT_EQ(Sys_GuiTableSelectedRow(kProgramTable), 1);
+
+    g_walker[1].m_target_point[1].m_anim_data_max = 2;
+    ZAV_GUI_DefaultProgramPointAnimName();
+    ReBuildAnimData();  // as F12 refills it
+    EXPECT_EQ(Sys_GuiTableRows(zav_editor_tableview_anim_data), 2);
+    EXPECT_EQ(Sys_GuiGetText(kAnimLabel), "Anim Data: 2 / 10 / selected: (-1)");
+    EXPECT_EQ(Sys_GuiTableSelectedRow(zav_editor_tableview_anim_data), -1);
+    g_walker[1].m_target_point[1].m_anim_data_max = 0;
 }
 
 TEST_F(EditorWindow, IdleAbove100Reads100) {
