@@ -1,0 +1,214 @@
+// The add-on airplane flown as a player flies it in free flight: the
+// generated airplane on flat ground, the game's own key bindings read from the
+// keyboard state, and every frame the game's update (hotkeys, physics step,
+// airplane camera) after the in-flight camera keys. R starts the engine, Page
+// Up opens the throttle, the down arrow pulls it up; F3 steps the camera
+// through its seven views; a strike into a wall wrecks it and it burns;
+// Backspace builds it again.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <string>
+#include <utility>
+
+#include <btBulletDynamicsCommon.h>
+
+#include "core/zav.h"
+#include "core/zav_keyboard.h"
+#include "in_folder.h"
+#include "main.h"
+#include "missions.h"
+#include "ms3d_load.h"
+#include "physic.h"
+#include "physic_fixtures.h"
+#include "physics/zav_physic.h"
+#include "test_support.h"
+
+namespace {
+
+using koravel_test::At;
+
+constexpr float kGround = 20;
+constexpr float kStartX = 1000, kStartZ = 1000;
+constexpr int kPageUp = 0x21;
+
+class AirplaneDemo : public ::testing::Test {
+protected:
+    void SetUp() override {
+        runtime_ = KORAVEL_RUNTIME_DIR;
+        if (!koravel_test::FileExists(runtime_ + "/models/airplanes/airplane01/plane.ini"))
+            GTEST_SKIP() << "no generated airplane";
+        g_rt = 1;
+        granica_fps = 60;
+        g_timer = 1000;
+        ASSERT_TRUE(InitPhysic());
+        for (int i = 0; i < TERRAIN_GRID; i++)
+            for (int j = 0; j < TERRAIN_GRID; j++)
+                pole[i][j].y = kGround;
+        const float lo[3] = {-2000, -5, -2000}, hi[3] = {2000, 5, 2000};
+        ASSERT_TRUE(koravel_test::LoadMs3d(groundModel_, koravel_test::BoxMs3d(lo, hi), dir_.file("ground.ms3d")));
+        ground_ = new ZAV_PhysicRigid(m_dynamicsWorld, &groundModel_, 0.0f, ZAV_PHYSIC_SHAPE_BOX,
+                                      At(kStartX, kGround - 5, kStartZ));
+        mapstartx = kStartX, mapstartz = kStartZ, mapstartr = 0;
+        ReleaseKeys();
+        PlayerInputInit();
+        g_plane_key_latches = plane_key_latches{};
+        g_steer_type = false;
+        g_player_active = false;  // the pilot is aboard
+        g_physic_player = nullptr;
+        editmode = g_pause = cinematicmode = false;
+        g_camera_view = 0;
+        ResetFlares();
+        koravel_test::InFolder(runtime_, [] {
+            DLC_Free();
+            DLC_CheckFile();
+            ZAV_ResetPlaneObject(&g_plane_object);
+        });
+        ASSERT_TRUE(g_heli_dlc.airplane1.succ);
+        g_heli_dlc.airplane1.enable = true;
+        ASSERT_NE(g_plane_object.m_physic, nullptr);
+    }
+    void TearDown() override {
+        ZAV_FreePlaneObject(&g_plane_object);
+        g_plane_object.m_mass = 0;
+        g_plane_object.m_collision_type = 0;
+        g_plane_object.m_engine_power = 0;
+        DLC_Free();
+        delete wall_;
+        wallModel_.Unload();
+        delete ground_;
+        groundModel_.Unload();
+        PlayerInputFree();
+        ReleaseKeys();
+        if (m_dynamicsWorld)
+            FreePhysic();
+        for (int i = 0; i < TERRAIN_GRID; i++)
+            for (int j = 0; j < TERRAIN_GRID; j++)
+                pole[i][j].y = 0;
+        ResetFlares();
+    }
+
+    static int LiveFlares() {
+        int n = 0;
+        for (const flary& f : flara)
+            n += f.jest ? 1 : 0;
+        return n;
+    }
+    static void ReleaseKeys() { std::fill(std::begin(ZAV_global_state), std::end(ZAV_global_state), uint8_t{0}); }
+    static void Hold(int key, bool down) { ZAV_global_state[key] = down ? 1 : 0; }
+
+    // One frame of play: the camera keys, then the game's update.
+    void Frame(int frames = 1) {
+        for (int i = 0; i < frames; ++i) {
+            g_timer += 17;
+            CheckInputCameras();
+            koravel_test::InFolder(runtime_, [] { UpdateGame(); });
+        }
+    }
+    // Down for one frame, up for the next.
+    void Tap(int key) {
+        Hold(key, true);
+        Frame();
+        Hold(key, false);
+        Frame();
+    }
+
+    ZAV_PlaneObject& plane() { return g_plane_object; }
+    dMatrix Matrix() { return ZAV_PhysicBodyGetMatrix(plane().m_physic->m_body); }
+    float Speed() {
+        const dVector v = ZAV_PhysicBodyGetLinearVelocity(plane().m_physic->m_body);
+        return std::sqrt(v.m_x * v.m_x + v.m_y * v.m_y + v.m_z * v.m_z);
+    }
+
+    // A static wall across the nose's path, `ahead` units in front.
+    void WallAhead(float ahead) {
+        const dMatrix m = Matrix();
+        const float lo[3] = {-2, -30, -30}, hi[3] = {2, 30, 30};
+        ASSERT_TRUE(koravel_test::LoadMs3d(wallModel_, koravel_test::BoxMs3d(lo, hi), dir_.file("wall.ms3d")));
+        dMatrix at = m;
+        at.m_posit = m.m_posit + m.m_front.Scale(ahead);
+        at.m_posit.m_w = 1;
+        wall_ = new ZAV_PhysicRigid(m_dynamicsWorld, &wallModel_, 0.0f, ZAV_PHYSIC_SHAPE_BOX, at);
+    }
+
+    std::string runtime_;
+    koravel_test::TempDir dir_;
+    ZAV_Ms3d_model groundModel_, wallModel_;
+    ZAV_PhysicRigid* ground_ = nullptr;
+    ZAV_PhysicRigid* wall_ = nullptr;
+};
+
+TEST_F(AirplaneDemo, TakesOffCyclesViewsCrashesBurnsAndIsRebuilt) {
+    Frame(60);  // settles on its wheels
+    ASSERT_FALSE(plane().m_crash) << "the airplane stands whole where it was built";
+    const float standing = Matrix().m_posit.m_y;
+    const float standingSpeed = Speed();
+
+    // Take-off: engine, throttle, and at speed the stick back.
+    Tap(ZAVK_r);
+    ASSERT_TRUE(plane().m_engine_on);
+    Hold(kPageUp, true);
+    Frame(300);
+    const float rollSpeed = Speed();
+    EXPECT_GT(rollSpeed, 5) << "the roll gathers speed";
+    EXPECT_FLOAT_EQ(plane().m_engine_power, 1);
+    Hold(ZAVK_DOWN, true);
+    Frame(60);
+    Hold(ZAVK_DOWN, false);
+    Frame(120);
+    EXPECT_GT(Matrix().m_posit.m_y, standing + 10) << "airborne";
+    EXPECT_GT(Speed(), standingSpeed + 5) << "flying at speed";
+    EXPECT_FALSE(plane().m_crash);
+
+    // F3 steps the views 1..6 and back to 0: seven distinct camera places.
+    std::set<std::pair<int, int>> places;
+    for (int i = 0; i < 7; ++i) {
+        Tap(ZAVK_F3);
+        EXPECT_EQ(g_camera_view, (i + 1) % 7);
+        if (g_camera_view != 6) {
+            // Where the camera stands against the airplane, to a tenth of a unit.
+            const dVector p = Matrix().m_posit;
+            places.insert({static_cast<int>(std::lround((cam.x - p.m_x) * 10)),
+                           static_cast<int>(std::lround((cam.z - p.m_z) * 10 + (cam.y - p.m_y) * 1000))});
+        }
+    }
+    EXPECT_EQ(places.size(), 6u) << "views 0 to 5 each put the camera somewhere else";
+    // View 6 keeps its place and turns to the airplane.
+    Tap(ZAVK_F2);  // back to 6
+    ASSERT_EQ(g_camera_view, 6);
+    const float x = cam.x, y = cam.y, z = cam.z;
+    Frame(10);
+    EXPECT_FLOAT_EQ(cam.x, x);
+    EXPECT_FLOAT_EQ(cam.y, y);
+    EXPECT_FLOAT_EQ(cam.z, z);
+    Tap(ZAVK_F3);
+    ASSERT_EQ(g_camera_view, 0);
+
+    // A wall ahead: the strike wrecks it, the orbit view looks on, it burns.
+    WallAhead(40);
+    int frames = 0;
+    while (!plane().m_crash && frames++ < 600)
+        Frame();
+    ASSERT_TRUE(plane().m_crash) << "the strike into the wall wrecks it";
+    EXPECT_EQ(g_camera_view, 5);
+    EXPECT_GE(LiveFlares(), 30) << "fire and smoke burst out";
+    Hold(kPageUp, false);
+    const unsigned lastFlame = plane().m_fire_particle_time;
+    Frame(10);
+    EXPECT_GT(plane().m_fire_particle_time, lastFlame) << "the wreck keeps burning";
+
+    // Backspace builds it again at the start, whole, engine off; the camera
+    // keeps the view the player has.
+    Tap(ZAVK_BACKSPACE);
+    EXPECT_FALSE(plane().m_crash);
+    EXPECT_FALSE(plane().m_engine_on);
+    const dVector start = Matrix().m_posit;
+    EXPECT_NEAR(start.m_x, kStartX, 1);
+    EXPECT_NEAR(start.m_z, kStartZ, 1);
+    Frame(60);
+    EXPECT_FALSE(plane().m_crash) << "the rebuilt airplane stands whole";
+}
+
+}  // namespace
