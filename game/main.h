@@ -229,6 +229,11 @@ extern int g_exit_status;
 // `done`, then FreeAndExit. argv[1..] holding "devmode" turns developer mode
 // on. Never returns.
 [[noreturn]] void GameMain(int argc, char** argv);
+// GameMain's two halves around the first screens, for programs that skip
+// those screens (the benchmarks): everything start-up makes up to the profile
+// screen, then what play needs once the screens are left for the first time.
+void StartUpGame(int argc, char** argv);
+void PrepareFirstPlay();
 // Any argument after the program's name holds "devmode" (letter case as written).
 bool CommandLineAsksForDevmode(int argc, char** argv);
 // Releases whatever start-up has made so far, in the fixed order, and ends the
@@ -1648,6 +1653,20 @@ struct WaterMesh {
 // flat across it, without limit below -24 (the sea floor) and at most ten in
 // a row above; columns up to 6 and from 494 carry the edge flag.
 TerrainMesh BuildTerrainMesh();
+// A run of the full-detail strip that is drawn on its own: vertices [first,
+// first + count) make whole triangles of the strip, all inside the box.
+struct TerrainStripPiece {
+    int first;
+    int count;
+    float low[3], high[3];
+};
+// The strip of `mesh` cut into pieces of one row and up to `columns` columns
+// each (pairCells: the row and column of every pair, in strip order); the
+// triangles that join one row to the next are pieces of their own. Every
+// triangle of the strip lies in exactly one piece, and every piece starts on
+// an even vertex, so its triangles face the way they do in the whole strip.
+std::vector<TerrainStripPiece> CutTerrainStrip(const TerrainMesh& mesh,
+                                               const std::vector<std::pair<int, int>>& pairCells, int columns);
 // Every fourth line, for mirrors and the silhouette; flat pairs skipped
 // without limit, a neighbour off the grid counting as a different height.
 TerrainMesh BuildLowTerrainMesh();
@@ -2633,6 +2652,11 @@ void RenderSunGlarePass();           // glare, lens orbs and the lights' orbs
 void RenderCinematicBarsPass();
 void RenderToneMappingPass();        // with the walking pilot's motion blur and the depth of field
 void RenderFramePasses();
+// Called before (begins) and after each pass of RenderFramePasses with the
+// pass's name, for timing a frame pass by pass; null (the default) calls
+// nothing.
+using RenderPassHook = void (*)(const char* pass, bool begins);
+void SetRenderPassHook(RenderPassHook hook);
 // The shadow map's caster callback: near buildings, the helicopter, trees,
 // ships and people. The split is not used.
 void RenderObjectShadow(int split);

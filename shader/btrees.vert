@@ -5,6 +5,9 @@ uniform float treelodalpha2;
 
 out float lodFade;
 
+// The fragment shader's alpha threshold.
+const float kVisibleAlpha = 0.3;
+
 void main()
 {
     float heading = gl_Vertex.w + 180.0;
@@ -23,4 +26,8 @@ void main()
     vec4 eye = gl_ModelViewMatrix * vec4(world, 1.0);
     gl_ClipVertex = eye;
     gl_Position = gl_ProjectionMatrix * eye;
+    // A quad faded below the fragment's 0.3 alpha threshold shows no pixel
+    // (texel alpha is at most 1): put it outside the view, unrasterised.
+    if (lodFade < kVisibleAlpha)
+        gl_Position = vec4(2.0, 2.0, 2.0, 1.0);
 }

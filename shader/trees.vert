@@ -12,6 +12,9 @@ out vec2 mapUv;
 out float eyeDistance;
 out float lodFade;
 
+// The fragment shader's alpha threshold.
+const float kVisibleAlpha = 0.3;
+
 void main()
 {
     float heading = gl_Vertex.w + 180.0;
@@ -34,4 +37,10 @@ void main()
     eyeDistance = length(eye.xyz);
     gl_ClipVertex = eye;
     gl_Position = gl_ProjectionMatrix * eye;
+    // The fragment keeps alpha = texel alpha (at most 1) x lodFade only from
+    // 0.3 up: a quad faded below that shows no pixel, and near the camera it
+    // would cover the screen. All four corners share the tree's foot, so the
+    // whole quad goes outside the view and is never rasterised.
+    if (lodFade < kVisibleAlpha)
+        gl_Position = vec4(2.0, 2.0, 2.0, 1.0);
 }

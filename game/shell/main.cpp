@@ -413,8 +413,6 @@ void RunFirstScreens() {
         done = true;
     else
         done = ShowMenu(false) == 1;
-    if (!done)
-        PrepareSoundsOfPlay();
 }
 
 void ClearAndSwapTwice() {
@@ -485,7 +483,7 @@ void CreateRenderTargets() {
     ZAV_SetWrap(GL_REPEAT);
 }
 
-void GameMain(int argc, char** argv) {
+void StartUpGame(int argc, char** argv) {
     EnterProgramFolder();
     devmode = devmode || CommandLineAsksForDevmode(argc, argv);
     InitFPS();
@@ -518,9 +516,19 @@ void GameMain(int argc, char** argv) {
     StartShadows();
     musicmenu = false;
     CheckAuthors();
-    RunFirstScreens();
+}
+
+void PrepareFirstPlay() {
+    PrepareSoundsOfPlay();
     StartEngineSoundsSilent();
     SetUpJointLights();
+}
+
+void GameMain(int argc, char** argv) {
+    StartUpGame(argc, argv);
+    RunFirstScreens();
+    if (!done)
+        PrepareFirstPlay();
     while (!done)
         RunPlayFrame();
     ClearAndSwapTwice();

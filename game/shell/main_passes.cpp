@@ -34,6 +34,9 @@ int g_pass_gl_errors = 0;
 
 namespace {
 
+// Set by a benchmark that times the passes; null in play.
+RenderPassHook g_pass_hook = nullptr;
+
 constexpr float kDegToRad = 0.017453292f;
 constexpr float kModelLodStep = 50;  // one level of detail per 50 units of distance
 
@@ -988,10 +991,16 @@ void RenderFramePasses() {
         {"tone mapping", RenderToneMappingPass},
     };
     for (const Pass& pass : kPasses) {
+        if (g_pass_hook)
+            g_pass_hook(pass.name, true);
         pass.render();
+        if (g_pass_hook)
+            g_pass_hook(pass.name, false);
         CheckPassGLErrors(pass.name);
     }
 }
+
+void SetRenderPassHook(RenderPassHook hook) { g_pass_hook = hook; }
 
 // ---- the shadow casters ---------------------------------------------------------------------
 

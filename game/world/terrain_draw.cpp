@@ -4,8 +4,12 @@
 // makes can be checked without a window; the upload is a separate step.
 #include <GL/glew.h>
 
+#include <algorithm>
 #include <initializer_list>
+#include <utility>
+#include <vector>
 
+#include "gl/zav_gl.h"
 #include "main.h"
 
 unsigned int vbo_vertex = 0, vbo_normal = 0, vbo_lowvertex = 0, vbo_lownormal = 0, vbo_foamvertex = 0,
@@ -107,9 +111,65 @@ void DrawStrip(unsigned int positions, unsigned int normals, int vertices) {
     glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
+// The full-detail strip in pieces of a row and 32 columns, rebuilt with it.
+const int kPieceColumns = 32;
+std::vector<TerrainStripPiece> g_terrain_pieces;
+
+// The runs of the pieces that lie in the view of the current matrices;
+// neighbouring pieces overlap by a pair, so they join into one run.
+void PiecesInView(std::vector<GLint>& firsts, std::vector<GLsizei>& counts) {
+    ZAV_Frustum view;
+    view.UpdateFrustum();
+    int runEnd = -1;
+    for (const TerrainStripPiece& p : g_terrain_pieces) {
+        if (!view.BoxInFrustum(p.low[0], p.low[1], p.low[2], p.high[0], p.high[1], p.high[2]))
+            continue;
+        const int end = p.first + p.count;
+        if (!firsts.empty() && p.first <= runEnd) {
+            runEnd = std::max(runEnd, end);
+            counts.back() = runEnd - firsts.back();
+            continue;
+        }
+        firsts.push_back(p.first);
+        counts.push_back(p.count);
+        runEnd = end;
+    }
+}
+
+// The strip as DrawStrip draws it, but only its pieces in view: the vertex
+// work of the whole map is the terrain's main cost on a software renderer.
+// Without pieces (a strip not made by UpdateTerrain) the whole strip.
+void DrawStripInView(unsigned int positions, unsigned int normals, int vertices) {
+    const int cut = g_terrain_pieces.empty() ? 0 : g_terrain_pieces.back().first + g_terrain_pieces.back().count;
+    if (cut != vertices) {
+        DrawStrip(positions, normals, vertices);
+        return;
+    }
+    static std::vector<GLint> firsts;
+    static std::vector<GLsizei> counts;
+    firsts.clear();
+    counts.clear();
+    PiecesInView(firsts, counts);
+    if (firsts.empty())
+        return;
+    glBindBuffer(GL_ARRAY_BUFFER, positions);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(4, GL_FLOAT, 0, nullptr);
+    glBindBuffer(GL_ARRAY_BUFFER, normals);
+    glEnableClientState(GL_NORMAL_ARRAY);
+    glNormalPointer(GL_FLOAT, 0, nullptr);
+    glMultiDrawArrays(GL_TRIANGLE_STRIP, firsts.data(), counts.data(), static_cast<GLsizei>(firsts.size()));
+    glDisableClientState(GL_NORMAL_ARRAY);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
 }  // namespace
 
-TerrainMesh BuildTerrainMesh() {
+namespace {
+
+// The full-detail mesh, with the row and column of every pair when asked.
+TerrainMesh BuildFullTerrainMesh(std::vector<std::pair<int, int>>* pairCells) {
     TerrainMesh mesh;
     // The count runs on across rows, so a flat map gets every eleventh pair.
     int skipped = 0;
@@ -122,8 +182,55 @@ TerrainMesh BuildTerrainMesh() {
             skipped = 0;
             const bool edge = b <= kEdgeColumnsLow || b >= kEdgeColumnsHigh;
             PushTerrainPair(mesh, a, b, kFullStep, edge ? 1.0f : 0.0f);
+            if (pairCells)
+                pairCells->emplace_back(a, b);
         }
     return mesh;
+}
+
+// Vertices [first, end) of the strip as a piece, its box around them.
+TerrainStripPiece MakePiece(const TerrainMesh& mesh, int first, int end) {
+    TerrainStripPiece piece{first, end - first, {0, 0, 0}, {0, 0, 0}};
+    for (int v = first; v < end; ++v)
+        for (int k = 0; k < 3; ++k) {
+            const float c = mesh.positions[static_cast<size_t>(v) * 4 + static_cast<size_t>(k)];
+            if (v == first || c < piece.low[k])
+                piece.low[k] = c;
+            if (v == first || c > piece.high[k])
+                piece.high[k] = c;
+        }
+    return piece;
+}
+
+}  // namespace
+
+TerrainMesh BuildTerrainMesh() { return BuildFullTerrainMesh(nullptr); }
+
+std::vector<TerrainStripPiece> CutTerrainStrip(const TerrainMesh& mesh,
+                                               const std::vector<std::pair<int, int>>& pairCells, int columns) {
+    std::vector<TerrainStripPiece> pieces;
+    const int pairs = std::min(static_cast<int>(pairCells.size()), mesh.vertices() / 2);
+    if (pairs < 2 || columns < 1)
+        return pieces;
+    // Pair p is vertices 2p and 2p + 1; the triangles between pairs p and
+    // p + 1 start at 2p and 2p + 1, so a piece of pairs [p0, p1] that goes on
+    // to p1 + 1 ends at vertex 2 p1 + 4.
+    int start = 0;
+    for (int p = 0; p < pairs; ++p) {
+        const bool last = p + 1 == pairs;
+        const bool rowEnds = last || pairCells[p + 1].first != pairCells[p].first;
+        const bool pieceEnds = rowEnds || pairCells[p + 1].second / columns != pairCells[p].second / columns;
+        if (!pieceEnds)
+            continue;
+        const int end = rowEnds ? 2 * p + 2 : 2 * p + 4;
+        if (end - 2 * start >= 3)
+            pieces.push_back(MakePiece(mesh, 2 * start, end));
+        // The two triangles that join this row's last pair to the next row's first.
+        if (rowEnds && !last)
+            pieces.push_back(MakePiece(mesh, 2 * p, 2 * p + 4));
+        start = p + 1;
+    }
+    return pieces;
 }
 
 TerrainMesh BuildLowTerrainMesh() {
@@ -176,13 +283,16 @@ void KillTerrainData() {
         glDeleteBuffers(1, buffer);
         *buffer = 0;
     }
+    g_terrain_pieces.clear();
 }
 
 void UpdateTerrain() {
-    const TerrainMesh mesh = BuildTerrainMesh();
+    std::vector<std::pair<int, int>> pairCells;
+    const TerrainMesh mesh = BuildFullTerrainMesh(&pairCells);
     Upload(vbo_vertex, mesh.positions, GL_DYNAMIC_DRAW);
     Upload(vbo_normal, mesh.normals, GL_DYNAMIC_DRAW);
     maxvbo = mesh.vertices();
+    g_terrain_pieces = CutTerrainStrip(mesh, pairCells, kPieceColumns);
 }
 
 void UpdateLowTerrain() {
@@ -215,7 +325,7 @@ void DrawTerrain() {
     };
     BindUnits(units);
     useTerrain(g_shadow_power);
-    DrawStrip(vbo_vertex, vbo_normal, maxvbo);
+    DrawStripInView(vbo_vertex, vbo_normal, maxvbo);
     glUseProgram(0);
     ReleaseUnits(units);
 }

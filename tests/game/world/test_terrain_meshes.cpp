@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <utility>
+#include <vector>
 
 #include "main.h"
 
@@ -103,6 +105,71 @@ TEST(TerrainMesh, OneBumpBreaksTheRunsAroundIt) {
         EXPECT_TRUE(kept.count({100, b})) << b;
     for (int b = 198; b <= 200; ++b)
         EXPECT_TRUE(kept.count({99, b})) << b;
+}
+
+// Flat stretches with bumps between them: runs of skipped pairs, some across
+// a piece's edge.
+float Patchy(int i, int j) { return (j % 45 == 0 || i % 7 == 0) ? static_cast<float>(i + j) : 3; }
+
+std::vector<std::pair<int, int>> PairCells(const TerrainMesh& mesh) {
+    std::vector<std::pair<int, int>> cells;
+    for (int p = 0; p < mesh.vertices() / 2; ++p)
+        cells.emplace_back(RowOf(mesh, p), ColumnOf(mesh, p));
+    return cells;
+}
+
+TEST(TerrainStripPieces, HoldEveryTriangleOnceFacingAsInTheWholeStrip) {
+    for (auto height : {Distinct, Patchy}) {
+        FillGrid(height);
+        const TerrainMesh mesh = BuildTerrainMesh();
+        const std::vector<TerrainStripPiece> pieces = CutTerrainStrip(mesh, PairCells(mesh), 32);
+        std::vector<int> covered(static_cast<size_t>(mesh.vertices() - 2), 0);
+        for (const TerrainStripPiece& piece : pieces) {
+            ASSERT_EQ(piece.first % 2, 0);
+            ASSERT_GE(piece.count, 3);
+            ASSERT_LE(piece.first + piece.count, mesh.vertices());
+            for (int t = piece.first; t + 2 < piece.first + piece.count; ++t)
+                ++covered[static_cast<size_t>(t)];
+            for (int v = piece.first; v < piece.first + piece.count; ++v) {
+                const Vertex p = At(mesh, v);
+                const float c[3] = {p.x, p.y, p.z};
+                for (int k = 0; k < 3; ++k) {
+                    EXPECT_GE(c[k], piece.low[k]);
+                    EXPECT_LE(c[k], piece.high[k]);
+                }
+            }
+        }
+        for (size_t t = 0; t < covered.size(); ++t)
+            ASSERT_EQ(covered[t], 1) << "triangle " << t;
+    }
+}
+
+TEST(TerrainStripPieces, KeepToOneRowAndTheirColumnsBesideTheRowJoins) {
+    FillGrid(Distinct);
+    const TerrainMesh mesh = BuildTerrainMesh();
+    const std::vector<std::pair<int, int>> cells = PairCells(mesh);
+    const std::vector<TerrainStripPiece> pieces = CutTerrainStrip(mesh, cells, 32);
+    int joins = 0;
+    for (const TerrainStripPiece& piece : pieces) {
+        const int firstPair = piece.first / 2, lastPair = (piece.first + piece.count) / 2 - 1;
+        if (cells[firstPair].first != cells[lastPair].first) {
+            // A join: the last pair of a row and the first of the next.
+            EXPECT_EQ(piece.count, 4);
+            ++joins;
+            continue;
+        }
+        // The last pair may be the next piece's first, which closes the gap.
+        EXPECT_EQ(cells[lastPair - 1].second / 32, cells[firstPair].second / 32);
+    }
+    EXPECT_EQ(joins, kFullLines - 1);
+}
+
+TEST(TerrainStripPieces, NoneForAStripWithoutATriangle) {
+    FillGrid(Distinct);
+    const TerrainMesh mesh = BuildTerrainMesh();
+    EXPECT_TRUE(CutTerrainStrip(mesh, {{2, 2}}, 32).empty());
+    EXPECT_TRUE(CutTerrainStrip(mesh, PairCells(mesh), 0).empty());
+    EXPECT_TRUE(CutTerrainStrip(TerrainMesh{}, {{2, 2}, {2, 3}}, 32).empty());
 }
 
 TEST(LowTerrainMesh, ANeighbourOffTheGridCountsAsADifferentHeight) {

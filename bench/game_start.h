@@ -1,0 +1,66 @@
+// The whole game as a player's first free flight meets it, for the benchmarks
+// that time play: start-up as the program makes it (a fresh per-user folder,
+// so the default settings and the window size start-up chooses), the hangar's
+// free flight on map 1 started the way the hangar starts it, and the pilot
+// boarded with the engine on. The profile screen, the menu and the hangar are
+// left out: their frames are not what is timed.
+#pragma once
+
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "main.h"
+#include "missions.h"
+#include "physic.h"
+
+namespace koravel_bench {
+
+// A fresh per-user folder for this run (XDG_DATA_HOME); empty when none could be made.
+inline std::string UseFreshUserFolder() {
+    char pattern[] = "/tmp/koravel-bench-XXXXXX";
+    if (!mkdtemp(pattern))
+        return {};
+    setenv("XDG_DATA_HOME", pattern, 1);
+    return pattern;
+}
+
+// What the hangar's free-flight choice sets before the level starts, then the
+// level start itself. False when map 1 could not start.
+inline bool StartFreeFlightOnMap1() {
+    level = 1;
+    numheli = 0;
+    czyfreefly = true;
+    TutorialDataZero();
+    tutorialtext = 0;
+    remtutorialtext = -1;
+    LoadVehicleData(0, numheli, false);
+    possxhack = static_cast<float>(possx);
+    posmxhack = static_cast<float>(posmx);
+    if (!StartLevelFromMenu(kStartFreeFlight, 1))
+        return false;
+    PrepareFirstPlay();
+    return g_helicopter.m_physic != nullptr;
+}
+
+// The pilot climbs aboard (what the boarding fade ends with) and starts the engine.
+inline void BoardAndStartEngine() {
+    GameFadeRunAction(GFA_HELI_IN, 0);
+    player.enginestart = true;
+}
+
+// "VmRSS" or "VmHWM" of this process in KiB; -1 when not found.
+inline long ProcStatusKiB(const char* field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const std::string prefix = std::string(field) + ":";
+    while (std::getline(status, line))
+        if (line.compare(0, prefix.size(), prefix) == 0)
+            return atol(line.c_str() + prefix.size());
+    return -1;
+}
+
+}  // namespace koravel_bench
