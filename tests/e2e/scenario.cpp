@@ -259,15 +259,15 @@ private:
             h_.KeyTap(frame_, ZAVK_e);
         if (std::sqrt(wx * wx + wz * wz) < near)
             return;
-        // Forward drives along the pilot's -front, the strafes along his right.
-        const float ahead = -(wx * m.m_front.m_x + wz * m.m_front.m_z);
-        const float aside = wx * m.m_right.m_x + wz * m.m_right.m_z;
+        // The walk drives forward along the pilot's -Z axis (the matrix's
+        // m_right row) and strafes to the right along +X (its m_front row).
+        const float ahead = -(wx * m.m_right.m_x + wz * m.m_right.m_z);
+        const float aside = wx * m.m_front.m_x + wz * m.m_front.m_z;
         if (std::fabs(ahead) > 0.2f)
             h_.KeyDown(frame_, ahead > 0 ? ZAVK_w : ZAVK_s);
         if (std::fabs(aside) > 0.2f)
             h_.KeyDown(frame_, aside > 0 ? ZAVK_d : ZAVK_a);
-        if (std::sqrt(wx * wx + wz * wz) > 8)
-            h_.KeyDown(frame_, ZAVK_LSHIFT);  // run while far
+        h_.KeyDown(frame_, ZAVK_LSHIFT);  // run
     }
 
     void StartEngine() {
