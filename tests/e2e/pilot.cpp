@@ -1,0 +1,165 @@
+#include "pilot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "core/zav_keyboard.h"
+#include "main.h"
+#include "physic.h"
+#include "physics/zav_physic.h"
+
+namespace koravel_test {
+
+namespace {
+
+constexpr float kDegrees = 57.2957795f;
+
+float Clamp(float v, float lo, float hi) { return std::min(hi, std::max(lo, v)); }
+
+// The level direction to the right of the nose (y up).
+void RightOfNose(const FlightState& s, float& rx, float& rz) {
+    rx = -s.noseZ;
+    rz = s.noseX;
+}
+
+float SpeedAlongNose(const FlightState& s) { return s.vx * s.noseX + s.vz * s.noseZ; }
+float SpeedToTheRight(const FlightState& s) {
+    float rx = 0, rz = 0;
+    RightOfNose(s, rx, rz);
+    return s.vx * rx + s.vz * rz;
+}
+
+// The cyclic for a wanted speed along the nose and to its right.
+void Cyclic(const FlightState& s, float wantedAhead, float wantedRight, FlightKeys& keys) {
+    const float ahead = SpeedAlongNose(s) - wantedAhead, right = SpeedToTheRight(s) - wantedRight;
+    const float slack = 0.6f;
+    keys.forward = ahead < -slack;
+    keys.back = ahead > slack;
+    keys.right = right < -slack;
+    keys.left = right > slack;
+}
+
+// The speed asked for toward a point: full far out, falling off near it.
+float ApproachSpeed(float distance, float cruise) { return Clamp(distance * 0.15f, 0, cruise); }
+
+}  // namespace
+
+float DistanceTo(const FlightState& s, float x, float z) { return std::hypot(x - s.x, z - s.z); }
+
+float BearingFromNose(const FlightState& s, float x, float z) {
+    const float dx = x - s.x, dz = z - s.z;
+    float rx = 0, rz = 0;
+    RightOfNose(s, rx, rz);
+    return std::atan2(dx * rx + dz * rz, dx * s.noseX + dz * s.noseZ) * kDegrees;
+}
+
+FlightKeys HoldHeight(const FlightState& s, float height, float maxClimb) {
+    FlightKeys keys;
+    const float wanted = Clamp((height - s.y) * 0.5f, -maxClimb, maxClimb);
+    keys.raise = s.vy < wanted - 0.4f;
+    keys.lower = s.vy > wanted + 0.4f;
+    return keys;
+}
+
+bool TurnToward(const FlightState& s, float x, float z, FlightKeys& keys, float tolerance) {
+    const float bearing = BearingFromNose(s, x, z);
+    keys.yawRight = bearing > tolerance * 0.5f;
+    keys.yawLeft = bearing < -tolerance * 0.5f;
+    return std::fabs(bearing) <= tolerance;
+}
+
+FlightKeys FlyTo(const FlightState& s, float x, float z, float height) {
+    FlightKeys keys = HoldHeight(s, height);
+    const float distance = DistanceTo(s, x, z);
+    const bool facing = TurnToward(s, x, z, keys, 20);
+    // Turning on the spot: the cyclic only stops the hull.
+    const float ahead = facing ? ApproachSpeed(distance, 14) : 0;
+    Cyclic(s, ahead, 0, keys);
+    return keys;
+}
+
+FlightKeys HoverOver(const FlightState& s, float x, float z, float height) {
+    FlightKeys keys = HoldHeight(s, height);
+    float rx = 0, rz = 0;
+    RightOfNose(s, rx, rz);
+    const float dx = x - s.x, dz = z - s.z;
+    const float ahead = Clamp((dx * s.noseX + dz * s.noseZ) * 0.3f, -3, 3);
+    const float right = Clamp((dx * rx + dz * rz) * 0.3f, -3, 3);
+    Cyclic(s, ahead, right, keys);
+    return keys;
+}
+
+FlightKeys LandAt(const FlightState& s, float x, float z) {
+    FlightKeys keys = HoverOver(s, x, z, s.y);
+    const float above = s.y - s.ground;
+    const float wanted = above > 6 ? -2.5f : -0.8f;
+    keys.raise = !s.contact && s.vy < wanted - 0.4f;
+    keys.lower = s.contact || s.vy > wanted + 0.4f;
+    return keys;
+}
+
+// ---- the pilot in the game -----------------------------------------------------------
+
+bool TestPilot::ReadState(FlightState& s) {
+    btRigidBody* hull = g_helicopter.m_physic ? g_helicopter.m_physic->m_body : nullptr;
+    if (!hull)
+        return false;
+    const dMatrix m = ZAV_PhysicBodyGetMatrix(hull);
+    const dVector v = ZAV_PhysicBodyGetLinearVelocity(hull);
+    s.x = m.m_posit.m_x;
+    s.y = m.m_posit.m_y;
+    s.z = m.m_posit.m_z;
+    s.vx = v.m_x;
+    s.vy = v.m_y;
+    s.vz = v.m_z;
+    // The cyclic's forward tilts the rotor's force along the hull's right axis.
+    const float length = std::hypot(m.m_right.m_x, m.m_right.m_z);
+    if (length > 1e-3f) {
+        s.noseX = m.m_right.m_x / length;
+        s.noseZ = m.m_right.m_z / length;
+    }
+    s.ground = GetLandHeight(s.x, s.z);
+    s.contact = g_helicopter.m_contact;
+    s.autohover = g_helicopter.m_autohover;
+    s.engine = player.enginestart;
+    return true;
+}
+
+void TestPilot::Hold(const FlightKeys& keys) {
+    const int frame = h_.frames();
+    auto set = [&](bool want, bool& held, int key) {
+        if (want == held)
+            return;
+        held = want;
+        if (want)
+            h_.KeyDown(frame, key);
+        else
+            h_.KeyUp(frame, key);
+    };
+    set(keys.raise, held_.raise, ZAVK_w);
+    set(keys.lower, held_.lower, ZAVK_s);
+    set(keys.forward, held_.forward, ZAVK_UP);
+    set(keys.back, held_.back, ZAVK_DOWN);
+    set(keys.left, held_.left, ZAVK_LEFT);
+    set(keys.right, held_.right, ZAVK_RIGHT);
+    set(keys.yawLeft, held_.yawLeft, ZAVK_a);
+    set(keys.yawRight, held_.yawRight, ZAVK_d);
+}
+
+void TestPilot::Tap(int key) { h_.KeyTap(h_.frames(), key); }
+void TestPilot::TapEngine() { Tap(ZAVK_r); }
+void TestPilot::TapAutohover() { Tap(ZAVK_h); }
+void TestPilot::TapAction() { Tap(ZAVK_e); }
+void TestPilot::TapRope() { Tap(ZAVK_g); }
+
+std::string TestPilot::Describe(const FlightState& s) {
+    char line[256];
+    snprintf(line, sizeof line,
+             "at (%.1f, %.1f, %.1f) ground %.1f, velocity (%.1f, %.1f, %.1f), nose (%.2f, %.2f)%s%s%s", s.x, s.y,
+             s.z, s.ground, s.vx, s.vy, s.vz, s.noseX, s.noseZ, s.contact ? ", on the ground" : "",
+             s.engine ? ", engine on" : "", s.autohover ? ", autohover" : "");
+    return line;
+}
+
+}  // namespace koravel_test

@@ -1,0 +1,91 @@
+// The test pilot's control laws on a made-up helicopter state: which flight
+// keys each situation asks for. No window and no game: a fault here would
+// send every scenario the wrong way.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "pilot.h"
+
+namespace {
+
+using koravel_test::FlightKeys;
+using koravel_test::FlightState;
+
+// A hull at (100, 50, 100), nose along +x, at rest.
+FlightState AtRest() {
+    FlightState s;
+    s.x = 100;
+    s.y = 50;
+    s.z = 100;
+    s.noseX = 1;
+    s.noseZ = 0;
+    s.ground = 20;
+    s.engine = true;
+    return s;
+}
+
+TEST(PilotLaws, TheCollectiveAsksForTheClimbOrDescentTheHeightNeeds) {
+    struct Case {
+        const char* name;
+        float height, vy;
+        bool raise, lower;
+    } cases[] = {
+        {"far below: climb", 80, 0, true, false},
+        {"climbing fast enough already", 80, 4, false, false},
+        {"far above: sink", 20, 0, false, true},
+        {"at the height, still", 50, 0, false, false},
+        {"at the height, sinking", 50, -2, true, false},
+        {"at the height, rising", 50, 2, false, true},
+    };
+    for (const Case& c : cases) {
+        FlightState s = AtRest();
+        s.vy = c.vy;
+        const FlightKeys keys = koravel_test::HoldHeight(s, c.height);
+        EXPECT_EQ(keys.raise, c.raise) << c.name;
+        EXPECT_EQ(keys.lower, c.lower) << c.name;
+    }
+}
+
+TEST(PilotLaws, BearingIsPositiveToTheRightOfTheNose) {
+    const FlightState s = AtRest();  // nose +x; with y up its right is +z
+    EXPECT_NEAR(koravel_test::BearingFromNose(s, 200, 100), 0, 1e-3);
+    EXPECT_NEAR(koravel_test::BearingFromNose(s, 100, 200), 90, 1e-3);
+    EXPECT_NEAR(koravel_test::BearingFromNose(s, 100, 0), -90, 1e-3);
+    EXPECT_NEAR(std::fabs(koravel_test::BearingFromNose(s, 0, 100)), 180, 1e-3);
+}
+
+TEST(PilotLaws, FlyingToAPointTurnsFirstThenDrivesAlongTheNose) {
+    FlightState s = AtRest();
+    // Behind to the right: the pedals turn right, the cyclic only holds still.
+    FlightKeys keys = koravel_test::FlyTo(s, 100, 300, 50);
+    EXPECT_TRUE(keys.yawRight);
+    EXPECT_FALSE(keys.yawLeft);
+    EXPECT_FALSE(keys.forward);
+    // Straight ahead and far: forward, no pedals.
+    keys = koravel_test::FlyTo(s, 900, 100, 50);
+    EXPECT_TRUE(keys.forward);
+    EXPECT_FALSE(keys.yawLeft || keys.yawRight);
+    // Straight ahead and already fast for how near it is: back.
+    s.vx = 12;
+    keys = koravel_test::FlyTo(s, 110, 100, 50);
+    EXPECT_TRUE(keys.back);
+    EXPECT_FALSE(keys.forward);
+}
+
+TEST(PilotLaws, HoveringCancelsDriftAndLandingOnlyEverSinks) {
+    FlightState s = AtRest();
+    s.vz = 3;  // drifting to the right of the nose
+    FlightKeys keys = koravel_test::HoverOver(s, 100, 100, 50);
+    EXPECT_TRUE(keys.left);
+    EXPECT_FALSE(keys.right);
+    s = AtRest();
+    keys = koravel_test::LandAt(s, 100, 100);
+    EXPECT_TRUE(keys.lower);
+    EXPECT_FALSE(keys.raise);
+    s.contact = true;
+    keys = koravel_test::LandAt(s, 100, 100);
+    EXPECT_TRUE(keys.lower);
+}
+
+}  // namespace
