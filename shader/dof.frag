@@ -1,7 +1,8 @@
 #version 130
 // Colour grading of the final image: a soft blur over the offset grid
 // ("toffset") held back by the circle mask ("mcircle"), contrast "con", the sun
-// colour "col", "saturation", the map's tint "postcol" and brightness "brt".
+// colour "col", "saturation", the map's grading factors "postcol" and
+// brightness "brt".
 uniform sampler2D blurtexture;
 uniform sampler2D mcircle;
 uniform float con;
@@ -30,6 +31,11 @@ void main()
     c *= mix(vec3(1.0), col, 0.25);
     float grey = dot(c, vec3(0.3, 0.59, 0.11));
     c = mix(vec3(grey), c, 1.0 + saturation);
-    c = c * (vec3(1.0) + postcol) * (1.0 + brt * 0.1);
+    // The map's factors are near 1; a map that names none leaves them all 0,
+    // and then the picture keeps its colours.
+    vec3 grade = dot(postcol, vec3(1.0)) > 0.0 ? postcol : vec3(1.0);
+    // "brt" runs from 0.8 (a bright screen) to 2 (a black one): a light
+    // exposure correction about 1.
+    c = c * grade * (1.0 + (brt - 1.0) * 0.1);
     gl_FragColor = vec4(c, sharp.a);
 }

@@ -1,8 +1,10 @@
 #version 130
 // Menu and hangar background grading: a blur over the offset grid
 // ("toffset", nine of its entries are written), mixed in by "strength",
-// desaturated by "strengthdes", contrast "con", brightness "brt" and a noise
-// grain at "ran" of strength "noise".
+// desaturated by "strengthdes", an S-curve of strength "con" (0 none, 1 full),
+// a brightness "brt" (1 neutral) that lifts the mid-tones while black and
+// white stay put, and a noise grain at "ran" of strength "noise". Scaling
+// about mid-grey would turn black into grey and wash the picture out.
 uniform sampler2D BTexture;
 uniform float brt;
 uniform float strength;
@@ -27,7 +29,9 @@ void main()
     vec3 c = mix(sharp.rgb, blurred.rgb / 9.0, clamp(strength, 0.0, 1.0));
     float grey = dot(c, vec3(0.3, 0.59, 0.11));
     c = mix(c, vec3(grey), clamp(strengthdes, 0.0, 1.0));
-    c = (c - 0.5) * max(con, 0.0) + 0.5;
+    c = clamp(c, 0.0, 1.0);
+    c = c * (1.0 + (brt - 1.0) * (1.0 - c) * 0.5);
+    c = mix(c, smoothstep(0.0, 1.0, c), clamp(con, 0.0, 1.0));
     float grain = fract(sin(dot(uv + ran, vec2(12.9898, 78.233))) * 43758.5453) - 0.5;
-    gl_FragColor = vec4(c * brt + grain * noise, sharp.a);
+    gl_FragColor = vec4(c + grain * noise, sharp.a);
 }

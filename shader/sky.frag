@@ -1,6 +1,9 @@
 #version 130
-// Sky: clear ("texture0", "texture1") and overcast ("texture2", "texture3")
-// pictures blended by the cloud change "sbc", with contrast "con".
+// Sky: the clear, cloudy and overcast panoramas ("texture0" to "texture2")
+// blended by the cloud cover "sbc", the sunset panorama ("texture3") showing
+// through as the day darkens, and the whole dimmed by the darkness "con"
+// (0.1 at full day, up to 0.9 at night). Each panorama is a finished colour:
+// multiplying two of them would square the sky and burn the hazy horizon white.
 uniform sampler2D texture0;
 uniform sampler2D texture1;
 uniform sampler2D texture2;
@@ -11,8 +14,12 @@ uniform float con;
 void main()
 {
     vec2 uv = gl_TexCoord[0].st;
-    vec4 clear = texture2D(texture0, uv) * texture2D(texture1, uv) * 2.0;
-    vec4 overcast = texture2D(texture2, uv) * texture2D(texture3, uv) * 2.0;
-    vec4 c = mix(clear, overcast, clamp(sbc, 0.0, 1.0));
-    gl_FragColor = vec4((c.rgb - 0.5) * (1.0 + con) + 0.5, c.a) * gl_Color;
+    float cover = clamp(sbc, 0.0, 1.0);
+    vec4 day = mix(texture2D(texture0, uv), texture2D(texture1, uv), smoothstep(0.0, 0.5, cover));
+    day = mix(day, texture2D(texture2, uv), smoothstep(0.5, 1.0, cover));
+    float night = clamp((con - 0.1) / 0.7, 0.0, 1.0);
+    // The sunset glows while the light fades and is gone by full night.
+    float dusk = 4.0 * night * (1.0 - night) * (1.0 - cover);
+    vec4 c = mix(day, texture2D(texture3, uv), dusk * 0.6);
+    gl_FragColor = vec4(c.rgb * mix(1.0, 0.12, night), c.a) * gl_Color;
 }

@@ -1,16 +1,25 @@
 #version 130
-// Reinhard tone mapping with a white point, scaled by the scene's average
-// luminance ("avgLuminance") and "exposure".
+// Reinhard tone mapping with a white point. The luminance is scaled by the
+// exposure and the scene's average luminance ("exposure", "avgLuminance"),
+// and the curve is normalised so that white stays white: the frame arrives
+// already in display range, and only its highlights want a soft shoulder, not
+// a lift of every shadow towards grey.
 uniform sampler2D sceneTextureSampler;
 uniform float whitePoint;
 uniform float exposure;
 uniform float avgLuminance;
 
+float reinhard(float scaled)
+{
+    float white = max(whitePoint, 0.001);
+    return scaled * (1.0 + scaled / (white * white)) / (1.0 + scaled);
+}
+
 void main()
 {
     vec4 c = texture2D(sceneTextureSampler, gl_TexCoord[0].st);
     float lum = dot(c.rgb, vec3(0.2126, 0.7152, 0.0722));
-    float scaled = lum * exposure / max(avgLuminance, 0.001);
-    float mapped = scaled * (1.0 + scaled / (whitePoint * whitePoint)) / (1.0 + scaled);
+    float key = max(exposure * avgLuminance, 0.001);
+    float mapped = reinhard(lum * key) / reinhard(key);
     gl_FragColor = vec4(c.rgb * (mapped / max(lum, 0.0001)), c.a);
 }

@@ -501,8 +501,15 @@ void PresentFrame() {
     glEnable(GL_TEXTURE_2D);
     glDisable(GL_DEPTH_TEST);
     glColor4f(1, 1, 1, 1);
+    // The screen quad faces the other way from the world's faces: with the
+    // scene's front-face culling still on, the frame would never reach the
+    // window.
+    const GLboolean culled = glIsEnabled(GL_CULL_FACE);
+    glDisable(GL_CULL_FACE);
     DrawBQuad(static_cast<int>(textureframe), 0, 1, 0, 1, 0, static_cast<float>(scwidth), 0,
               static_cast<float>(scheight));
+    if (culled)
+        glEnable(GL_CULL_FACE);
 }
 
 // Step 30: the sounds' volumes and places, and the listener at the camera.

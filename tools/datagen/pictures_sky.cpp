@@ -49,11 +49,14 @@ void WriteSky(const Context& context, const std::string& path, const SkyLook& lo
     WriteCanvas(context, path, SkyPanorama(w, w / 2, look, path), 3);
 }
 
-const SkyLook kClearDay{{0.16f, 0.36f, 0.75f}, {0.7f, 0.82f, 0.93f}, {0.45f, 0.5f, 0.52f}, 0.38f,
+// The horizons stay close to the world's fog colour (a hazy mid blue), so
+// that far land melts into the sky instead of standing dark against a white
+// band.
+const SkyLook kClearDay{{0.16f, 0.36f, 0.75f}, {0.5f, 0.63f, 0.8f}, {0.45f, 0.5f, 0.52f}, 0.38f,
                         {1, 1, 1}, {0.75f, 0.78f, 0.83f}};
-const SkyLook kCloudy{{0.25f, 0.42f, 0.7f}, {0.75f, 0.8f, 0.86f}, {0.42f, 0.45f, 0.47f}, 0.55f,
+const SkyLook kCloudy{{0.25f, 0.42f, 0.7f}, {0.56f, 0.63f, 0.73f}, {0.42f, 0.45f, 0.47f}, 0.55f,
                       {0.96f, 0.96f, 0.97f}, {0.6f, 0.63f, 0.68f}};
-const SkyLook kOvercast{{0.42f, 0.45f, 0.5f}, {0.66f, 0.68f, 0.7f}, {0.35f, 0.36f, 0.37f}, 0.9f,
+const SkyLook kOvercast{{0.42f, 0.45f, 0.5f}, {0.55f, 0.57f, 0.6f}, {0.35f, 0.36f, 0.37f}, 0.9f,
                         {0.7f, 0.71f, 0.73f}, {0.38f, 0.4f, 0.43f}};
 const SkyLook kSunset{{0.13f, 0.18f, 0.4f}, {0.98f, 0.62f, 0.33f}, {0.25f, 0.2f, 0.22f}, 0.35f,
                       {1.0f, 0.75f, 0.55f}, {0.45f, 0.3f, 0.38f}};
