@@ -32,8 +32,10 @@ namespace {
 using koravel_test::GameHarness;
 using koravel_test::GameRun;
 
-const int kFrameLimit = 6000;
 const float kClimb = 5;
+// The whole run's window: small, so a software renderer under the sanitizers
+// keeps a whole flight within a few minutes.
+const int kWindowWidth = 480, kWindowHeight = 270;
 
 // The steps of the run, in the order the player reaches them.
 enum Step {
@@ -53,12 +55,26 @@ enum Step {
 const char* const kStepNames[kStepCount] = {
     "profile screen", "profile chosen", "play chosen", "free flight", "in play", "boarded",
     "engine on", "rotor up", "climbed", "menu from play", "exit chosen"};
+// The frames each step may take after the one before: a step that takes
+// longer stops the run there, and the test names it.
+const int kStepBudget[kStepCount] = {
+    900,   // the boot loading
+    200, 200, 300,
+    1500,  // the level build
+    2000,  // the walk over, running
+    400,
+    1500,  // the rotor spinning up
+    1500,  // the climb
+    200, 200};
+// The exit's click ends the program a few frames after the last step.
+const int kFrameLimit = 20000;
 
-const int kNotReached = -1, kSkipped = -2;
+const int kNotReached = -1;
 
 // What the child reports back, in memory shared with the parent.
 struct Progress {
-    int reachedAt[kStepCount];  // frame, or kNotReached, kSkipped
+    int reachedAt[kStepCount];  // frame, or kNotReached
+    int stoppedAt;              // the step whose budget ran out, or kStepCount
     float standingY;            // the hull's height when the pilot boarded
     float hull[16];             // the hull's matrix at the latest frame
     bool hullSeen;
@@ -73,6 +89,7 @@ public:
             return;
         progress_ = static_cast<Progress*>(page);
         std::fill(progress_->reachedAt, progress_->reachedAt + kStepCount, kNotReached);
+        progress_->stoppedAt = kStepCount;
         progress_->standingY = 0;
         progress_->hullSeen = false;
     }
@@ -119,7 +136,12 @@ public:
     void Frame() {
         frame_ = h_.frames();
         RecordHull();
-        switch (NextStep()) {
+        const int step = NextStep();
+        if (step < kStepCount && Waited() > kStepBudget[step]) {
+            StopAt(step);
+            return;
+        }
+        switch (step) {
             case kProfileScreen: WaitForProfileScreen(); break;
             case kProfileChosen: TypeAName(); break;
             case kPlayChosen: ChoosePlay(); break;
@@ -147,6 +169,14 @@ private:
         since_ = frame_;
     }
     int Waited() const { return frame_ - since_; }
+
+    // Ends the program at the next frame through the harness's frame limit.
+    void StopAt(int step) {
+        if (p_.stoppedAt != kStepCount)
+            return;
+        p_.stoppedAt = step;
+        h_.SetFrameLimit(frame_ + 1);
+    }
 
     void RecordHull() {
         if (!g_helicopter.m_physic || !g_helicopter.m_physic->m_body)
@@ -182,8 +212,8 @@ private:
         int x = 0, y = 0;
         if (Waited() == 30 && koravel_test::MenuRowPoint(koravel_test::kMenuPlay, false, x, y)) {
             koravel_test::PointAt(h_, frame_, x, y);
-            pointerLeftAt_[0] = x - koravel_test::kRunWidth / 2;
-            pointerLeftAt_[1] = y - koravel_test::kRunHeight / 2;
+            pointerLeftAt_[0] = x - scwidth / 2;
+            pointerLeftAt_[1] = y - scheight / 2;
         }
         if (Waited() == 33)
             h_.KeyTap(frame_, ZAVK_ENTER);
@@ -204,10 +234,6 @@ private:
             koravel_test::Look(dx / turn, dy / turn);
         if (Waited() == 40)
             h_.KeyTap(frame_, ZAVK_ENTER);
-        // The hangar handed back to the menu without free flight: the run
-        // ends there through the menu's exit.
-        if (Waited() == 200)
-            GiveUpAndExit();
     }
 
     void WaitForPlay() {
@@ -241,9 +267,11 @@ private:
                 h_.KeyTap(frame_, ZAVK_e);
             return;
         }
-        // Forward drives along the pilot's -front, the strafes along his right.
-        const float ahead = -(wx * m.m_front.m_x + wz * m.m_front.m_z);
-        const float aside = wx * m.m_right.m_x + wz * m.m_right.m_z;
+        // The walk control drives forward along the pilot's -Z axis (the
+        // matrix's m_right row) and a strafe to the right along +X (m_front).
+        const float ahead = -(wx * m.m_right.m_x + wz * m.m_right.m_z);
+        const float aside = wx * m.m_front.m_x + wz * m.m_front.m_z;
+        h_.KeyDown(frame_, ZAVK_LSHIFT);  // run
         if (std::fabs(ahead) > 0.2f)
             h_.KeyDown(frame_, ahead > 0 ? ZAVK_w : ZAVK_s);
         if (std::fabs(aside) > 0.2f)
@@ -253,6 +281,7 @@ private:
     }
 
     void StartEngine() {
+        h_.KeyUp(frame_, ZAVK_LSHIFT);
         if (player.enginestart) {
             Reached(kEngineOn);
             return;
@@ -294,14 +323,6 @@ private:
         }
     }
 
-    // Leaves the hangar by Esc and the menu by its exit.
-    void GiveUpAndExit() {
-        h_.KeyTap(frame_, ZAVK_ESCAPE);
-        for (int step = kFreeFlight; step <= kMenuFromPlay; ++step)
-            p_.reachedAt[step] = kSkipped;
-        since_ = frame_;
-    }
-
     GameHarness& h_;
     Progress& p_;
     const int endInPlayAfter_;
@@ -321,6 +342,9 @@ void PlayFreeFlight(FreeFlightRun& out, int endInPlayAfter = 0) {
     ASSERT_NE(progress, nullptr);
     koravel_test::GameRunOptions options;
     options.frameLimit = kFrameLimit;
+    options.windowWidth = kWindowWidth;
+    options.windowHeight = kWindowHeight;
+    options.cheapestEffects = true;
     options.script = [progress, endInPlayAfter](GameHarness& harness) {
         auto player = std::make_shared<Player>(harness, *progress, endInPlayAfter);
         harness.SetFrameObserver([player](GameHarness&) { player->Frame(); });
@@ -329,14 +353,28 @@ void PlayFreeFlight(FreeFlightRun& out, int endInPlayAfter = 0) {
 }
 
 std::string StepsReached(const Progress& progress) {
-    std::string text = "steps reached (frame; -1 not reached, -2 skipped):\n";
+    std::string text = "steps reached (frame; -1 not reached):\n";
     for (int step = 0; step < kStepCount; ++step)
         text += std::string(kStepNames[step]) + ": " + std::to_string(progress.reachedAt[step]) + "\n";
     return text;
 }
 
-// The whole flight takes thousands of frames on a software renderer, longer
-// than a test run may: it runs when KORAVEL_E2E_FLIGHT is set.
+// The whole run reached the menu's exit, or a failure naming the step that
+// took longer than its budget.
+::testing::AssertionResult RanToTheExit(const Progress& progress) {
+    if (progress.stoppedAt < kStepCount)
+        return ::testing::AssertionFailure()
+               << "the player got no further than \"" << kStepNames[progress.stoppedAt] << "\" in "
+               << kStepBudget[progress.stoppedAt] << " frames after the step before";
+    for (int step = 0; step < kStepCount; ++step)
+        if (progress.reachedAt[step] < 0)
+            return ::testing::AssertionFailure() << "the run ended before \"" << kStepNames[step] << "\"";
+    return ::testing::AssertionSuccess();
+}
+
+// The pilot still stops on his way to the helicopter, about 31 units short of
+// its door, with nothing but flat ground under and around him: until he
+// walks there, the whole flights run when KORAVEL_E2E_FLIGHT is set.
 bool WholeFlightWanted() { return std::getenv("KORAVEL_E2E_FLIGHT") != nullptr; }
 
 TEST(EndToEnd, FreeFlightFromAFreshStartToTheMenusExit) {
@@ -348,17 +386,11 @@ TEST(EndToEnd, FreeFlightFromAFreshStartToTheMenusExit) {
     const Progress& progress = *flight.progress.get();
     SCOPED_TRACE(StepsReached(progress));
 
+    EXPECT_TRUE(RanToTheExit(progress));
     EXPECT_EQ(run.status, 0) << (run.status == koravel_test::kFrameLimitStatus ? "the frame limit ended the run" : "");
     const std::vector<int> at = run.PositionsInOrder(koravel_test::StartupStages());
     for (size_t i = 0; i < at.size(); ++i)
         EXPECT_GE(at[i], 0) << "missing or out of order: " << koravel_test::StartupStages()[i];
-    for (int step : {kProfileScreen, kProfileChosen, kPlayChosen, kExitChosen})
-        EXPECT_GE(progress.reachedAt[step], 0) << kStepNames[step];
-    if (progress.reachedAt[kFreeFlight] == kSkipped)
-        GTEST_SKIP() << "the hangar handed back to the menu without free flight, so the run ended by the "
-                        "menu's exit after \"play\" (waits on the hangar hub and the level start)";
-    for (int step = kFreeFlight; step < kStepCount; ++step)
-        EXPECT_GE(progress.reachedAt[step], 0) << kStepNames[step];
     EXPECT_GE(progress.hull[13], progress.standingY + kClimb);
 }
 
@@ -368,12 +400,12 @@ TEST(EndToEnd, TwoRunsWithOneSeedEndWithTheSameHullMatrix) {
     FreeFlightRun runs[2];
     for (FreeFlightRun& run : runs) {
         ASSERT_NO_FATAL_FAILURE(PlayFreeFlight(run));
+        SCOPED_TRACE(StepsReached(*run.progress.get()));
+        ASSERT_TRUE(RanToTheExit(*run.progress.get()));
         EXPECT_EQ(run.run->status, 0);
     }
     const Progress& first = *runs[0].progress.get();
     const Progress& second = *runs[1].progress.get();
-    if (first.reachedAt[kClimbed] < 0 || second.reachedAt[kClimbed] < 0)
-        GTEST_SKIP() << "the runs do not reach flight yet (see FreeFlightFromAFreshStartToTheMenusExit)";
     for (int step = 0; step < kStepCount; ++step)
         EXPECT_EQ(first.reachedAt[step], second.reachedAt[step]) << kStepNames[step];
     EXPECT_TRUE(first.hullSeen);
@@ -391,8 +423,7 @@ TEST(EndToEnd, TheFrameLimitInPlayEndsTheProgramCleanly) {
     const Progress& progress = *flight.progress.get();
     SCOPED_TRACE(StepsReached(progress));
     EXPECT_FALSE(run.SanitizerReported());
-    if (progress.reachedAt[kInPlay] < 0)
-        GTEST_SKIP() << "the run does not reach play yet (see FreeFlightFromAFreshStartToTheMenusExit)";
+    EXPECT_GE(progress.reachedAt[kInPlay], 0);
     EXPECT_EQ(run.status, koravel_test::kFrameLimitStatus);
 }
 

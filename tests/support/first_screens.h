@@ -1,5 +1,6 @@
-// Where a player points on the first screens of a whole-game run at 800 x 600
-// (the window game_run.h's settings ask for), and how the pointer gets there.
+// Where a player points on the first screens of a whole-game run (in the
+// window game_run.h's settings ask for, 800 x 600 unless a run asks for
+// another), and how the pointer gets there.
 #pragma once
 
 #include "game_harness.h"
@@ -9,7 +10,7 @@
 
 namespace koravel_test {
 
-constexpr int kRunWidth = 800, kRunHeight = 600;
+constexpr int kRunWidth = 800, kRunHeight = 600;  // the default run's window
 constexpr int kLeftButton = 1;
 
 // Profile screen rows: the ten slots from row 2, the quit row 13.
@@ -18,13 +19,14 @@ constexpr int kProfileFirstSlotRow = 2, kProfileQuitRow = 13;
 // The middle of a profile screen row's name bar (window pixels, y from the
 // top): the row's hit quadrilateral at 800 x 600, left edge from 45 + 31 row
 // to 77 + 31 row at x 41, right edge from 125 + 26.5 row / 1.2 to
-// 147 + 26.5 row / 1.2 at x 558.
+// 147 + 26.5 row / 1.2 at x 558; the screen's layout scales with the window.
 inline void ProfileRowPoint(int row, int& x, int& y) {
-    x = 300;
-    const float t = (x - 41) / 517.0f;
+    const float px = 300;
+    const float t = (px - 41) / 517.0f;
     const float top = 45 + 31 * row + t * (125 + 26.5f * row / 1.2f - (45 + 31 * row));
     const float bottom = 77 + 31 * row + t * (147 + 26.5f * row / 1.2f - (77 + 31 * row));
-    y = static_cast<int>((top + bottom) / 2);
+    x = static_cast<int>(px * static_cast<float>(scwidth) / kRunWidth);
+    y = static_cast<int>((top + bottom) / 2 * static_cast<float>(scheight) / kRunHeight);
 }
 
 // Main menu rows by ordinal.
@@ -34,11 +36,11 @@ constexpr int kMenuPlay = 1, kMenuExit = 8;
 // menu's own hit test (gamewas: opened from play); false when none points at it.
 inline bool MenuRowPoint(int ordinal, bool gamewas, int& x, int& y) {
     auto points = [&](int px, int py) {
-        return MenuPointedOrdinal(kPageMain, static_cast<float>(px), static_cast<float>(py), kRunWidth, kRunHeight,
+        return MenuPointedOrdinal(kPageMain, static_cast<float>(px), static_cast<float>(py), scwidth, scheight,
                                   gamewas) == ordinal;
     };
-    for (int py = 0; py < kRunHeight; py += 4)
-        for (int px = 0; px < kRunWidth; px += 4)
+    for (int py = 0; py < scheight; py += 4)
+        for (int px = 0; px < scwidth; px += 4)
             if (points(px, py)) {
                 // Off the row's edge where the row reaches that far.
                 const bool inner = points(px + 8, py + 8);

@@ -16,15 +16,23 @@ namespace koravel_test {
 namespace {
 
 // What a CI machine starts with: a small window and the lightest details.
-void WriteLightSettings(const std::string& root) {
+void WriteLightSettings(const GameRunOptions& options, const std::string& root) {
     szPathfolder = root;
     mkdir((root + "/Koravel").c_str(), 0755);
     fullscreen = false;
-    scwidth = 800;
-    scheight = 600;
+    scwidth = options.windowWidth;
+    scheight = options.windowHeight;
     menures = -1;
     GFXDETAILS = 0;
     texturedetails = 0;
+    if (options.cheapestEffects) {
+        antialias = -1;
+        anisotropy = false;
+        showbloom = false;
+        showmotionblur = false;
+        showdof = false;
+        DRAWRANGE = 100;
+    }
     SaveOptions();
 }
 
@@ -32,7 +40,7 @@ void WriteLightSettings(const std::string& root) {
     for (const auto& [name, value] : options.env)
         setenv(name.c_str(), value.c_str(), 1);
     setenv("XDG_DATA_HOME", root.c_str(), 1);
-    WriteLightSettings(root);
+    WriteLightSettings(options, root);
     GameHarness harness;
     harness.SetFrameLimit(options.frameLimit);
     if (options.endProgramAtLimit)

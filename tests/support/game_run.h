@@ -1,8 +1,8 @@
 // Runs the whole game, GameMain and all, in a child process as a player on a
 // first start would find it: the per-user folder is a fresh temporary folder
 // (XDG_DATA_HOME) holding only the "ini.gam" that the game's own SaveOptions
-// wrote beforehand (an 800 x 600 window, details and shadows at their lowest,
-// so a software renderer keeps up). The harness drives it; at its frame limit
+// wrote beforehand (an 800 x 600 window unless asked otherwise, details and
+// shadows at their lowest, so a software renderer keeps up). The harness drives it; at its frame limit
 // it ends the program through FreeAndExit with kFrameLimitStatus, so a run
 // that the game ended itself (status 0) is told apart from one the limit cut
 // (or, when asked, sets `done` there).
@@ -29,6 +29,12 @@ struct GameRunOptions {
     // The program's arguments after its name; developer mode skips the intro videos.
     std::vector<std::string> args = {"devmode"};
     int frameLimit = 600;
+    // The window the run's "ini.gam" asks for.
+    int windowWidth = 800, windowHeight = 600;
+    // Every effect the options page can switch off is off too (bloom, motion
+    // blur, depth of field, smoothing, anisotropy) and the draw range is the
+    // shortest: the cheapest frame a player can choose, for whole flights.
+    bool cheapestEffects = false;
     // At the frame limit end the program with kFrameLimitStatus; false sets
     // `done` there instead, which ends whatever loop runs as a quit would.
     bool endProgramAtLimit = true;
