@@ -23,6 +23,7 @@
 #include "missions.h"
 #include "physic.h"
 #include "physics/zav_physic.h"
+#include "gl/zav_gl.h"
 #include "math/zav_matrix.h"
 
 int sunf_x = 0, sunf_y = 0;
@@ -86,20 +87,6 @@ void LoadCameraView() {
 
 void AttachColour(unsigned int texture) {
     glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D, texture, 0);
-}
-
-void BindUnit(int unit, unsigned int texture) {
-    glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
-    glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, texture);
-}
-
-void UnbindUnits(std::initializer_list<int> units) {
-    for (int unit : units) {
-        glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
-        glDisable(GL_TEXTURE_2D);
-    }
-    glActiveTexture(GL_TEXTURE0);
 }
 
 // A full-screen quad over the current pixel projection; texture -1 keeps
@@ -283,8 +270,8 @@ void DrawSea() {
 }
 
 void DrawSeaFoam() {
-    BindUnit(1, gTexture[kSlotFoamNormal]);
-    BindUnit(0, gTexture[kSlotFoam]);
+    ZAV_BindTextureUnit(1, gTexture[kSlotFoamNormal]);
+    ZAV_BindTextureUnit(0, gTexture[kSlotFoam]);
     if (!g_pause) {
         foamtime += 0.00035f * g_rt;
         if (foamtime > 10)
@@ -299,7 +286,7 @@ void DrawSeaFoam() {
     glShadeModel(GL_SMOOTH);
     glDepthMask(GL_TRUE);
     glEnable(GL_DEPTH_TEST);
-    UnbindUnits({1});
+    ZAV_TexturingOff({1});
 }
 
 void DrawGroundAndScenery() {
@@ -406,8 +393,8 @@ void DrawSearchlightCone() {
         BlendAndAlphaTest(true);
         glDepthMask(GL_FALSE);
         glCullFace(GL_BACK);
-        BindUnit(1, gTexture[kSlotSearchlightNoise]);
-        BindUnit(0, gTexture[kSlotSearchlight]);
+        ZAV_BindTextureUnit(1, gTexture[kSlotSearchlightNoise]);
+        ZAV_BindTextureUnit(0, gTexture[kSlotSearchlight]);
         useSlight(0.002f);
         if (quadric)
             gluCylinder(quadric, 0.01, 0.2 * g_helicopter.m_light_cutoff, 10, 16, 1);
@@ -418,12 +405,12 @@ void DrawSearchlightCone() {
     glDisable(GL_DEPTH_TEST);
     PushFlatProjection(scwidth, scheight);
     glBlendFunc(GL_ONE_MINUS_SRC_COLOR, GL_ONE_MINUS_SRC_COLOR);
-    BindUnit(1, gTexture[kSlotSearchlightGlow]);
-    BindUnit(0, backgroundtexture);
+    ZAV_BindTextureUnit(1, gTexture[kSlotSearchlightGlow]);
+    ZAV_BindTextureUnit(0, backgroundtexture);
     useSlight(0.002f);
     FullScreenQuad(-1, scwidth, scheight);
     glUseProgram(0);
-    UnbindUnits({1});
+    ZAV_TexturingOff({1});
     RestoreProjection();
     ConventionalBlend();
     glDepthMask(GL_TRUE);
@@ -525,15 +512,15 @@ void DrawLensOrbs(float strength) {
     AttachColour(backgroundtexture);
     FullScreenQuad(static_cast<int>(textureframe), scwidth, scheight);
     AttachColour(textureframe);
-    BindUnit(2, gTexture[kSlotOrbsNormal]);
-    BindUnit(1, backgroundtexture);
-    BindUnit(0, gTexture[kSlotOrbs]);
+    ZAV_BindTextureUnit(2, gTexture[kSlotOrbsNormal]);
+    ZAV_BindTextureUnit(1, backgroundtexture);
+    ZAV_BindTextureUnit(0, gTexture[kSlotOrbs]);
     // The orbs' program takes the sun's place as a fraction of the screen.
     useOrbs(strength * 1.6f, 2.3f, sunf_x / globalminsize / static_cast<float>(scwidth),
             sunf_y / globalminsize / static_cast<float>(scheight));
     FullScreenQuad(-1, scwidth, scheight);
     glUseProgram(0);
-    UnbindUnits({2, 1});
+    ZAV_TexturingOff({2, 1});
 }
 
 }  // namespace
@@ -725,13 +712,13 @@ void RenderAmbientOcclusionPass() {
     AttachColour(ssao_texture);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     useSSAO();
-    BindUnit(1, ssao_texture_normal_depth);
-    BindUnit(0, ssao_texture_noise);
+    ZAV_BindTextureUnit(1, ssao_texture_normal_depth);
+    ZAV_BindTextureUnit(0, ssao_texture_noise);
     FullScreenQuad(-1, rozmx, rozmy);
     if (ssao_blur)
         BlurAmbientOcclusion();
     glUseProgram(0);
-    UnbindUnits({1});
+    ZAV_TexturingOff({1});
     RestoreProjection();
     glEnable(GL_DEPTH_TEST);
     glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
@@ -841,10 +828,10 @@ void RenderRefractionPass() {
     glTranslatef(cam.x, cam.y, cam.z);
     useSky(skyboxchange, 0.8f - ef_con + 0.1f);
     for (int unit = 3; unit >= 0; --unit)
-        BindUnit(unit, gTexture[kSlotSky]);
+        ZAV_BindTextureUnit(unit, gTexture[kSlotSky]);
     g_model_skysphere.RenderGroup(0);
     glUseProgram(0);
-    UnbindUnits({3, 2, 1});
+    ZAV_TexturingOff({3, 2, 1});
     glPopMatrix();
     glDepthMask(GL_TRUE);
     BlendAndAlphaTest(true);
@@ -916,12 +903,12 @@ void RenderLightRaysPass() {
     if (GFXDETAILS < 2 || !(raysvis > 0))
         return;
     glBlendFunc(GL_ONE_MINUS_SRC_COLOR, GL_ONE);
-    BindUnit(1, texturez);
-    BindUnit(0, textureblow);
+    ZAV_BindTextureUnit(1, texturez);
+    ZAV_BindTextureUnit(0, textureblow);
     useAlphaRays(raysvis);
     FullScreenQuad(-1, scwidth, scheight);
     glUseProgram(0);
-    UnbindUnits({1});
+    ZAV_TexturingOff({1});
     ConventionalBlend();
 }
 
@@ -942,12 +929,12 @@ void RenderSunGlarePass() {
         // The orbs' program writes the light image, dimmed by the orbs, as an
         // opaque picture: added, a dark light image leaves the frame as it is.
         glBlendFunc(GL_ONE, GL_ONE);
-        BindUnit(1, gt_deferred_light);
-        BindUnit(0, gTexture[kSlotOrbs]);
+        ZAV_BindTextureUnit(1, gt_deferred_light);
+        ZAV_BindTextureUnit(0, gTexture[kSlotOrbs]);
         useOrbsd(0.4f, 0.23f - 0.02f * (1 - mnoznik));
         FullScreenQuad(-1, scwidth, scheight);
         glUseProgram(0);
-        UnbindUnits({1});
+        ZAV_TexturingOff({1});
         ConventionalBlend();
     }
 }

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "core/zav_keyboard.h"
 #include "first_screens.h"
 #include "main.h"
@@ -373,6 +375,18 @@ std::string ScenarioResult::Account() const {
         text += std::string(kStepNames[step]) + ": " + std::to_string(progress->reachedAt[step]) + "\n";
     text += "flight phase " + std::to_string(progress->phase) + ", helicopter " + progress->lastState + "\n";
     return text;
+}
+
+void ExpectScenarioReachesPlay(const ScenarioOptions& options) {
+    ScenarioResult result = RunScenario(options);
+    ASSERT_TRUE(result.progress && result.run);
+    SCOPED_TRACE(result.Account());
+    EXPECT_EQ(result.run->status, kFrameLimitStatus);
+    for (int step = 0; step <= kStepInPlay; ++step)
+        EXPECT_GE(result.progress->reachedAt[step], 0) << ScenarioStepName(step);
+    EXPECT_EQ(result.progress->mission, options.mission);
+    EXPECT_EQ(result.progress->helicopter, options.helicopter);
+    EXPECT_FALSE(result.run->SanitizerReported());
 }
 
 ScenarioResult RunScenario(const ScenarioOptions& options) {

@@ -92,6 +92,11 @@ struct ScenarioResult {
 
 ScenarioResult RunScenario(const ScenarioOptions& options);
 
+// Runs a scenario that stops once in play and checks it got there through every
+// step before, ended by the frame limit, with the mission and helicopter asked
+// for and no sanitizer report.
+void ExpectScenarioReachesPlay(const ScenarioOptions& options);
+
 // Writes profile slot 0 ("Pilot") with these statistics on map 1, as the game
 // saves them. Called in the child, before the game starts.
 void WriteProfile(int missionsDone, int reputation, int maxmission, int mission, int numheliSaved);

@@ -72,15 +72,7 @@ TEST(PlayerRoad, FromATypedNameThroughTheComputerToTheLevelStart) {
     ScenarioOptions options = Road();
     options.stopAfter = kStepInPlay;
     options.frameLimit = 2500;
-    ScenarioResult result = RunScenario(options);
-    ASSERT_TRUE(result.progress && result.run);
-    SCOPED_TRACE(result.Account());
-    EXPECT_EQ(result.run->status, kFrameLimitStatus);
-    for (int step = 0; step <= kStepInPlay; ++step)
-        EXPECT_GE(result.progress->reachedAt[step], 0) << ScenarioStepName(step);
-    EXPECT_EQ(result.progress->helicopter, 1);
-    EXPECT_EQ(result.progress->mission, 1);
-    EXPECT_FALSE(result.run->SanitizerReported());
+    ExpectScenarioReachesPlay(options);
 }
 
 // The whole road takes far more frames than a test run may on a software

@@ -19,15 +19,7 @@ TEST(WrittenProfile, IsChosenAndTheComputerStartsTheMissionItUnlocked) {
     options.helicopter = 2;
     options.stopAfter = kStepInPlay;
     options.frameLimit = 2500;
-    ScenarioResult result = RunScenario(options);
-    ASSERT_TRUE(result.progress && result.run);
-    SCOPED_TRACE(result.Account());
-    EXPECT_EQ(result.run->status, kFrameLimitStatus);
-    for (int step = 0; step <= kStepInPlay; ++step)
-        EXPECT_GE(result.progress->reachedAt[step], 0) << ScenarioStepName(step);
-    EXPECT_EQ(result.progress->mission, 3);
-    EXPECT_EQ(result.progress->helicopter, 2);
-    EXPECT_FALSE(result.run->SanitizerReported());
+    ExpectScenarioReachesPlay(options);
 }
 
 }  // namespace
