@@ -569,6 +569,9 @@ void DrawQuadBuffers(int count, QuadStream position, QuadStream texcoord, QuadSt
 void UploadFloatBuffer(unsigned int buffer, const float* data, long floats, unsigned int usage);
 // Saves both matrices and sets a pixel projection of the window (origin
 // bottom left) with an identity model-view; Pop puts both back.
+// A pixel projection 0..width by 0..height with an identity model-view, both
+// matrices saved for PopScreenProjection.
+void PushPixelProjection(int width, int height);
 void PushScreenProjection();
 void PopScreenProjection();
 void RenderSmallSphere(float radius);

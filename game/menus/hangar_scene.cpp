@@ -57,23 +57,6 @@ void ReleaseUnits(std::initializer_list<int> units) {
     glActiveTexture(GL_TEXTURE0);
 }
 
-void Push2D(int width, int height) {
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    glOrtho(0, width, 0, height, -1, 1);
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
-}
-
-void Pop2D() {
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    glPopMatrix();
-}
-
 // A render target over the whole screen, upright (its first row is the bottom)
 // and wound clockwise, as the screens cull front faces.
 void ScreenQuad(unsigned int texture) { DrawBQuad(static_cast<int>(texture), 0, 1, 1, 0, 0, Wf(), Hf(), 0); }
@@ -104,7 +87,7 @@ void DrawLightRays(const HangarEye& eye) {
     glUseProgram(0);
 
     glDisable(GL_DEPTH_TEST);
-    Push2D(rozmx, rozmy);
+    PushPixelProjection(rozmx, rozmy);
     glBindTexture(GL_TEXTURE_2D, textureblow);
     glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, rozmx, rozmy);
     for (int streak = 0; streak < 5; ++streak) {
@@ -115,7 +98,7 @@ void DrawLightRays(const HangarEye& eye) {
         glBindTexture(GL_TEXTURE_2D, textureblow);
         glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, rozmx, rozmy);
     }
-    Pop2D();
+    PopScreenProjection();
     glEnable(GL_DEPTH_TEST);
 }
 
@@ -280,7 +263,7 @@ void DrawGlow(int glowing) {
     }
     glClearColor(1, 1, 1, 1);
 
-    Push2D(scwidth, scheight);
+    PushPixelProjection(scwidth, scheight);
     glDisable(GL_DEPTH_TEST);
     BlurGlow();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);

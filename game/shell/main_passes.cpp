@@ -61,25 +61,6 @@ void Perspective(int width, int height) {
     glMatrixMode(GL_MODELVIEW);
 }
 
-// A pixel projection 0..width by 0..height with an identity model-view; both
-// matrices saved for RestoreProjection.
-void PushFlatProjection(int width, int height) {
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    glOrtho(0, width, 0, height, -1, 1);
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
-}
-
-void RestoreProjection() {
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    glPopMatrix();
-}
-
 void LoadCameraView() {
     glLoadIdentity();
     SetCamera();
@@ -403,7 +384,7 @@ void DrawSearchlightCone() {
     });
     AttachColour(textureframe);
     glDisable(GL_DEPTH_TEST);
-    PushFlatProjection(scwidth, scheight);
+    PushPixelProjection(scwidth, scheight);
     glBlendFunc(GL_ONE_MINUS_SRC_COLOR, GL_ONE_MINUS_SRC_COLOR);
     ZAV_BindTextureUnit(1, gTexture[kSlotSearchlightGlow]);
     ZAV_BindTextureUnit(0, backgroundtexture);
@@ -411,7 +392,7 @@ void DrawSearchlightCone() {
     FullScreenQuad(-1, scwidth, scheight);
     glUseProgram(0);
     ZAV_TexturingOff({1});
-    RestoreProjection();
+    PopScreenProjection();
     ConventionalBlend();
     glDepthMask(GL_TRUE);
     glEnable(GL_DEPTH_TEST);
@@ -632,13 +613,13 @@ void RenderSunOcclusionPass() {
         MeasureSunVisibility();
         if (GFXDETAILS >= 2 && raysvis > 0) {
             glDisable(GL_DEPTH_TEST);
-            PushFlatProjection(rozmx, rozmy);
+            PushPixelProjection(rozmx, rozmy);
             AttachColour(textureblow);
             useRays(raysvis * 0.3f, 2.0f, raysvis * (1 - skyboxchange), sunf_x, sunf_y);
             DrawBQuad(static_cast<int>(blur2), 0, 1, 1, 0, static_cast<float>(-rozmx), static_cast<float>(rozmx),
                       static_cast<float>(rozmy), static_cast<float>(-rozmy));
             glUseProgram(0);
-            RestoreProjection();
+            PopScreenProjection();
             glEnable(GL_DEPTH_TEST);
         }
     }
@@ -707,7 +688,7 @@ void RenderAmbientOcclusionPass() {
     glUseProgram(0);
     LightSetupBack();
 
-    PushFlatProjection(rozmx, rozmy);
+    PushPixelProjection(rozmx, rozmy);
     glDisable(GL_DEPTH_TEST);
     AttachColour(ssao_texture);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
@@ -719,7 +700,7 @@ void RenderAmbientOcclusionPass() {
         BlurAmbientOcclusion();
     glUseProgram(0);
     ZAV_TexturingOff({1});
-    RestoreProjection();
+    PopScreenProjection();
     glEnable(GL_DEPTH_TEST);
     glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
     glEnable(GL_BLEND);
@@ -753,12 +734,12 @@ void RenderWetGroundReflectionPass() {
 
     AttachColour(reflections);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    PushFlatProjection(rozmx, rozmy);
+    PushPixelProjection(rozmx, rozmy);
     if (antialias >= 0)
         useFinal(static_cast<float>(rozmx), static_cast<float>(rozmy));
     FullScreenQuad(static_cast<int>(texturerefr), rozmx, rozmy);
     glUseProgram(0);
-    RestoreProjection();
+    PopScreenProjection();
 }
 
 void RenderWaterReflectionPass() {
@@ -810,11 +791,11 @@ void RenderWaterReflectionPass() {
 
     AttachColour(texturerefl);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    PushFlatProjection(rozmx, rozmy);
+    PushPixelProjection(rozmx, rozmy);
     useBlur1(1.5f, 1);
     FullScreenQuad(static_cast<int>(texturerefr), rozmx, rozmy);
     glUseProgram(0);
-    RestoreProjection();
+    PopScreenProjection();
 }
 
 void RenderRefractionPass() {

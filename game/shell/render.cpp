@@ -165,15 +165,17 @@ void DrawQuadBuffers(int count, QuadStream position, QuadStream texcoord, QuadSt
     glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
-void PushScreenProjection() {
+void PushPixelProjection(int width, int height) {
     glMatrixMode(GL_PROJECTION);
     glPushMatrix();
     glLoadIdentity();
-    glOrtho(0, scwidth, 0, scheight, -1, 1);
+    glOrtho(0, width, 0, height, -1, 1);
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
     glLoadIdentity();
 }
+
+void PushScreenProjection() { PushPixelProjection(scwidth, scheight); }
 
 void PopScreenProjection() {
     glMatrixMode(GL_PROJECTION);
