@@ -256,14 +256,24 @@ TEST_P(WorldMap, ListsFillEverySlotTheGameLoads) {
     EXPECT_EQ(lists.actors.size(), 27u);
     EXPECT_EQ(lists.animations.size(), 30u);
     EXPECT_FALSE(lists.ships.empty());
-    // The base zone and the pad lights stand on the base's pad.
+    // The base zone stands on the ground where the pilot starts, and neither
+    // it nor the pilot's reach of 5 comes near the pad, where the press that
+    // boards the helicopter would open the menu too; the lights ring the pad.
+    MapIni ini;
+    std::string why;
+    ASSERT_TRUE(ReadMapIni(Text(Folder() + "map.ini"), ini, why)) << why;
+    const float padX = ini.values[0], padZ = ini.values[1], pilotX = ini.values[3], pilotZ = ini.values[4];
     ASSERT_EQ(lists.workstation.size(), 4u);
+    const float zoneX = lists.workstation[0], zoneZ = lists.workstation[2], zoneRadius = lists.workstation[3];
     EXPECT_GT(lists.workstation[1], 0);
-    EXPECT_NEAR(lists.workstation[1], Height(lists.workstation[0], lists.workstation[2]), 3);
+    EXPECT_NEAR(lists.workstation[1], Height(zoneX, zoneZ), 3);
+    EXPECT_LT(std::hypot(zoneX - pilotX, zoneZ - pilotZ), zoneRadius);
+    const float kHelicopterReach = 20;  // the longest generated helicopter's half length, with its doors
+    EXPECT_GT(std::hypot(zoneX - padX, zoneZ - padZ), zoneRadius + 5 + kHelicopterReach);
     ASSERT_GE(lists.lights.size(), 1u);
     ASSERT_LE(lists.lights.size(), 10u);
     for (const auto& light : lists.lights)
-        EXPECT_LT(std::hypot(light[0] - lists.workstation[0], light[2] - lists.workstation[2]), 30);
+        EXPECT_LT(std::hypot(light[0] - padX, light[2] - padZ), 30);
 }
 
 TEST_P(WorldMap, PlacedBuildingsUseListedSlotsAndStandOnTheGround) {

@@ -262,11 +262,13 @@ private:
             return;
         const dMatrix m = ZAV_PhysicBodyGetMatrix(pilot);
         const float wx = door.m_x - m.m_posit.m_x, wz = door.m_z - m.m_posit.m_z;
-        if (std::sqrt(wx * wx + wz * wz) < std::max(0.5f, g_helicopter.m_door_rad * 0.5f)) {
-            if (Waited() % 10 == 0)
-                h_.KeyTap(frame_, ZAVK_e);
+        const float distance = std::sqrt(wx * wx + wz * wz);
+        // The door answers within its radius plus the pilot's reach; the hull
+        // itself may stop him short of the door's point.
+        if (distance < g_helicopter.m_door_rad + 0.5f && Waited() % 10 == 0)
+            h_.KeyTap(frame_, ZAVK_e);
+        if (distance < std::max(0.5f, g_helicopter.m_door_rad * 0.5f))
             return;
-        }
         // The walk control drives forward along the pilot's -Z axis (the
         // matrix's m_right row) and a strafe to the right along +X (m_front).
         const float ahead = -(wx * m.m_right.m_x + wz * m.m_right.m_z);
@@ -276,8 +278,6 @@ private:
             h_.KeyDown(frame_, ahead > 0 ? ZAVK_w : ZAVK_s);
         if (std::fabs(aside) > 0.2f)
             h_.KeyDown(frame_, aside > 0 ? ZAVK_d : ZAVK_a);
-        if (Waited() % 10 == 0)
-            h_.KeyTap(frame_, ZAVK_e);
     }
 
     void StartEngine() {
@@ -372,9 +372,8 @@ std::string StepsReached(const Progress& progress) {
     return ::testing::AssertionSuccess();
 }
 
-// The pilot still stops on his way to the helicopter, about 31 units short of
-// its door, with nothing but flat ground under and around him: until he
-// walks there, the whole flights run when KORAVEL_E2E_FLIGHT is set.
+// A whole flight takes longer than a test run may on a software renderer:
+// it runs when KORAVEL_E2E_FLIGHT is set.
 bool WholeFlightWanted() { return std::getenv("KORAVEL_E2E_FLIGHT") != nullptr; }
 
 TEST(EndToEnd, FreeFlightFromAFreshStartToTheMenusExit) {

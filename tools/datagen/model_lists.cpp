@@ -57,7 +57,7 @@ std::string GlobalList() {
 
 // A map's own list: its buildings with their levels of detail, its trees, its
 // ships, the base zone and the base pad's lights.
-std::string MapModelList(float padX, float padY, float padZ) {
+std::string MapModelList(GroundPoint pad, GroundPoint baseZone) {
     std::string list = "#SetLOD 1\n";
     for (const BuildingModel& model : WorldBuildings())
         list += Line("#b_model", model.slot, model.path);
@@ -65,11 +65,14 @@ std::string MapModelList(float padX, float padY, float padZ) {
         list += Line("#m_model", kFirstTreeSlot + kind, TreeModelPath(kind));
     for (int slot = 0; slot < kShipTypes; ++slot)
         list += Line("#s_model", slot, ShipFolder(slot));
-    list += Numbers("#workstation", {padX, padY, padZ, 25});
+    // The base zone, where the action key takes the pilot back to the hangar,
+    // lies by the hangar door where he starts, well clear of the pad: on the
+    // pad the same press that boards the helicopter would open the menu.
+    list += Numbers("#workstation", {baseZone.x, baseZone.y, baseZone.z, kBaseZoneRadius});
     // Four lights on the pad's corners, as the edge lights of the pad model stand.
     const float corners[4][2] = {{-10.3f, 0}, {0, 10.3f}, {10.3f, 0}, {0, -10.3f}};
     for (int n = 0; n < 4; ++n)
-        list += "#helipad_light " + std::to_string(n) + Numbers("", {padX + corners[n][0], padY, padZ + corners[n][1], 1});
+        list += "#helipad_light " + std::to_string(n) + Numbers("", {pad.x + corners[n][0], pad.y, pad.z + corners[n][1], 1});
     return list;
 }
 
@@ -78,8 +81,9 @@ namespace {
 // Map 01's list, its base pad on the island's ground.
 std::string Map01List(const Context& context) {
     using namespace map01;
-    const float pad = IslandHeights(context.small).At(kBasePadX, kBasePadZ) + 0.5f;
-    return MapModelList(kBasePadX, pad, kBasePadZ);
+    const HeightField& heights = IslandHeights(context.small);
+    return MapModelList({kBasePadX, heights.At(kBasePadX, kBasePadZ) + 0.5f, kBasePadZ},
+                        {kPilotX, heights.At(kPilotX, kPilotZ), kPilotZ});
 }
 
 void WriteModelLists(const Context& context) {

@@ -119,8 +119,17 @@ std::string Folder(int map);  // "gfx/maps/map0N/"
 
 }  // namespace maps
 
-// The model list of a map folder: buildings, trees, ships, the base zone on
-// the pad at (x, y, z) and the pad's lights (model_lists.cpp).
-std::string MapModelList(float padX, float padY, float padZ);
+// A point on a map's ground.
+struct GroundPoint {
+    float x, y, z;
+};
+
+// The base zone's radius (the pilot's reach of 5 comes on top).
+constexpr float kBaseZoneRadius = 10;
+
+// The model list of a map folder: buildings, trees, ships, the pad's lights
+// round the pad and the base zone at the pilot's start by the hangar door
+// (model_lists.cpp).
+std::string MapModelList(GroundPoint pad, GroundPoint baseZone);
 
 }  // namespace datagen

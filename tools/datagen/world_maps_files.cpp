@@ -185,8 +185,9 @@ void WriteLoadingText(const Context& context, const MapDesign& d) {
 }
 
 void WriteModelList(const Context& context, const MapDesign& d, const HeightField& field) {
-    const float pad = field.At(d.basePad.x, d.basePad.z) + 0.5f;
-    WriteFile(OutputPath(context, Folder(d.number) + "model.txt"), MapModelList(d.basePad.x, pad, d.basePad.z));
+    const GroundPoint pad{d.basePad.x, field.At(d.basePad.x, d.basePad.z) + 0.5f, d.basePad.z};
+    const GroundPoint baseZone{d.pilot.x, field.At(d.pilot.x, d.pilot.z), d.pilot.z};
+    WriteFile(OutputPath(context, Folder(d.number) + "model.txt"), MapModelList(pad, baseZone));
 }
 
 constexpr int kSurfaceCount = 7;
