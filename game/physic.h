@@ -291,6 +291,10 @@ bool InitPhysic();
 // collision check, one pass of the fade machine (not in edit mode) and the
 // rope key.
 void UpdatePhysic(float step);
+// Advances the world by one frame of `step` seconds in two equal halves; a
+// long frame is cut into short steps, and one over half a second counts as
+// half a second.
+void StepWorld(float step);
 // Tears the world and every body of the game down.
 void FreePhysic();
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include <BulletSoftBody/btSoftBodyRigidBodyCollisionConfiguration.h>
 #include <BulletSoftBody/btSoftRigidDynamicsWorld.h>
@@ -112,17 +113,70 @@ bool InitPhysic() {
     return ok;
 }
 
+namespace {
+
+// A frame moves the world by at most kLongestWorldFrame (below two frames a
+// second the world runs slower than the clock), in single steps of at most
+// kLongestWorldStep.
+constexpr float kLongestWorldFrame = 0.5f;
+constexpr float kLongestWorldStep = 1.0f / 30.0f;
+
+struct HeldForce {
+    btRigidBody* body;
+    btVector3 force;
+    btVector3 torque;
+};
+
+std::vector<HeldForce> ForcesOnMovingBodies() {
+    std::vector<HeldForce> held;
+    btAlignedObjectArray<btRigidBody*>& bodies = m_dynamicsWorld->getNonStaticRigidBodies();
+    for (int i = 0; i < bodies.size(); ++i)
+        held.push_back({bodies[i], bodies[i]->getTotalForce(), bodies[i]->getTotalTorque()});
+    return held;
+}
+
+void ApplyAgain(const std::vector<HeldForce>& held) {
+    for (const HeldForce& h : held) {
+        h.body->applyCentralForce(h.force);
+        h.body->applyTorque(h.torque);
+    }
+}
+
+// Zero sub-steps in Bullet's terms: each call is exactly one step of the given
+// length. A half frame longer than kLongestWorldStep (a few frames a second,
+// as on a software renderer) is cut into equal pieces: one long step lets a
+// resting body sink deep into the ground and come back with a crash-sized
+// impulse, or fall through it. Bullet clears the controllers' forces after
+// each step, so they are applied again before every piece and act over the
+// same time as in one step.
+void StepWorldHalf(float half) {
+    const int pieces = half > kLongestWorldStep ? static_cast<int>(std::ceil(half / kLongestWorldStep)) : 1;
+    const std::vector<HeldForce> held = pieces > 1 ? ForcesOnMovingBodies() : std::vector<HeldForce>{};
+    for (int i = 0; i < pieces; ++i) {
+        if (i > 0)
+            ApplyAgain(held);
+        m_dynamicsWorld->stepSimulation(half / pieces, 0, 1.0f / 60.0f);
+    }
+}
+
+}  // namespace
+
+// The controllers' forces act in the first half only, gravity in both. A
+// frame longer than kLongestWorldFrame is taken as that long: the controllers
+// set their forces once a frame from the speeds they see, and held for longer
+// they overshoot and the flight blows up.
+void StepWorld(float step) {
+    const float world = std::min(step, kLongestWorldFrame);
+    StepWorldHalf(world / 2);
+    StepWorldHalf(world / 2);
+}
+
 void UpdatePhysic(float step) {
     if (m_dynamicsWorld) {
         const float start = GetGameTime();
         if (g_heli_dlc.airplane1.enable)
             ZAV_UpdatePlaneObject(&g_plane_object);
-        // Zero sub-steps: each call is exactly one step of the given length,
-        // so a frame advances the world by `step` in two equal halves. The
-        // controller's forces act in the first half only (Bullet clears them
-        // after each step), gravity in both.
-        m_dynamicsWorld->stepSimulation(step / 2, 0, 1.0f / 60.0f);
-        m_dynamicsWorld->stepSimulation(step / 2, 0, 1.0f / 60.0f);
+        StepWorld(step);
         g_physic_time = GetGameTime() - start;
     }
     MissionIsActorHeliCollision();

@@ -211,4 +211,34 @@ TEST_F(AirplaneDemo, TakesOffCyclesViewsCrashesBurnsAndIsRebuilt) {
     EXPECT_FALSE(plane().m_crash) << "the rebuilt airplane stands whole";
 }
 
+// On a software renderer the game may run at a few frames a second, and the
+// world then takes long steps: the airplane built a little above its start
+// must still settle whole on its wheels, and still take off.
+TEST_F(AirplaneDemo, StandsWholeAndTakesOffAtAFewFramesASecond) {
+    for (float frame : {0.2f, 0.5f, 1.0f}) {
+        SCOPED_TRACE(frame);
+        ZAV_ResetPlaneObject(&g_plane_object);
+        ReleaseKeys();
+        granica_fps = 1 / frame;
+        g_rt = GameTimeScale(granica_fps, true);
+        const auto SlowFrames = [&](float seconds) {
+            for (float t = 0; t < seconds; t += frame) {
+                g_timer += static_cast<int>(frame * 1000);
+                CheckInputCameras();
+                koravel_test::InFolder(runtime_, [] { UpdateGame(); });
+            }
+        };
+        SlowFrames(3);
+        ASSERT_FALSE(plane().m_crash) << "built at its start, it settles whole";
+        const float standing = Matrix().m_posit.m_y;
+        Tap(ZAVK_r);
+        Hold(kPageUp, true);
+        SlowFrames(12);
+        EXPECT_GT(Speed(), 5) << "the roll gathers speed";
+        EXPECT_FALSE(plane().m_crash) << "taxiing never crashes";
+        Hold(kPageUp, false);
+        EXPECT_LT(std::fabs(Matrix().m_posit.m_y - standing), 1) << "still on its wheels";
+    }
+}
+
 }  // namespace

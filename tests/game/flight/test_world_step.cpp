@@ -1,0 +1,93 @@
+// The world's step at any frame rate: a slow frame (a software renderer gives
+// a few a second) moves the world as far as many quick ones, without bodies
+// sinking through the ground or the controllers losing their push.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include <BulletSoftBody/btSoftRigidDynamicsWorld.h>
+#include <btBulletDynamicsCommon.h>
+
+#include "physic.h"
+
+namespace {
+
+class WorldStep : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(InitPhysic()); }
+    void TearDown() override {
+        for (auto& body : bodies_)
+            m_dynamicsWorld->removeRigidBody(body.get());
+        bodies_.clear();
+        FreePhysic();
+    }
+
+    // A box of half extents (hx, hy, hz) centred at (0, y, 0); mass 0 is static.
+    btRigidBody* Box(float hx, float hy, float hz, float y, float mass) {
+        shapes_.push_back(std::make_unique<btBoxShape>(btVector3(hx, hy, hz)));
+        btVector3 inertia(0, 0, 0);
+        if (mass > 0)
+            shapes_.back()->calculateLocalInertia(mass, inertia);
+        btTransform at;
+        at.setIdentity();
+        at.setOrigin(btVector3(0, y, 0));
+        states_.push_back(std::make_unique<btDefaultMotionState>(at));
+        bodies_.push_back(std::make_unique<btRigidBody>(mass, states_.back().get(), shapes_.back().get(), inertia));
+        btRigidBody* body = bodies_.back().get();
+        body->setActivationState(DISABLE_DEACTIVATION);
+        m_dynamicsWorld->addRigidBody(body);
+        return body;
+    }
+
+    static void Frame(float seconds) { StepWorld(seconds); }
+
+    std::vector<std::unique_ptr<btCollisionShape>> shapes_;
+    std::vector<std::unique_ptr<btDefaultMotionState>> states_;
+    std::vector<std::unique_ptr<btRigidBody>> bodies_;
+};
+
+constexpr float kFrameLengths[] = {1.0f / 60, 0.2f, 0.5f, 1.0f, 2.2f};
+
+TEST_F(WorldStep, ABoxDroppedOnTheGroundRestsOnItAtAnyFrameLength) {
+    for (float frame : kFrameLengths) {
+        SCOPED_TRACE(frame);
+        TearDown();
+        SetUp();
+        Box(100, 0.5f, 100, -0.5f, 0);         // ground, top at 0
+        btRigidBody* box = Box(1, 1, 1, 3, 500);  // falls 2 units onto it
+        for (float t = 0; t < 6; t += frame)
+            Frame(frame);
+        EXPECT_NEAR(box->getCenterOfMassPosition().y(), 1.0f, 0.15f) << "rests on the ground, not in or under it";
+        EXPECT_LT(box->getLinearVelocity().length(), 0.5f);
+    }
+}
+
+// A controller pushes once per frame before the step, and the push lasts the
+// frame's first half. Twice the weight for half the frame brings the vertical
+// speed back to nothing at the end of every frame, however long the frame.
+TEST_F(WorldStep, APushLastsTheWholeFirstHalfAtAnyFrameLength) {
+    for (float frame : kFrameLengths) {
+        SCOPED_TRACE(frame);
+        TearDown();
+        SetUp();
+        const float mass = 10;
+        btRigidBody* body = Box(1, 1, 1, 500, mass);
+        const btVector3 weight = m_dynamicsWorld->getGravity() * mass;
+        for (int i = 0; i < 3; ++i) {
+            body->applyCentralForce(-2 * weight);
+            Frame(frame);
+            EXPECT_NEAR(body->getLinearVelocity().y(), 0.0f, 0.05f * weight.length() / mass * frame + 1e-3f);
+        }
+    }
+}
+
+// A stalled frame (a second and more) moves the world half a second.
+TEST_F(WorldStep, AStalledFrameMovesTheWorldHalfASecond) {
+    const float mass = 10;
+    btRigidBody* body = Box(1, 1, 1, 500, mass);
+    const float g = -m_dynamicsWorld->getGravity().y();
+    Frame(1e6f);
+    EXPECT_NEAR(body->getLinearVelocity().y(), -g * 0.5f, 1e-3f * g);
+}
+
+}  // namespace
