@@ -296,7 +296,11 @@ TEST_P(WorldMap, PlacedBuildingsUseListedSlotsAndStandOnTheGround) {
         EXPECT_GT(y, 0);
         // The quay and its cranes stand at the water's edge, level with the land behind.
         const std::string& model = lists.buildings[b.typ];
-        if (model.find("quay") == std::string::npos && model.find("crane") == std::string::npos)
+        if (model.find("helipad") != std::string::npos)
+            // Flat ground: the pad lies exactly on the height the game reads,
+            // or whatever is set down at the start stands inside it.
+            EXPECT_NEAR(y, Height(x, z), 0.05) << x << ", " << z;
+        else if (model.find("quay") == std::string::npos && model.find("crane") == std::string::npos)
             EXPECT_NEAR(y, Height(x, z), 8) << x << ", " << z;
         else
             EXPECT_NEAR(y, Height(x - 60, z), 8) << x << ", " << z;

@@ -75,6 +75,21 @@ TEST_F(WorldModels, EveryBuildingLoadsWithItsAtlasAndNormalMapAndItsLevelsOfDeta
     }
 }
 
+// The engine's cylinder lies along X with the model's half height as its
+// radius: a flat pad or an upright post given it becomes a rod or a wheel on
+// its edge, and whatever stands on the pad strikes it.
+TEST_F(WorldModels, OnlyModelsLyingAlongXCollideAsCylinders) {
+    for (const datagen::BuildingModel& building : datagen::WorldBuildings()) {
+        ZAV_Ms3d_model model;
+        ASSERT_TRUE(Load(model, File(building.path))) << building.path;
+        if (Comment(model.m_comment).find("#collision CYLINDER") == std::string::npos)
+            continue;
+        const float x = model.m_boxMax[0] - model.m_boxMin[0];
+        EXPECT_GT(x, model.m_boxMax[1] - model.m_boxMin[1]) << building.path;
+        EXPECT_GT(x, model.m_boxMax[2] - model.m_boxMin[2]) << building.path;
+    }
+}
+
 TEST_F(WorldModels, CommentsCarryThePhysicsAndDrawingKeys) {
     struct Case {
         const char* file;
@@ -84,8 +99,8 @@ TEST_F(WorldModels, CommentsCarryThePhysicsAndDrawingKeys) {
         {"house_small.ms3d", {"#collision CONVEXHULL", "#strength"}},
         {"hospital.ms3d", {"#collision TRIANGLE"}},
         {"quay.ms3d", {"#collision TRIANGLE"}},
-        {"helipad.ms3d", {"#collision CYLINDER", "#nodetail"}},
-        {"lamppost.ms3d", {"#collision CYLINDER", "#nodetail"}},
+        {"helipad.ms3d", {"#collision CONVEXHULL", "#nodetail"}},
+        {"lamppost.ms3d", {"#collision CONVEXHULL", "#nodetail"}},
         {"fence.ms3d", {"#collision BOX", "#alpha_zero"}},
         {"tower.ms3d", {"#collision CONVEXHULL", "#anim_speed 0.4"}},
     };

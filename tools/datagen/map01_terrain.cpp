@@ -95,6 +95,7 @@ void Level(HeightField& field) {
 HeightField MakeIsland(int size) {
     HeightField field = ErodedHeights(size, RawHeight, size >= 512 ? 24 : 6);
     Level(field);
+    SnapToGameSteps(field);
     return field;
 }
 
@@ -124,6 +125,13 @@ const HeightField& IslandHeights(bool small) {
 int HeightToThirds(float height) {
     // The game reads ((R + G + B) / 3 * 0.25 - 1) * 25.
     return std::clamp(int(std::lround((height + 25) * 0.48f)), 0, 765);
+}
+
+float ThirdsToHeight(int thirds) { return thirds / 0.48f - 25; }
+
+void SnapToGameSteps(HeightField& field) {
+    for (float& h : field.h)
+        h = ThirdsToHeight(HeightToThirds(h));
 }
 
 }  // namespace map01

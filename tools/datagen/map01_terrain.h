@@ -30,6 +30,11 @@ bool Wooded(const HeightField& field, float x, float z);
 
 // The grey level (0..255, in thirds: R + G + B) the game turns back into this height.
 int HeightToThirds(float height);
+float ThirdsToHeight(int thirds);
+// Each height as the game reads it back from the height picture (steps of
+// about two units), so what is placed on the ground stands on the game's
+// ground and not above or under it.
+void SnapToGameSteps(HeightField& field);
 
 }  // namespace map01
 }  // namespace datagen

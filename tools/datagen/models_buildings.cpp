@@ -320,9 +320,10 @@ void Tower(WorldMesh& mesh, bool detail) {
     }
 }
 
-// A helipad on the ground with four edge lights that blink in turn.
+// A helipad on the ground with four edge lights that blink in turn. Its
+// collision is the disc's hull: the engine's cylinder lies along X.
 void Helipad(WorldMesh& mesh) {
-    mesh.SetComment("#collision CYLINDER #nodetail");
+    mesh.SetComment("#collision CONVEXHULL #nodetail");
     MarkedPad(mesh, {0, 0.3f, 0}, 10, 0);
     for (int i = 0; i < 4; ++i) {
         const float a = i * 1.5707963f;
@@ -332,7 +333,7 @@ void Helipad(WorldMesh& mesh) {
 }
 
 void LampPost(WorldMesh& mesh) {
-    mesh.SetComment("#collision CYLINDER #nodetail #strength 500");
+    mesh.SetComment("#collision CONVEXHULL #nodetail #strength 500");  // upright: not the engine's X cylinder
     mesh.SetStrip(kMetal, kStrips, 0, 6);
     mesh.Cylinder({0, 0, 0}, 0.12f, 6, 6, false, 0.08f);
     mesh.Beam({0, 5.9f, 0}, {1.2f, 6.1f, 0}, 0.06f, 4);

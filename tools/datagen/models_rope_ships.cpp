@@ -248,14 +248,14 @@ struct LoadDesign {
     Vec3 size;    // width, height, length (a round load: diameter, height)
     float mass;   // kg
     Vec3 colour;
-    const char* collision;
+    const char* collision;  // the round loads stand upright: their hull, not the engine's X cylinder
 };
 
 const LoadDesign kLoads[kLoadTypes] = {
     {"models/loads/crate.ms3d", LoadShape::crate, {1.6f, 1.2f, 1.6f}, 350, {0.62f, 0.45f, 0.25f}, "BOX"},
     {"models/loads/container.ms3d", LoadShape::container, {2.44f, 2.59f, 6.06f}, 2400, {0.15f, 0.35f, 0.6f}, "BOX"},
-    {"models/loads/watertank.ms3d", LoadShape::tank, {2.2f, 2.0f, 2.2f}, 1600, {0.85f, 0.85f, 0.82f}, "CYLINDER"},
-    {"models/loads/firebucket.ms3d", LoadShape::bucket, {1.8f, 1.6f, 1.8f}, 900, {0.95f, 0.45f, 0.08f}, "CYLINDER"},
+    {"models/loads/watertank.ms3d", LoadShape::tank, {2.2f, 2.0f, 2.2f}, 1600, {0.85f, 0.85f, 0.82f}, "CONVEXHULL"},
+    {"models/loads/firebucket.ms3d", LoadShape::bucket, {1.8f, 1.6f, 1.8f}, 900, {0.95f, 0.45f, 0.08f}, "CONVEXHULL"},
 };
 
 // Model origin at the load's foot; joint 0 the apex where the hook takes it,

@@ -92,6 +92,7 @@ HeightField Make(const MapDesign& d, int size) {
     HeightField field = ErodedHeights(size, d.rawHeight, size >= 512 ? 16 : 4);
     Level(d, field);
     CutAndLay(d, field);
+    map01::SnapToGameSteps(field);
     return field;
 }
 

@@ -107,6 +107,17 @@ protected:
             koravel_test::InFolder(runtime_, [] { UpdateGame(); });
         }
     }
+    // Frames `frame` seconds long for `seconds`, the world stepped and the
+    // time scale set as the game sets them at that frame rate.
+    void FramesOf(float frame, float seconds) {
+        granica_fps = 1 / frame;
+        g_rt = GameTimeScale(granica_fps, true);
+        for (float t = 0; t < seconds; t += frame) {
+            g_timer += static_cast<int>(frame * 1000);
+            CheckInputCameras();
+            koravel_test::InFolder(runtime_, [] { UpdateGame(); });
+        }
+    }
     // Down for one frame, up for the next.
     void Tap(int key) {
         Hold(key, true);
@@ -219,15 +230,7 @@ TEST_F(AirplaneDemo, StandsWholeAndTakesOffAtAFewFramesASecond) {
         SCOPED_TRACE(frame);
         ZAV_ResetPlaneObject(&g_plane_object);
         ReleaseKeys();
-        granica_fps = 1 / frame;
-        g_rt = GameTimeScale(granica_fps, true);
-        const auto SlowFrames = [&](float seconds) {
-            for (float t = 0; t < seconds; t += frame) {
-                g_timer += static_cast<int>(frame * 1000);
-                CheckInputCameras();
-                koravel_test::InFolder(runtime_, [] { UpdateGame(); });
-            }
-        };
+        const auto SlowFrames = [&](float seconds) { FramesOf(frame, seconds); };
         SlowFrames(3);
         ASSERT_FALSE(plane().m_crash) << "built at its start, it settles whole";
         const float standing = Matrix().m_posit.m_y;
@@ -239,6 +242,27 @@ TEST_F(AirplaneDemo, StandsWholeAndTakesOffAtAFewFramesASecond) {
         Hold(kPageUp, false);
         EXPECT_LT(std::fabs(Matrix().m_posit.m_y - standing), 1) << "still on its wheels";
     }
+}
+
+// On the airfield the airplane starts over the generated helipad: built over
+// it, it settles whole on the pad and stays whole.
+TEST_F(AirplaneDemo, StandsWholeOnTheGeneratedHelipad) {
+    ZAV_Ms3d_model pad;
+    ASSERT_TRUE(pad.BaseLoad((runtime_ + "/models/buildings/helipad.ms3d").c_str()));
+    ZAV_BuildingData data{};
+    ASSERT_TRUE(ZAV_CreateCollisionFlag(&data, &pad));
+    auto* padBody = new ZAV_PhysicRigid(m_dynamicsWorld, &pad, 0.0f, data.m_collision_type,
+                                        At(kStartX, kGround, kStartZ));
+    for (float frame : {1.0f / 60, 1.0f / 18, 0.2f, 0.5f}) {
+        SCOPED_TRACE(frame);
+        ZAV_ResetPlaneObject(&g_plane_object);
+        FramesOf(frame, 3);
+        EXPECT_FALSE(plane().m_crash);
+        EXPECT_GT(Matrix().m_posit.m_y, kGround) << "on the pad, not through it";
+    }
+    ZAV_FreePlaneObject(&g_plane_object);
+    delete padBody;
+    pad.Unload();
 }
 
 }  // namespace
