@@ -107,6 +107,11 @@ protected:
             koravel_test::InFolder(runtime_, [] { UpdateGame(); });
         }
     }
+    // The airplane built again at its start, from the generated folder.
+    void Rebuild() {
+        koravel_test::InFolder(runtime_, [] { ZAV_ResetPlaneObject(&g_plane_object); });
+        ASSERT_NE(plane().m_physic, nullptr);
+    }
     // Frames `frame` seconds long for `seconds`, the world stepped and the
     // time scale set as the game sets them at that frame rate.
     void FramesOf(float frame, float seconds) {
@@ -228,7 +233,7 @@ TEST_F(AirplaneDemo, TakesOffCyclesViewsCrashesBurnsAndIsRebuilt) {
 TEST_F(AirplaneDemo, StandsWholeAndTakesOffAtAFewFramesASecond) {
     for (float frame : {0.2f, 0.5f, 1.0f}) {
         SCOPED_TRACE(frame);
-        ZAV_ResetPlaneObject(&g_plane_object);
+        Rebuild();
         ReleaseKeys();
         const auto SlowFrames = [&](float seconds) { FramesOf(frame, seconds); };
         SlowFrames(3);
@@ -255,7 +260,7 @@ TEST_F(AirplaneDemo, StandsWholeOnTheGeneratedHelipad) {
                                         At(kStartX, kGround, kStartZ));
     for (float frame : {1.0f / 60, 1.0f / 18, 0.2f, 0.5f}) {
         SCOPED_TRACE(frame);
-        ZAV_ResetPlaneObject(&g_plane_object);
+        Rebuild();
         FramesOf(frame, 3);
         EXPECT_FALSE(plane().m_crash);
         EXPECT_GT(Matrix().m_posit.m_y, kGround) << "on the pad, not through it";
