@@ -14,6 +14,8 @@
 #                           ENVIRONMENT VAR=value...)
 # TIMEOUT is a single test's budget: a suite gets it once per test, up to
 # three times over, so one hung test still ends the run.
+# A suite whose tests all skip shows as passed (its output names the skips):
+# CTest's skip pattern would also hide a failure beside a skip.
 
 set(KORAVEL_SUITE_LIST_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/TestSuitesList.cmake)
 
