@@ -98,14 +98,29 @@ protected:
         RunStages(tree_->path(), KORAVEL_ASSETS);
     }
     static void TearDownTestSuite() {
+        delete decoded_;
+        decoded_ = nullptr;
         delete tree_;
         tree_ = nullptr;
     }
     static std::string Path(const std::string& relative) { return tree_->path() + "/" + relative; }
 
+    // A file of the tree decoded once for all the suite's tests: several of
+    // them read the same sounds, and decoding is the slow part under the sanitizers.
+    static const Decoded& Sound(const std::string& relative) {
+        if (!decoded_)
+            decoded_ = new std::map<std::string, Decoded>;
+        auto found = decoded_->find(relative);
+        if (found == decoded_->end())
+            found = decoded_->emplace(relative, Decode(Path(relative))).first;
+        return found->second;
+    }
+
     static TempDir* tree_;
+    static std::map<std::string, Decoded>* decoded_;
 };
 TempDir* GeneratedAudio::tree_ = nullptr;
+std::map<std::string, Decoded>* GeneratedAudio::decoded_ = nullptr;
 
 TEST_F(GeneratedAudio, EveryBootSoundAndTrackLoadsWithTheEngine) {
     setenv("ALSOFT_DRIVERS", "null", 0);
@@ -134,7 +149,7 @@ TEST_F(GeneratedAudio, NothingClipsAndNothingIsSilent) {
         files.insert(files.end(), list.begin(), list.end());
     for (const datagen::AudioFile& file : files) {
         SCOPED_TRACE(file.path);
-        const Decoded sound = Decode(Path(file.path));
+        const Decoded& sound = Sound(file.path);
         ASSERT_GT(sound.frames(), 0u);
         int peak = 0;
         for (int16_t s : sound.samples)
@@ -157,7 +172,7 @@ TEST_F(GeneratedAudio, LoopsEndWhereTheyStart) {
             continue;
         ++loops;
         SCOPED_TRACE(file.path);
-        const Decoded sound = Decode(Path(file.path));
+        const Decoded& sound = Sound(file.path);
         ASSERT_GT(sound.frames(), 100u);
         for (int c = 0; c < sound.channels; ++c) {
             std::vector<int> steps;
@@ -175,7 +190,7 @@ TEST_F(GeneratedAudio, LoopsEndWhereTheyStart) {
 TEST_F(GeneratedAudio, VoicesSpeak) {
     for (const datagen::AudioFile& file : datagen::VoiceFiles({tree_->path(), KORAVEL_ASSETS, true})) {
         SCOPED_TRACE(file.path);
-        const Decoded voice = Decode(Path(file.path));
+        const Decoded& voice = Sound(file.path);
         ASSERT_EQ(voice.channels, 1);
         EXPECT_EQ(voice.rate, 22050);
         EXPECT_GT(voice.frames(), static_cast<size_t>(voice.rate / 3)) << "shorter than a word";
@@ -191,7 +206,7 @@ TEST_F(GeneratedAudio, VoicesSpeak) {
 // recording keeps most of its power (the first Goertzel bins at 150 Hz
 // against the band's middle at 1 kHz).
 TEST_F(GeneratedAudio, VoicesAreInTheRadioBand) {
-    const Decoded voice = Decode(Path("sfx/voices/map01/01.ogg"));
+    const Decoded& voice = Sound("sfx/voices/map01/01.ogg");
     ASSERT_GT(voice.frames(), 0u);
     auto power = [&](double hz) {
         const double w = 2 * M_PI * hz / voice.rate;
@@ -210,7 +225,7 @@ TEST_F(GeneratedAudio, VoicesAreInTheRadioBand) {
 TEST_F(GeneratedAudio, TracksLastAsTheirScoresSay) {
     for (const datagen::music::Score& score : datagen::music::ComposeAll()) {
         SCOPED_TRACE(score.path);
-        const Decoded track = Decode(Path(score.path));
+        const Decoded& track = Sound(score.path);
         const double seconds = datagen::music::Shortened(score, 2).Seconds();
         EXPECT_EQ(track.channels, 2);
         EXPECT_NEAR(static_cast<double>(track.frames()), seconds * datagen::music::kMusicRate, 1.0);

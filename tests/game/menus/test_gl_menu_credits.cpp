@@ -1,6 +1,7 @@
-// The credits screen at 800 x 600 through the harness: it scrolls until the end
-// marker is in view, stays open on Enter and clicks, and closes on Esc or at
-// the quit flag.
+// The credits screen through the harness: it scrolls until the end marker is
+// in view, stays open on Enter and clicks, and closes on Esc or at the quit
+// flag. The scroll scales with the screen, so a small window takes as many
+// frames to the end as a large one, each of them cheaper to draw.
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
@@ -19,7 +20,7 @@ using koravel_test::kLeftMouseButton;
 
 namespace {
 
-const int kWidth = 800, kHeight = 600;
+const int kWidth = 400, kHeight = 300;
 
 class CreditsScreen : public koravel_test::ScreenTest {
 protected:

@@ -1,0 +1,53 @@
+# Registers a GoogleTest program with CTest as one test per test suite: each
+# suite runs in a process of its own, its tests one after another, so a
+# suite's SetUpTestSuite (a generated data tree, a booted game, a window) is
+# paid once per suite rather than once per test. CTest still runs the suites
+# of all programs side by side. The tests are named <program>.<suite>, e.g.
+# "test_world_map.Maps/WorldMap"; `ctest -R Hangar` picks a suite, and the
+# program itself takes --gtest_filter for a single test.
+#
+# As gtest_discover_tests(... DISCOVERY_MODE PRE_TEST), the suites are listed
+# when CTest starts, from the built program, and listed again only when the
+# program or these scripts change.
+#
+#   koravel_add_suite_tests(TARGET WORKING_DIRECTORY dir TIMEOUT seconds
+#                           ENVIRONMENT VAR=value...)
+# TIMEOUT is a single test's budget: a suite gets it once per test, up to
+# three times over, so one hung test still ends the run.
+# A suite whose tests all skip shows as passed (its output names the skips):
+# CTest's skip pattern would also hide a failure beside a skip.
+
+set(KORAVEL_SUITE_LIST_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/TestSuitesList.cmake)
+
+function(koravel_add_suite_tests target)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "WORKING_DIRECTORY;TIMEOUT" "ENVIRONMENT")
+  get_property(emulator TARGET ${target} PROPERTY CROSSCOMPILING_EMULATOR)
+  set(tests_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake)
+  set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites_include.cmake)
+  file(GENERATE OUTPUT ${include_file} CONTENT
+"set(program [==[$<TARGET_FILE:${target}>]==])
+if(NOT EXISTS \"\${program}\")
+  add_test(${target}_NOT_BUILT ${target}_NOT_BUILT)
+  return()
+endif()
+if(NOT EXISTS [==[${tests_file}]==] OR NOT [==[${tests_file}]==] IS_NEWER_THAN \"\${program}\"
+   OR NOT [==[${tests_file}]==] IS_NEWER_THAN \"\${CMAKE_CURRENT_LIST_FILE}\"
+   OR NOT [==[${tests_file}]==] IS_NEWER_THAN [==[${KORAVEL_SUITE_LIST_SCRIPT}]==])
+  execute_process(COMMAND [==[${CMAKE_COMMAND}]==]
+    \"-DPROGRAM=\${program}\"
+    [==[-DNAME=${target}]==]
+    [==[-DEMULATOR=${emulator}]==]
+    [==[-DWORKING_DIRECTORY=${arg_WORKING_DIRECTORY}]==]
+    [==[-DTIMEOUT=${arg_TIMEOUT}]==]
+    [==[-DENVIRONMENT=${arg_ENVIRONMENT}]==]
+    [==[-DOUTPUT=${tests_file}]==]
+    -P [==[${KORAVEL_SUITE_LIST_SCRIPT}]==]
+    RESULT_VARIABLE listed)
+  if(NOT listed EQUAL 0)
+    message(FATAL_ERROR \"could not list the suites of ${target}\")
+  endif()
+endif()
+include([==[${tests_file}]==])
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
+endfunction()
