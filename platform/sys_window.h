@@ -13,8 +13,9 @@ struct Sys_WindowRequest {
 };
 
 // Opens the window shown and centred on the desktop, windowed. False when the
-// video system or the window cannot be had.
-bool Sys_CreateWindow(const Sys_WindowRequest& request);
+// video system (without an X display, say) or the window cannot be had;
+// `error` then says why.
+bool Sys_CreateWindow(const Sys_WindowRequest& request, std::string& error);
 // Closes the window (and its context, if any); leaving full screen first gives
 // the desktop its display mode back.
 void Sys_DestroyWindow();

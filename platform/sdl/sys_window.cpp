@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <string>
 
 #include "sys_sdl.h"
 
@@ -12,6 +13,9 @@ SDL_Window* g_window = nullptr;
 SDL_GLContext g_context = nullptr;
 
 bool g_failNextContext = false;
+
+// Why the video system could not be had, for the window's failure.
+std::string g_videoError;
 
 const int kConnectAttempts = 20;
 const Uint32 kConnectRetryMilliseconds = 25;
@@ -62,11 +66,19 @@ bool FindDisplayMode(int width, int height, int bits, SDL_DisplayMode& found) {
 bool Sys_VideoInit() {
     if (SDL_WasInit(SDL_INIT_VIDEO))
         return true;
-    // Debian's GLEW speaks GLX, so on an X display use SDL's X11 driver even
-    // where Wayland is offered. A driver named in the environment still wins.
-    const char* display = getenv("DISPLAY");
-    if (display && *display)
+    // Debian's GLEW speaks GLX, so the window goes on SDL's X11 driver even
+    // where Wayland is offered. Left to itself SDL would fall back, without an
+    // X display, to its offscreen driver, whose EGL context GLEW cannot start
+    // on. A driver named in the environment still wins.
+    const char* named = getenv("SDL_VIDEODRIVER");
+    if (!named || !*named) {
+        const char* display = getenv("DISPLAY");
+        if (!display || !*display) {
+            g_videoError = "there is no X display to open the window on (DISPLAY is not set)";
+            return false;
+        }
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    }
     // An X server resets when its last client leaves and refuses connections
     // meanwhile (Xvfb in the tests does so between test programs): try again
     // for a moment before giving up.
@@ -75,22 +87,31 @@ bool Sys_VideoInit() {
             return true;
         SDL_Delay(kConnectRetryMilliseconds);
     }
+    g_videoError = SDL_GetError();
     return false;
 }
 
 SDL_Window* Sys_SdlWindow() { return g_window; }
 
-bool Sys_CreateWindow(const Sys_WindowRequest& request) {
-    if (g_window || !Sys_VideoInit())
+bool Sys_CreateWindow(const Sys_WindowRequest& request, std::string& error) {
+    if (g_window) {
+        error = "the window is open already";
         return false;
+    }
+    if (!Sys_VideoInit()) {
+        error = g_videoError;
+        return false;
+    }
     SetFrameBufferAttributes(request.colourBits, request.samples);
     Uint32 flags = SDL_WINDOW_OPENGL;
     if (request.resizable)
         flags |= SDL_WINDOW_RESIZABLE;
     g_window = SDL_CreateWindow(request.title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, request.width, request.height,
                                 flags);
-    if (!g_window)
+    if (!g_window) {
+        error = SDL_GetError();
         return false;
+    }
     SDL_DisableScreenSaver();
     SDL_StartTextInput();
     return true;

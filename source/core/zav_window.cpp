@@ -93,8 +93,12 @@ bool ZAV_OpenWindow(const char* title, int width, int height, int bits, long fla
     request.colourBits = bits;
     request.samples = (flags & ZAV_WIN_MULTISAMPLE) && zav_anti_aliasing_mode != 0 ? ChooseAntiAliasedSamples(bits) : 0;
     request.resizable = (flags & ZAV_WIN_SIZEBOX) != 0;
-    if (!Sys_CreateWindow(request))
+    std::string reason;
+    if (!Sys_CreateWindow(request, reason)) {
+        const std::string text = "Could Not Create The Window.\n" + reason;
+        ZAV_RequestOK(text.c_str(), kError);
         return false;
+    }
 
     if (ZAV_fullscreen && !Sys_EnterFullscreen(width, height, bits)) {
         ZAV_RequestOK(kFullscreenRefused, kError);
@@ -104,7 +108,6 @@ bool ZAV_OpenWindow(const char* title, int width, int height, int bits, long fla
 
     // Without a context every later GL call would run into nothing: give up
     // here, with the display as it was, and say why.
-    std::string reason;
     if (!Sys_CreateGLContext(reason)) {
         Sys_DestroyWindow();
         const std::string text = "Could Not Create The OpenGL Rendering Context.\n" + reason;

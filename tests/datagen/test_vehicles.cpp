@@ -134,6 +134,52 @@ TEST_F(GeneratedVehicles, HullsCarryDoorsRopesSearchlightAndLightsAsRootJoints) 
     }
 }
 
+// The pilot as the game builds him: a capsule of radius 0.8 and height 0.3,
+// and the sphere of 0.6 he reaches a door's radius with.
+constexpr float kPilotRadius = 0.8f, kPilotHeight = 0.3f, kPilotReach = 0.6f;
+
+// Where a pilot walking straight at a door from its side of the hull stops
+// against the hull's collision shape (one convex hull per group, as the game
+// builds it): his centre, on the ground the hull stands on.
+btVector3 PilotStopAtDoor(ZAV_Ms3d_model* hull, const float door[3]) {
+    btDefaultCollisionConfiguration configuration;
+    btCollisionDispatcher dispatcher(&configuration);
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world(&dispatcher, &broadphase, &solver, &configuration);
+    ZAV_PhysicRigid body(&world, hull, 0.0f, 9, GetIdentityMatrix());
+
+    const float y = hull->m_boxMin[1] + kPilotRadius + kPilotHeight * 0.5f;
+    const float side = door[0] > 0 ? 1.0f : -1.0f;
+    const float outside = std::max(std::fabs(hull->m_boxMin[0]), std::fabs(hull->m_boxMax[0])) + 2 * kPilotRadius;
+    const btVector3 from(side * outside, y, door[2]), to(0, y, door[2]);
+    btCapsuleShape pilot(kPilotRadius, kPilotHeight);
+    btCollisionWorld::ClosestConvexResultCallback stop(from, to);
+    world.convexSweepTest(&pilot, btTransform(btMatrix3x3::getIdentity(), from),
+                          btTransform(btMatrix3x3::getIdentity(), to), stop);
+    EXPECT_TRUE(stop.hasHit()) << "nothing stops the pilot at the door's side";
+    return from.lerp(to, stop.hasHit() ? stop.m_closestHitFraction : 1.0f);
+}
+
+// Both doors answer a pilot who walked up to them and stands against the
+// hull (its skids, wheels or sponsons may keep him off the cabin's side).
+TEST_F(GeneratedVehicles, EveryDoorIsWithinReachOfAPilotStandingAtItsSide) {
+    for (int n = 0; n < datagen::kVehicleTypes; ++n) {
+        auto hull = Model(Folder(n) + "vehicle.ms3d");
+        const int door0 = hull->FindJointByName("#door0");
+        ASSERT_GE(door0, 0);
+        const float radius = static_cast<float>(atof(hull->GetJointComment(door0)));
+        for (const char* name : {"#door0", "#door1"}) {
+            SCOPED_TRACE(std::to_string(n) + name);
+            float door[3];
+            ASSERT_TRUE(hull->GetJointStaticPosition(hull->FindJointByName(name), door));
+            const btVector3 pilot = PilotStopAtDoor(hull.get(), door);
+            const float distance = pilot.distance(btVector3(door[0], door[1], door[2]));
+            EXPECT_LT(distance, kPilotReach + radius) << "the pilot stops " << distance << " from the door";
+        }
+    }
+}
+
 TEST_F(GeneratedVehicles, RotorsSitAtTheirHubsAndTheCockpitHasItsScreenGroup) {
     for (int n = 0; n < datagen::kVehicleTypes; ++n) {
         SCOPED_TRACE(n);

@@ -44,6 +44,7 @@ enum Step {
     kPlayChosen,      // "play" pointed at and Enter in the menu
     kFreeFlight,      // the hangar started free flight
     kInPlay,          // the pilot stands in the level
+    kLookedAround,    // the mouse turned the view: the tutorial's first step is done
     kBoarded,         // the pilot is aboard
     kEngineOn,
     kRotorUp,         // the rotor turns at flying speed, the tutorial at step 5 or later
@@ -53,7 +54,7 @@ enum Step {
     kStepCount
 };
 const char* const kStepNames[kStepCount] = {
-    "profile screen", "profile chosen", "play chosen", "free flight", "in play", "boarded",
+    "profile screen", "profile chosen", "play chosen", "free flight", "in play", "looked around", "boarded",
     "engine on", "rotor up", "climbed", "menu from play", "exit chosen"};
 // The frames each step may take after the one before: a step that takes
 // longer stops the run there, and the test names it.
@@ -61,6 +62,7 @@ const int kStepBudget[kStepCount] = {
     900,   // the boot loading
     200, 200, 300,
     1500,  // the level build
+    300,
     2000,  // the walk over, running
     400,
     1500,  // the rotor spinning up
@@ -147,6 +149,7 @@ public:
             case kPlayChosen: ChoosePlay(); break;
             case kFreeFlight: ChooseFreeFlight(); break;
             case kInPlay: WaitForPlay(); break;
+            case kLookedAround: LookAround(); break;
             case kBoarded: WalkOverAndBoard(); break;
             case kEngineOn: StartEngine(); break;
             case kRotorUp: WaitForRotor(); break;
@@ -244,9 +247,40 @@ private:
             h_.SetFrameLimit(frame_ + endInPlayAfter_);
     }
 
-    // Walks with the movement keys toward the helicopter's door, whatever the
-    // view's heading: the wanted direction in the pilot's own axes decides
-    // between forward and back and between the strafes.
+    // The tutorial opens with "look around with the mouse": the player turns
+    // the view to the right until it moves on.
+    void LookAround() {
+        if (tutorialtext >= 1) {
+            Reached(kLookedAround);
+            return;
+        }
+        koravel_test::Look(30, 0);
+    }
+
+    // The door on the pilot's side of the hull: the nearer of the two, as a
+    // player walks to the door he sees. The hull stands between the pilot and
+    // the far door, so aiming there would stop him against the skids.
+    static bool NearerDoor(btRigidBody* hull, const dVector& from, dVector& door) {
+        bool found = false;
+        float best = 0;
+        for (int joint : g_helicopter.m_door_joint_index) {
+            dVector at;
+            if (joint < 0 || !ZAV_PhysicBodyGetJointPosition(hull, joint, at))
+                continue;
+            const float dx = at.m_x - from.m_x, dz = at.m_z - from.m_z;
+            const float distance = dx * dx + dz * dz;
+            if (!found || distance < best) {
+                door = at;
+                best = distance;
+                found = true;
+            }
+        }
+        return found;
+    }
+
+    // Walks with the movement keys toward the nearer door, whatever the view's
+    // heading: the wanted direction in the pilot's own axes decides between
+    // forward and back and between the strafes.
     void WalkOverAndBoard() {
         for (int key : {ZAVK_w, ZAVK_s, ZAVK_a, ZAVK_d})
             h_.KeyUp(frame_, key);
@@ -257,15 +291,17 @@ private:
         }
         btRigidBody* pilot = g_physic_player ? g_physic_player->m_body : nullptr;
         btRigidBody* hull = g_helicopter.m_physic ? g_helicopter.m_physic->m_body : nullptr;
-        dVector door;
-        if (!pilot || !hull || !ZAV_PhysicBodyGetJointPosition(hull, g_helicopter.m_door_joint_index[0], door))
+        if (!pilot || !hull)
             return;
         const dMatrix m = ZAV_PhysicBodyGetMatrix(pilot);
+        dVector door;
+        if (!NearerDoor(hull, m.m_posit, door))
+            return;
         const float wx = door.m_x - m.m_posit.m_x, wz = door.m_z - m.m_posit.m_z;
         const float distance = std::sqrt(wx * wx + wz * wz);
-        // The door answers within its radius plus the pilot's reach; the hull
-        // itself may stop him short of the door's point.
-        if (distance < g_helicopter.m_door_rad + 0.5f && Waited() % 10 == 0)
+        // The door answers within its radius (and the pilot's reach on top);
+        // the hull itself may stop him short of the door's point.
+        if (distance < g_helicopter.m_door_rad && Waited() % 10 == 0)
             h_.KeyTap(frame_, ZAVK_e);
         if (distance < std::max(0.5f, g_helicopter.m_door_rad * 0.5f))
             return;
@@ -302,8 +338,9 @@ private:
             Reached(kClimbed);
             return;
         }
-        if (Waited() == 0)
-            h_.KeyDown(frame_, ZAVK_w);
+        // A step's first frame comes one after the frame its predecessor was reached.
+        if (Waited() == 1)
+            h_.KeyDown(frame_, ZAVK_w);  // the collective up
     }
 
     void OpenMenu() {
@@ -372,8 +409,10 @@ std::string StepsReached(const Progress& progress) {
     return ::testing::AssertionSuccess();
 }
 
-// A whole flight takes longer than a test run may on a software renderer:
-// it runs when KORAVEL_E2E_FLIGHT is set.
+// A whole flight takes longer than a test run may on a software renderer
+// (about 3600 frames, several minutes), and the hull does not yet climb off
+// the base pad, whose collision cylinder lies across its skids: it runs when
+// KORAVEL_E2E_FLIGHT is set.
 bool WholeFlightWanted() { return std::getenv("KORAVEL_E2E_FLIGHT") != nullptr; }
 
 TEST(EndToEnd, FreeFlightFromAFreshStartToTheMenusExit) {

@@ -90,26 +90,37 @@ TEST(GameMain, StartsWithoutASoundDevice) {
     ExpectEveryStartupStageInOrder(run);
 }
 
-// A window whose OpenGL context cannot be made: the line goes to the log, to
-// the terminal (standard error as it was before the log took it over) and
-// into an "ERROR" box, which unattended speaks on standard error, now the log;
-// the status is not 0 and nothing after the window starts.
-TEST(GameMain, AWindowWithoutAnOpenGLContextEndsWithItsLineAndANonZeroStatus) {
+// A window or an OpenGL context that cannot be made: the line goes to the
+// log, to the terminal (standard error as it was before the log took it over)
+// and into an "ERROR" box, which unattended speaks on standard error, now the
+// log, after the engine's own box saying which of the two failed and why; the
+// status is not 0 and nothing after the window starts.
+TEST(GameMain, AWindowOrContextThatCannotBeMadeEndsWithItsLineAndANonZeroStatus) {
     const std::string line = "the window or its OpenGL context could not be made";
+    const std::string noWindow = "ERROR: Could Not Create The Window.";
+    const std::string noContext = "ERROR: Could Not Create The OpenGL Rendering Context.";
     struct Case {
         const char* how;
         GameRunOptions options;
+        std::string box;     // the engine's box, first line
+        std::string reason;  // its second line, when the case knows it
     };
-    Case cases[2] = {{"SDL's dummy video driver makes no context", {}}, {"the context is refused", {}}};
+    Case cases[3] = {{"SDL's dummy video driver has no OpenGL window", {}, noWindow, ""},
+                     {"the context is refused", {}, noContext, "refused for the test"},
+                     {"there is no X display", {}, noWindow, "there is no X display"}};
     cases[0].options.env = {{"SDL_VIDEODRIVER", "dummy"}};
     cases[1].options.script = [](GameHarness&) { Sys_FailNextGLContextForTesting(); };
+    cases[2].options.env = {{"DISPLAY", ""}};
     for (Case& c : cases) {
         SCOPED_TRACE(c.how);
         const GameRun run = RunGameInChild(c.options);
         EXPECT_NE(run.status, 0);
         EXPECT_NE(run.status, koravel_test::kFrameLimitStatus);
+        EXPECT_TRUE(run.Logged(c.box));
+        if (!c.reason.empty())
+            EXPECT_TRUE(run.Logged(c.reason)) << "the box's reason";
         EXPECT_TRUE(run.Logged(line));
-        EXPECT_TRUE(run.Logged("ERROR: " + line)) << "the box's line";
+        EXPECT_TRUE(run.Logged("ERROR: " + line)) << "the game's box";
         EXPECT_NE(run.console.find("Koravel: " + line), std::string::npos) << "the terminal's line";
         EXPECT_FALSE(run.Logged("Window created")) << "nothing starts after the window";
     }
