@@ -409,10 +409,9 @@ std::string StepsReached(const Progress& progress) {
     return ::testing::AssertionSuccess();
 }
 
-// A whole flight takes longer than a test run may on a software renderer
-// (about 3600 frames, several minutes), and the hull does not yet climb off
-// the base pad, whose collision cylinder lies across its skids: it runs when
-// KORAVEL_E2E_FLIGHT is set.
+// A whole flight is about 3600 frames: two and a half minutes in a debug
+// build, several times that under the sanitizers on a software renderer. It
+// runs when KORAVEL_E2E_FLIGHT is set.
 bool WholeFlightWanted() { return std::getenv("KORAVEL_E2E_FLIGHT") != nullptr; }
 
 TEST(EndToEnd, FreeFlightFromAFreshStartToTheMenusExit) {
