@@ -402,6 +402,8 @@ void ZAV_ResetPlaneObject(ZAV_PlaneObject* plane_object) {
     AddPhysicPlane(g_heli_dlc.airplane_data.list_num);
     ZAV_SetEnginePlaneObject(plane_object, false);
     plane_object->m_speed = 0;
+    // The throttle too: left open, it would roll the rebuilt airplane off.
+    plane_object->m_engine_power = 0;
     plane_object->m_angular_up = 0;
     plane_object->m_angular_right = 0;
     plane_object->m_rotor_accelerate = 0;

@@ -729,12 +729,15 @@ TEST_F(Airplane, WallStrikeWrecksAndBurnsUntilRebuilt) {
     StartEngine();
     ASSERT_TRUE(plane().m_engine_on);
     float hardest = 0;
+    ZAV_global_state[kPageUp] = 1;  // the throttle open into the strike
     for (int i = 0; i < 120 && !plane().m_crash; ++i) {
         body()->setLinearVelocity(btVector3(40, 0, 0));
         Frame();
         hardest = std::max(hardest, GetCollisionPower(plane().m_physic));
     }
+    ZAV_global_state[kPageUp] = 0;
     ASSERT_TRUE(plane().m_crash) << "hardest impulse seen " << hardest;
+    ASSERT_GT(plane().m_engine_power, 0);
     std::printf("wall strike at 40/s: hardest impulse %.1f\n", hardest);
     EXPECT_EQ(g_camera_view, 5);
     EXPECT_GE(LiveFlares(), 30) << "the burst";
@@ -746,6 +749,12 @@ TEST_F(Airplane, WallStrikeWrecksAndBurnsUntilRebuilt) {
 
     ZAV_ResetPlaneObject(&g_plane_object);
     EXPECT_FALSE(plane().m_crash);
+    // Rebuilt with the engine off, it stands: the wreck's open throttle is gone.
+    EXPECT_EQ(plane().m_engine_power, 0);
+    const dVector start = Matrix().m_posit;
+    Frame(60);
+    const dVector moved = Matrix().m_posit - start;
+    EXPECT_LT(std::fabs(moved % Matrix().m_front), 0.5f) << "the rebuilt airplane does not roll off";
 }
 
 // ---- camera and part placement ---------------------------------------------------------
