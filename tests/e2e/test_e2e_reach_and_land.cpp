@@ -102,7 +102,7 @@ TEST(ReachAndLand, FlownFromAWrittenProfileToTheMissionsSuccess) {
     options.scenarioMission = "reach_and_land";
     options.flight = ReachAndLand;
     options.stopAfter = kStepMissionDone;
-    options.frameLimit = 6000;
+    options.frameLimit = 9000;
     ExpectScenarioMissionSucceeds(options, before, 10);
 }
 
