@@ -83,12 +83,9 @@ TEST(ReachAndLand, TheShortMissionStandsInForMissionOneToTheLevelStart) {
     EXPECT_FALSE(result.run->SanitizerReported());
 }
 
-// The whole flight takes about 7500 frames, more than a test run may on a
-// software renderer: it flies when KORAVEL_E2E_FLIGHT is set. As the game
-// stands, the reach part finishes and the helicopter lands on the pad and
-// stops its engine, but the landing part does not finish: at rest on the pad
-// the hull's ground contact mostly reads false (a contact counts only while
-// it penetrates), so the check never sees the engine off on the ground.
+// The whole flight takes about 7900 frames (the walk to the helicopter and
+// the rotor's spin-up 2950 of them), more than a test run may on a software
+// renderer: it flies when KORAVEL_E2E_FLIGHT is set.
 TEST(ReachAndLand, FlownFromAWrittenProfileToTheMissionsSuccess) {
     if (!std::getenv("KORAVEL_E2E_FLIGHT"))
         GTEST_SKIP() << "set KORAVEL_E2E_FLIGHT to fly the mission";
