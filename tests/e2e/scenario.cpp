@@ -1,7 +1,10 @@
 #include "scenario.h"
 
+#include <dirent.h>
+#include <limits.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -69,6 +72,57 @@ void Trace(const char* format, Args... args) {
     fflush(file);
 }
 
+// The folder the program runs from: the game enters it at start-up.
+std::string ProgramFolder() {
+    char path[PATH_MAX];
+    const ssize_t length = readlink("/proc/self/exe", path, sizeof(path) - 1);
+    if (length <= 0)
+        return ".";
+    path[length] = 0;
+    std::string folder(path);
+    return folder.erase(folder.find_last_of('/'));
+}
+
+// Makes `to` the folder `from` with the file at `relative` (a path below it)
+// replaced by a link to `replacement`: every other entry a link to the
+// original, the folders on the way to the file made afresh.
+bool MirrorReplacing(const std::string& from, const std::string& to, const std::string& relative,
+                     const std::string& replacement) {
+    if (mkdir(to.c_str(), 0755) != 0)
+        return false;
+    const size_t slash = relative.find('/');
+    const std::string head = relative.substr(0, slash);
+    DIR* dir = opendir(from.c_str());
+    if (!dir)
+        return false;
+    bool linked = true;
+    while (dirent* entry = readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name != "." && name != ".." && name != head)
+            linked = linked && symlink((from + "/" + name).c_str(), (to + "/" + name).c_str()) == 0;
+    }
+    closedir(dir);
+    if (!linked)
+        return false;
+    if (slash == std::string::npos)
+        return symlink(replacement.c_str(), (to + "/" + head).c_str()) == 0;
+    return MirrorReplacing(from + "/" + head, to + "/" + head, relative.substr(slash + 1), replacement);
+}
+
+// The runtime folder with the scenario's mission in place of map 01's
+// mission, inside the run's own folder; empty when it cannot be made.
+std::string ScenarioRuntime(const ScenarioOptions& options) {
+    const char* root = std::getenv("XDG_DATA_HOME");
+    if (!root)
+        return "";
+    const std::string program = ProgramFolder(), runtime = std::string(root) + "/runtime";
+    const std::string mission = "data/eng/map01/mission" + std::to_string(options.mission) + ".txt";
+    const std::string script = program + "/scenarios/map01/" + options.scenarioMission + ".txt";
+    if (access(script.c_str(), R_OK) != 0 || !MirrorReplacing(program, runtime, mission, script))
+        return "";
+    return runtime;
+}
+
 btRigidBody* HullBody() { return g_helicopter.m_physic ? g_helicopter.m_physic->m_body : nullptr; }
 btRigidBody* PilotOnFoot() { return g_player_active && g_physic_player ? g_physic_player->m_body : nullptr; }
 
@@ -77,8 +131,17 @@ public:
     Player(GameHarness& harness, const ScenarioOptions& options, ScenarioProgress& progress)
         : h_(harness), o_(options), p_(progress), pilot_(harness) {}
 
+    // `runtime`: the folder the game reads its data from once it has started
+    // (its start-up enters the program's own folder).
+    void UseRuntime(const std::string& runtime) { runtime_ = runtime; }
+
     void Frame() {
         frame_ = h_.frames();
+        if (!runtime_.empty()) {
+            if (chdir(runtime_.c_str()) != 0)
+                Trace("cannot enter %s\n", runtime_.c_str());
+            runtime_.clear();
+        }
         FlightState state;
         if (TestPilot::ReadState(state))
             snprintf(p_.lastState, sizeof p_.lastState, "%s", TestPilot::Describe(state).c_str());
@@ -221,6 +284,9 @@ private:
             return;
         p_.mission = g_mission.m_num;
         p_.helicopter = remlastheli;
+        p_.parts = g_mission.m_part_max;
+        if (g_mission.m_part_max > 0)
+            memcpy(p_.firstTarget, g_mission.m_part[0].m_target[0].m_point, sizeof p_.firstTarget);
         Reached(kStepInPlay);
     }
 
@@ -289,6 +355,7 @@ private:
     void Fly(const FlightState& state) {
         if (!g_mission_in_progress && stats.missions_done > missionsDoneBefore_) {
             pilot_.ReleaseAll();
+            KeepStats();  // as the success saved them
             Reached(kStepMissionDone);
             return;
         }
@@ -343,6 +410,7 @@ private:
     const ScenarioOptions& o_;
     ScenarioProgress& p_;
     TestPilot pilot_;
+    std::string runtime_;
     Point pointerLeft_ = {0, 0};  // where the menu left the pointer, off the window's middle
     Point turn_ = {0, 0};
     bool entered_ = false;
@@ -401,10 +469,37 @@ ScenarioResult RunScenario(const ScenarioOptions& options) {
         if (options.writeProfile)
             options.writeProfile();
         auto player = std::make_shared<Player>(harness, options, *progress);
+        if (!options.scenarioMission.empty()) {
+            const std::string runtime = ScenarioRuntime(options);
+            if (runtime.empty()) {
+                fprintf(stderr, "no runtime folder for the scenario mission %s\n", options.scenarioMission.c_str());
+                _exit(3);
+            }
+            player->UseRuntime(runtime);
+        }
         harness.SetFrameObserver([player](GameHarness&) { player->Frame(); });
     };
     result.run = std::make_unique<GameRun>(RunGameInChild(run));
     return result;
+}
+
+void ExpectScenarioMissionSucceeds(const ScenarioOptions& options, const statistics& before, int reputation) {
+    ScenarioResult result = RunScenario(options);
+    ASSERT_TRUE(result.progress && result.run);
+    SCOPED_TRACE(result.Account());
+    EXPECT_EQ(result.run->status, kFrameLimitStatus);
+    for (int step = 0; step <= kStepMissionDone; ++step)
+        ASSERT_GE(result.progress->reachedAt[step], 0) << ScenarioStepName(step);
+    EXPECT_EQ(result.progress->mission, options.mission);
+    EXPECT_EQ(result.progress->helicopter, options.helicopter);
+    // "stats.txt" as the success saved it, through the game's own reader.
+    stats = statistics{};
+    ASSERT_TRUE(LoadStatsFromBytes(result.progress->stats, static_cast<size_t>(result.progress->statsSize)));
+    EXPECT_EQ(stats.missions_done, before.missions_done + 1);
+    EXPECT_EQ(stats.reputation, before.reputation + reputation);
+    EXPECT_EQ(stats.maxlevel, before.maxlevel);
+    EXPECT_EQ(stats.maxmission, before.maxmission + 1);
+    EXPECT_FALSE(result.run->SanitizerReported());
 }
 
 void WriteProfile(int missionsDone, int reputation, int maxmission, int mission, int numheliSaved) {

@@ -19,6 +19,7 @@
 
 #include "game_harness.h"
 #include "game_run.h"
+#include "main.h"
 #include "pilot.h"
 
 namespace koravel_test {
@@ -63,6 +64,10 @@ struct ScenarioOptions {
     bool typeName = true;
     std::function<void()> writeProfile;
     int mission = 1;     // on the profile's current map
+    // A short mission round map 01's base ("scenarios/map01/NAME.txt" beside
+    // the program) that the game finds in place of map 01's `mission`; empty:
+    // the map's own mission.
+    std::string scenarioMission;
     int helicopter = 1;
     FlightPlan flight;
     int frameLimit = 12000;
@@ -78,6 +83,8 @@ struct ScenarioProgress {
     int reachedAt[kStepCount];
     int phase;               // the flight plan's phase when the run ended
     int mission, helicopter; // the running game's mission number and helicopter once in play
+    int parts;               // the running mission's parts, and where part 0's first target lies
+    float firstTarget[4];
     char lastState[256];     // the pilot's last view of the helicopter
     unsigned char stats[64]; // "stats.txt" as the game left it on re-entering the hangar
     int statsSize;
@@ -96,6 +103,12 @@ ScenarioResult RunScenario(const ScenarioOptions& options);
 // step before, ended by the frame limit, with the mission and helicopter asked
 // for and no sanitizer report.
 void ExpectScenarioReachesPlay(const ScenarioOptions& options);
+
+// Runs a scenario that stops once its mission succeeded and checks every step
+// before it and the "stats.txt" the success saved, read with the game's
+// reader: one more mission done, `reputation` more, the next mission unlocked
+// on the same map (`before`: the statistics the written profile started with).
+void ExpectScenarioMissionSucceeds(const ScenarioOptions& options, const statistics& before, int reputation);
 
 // Writes profile slot 0 ("Pilot") with these statistics on map 1, as the game
 // saves them. Called in the child, before the game starts.

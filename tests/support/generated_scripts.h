@@ -33,4 +33,22 @@ inline std::vector<std::string> GeneratedScripts() {
     return scripts;
 }
 
+// The short missions round map 01's base that the scenario tests fly in place
+// of the map's own, "scenarios/map01/NAME.txt", sorted.
+inline std::vector<std::string> ScenarioScripts() {
+    std::vector<std::string> scripts;
+    const std::string folder = std::string(KORAVEL_RUNTIME_DIR) + "/scenarios/map01";
+    DIR* dir = opendir(folder.c_str());
+    if (!dir)
+        return scripts;
+    while (dirent* entry = readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".txt") == 0)
+            scripts.push_back(folder + "/" + name);
+    }
+    closedir(dir);
+    std::sort(scripts.begin(), scripts.end());
+    return scripts;
+}
+
 }  // namespace koravel_test

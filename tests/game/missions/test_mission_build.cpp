@@ -315,8 +315,11 @@ TEST_F(MissionBuildTest, LoadersTakeTheMissionsOfTheCurrentMap) {
 }
 
 TEST_F(MissionBuildTest, EveryGeneratedScriptBuildsWithoutAComplaint) {
-    const std::vector<std::string> scripts = GeneratedScripts();
+    std::vector<std::string> scripts = GeneratedScripts();
     ASSERT_FALSE(scripts.empty());
+    const std::vector<std::string> scenarios = koravel_test::ScenarioScripts();
+    ASSERT_FALSE(scenarios.empty());
+    scripts.insert(scripts.end(), scenarios.begin(), scenarios.end());
     for (const std::string& path : scripts) {
         SCOPED_TRACE(path);
         ASSERT_TRUE(ZAV_MissionPrepare(path.c_str()));

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -375,13 +376,50 @@ TEST_F(MissionScriptTest, TheCurrentPartOnlyInsideTheParts) {
 }
 
 TEST_F(MissionScriptTest, EveryGeneratedScriptReadsWithoutAComplaint) {
-    const std::vector<std::string> scripts = GeneratedScripts();
+    std::vector<std::string> scripts = GeneratedScripts();
     ASSERT_FALSE(scripts.empty());
+    const std::vector<std::string> scenarios = koravel_test::ScenarioScripts();
+    scripts.insert(scripts.end(), scenarios.begin(), scenarios.end());
     for (const std::string& path : scripts) {
         SCOPED_TRACE(path);
         ASSERT_TRUE(ZAV_MissionPrepare(path.c_str()));
         EXPECT_GT(g_mission.m_part_max, 0);
     }
+    EXPECT_EQ(Complaints(), std::vector<std::string>{});
+}
+
+
+// The scenario tests' short missions, read by the game's own reader: together
+// they hold every part type that can finish, each as the last part of some
+// mission (so its success is the mission's), and every target lies near the
+// helicopter's start on map 01, as the game's map file gives it; only water
+// (the bucket's and the sink's) lies farther, at the nearest sea.
+TEST_F(MissionScriptTest, ScenarioScriptsLieRoundTheBaseAndCoverEveryFinishingPart) {
+    ASSERT_TRUE(LoadMapIni((std::string(KORAVEL_RUNTIME_DIR) + "/gfx/maps/map01/map.ini").c_str()));
+    const float kNear = 400, kNearestSea = 2500;
+    const std::vector<std::string> scripts = koravel_test::ScenarioScripts();
+    ASSERT_FALSE(scripts.empty());
+    std::set<int> types, lastTypes;
+    for (const std::string& path : scripts) {
+        SCOPED_TRACE(path);
+        ASSERT_TRUE(ZAV_MissionPrepare(path.c_str()));
+        ASSERT_GT(g_mission.m_part_max, 0);
+        for (int p = 0; p < g_mission.m_part_max; ++p) {
+            const game_missions_part_t& part = g_mission.m_part[p];
+            types.insert(part.m_type);
+            ASSERT_GE(part.m_target_max, 1) << "part " << p;
+            const bool water = part.m_type == 5 || part.m_type == 10;
+            for (int t = 0; t < part.m_target_max; ++t) {
+                const float* at = part.m_target[t].m_point;
+                EXPECT_LT(std::hypot(at[0] - mapstartx, at[2] - mapstartz), water ? kNearestSea : kNear)
+                    << "part " << p << " type " << part.m_type;
+            }
+        }
+        lastTypes.insert(g_mission.m_part[g_mission.m_part_max - 1].m_type);
+    }
+    EXPECT_EQ(types, (std::set<int>{0, 1, 2, 3, 4, 5, 6, 9, 10}));
+    for (int type : {0, 2, 4, 6, 10})
+        EXPECT_TRUE(lastTypes.count(type)) << "no scenario ends with a part of type " << type;
     EXPECT_EQ(Complaints(), std::vector<std::string>{});
 }
 

@@ -1,0 +1,109 @@
+// Parts of type 1 (reach a zone) and 2 (land in a zone with the engine off),
+// finished by the test pilot: a profile written with the game's own
+// SaveProfiles and SaveStats (map 1, mission 1 unlocked), the profile screen,
+// "play", the hangar's computer (mission 1, helicopter 1), the level start,
+// the walk to the helicopter, the engine; then over the field south of the
+// pad, back onto the pad and the engine off. The short mission round the
+// base stands in for map 1's mission 1 (same helicopters).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+
+#include "main.h"
+#include "missions.h"
+#include "scenario.h"
+
+namespace {
+
+using namespace koravel_test;
+
+// The scenario mission "reach_and_land": part 0 reaches the field, part 1
+// lands on the pad the flight starts from.
+constexpr float kFieldX = 3300, kFieldZ = 5320;
+constexpr float kPadX = 3300, kPadZ = 5470;
+constexpr float kAbove = 15;  // cruise height over the ground
+
+void ReachAndLand(FlightContext& c) {
+    const FlightState& s = c.state;
+    switch (c.phase) {
+        case 0:  // lift off, then the autohover holds what the keys leave alone
+            c.pilot.Hold(HoldHeight(s, s.ground + kAbove));
+            if (s.y > s.ground + 6) {
+                c.pilot.TapAutohover();
+                c.phase = 1;
+            }
+            break;
+        case 1:  // over the field until the zone counts
+            c.pilot.Hold(DistanceTo(s, kFieldX, kFieldZ) > 15 ? FlyTo(s, kFieldX, kFieldZ, s.ground + kAbove)
+                                                               : HoverOver(s, kFieldX, kFieldZ, s.ground + kAbove));
+            if (g_mission.m_part_num >= 1)
+                c.phase = 2;
+            break;
+        case 2:  // back over the pad
+            c.pilot.Hold(DistanceTo(s, kPadX, kPadZ) > 8 ? FlyTo(s, kPadX, kPadZ, s.ground + kAbove)
+                                                         : HoverOver(s, kPadX, kPadZ, s.ground + kAbove));
+            if (DistanceTo(s, kPadX, kPadZ) < 3 && std::hypot(s.vx, s.vz) < 1)
+                c.phase = 3;
+            break;
+        case 3:  // down onto it
+            c.pilot.Hold(LandAt(s, kPadX, kPadZ));
+            if (s.contact && std::fabs(s.vy) < 0.5f && c.since > 60)
+                c.phase = 4;
+            break;
+        default:  // engine off, once a second until it is
+            c.pilot.Hold(FlightKeys{});
+            if (s.engine && c.since % 60 == 30)
+                c.pilot.TapEngine();
+            break;
+    }
+}
+
+// The short mission is found in place of map 1's mission 1 through the
+// computer and the level start: the level runs its two parts, the first over
+// the field.
+TEST(ReachAndLand, TheShortMissionStandsInForMissionOneToTheLevelStart) {
+    ScenarioOptions options;
+    options.typeName = false;
+    options.writeProfile = [] { WriteProfile(0, 0, 1, 1, 1); };
+    options.mission = 1;
+    options.helicopter = 1;
+    options.scenarioMission = "reach_and_land";
+    options.stopAfter = kStepInPlay;
+    options.frameLimit = 2500;
+    ScenarioResult result = RunScenario(options);
+    ASSERT_TRUE(result.progress && result.run);
+    SCOPED_TRACE(result.Account());
+    ASSERT_GE(result.progress->reachedAt[kStepInPlay], 0);
+    EXPECT_EQ(result.progress->mission, 1);
+    EXPECT_EQ(result.progress->helicopter, 1);
+    EXPECT_EQ(result.progress->parts, 2);
+    EXPECT_FLOAT_EQ(result.progress->firstTarget[0], kFieldX);
+    EXPECT_FLOAT_EQ(result.progress->firstTarget[2], kFieldZ);
+    EXPECT_FALSE(result.run->SanitizerReported());
+}
+
+// The whole flight takes about 7900 frames (the walk to the helicopter and
+// the rotor's spin-up 2950 of them), more than a test run may on a software
+// renderer: it flies when KORAVEL_E2E_FLIGHT is set.
+TEST(ReachAndLand, FlownFromAWrittenProfileToTheMissionsSuccess) {
+    if (!std::getenv("KORAVEL_E2E_FLIGHT"))
+        GTEST_SKIP() << "set KORAVEL_E2E_FLIGHT to fly the mission";
+    statistics before{};
+    before.missions_done = 0;
+    before.reputation = 0;
+    before.maxlevel = 1;
+    before.maxmission = 1;
+    ScenarioOptions options;
+    options.typeName = false;
+    options.writeProfile = [] { WriteProfile(0, 0, 1, 1, 1); };
+    options.mission = 1;
+    options.helicopter = 1;
+    options.scenarioMission = "reach_and_land";
+    options.flight = ReachAndLand;
+    options.stopAfter = kStepMissionDone;
+    options.frameLimit = 9000;
+    ExpectScenarioMissionSucceeds(options, before, 10);
+}
+
+}  // namespace
