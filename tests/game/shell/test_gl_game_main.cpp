@@ -110,7 +110,7 @@ TEST(GameMain, AWindowOrContextThatCannotBeMadeEndsWithItsLineAndANonZeroStatus)
                      {"there is no X display", {}, noWindow, "there is no X display"}};
     cases[0].options.env = {{"SDL_VIDEODRIVER", "dummy"}};
     cases[1].options.script = [](GameHarness&) { Sys_FailNextGLContextForTesting(); };
-    cases[2].options.env = {{"DISPLAY", ""}};
+    cases[2].options.env = {{"DISPLAY", ""}, {"SDL_VIDEODRIVER", ""}};  // the tests name x11 for the windowed ones
     for (Case& c : cases) {
         SCOPED_TRACE(c.how);
         const GameRun run = RunGameInChild(c.options);
