@@ -2,24 +2,21 @@
 
 #include <dirent.h>
 #include <limits.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "core/zav_keyboard.h"
 #include "first_screens.h"
 #include "main.h"
 #include "menus/hangar_rules.h"
-#include "menus/hangar_scene.h"
 #include "missions.h"
 #include "physic.h"
 #include "physics/zav_physic.h"
@@ -33,6 +30,8 @@ const char* const kStepNames[kStepCount] = {
     "profile screen", "profile chosen", "play chosen", "computer open", "mission chosen", "helicopter chosen",
     "accepted", "in play", "boarded", "engine on", "rotor up", "mission done", "on foot", "base menu",
     "play again", "door chosen"};
+const StepList kSteps = {kStepNames, kStepCount};
+static_assert(kStepCount <= kMostSteps, "the step record holds every step");
 
 // The hangar computer's hit points at 800 x 600 (window pixels, y from the top).
 struct Point {
@@ -42,35 +41,6 @@ constexpr Point kComputerMissionRow = {250, 111};     // band 0.17..0.2 H
 constexpr Point kComputerHelicopterRow = {250, 135};  // band 0.21..0.24 H
 constexpr Point kComputerAcceptRow = {250, 501};      // band 0.82..0.85 H
 constexpr Point kComputerNextArrow = {736, 258};      // x 0.9..0.94 W, y 0.41..0.45 H
-
-// The hangar's eye enters at yaw 46.7 and pitch 26.1 from (-16.2, 1.3, 9.4).
-constexpr float kEyeX = -16.2f, kEyeY = 1.3f, kEyeZ = 9.4f, kEyeYaw = 46.7f, kEyePitch = 26.1f;
-
-// The pointer movement that turns the entering hangar eye onto a hotspot. The
-// eye's first mouse look reads the pointer where the menu left it.
-void TurnOnto(int hotspot, int leftX, int leftY, int& dx, int& dy) {
-    const float* p = HangarHotspotInfo(hotspot).point;
-    const float x = p[0] - kEyeX, y = p[1] - kEyeY, z = p[2] - kEyeZ;
-    const float kDegrees = 57.2957795f;
-    const float wantedYaw = std::atan2(x, -z) * kDegrees;
-    const float wantedPitch = std::atan2(-y, std::sqrt(x * x + z * z)) * kDegrees;
-    float yaw = wantedYaw - (kEyeYaw + mousespeed * static_cast<float>(leftX));
-    yaw = std::remainder(yaw, 360.0f);
-    const float pitch = wantedPitch - (kEyePitch + mousespeed * static_cast<float>(leftY));
-    dx = static_cast<int>(std::lround(yaw / mousespeed));
-    dy = static_cast<int>(std::lround(pitch / mousespeed));
-}
-
-// KORAVEL_PILOT_TRACE=<file> appends each step reached and the flight once a
-// second to that file, for working out why a scenario stops where it does.
-template <typename... Args>
-void Trace(const char* format, Args... args) {
-    static FILE* file = std::getenv("KORAVEL_PILOT_TRACE") ? fopen(std::getenv("KORAVEL_PILOT_TRACE"), "a") : nullptr;
-    if (!file)
-        return;
-    fprintf(file, format, args...);
-    fflush(file);
-}
 
 // The folder the program runs from: the game enters it at start-up.
 std::string ProgramFolder() {
@@ -123,20 +93,17 @@ std::string ScenarioRuntime(const ScenarioOptions& options) {
     return runtime;
 }
 
-btRigidBody* HullBody() { return g_helicopter.m_physic ? g_helicopter.m_physic->m_body : nullptr; }
-btRigidBody* PilotOnFoot() { return g_player_active && g_physic_player ? g_physic_player->m_body : nullptr; }
-
-class Player {
+class Player : public RoadPlayer {
 public:
-    Player(GameHarness& harness, const ScenarioOptions& options, ScenarioProgress& progress)
-        : h_(harness), o_(options), p_(progress), pilot_(harness) {}
-
     // `runtime`: the folder the game reads its data from once it has started
-    // (its start-up enters the program's own folder).
-    void UseRuntime(const std::string& runtime) { runtime_ = runtime; }
+    // (its start-up enters the program's own folder); empty: that folder.
+    Player(GameHarness& harness, const ScenarioOptions& options, ScenarioProgress& progress, std::string runtime)
+        : RoadPlayer(harness, progress, kSteps), o_(options), p_(progress), pilot_(harness),
+          runtime_(std::move(runtime)) {
+        EndAfter(options.stopAfter, 30);
+    }
 
-    void Frame() {
-        frame_ = h_.frames();
+    void Frame() override {
         if (!runtime_.empty()) {
             if (chdir(runtime_.c_str()) != 0)
                 Trace("cannot enter %s\n", runtime_.c_str());
@@ -146,17 +113,17 @@ public:
         if (TestPilot::ReadState(state))
             snprintf(p_.lastState, sizeof p_.lastState, "%s", TestPilot::Describe(state).c_str());
         switch (NextStep()) {
-            case kStepProfileScreen: WaitForProfileScreen(); break;
+            case kStepProfileScreen: ReachedIf(ProfileScreenUp(), kStepProfileScreen); break;
             case kStepProfileChosen: ChooseProfile(); break;
-            case kStepPlayChosen: ChoosePlay(false); break;
+            case kStepPlayChosen: ReachedIf(ChoosePlay(30), kStepPlayChosen); break;
             case kStepComputerOpen: LookAndActivate(HOTSPOT_COMPUTER, kStepComputerOpen); break;
             case kStepMissionChosen: ChooseMission(); break;
             case kStepHelicopterChosen: ChooseHelicopter(); break;
             case kStepAccepted: Accept(); break;
             case kStepInPlay: WaitForPlay(); break;
             case kStepBoarded: WalkToAndPress(kStepBoarded); break;
-            case kStepEngineOn: StartEngine(); break;
-            case kStepRotorUp: WaitForRotor(); break;
+            case kStepEngineOn: ReachedIf(StartEngine(player.enginestart), kStepEngineOn); break;
+            case kStepRotorUp: ReachedIf(g_heli_add_rot_accelerate >= ROT_ACCELERATE_MAX, kStepRotorUp); break;
             case kStepMissionDone: Fly(state); break;
             case kStepOnFoot: LeaveHelicopter(); break;
             case kStepBaseMenu: WalkToAndPress(kStepBaseMenu); break;
@@ -167,81 +134,23 @@ public:
     }
 
 private:
-    int NextStep() const {
-        for (int step = 0; step < kStepCount; ++step)
-            if (p_.reachedAt[step] == kStepNotReached)
-                return step;
-        return kStepCount;
-    }
-    void Reached(int step) {
-        Trace("frame %d: %s (mission %d, helicopter %d, loaded %d)\n", frame_, kStepNames[step], g_mission.m_num,
-              numheli, remlastheli);
-        p_.reachedAt[step] = frame_;
-        since_ = frame_;
-        if (step == o_.stopAfter)
-            h_.SetFrameLimit(frame_ + 30);
-    }
-    int Waited() const { return frame_ - since_; }
-
-    void Click(Point at) { ClickAt(h_, frame_, at.x, at.y); }
-
-    void WaitForProfileScreen() {
-        if (ProfileScreenUp())
-            Reached(kStepProfileScreen);
+    std::string Seen() const override {
+        return "mission " + std::to_string(g_mission.m_num) + ", helicopter " + std::to_string(numheli) +
+               ", loaded " + std::to_string(remlastheli);
     }
 
-    // A fresh folder: name entry on the first free slot, the name typed as
-    // text, Enter makes it a profile and Enter chooses it. A written profile:
-    // a click on its row chooses it.
+    void Click(Point at) { ClickAt(h_, frame(), at.x, at.y); }
+
     void ChooseProfile() {
-        int x = 0, y = 0;
-        ProfileRowPoint(kProfileFirstSlotRow, x, y);
-        if (!o_.typeName) {
-            if (Waited() == 10)
-                ClickAt(h_, frame_, x, y);
-            if (Waited() == 30)
-                Reached(kStepProfileChosen);
-            return;
-        }
-        if (Waited() == 10)
-            ClickAt(h_, frame_, x, y);
-        if (Waited() == 20)
-            h_.Text(frame_, "Pilot");
-        if (Waited() == 25)
-            h_.KeyTap(frame_, ZAVK_ENTER);
-        if (Waited() == 35)
-            h_.KeyTap(frame_, ZAVK_ENTER);
-        if (Waited() > 45 && strcmp(profile[0].name, "Pilot") == 0)
-            Reached(kStepProfileChosen);
+        ReachedIf(o_.typeName ? TypeAName(45) : ChooseWrittenProfile(), kStepProfileChosen);
     }
 
-    void ChoosePlay(bool gamewas) {
-        int x = 0, y = 0;
-        if (Waited() == 30 && MenuRowPoint(kMenuPlay, gamewas, x, y)) {
-            PointAt(h_, frame_, x, y);
-            pointerLeft_ = {x - kRunWidth / 2, y - kRunHeight / 2};
-        }
-        if (Waited() == 33)
-            h_.KeyTap(frame_, ZAVK_ENTER);
-        if (Waited() == 45)
-            Reached(kStepPlayChosen);
-    }
-
-    // Turns the hangar's eye onto the hotspot over ten frames, then Enter
-    // once it is live.
+    // Enter once on the hotspot, and the step is done twenty frames on.
     void LookAndActivate(int hotspot, int step) {
-        const int turn = 10;
-        if (Waited() == 20)
-            TurnOnto(hotspot, pointerLeft_.x, pointerLeft_.y, turn_.x, turn_.y);
-        if (Waited() >= 20 && Waited() < 20 + turn)
-            Look(turn_.x / turn, turn_.y / turn);
-        if (Waited() >= 20 + turn + 10 && g_hotspot_live[hotspot] && !entered_) {
-            h_.KeyTap(frame_, ZAVK_ENTER);
-            entered_ = true;
-            enteredAt_ = frame_;
-        }
-        if (entered_ && frame_ - enteredAt_ == 20) {
-            entered_ = false;
+        if (enteredAt_ == kStepNotReached && TurnOntoAndEnter(hotspot))
+            enteredAt_ = frame();
+        if (enteredAt_ != kStepNotReached && frame() - enteredAt_ == 20) {
+            enteredAt_ = kStepNotReached;
             Reached(step);
         }
     }
@@ -287,71 +196,50 @@ private:
         p_.parts = g_mission.m_part_max;
         if (g_mission.m_part_max > 0)
             memcpy(p_.firstTarget, g_mission.m_part[0].m_target[0].m_point, sizeof p_.firstTarget);
+        missionsDoneBefore_ = stats.missions_done;
         Reached(kStepInPlay);
     }
 
-    // Walks with the movement keys toward the helicopter's door (to board) or
-    // the base zone (for the menu), whatever the view's heading: the wanted
-    // direction in the pilot's own axes decides between forward and back and
-    // between the strafes. The action key goes at the goal.
+    // Walks to the helicopter's door (to board) or the base zone (for the
+    // menu), with the action key near the goal.
     void WalkToAndPress(int step) {
-        for (int key : {ZAVK_w, ZAVK_s, ZAVK_a, ZAVK_d, ZAVK_LSHIFT})
-            h_.KeyUp(frame_, key);
-        btRigidBody* body = PilotOnFoot();
+        ReleaseWalkKeys();
         const bool boarding = step == kStepBoarded;
-        if (boarding && !g_player_active) {
+        if (boarding ? !g_player_active : musicmenu) {
             Reached(step);
             return;
         }
-        if (!boarding && musicmenu) {
-            Reached(step);
+        float goalX = 0, goalZ = 0, near = 0;
+        if (!PilotOnFoot() || !WalkGoal(boarding, goalX, goalZ, near))
             return;
-        }
-        if (!body)
-            return;
-        float goalX = g_workstation.m_x, goalZ = g_workstation.m_z, near = std::max(1.0f, g_workstation.m_w * 0.5f);
-        if (boarding) {
-            dVector door;
-            if (!HullBody() || !ZAV_PhysicBodyGetJointPosition(HullBody(), g_helicopter.m_door_joint_index[0], door))
-                return;
-            goalX = door.m_x;
-            goalZ = door.m_z;
-            near = std::max(0.5f, g_helicopter.m_door_rad * 0.5f);
-        }
-        const dMatrix m = ZAV_PhysicBodyGetMatrix(body);
-        const float wx = goalX - m.m_posit.m_x, wz = goalZ - m.m_posit.m_z;
+        const float distance = PilotDistanceTo(goalX, goalZ);
         if (Waited() % 60 == 0)
-            Trace("walk %d: at (%.1f, %.1f, %.1f), goal (%.1f, %.1f)\n", frame_, m.m_posit.m_x, m.m_posit.m_y,
-                  m.m_posit.m_z, goalX, goalZ);
-        if (Waited() % 10 == 0 && std::sqrt(wx * wx + wz * wz) < near * 3)
-            h_.KeyTap(frame_, ZAVK_e);
-        if (std::sqrt(wx * wx + wz * wz) < near)
-            return;
-        // The walk drives forward along the pilot's -Z axis (the matrix's
-        // m_right row) and strafes to the right along +X (its m_front row).
-        const float ahead = -(wx * m.m_right.m_x + wz * m.m_right.m_z);
-        const float aside = wx * m.m_front.m_x + wz * m.m_front.m_z;
-        if (std::fabs(ahead) > 0.2f)
-            h_.KeyDown(frame_, ahead > 0 ? ZAVK_w : ZAVK_s);
-        if (std::fabs(aside) > 0.2f)
-            h_.KeyDown(frame_, aside > 0 ? ZAVK_d : ZAVK_a);
-        h_.KeyDown(frame_, ZAVK_LSHIFT);  // run
+            Trace("walk %d: %.1f from the goal (%.1f, %.1f)\n", frame(), distance, goalX, goalZ);
+        if (distance < near * 3)
+            KeepPressingAction();
+        if (distance >= near)
+            WalkToward(goalX, goalZ);
     }
 
-    void StartEngine() {
-        if (player.enginestart) {
-            Reached(kStepEngineOn);
-            return;
+    // The helicopter's first door, or the base zone; `near`: close enough.
+    static bool WalkGoal(bool boarding, float& x, float& z, float& near) {
+        if (!boarding) {
+            x = g_workstation.m_x;
+            z = g_workstation.m_z;
+            near = std::max(1.0f, g_workstation.m_w * 0.5f);
+            return true;
         }
-        if (Waited() % 60 == 30)
-            pilot_.TapEngine();
+        dVector door;
+        if (!HullBody() || !ZAV_PhysicBodyGetJointPosition(HullBody(), g_helicopter.m_door_joint_index[0], door))
+            return false;
+        x = door.m_x;
+        z = door.m_z;
+        near = std::max(0.5f, g_helicopter.m_door_rad * 0.5f);
+        return true;
     }
 
-    void WaitForRotor() {
-        if (g_heli_add_rot_accelerate >= ROT_ACCELERATE_MAX)
-            Reached(kStepRotorUp);
-    }
-
+    // The flight plan until the mission succeeds: one mission more done than
+    // when play began.
     void Fly(const FlightState& state) {
         if (!g_mission_in_progress && stats.missions_done > missionsDoneBefore_) {
             pilot_.ReleaseAll();
@@ -359,18 +247,16 @@ private:
             Reached(kStepMissionDone);
             return;
         }
-        if (Waited() == 0)
-            missionsDoneBefore_ = stats.missions_done;
         if (!HullBody() || !o_.flight)
             return;
         if (p_.phase != lastPhase_) {
             lastPhase_ = p_.phase;
-            phaseSince_ = frame_;
+            phaseSince_ = frame();
         }
-        FlightContext context{pilot_, state, p_.phase, frame_ - phaseSince_};
+        FlightContext context{pilot_, state, p_.phase, frame() - phaseSince_};
         o_.flight(context);
         if (Waited() % 60 == 0)
-            Trace("pilot %d phase %d part %d: %s collective %.1f autohover %d\n", frame_, p_.phase,
+            Trace("pilot %d phase %d part %d: %s collective %.1f autohover %d\n", frame(), p_.phase,
                   g_mission.m_part_num, TestPilot::Describe(state).c_str(), player.collective,
                   g_helicopter.m_autohover ? 1 : 0);
     }
@@ -392,7 +278,7 @@ private:
     void WaitForHangar() {
         if (Waited() == 60) {
             KeepStats();
-            pointerLeft_ = {0, 0};
+            PointerCentred();
             Reached(kStepPlayAgain);
         }
     }
@@ -406,41 +292,24 @@ private:
         memcpy(p_.stats, bytes.data(), p_.statsSize);
     }
 
-    GameHarness& h_;
     const ScenarioOptions& o_;
     ScenarioProgress& p_;
     TestPilot pilot_;
     std::string runtime_;
-    Point pointerLeft_ = {0, 0};  // where the menu left the pointer, off the window's middle
-    Point turn_ = {0, 0};
-    bool entered_ = false;
-    int enteredAt_ = 0;
-    int frame_ = 0;
-    int since_ = 0;
+    int enteredAt_ = kStepNotReached;
     int missionsDoneBefore_ = 0;
     int lastPhase_ = -1;
     int phaseSince_ = 0;
 };
-
-std::shared_ptr<ScenarioProgress> SharedProgress() {
-    void* page = mmap(nullptr, sizeof(ScenarioProgress), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
-    if (page == MAP_FAILED)
-        return nullptr;
-    auto* progress = new (page) ScenarioProgress{};
-    std::fill(progress->reachedAt, progress->reachedAt + kStepCount, kStepNotReached);
-    return std::shared_ptr<ScenarioProgress>(progress, [](ScenarioProgress* p) { munmap(p, sizeof *p); });
-}
 
 }  // namespace
 
 const char* ScenarioStepName(int step) { return step >= 0 && step < kStepCount ? kStepNames[step] : "?"; }
 
 std::string ScenarioResult::Account() const {
-    std::string text = "steps reached (frame; -1 not reached):\n";
     if (!progress)
-        return text;
-    for (int step = 0; step < kStepCount; ++step)
-        text += std::string(kStepNames[step]) + ": " + std::to_string(progress->reachedAt[step]) + "\n";
+        return "no progress page\n";
+    std::string text = StepsReached(*progress, kSteps);
     text += "flight phase " + std::to_string(progress->phase) + ", helicopter " + progress->lastState + "\n";
     return text;
 }
@@ -459,7 +328,7 @@ void ExpectScenarioReachesPlay(const ScenarioOptions& options) {
 
 ScenarioResult RunScenario(const ScenarioOptions& options) {
     ScenarioResult result;
-    result.progress = SharedProgress();
+    result.progress = SharedPage<ScenarioProgress>();
     if (!result.progress)
         return result;
     ScenarioProgress* progress = result.progress.get();
@@ -468,16 +337,15 @@ ScenarioResult RunScenario(const ScenarioOptions& options) {
     run.script = [&options, progress](GameHarness& harness) {
         if (options.writeProfile)
             options.writeProfile();
-        auto player = std::make_shared<Player>(harness, options, *progress);
+        std::string runtime;
         if (!options.scenarioMission.empty()) {
-            const std::string runtime = ScenarioRuntime(options);
+            runtime = ScenarioRuntime(options);
             if (runtime.empty()) {
                 fprintf(stderr, "no runtime folder for the scenario mission %s\n", options.scenarioMission.c_str());
                 _exit(3);
             }
-            player->UseRuntime(runtime);
         }
-        harness.SetFrameObserver([player](GameHarness&) { player->Frame(); });
+        Attach<Player>(harness, options, *progress, runtime);
     };
     result.run = std::make_unique<GameRun>(RunGameInChild(run));
     return result;

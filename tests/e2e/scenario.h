@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 
+#include "e2e_player.h"
 #include "game_harness.h"
 #include "game_run.h"
 #include "main.h"
@@ -76,11 +77,8 @@ struct ScenarioOptions {
     int stopAfter = kStepCount;
 };
 
-constexpr int kStepNotReached = -1;
-
 // What the child reports back.
-struct ScenarioProgress {
-    int reachedAt[kStepCount];
+struct ScenarioProgress : StepRecord {
     int phase;               // the flight plan's phase when the run ended
     int mission, helicopter; // the running game's mission number and helicopter once in play
     int parts;               // the running mission's parts, and where part 0's first target lies

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 
 #include "game_run.h"
 #include "main.h"
@@ -78,7 +77,7 @@ TEST(PlayerRoad, FromATypedNameThroughTheComputerToTheLevelStart) {
 // The whole road takes far more frames than a test run may on a software
 // renderer: it flies when KORAVEL_E2E_FLIGHT is set.
 TEST(PlayerRoad, FromATypedNameThroughTheTrainingFlightToTheHangarsDoor) {
-    if (!std::getenv("KORAVEL_E2E_FLIGHT"))
+    if (!WholeFlightWanted())
         GTEST_SKIP() << "set KORAVEL_E2E_FLIGHT to fly the whole road";
     ScenarioOptions options = Road();
     options.frameLimit = 20000;

@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 
 #include "main.h"
 #include "missions.h"
@@ -62,13 +61,21 @@ void ReachAndLand(FlightContext& c) {
 // The short mission is found in place of map 1's mission 1 through the
 // computer and the level start: the level runs its two parts, the first over
 // the field.
-TEST(ReachAndLand, TheShortMissionStandsInForMissionOneToTheLevelStart) {
+// A fresh profile written on map 1 with mission 1 unlocked; the short
+// mission in place of mission 1, flown with helicopter 1.
+ScenarioOptions ShortMission() {
     ScenarioOptions options;
     options.typeName = false;
     options.writeProfile = [] { WriteProfile(0, 0, 1, 1, 1); };
     options.mission = 1;
     options.helicopter = 1;
     options.scenarioMission = "reach_and_land";
+    options.flight = ReachAndLand;
+    return options;
+}
+
+TEST(ReachAndLand, TheShortMissionStandsInForMissionOneToTheLevelStart) {
+    ScenarioOptions options = ShortMission();
     options.stopAfter = kStepInPlay;
     options.frameLimit = 2500;
     ScenarioResult result = RunScenario(options);
@@ -87,20 +94,14 @@ TEST(ReachAndLand, TheShortMissionStandsInForMissionOneToTheLevelStart) {
 // the rotor's spin-up 2950 of them), more than a test run may on a software
 // renderer: it flies when KORAVEL_E2E_FLIGHT is set.
 TEST(ReachAndLand, FlownFromAWrittenProfileToTheMissionsSuccess) {
-    if (!std::getenv("KORAVEL_E2E_FLIGHT"))
+    if (!WholeFlightWanted())
         GTEST_SKIP() << "set KORAVEL_E2E_FLIGHT to fly the mission";
     statistics before{};
     before.missions_done = 0;
     before.reputation = 0;
     before.maxlevel = 1;
     before.maxmission = 1;
-    ScenarioOptions options;
-    options.typeName = false;
-    options.writeProfile = [] { WriteProfile(0, 0, 1, 1, 1); };
-    options.mission = 1;
-    options.helicopter = 1;
-    options.scenarioMission = "reach_and_land";
-    options.flight = ReachAndLand;
+    ScenarioOptions options = ShortMission();
     options.stopAfter = kStepMissionDone;
     options.frameLimit = 9000;
     ExpectScenarioMissionSucceeds(options, before, 10);
