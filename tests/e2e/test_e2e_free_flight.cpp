@@ -150,6 +150,7 @@ private:
         return found;
     }
 
+    // Walks to the nearer door and presses the action key within its reach.
     void WalkOverAndBoard() {
         ReleaseWalkKeys();
         if (!g_player_active) {
