@@ -154,11 +154,14 @@ void HeadingArrow(const Context& context, const std::string& path) {
     WriteInstrument(context, path, canvas);
 }
 
+// The attitude gauge's heading mark: the game draws this picture over 1.6
+// times the face's width and turns it with the heading, so the mark is a small
+// wedge on the face's rim (at 0.62 of the half width) pointing at the centre.
 void CompassArrow(const Context& context, const std::string& path) {
     const float s = float(PictureSize(context, 256)), c = s / 2;
     Canvas canvas{int(s), int(s)};
-    FillPolygon(canvas, {c, s * 0.1f, c + s * 0.2f, s * 0.85f, c, s * 0.7f, c - s * 0.2f, s * 0.85f}, kShadow);
-    FillPolygon(canvas, {c, s * 0.08f, c + s * 0.18f, s * 0.82f, c, s * 0.68f, c - s * 0.18f, s * 0.82f}, kAmber);
+    const float tip = c - c * 0.5f, base = c - c * 0.68f, half = c * 0.08f;
+    FillPolygon(canvas, {c - half, base, c + half, base, c, tip}, kAmber);
     WriteInstrument(context, path, canvas);
 }
 
