@@ -168,6 +168,92 @@ TEST_F(PicturesTest, ParticleCellsAreSeparate) {
     EXPECT_GT(alpha(cell / 2, cell / 2), 100);
 }
 
+// The instruments draw their pictures on quads whose bottom edge is v = 0, and
+// the loader keeps a file's first row at v = 0: a picture stands upright on
+// screen only when its file holds the bottom row first.
+class InstrumentPictures : public PicturesTest {
+protected:
+    struct Texels {
+        Surface surface;
+        const uint8_t* at(int x, int y) const {
+            return &surface->data[(size_t(y) * surface->w + x) * surface->c];
+        }
+    };
+    static Texels Open(const char* relative) {
+        Texels t{Load(PathOf(relative))};
+        EXPECT_NE(t.surface, nullptr) << relative;
+        if (t.surface)
+            EXPECT_EQ(t.surface->c, 4) << relative;
+        return t;
+    }
+    static bool Amber(const uint8_t* p) { return p[3] > 200 && p[0] > 200 && p[1] > 110 && p[1] < 190 && p[2] < 90; }
+    static bool Green(const uint8_t* p) { return p[3] > 200 && p[1] > 180 && p[0] < 140; }
+};
+
+TEST_F(InstrumentPictures, TheHorizonHasItsGroundInTheFirstRows) {
+    const Texels horizon = Open("gfx/meters/ang2.png");
+    ASSERT_TRUE(horizon.surface);
+    const uint8_t* first = horizon.at(2, 0);
+    const uint8_t* last = horizon.at(2, horizon.surface->h - 1);
+    EXPECT_GT(first[0], first[2]) << "ground, brown, at the quad's bottom";
+    EXPECT_GT(last[2], last[0]) << "sky, blue, at the quad's top";
+}
+
+// A dial's label is printed under its centre on the upright face.
+TEST_F(InstrumentPictures, DialLabelsLieUnderTheCentreOnScreen) {
+    for (const char* relative : {"gfx/meters/alt.png", "gfx/meters/spd.png"}) {
+        SCOPED_TRACE(relative);
+        const Texels dial = Open(relative);
+        ASSERT_TRUE(dial.surface);
+        const int w = dial.surface->w, h = dial.surface->h;
+        int above = 0, below = 0;  // rows of the file: below = nearer v = 1, the top of the quad
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                if (Amber(dial.at(x, y)))
+                    ++(y < h / 2 ? above : below);
+        EXPECT_GT(above, 0);
+        EXPECT_EQ(below, 0);
+    }
+}
+
+// The game stretches the needle picture along the needle from its centre and
+// turns it from pointing right: the pointer is the right end.
+TEST_F(InstrumentPictures, TheNeedlePointsAlongTheFirstTextureAxis) {
+    const Texels needle = Open("gfx/meters/arrow.png");
+    ASSERT_TRUE(needle.surface);
+    const int w = needle.surface->w, h = needle.surface->h;
+    int tail = w, reach = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (needle.at(x, y)[3] > 128) {
+                tail = std::min(tail, x);
+                reach = std::max(reach, x);
+            }
+    EXPECT_GT(reach, w * 9 / 10);
+    EXPECT_GT(reach - w / 2, 2 * (w / 2 - tail)) << "the pointer is the long end";
+    // The middle row, squeezed to the needle's axis, is solid from the tail to near the tip.
+    EXPECT_GT(needle.at(w / 2, h / 2)[3], 200);
+    EXPECT_GT(needle.at(w * 85 / 100, h / 2)[3], 200);
+}
+
+// Each status icon is two square cells: off on the left, on (green) on the right.
+TEST_F(InstrumentPictures, StatusIconsHaveAnOffAndAnOnCell) {
+    for (const char* relative : {"gfx/meters/autohover.png", "gfx/meters/precission.png", "gfx/meters/engine.png"}) {
+        SCOPED_TRACE(relative);
+        const Texels icon = Open(relative);
+        ASSERT_TRUE(icon.surface);
+        const int w = icon.surface->w, h = icon.surface->h;
+        ASSERT_EQ(w, 2 * h);
+        int greenOff = 0, greenOn = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                if (Green(icon.at(x, y)))
+                    ++(x < h ? greenOff : greenOn);
+        EXPECT_EQ(greenOff, 0);
+        EXPECT_GT(greenOn, h);
+    }
+}
+
 // Same bytes every run, for a subset that crosses every stage.
 TEST(PicturesDeterminism, TwoRunsWriteTheSameBytes) {
     const std::vector<datagen::Picture> subset = {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "datagen.h"
+#include "image/zav_image.h"
 #include "math/dMatrix.h"
 #include "model/zav_ms3d_model.h"
 #include "models_vehicles.h"
@@ -198,6 +199,34 @@ TEST_F(GeneratedVehicles, RotorsSitAtTheirHubsAndTheCockpitHasItsScreenGroup) {
         auto cockpit = Model(Folder(n) + "vehicle_add3.ms3d");
         ASSERT_EQ(cockpit->GetNumGroups(), 2);
         EXPECT_GT(cockpit->GetGroupNumTriangles(0), cockpit->GetGroupNumTriangles(1));
+    }
+}
+
+// The engine gives a masked material a texture only from its colour picture
+// and a separate alpha map: a mask without an alpha map draws untextured, and
+// the fast rotor's disc turned into a black plate. The disc's own picture
+// carries the see-through alpha.
+TEST_F(GeneratedVehicles, RotorDiscsAreTexturedAndSeeThrough) {
+    for (int n = 0; n < datagen::kVehicleTypes; ++n) {
+        SCOPED_TRACE(n);
+        for (const char* file : {"vehicle_add6.ms3d", "vehicle_add8.ms3d"}) {
+            SCOPED_TRACE(file);
+            auto disc = Model(Folder(n) + file);
+            ASSERT_GT(disc->GetNumMaterials(), 0);
+            const ms3d_material_t& material = *disc->GetMaterial(0);
+            ASSERT_NE(material.tex, nullptr);
+            EXPECT_TRUE(!(material.flags & ZAV_MS3D_MAT_MASK) || material.texAlphaMap);
+        }
+        ZAV_SetInverseAlpha(true);  // PNG alpha as stored, as the game reads it
+        ZAV_surface* blur = ZAV_LoadImage(Path(Folder(n) + "rotorblur.png").c_str());
+        ZAV_SetInverseAlpha(false);
+        ASSERT_NE(blur, nullptr);
+        ASSERT_EQ(blur->c, 4);
+        double alpha = 0;
+        for (int i = 0; i < blur->w * blur->h; ++i)
+            alpha += blur->data[size_t(i) * 4 + 3];
+        EXPECT_LT(alpha / (blur->w * blur->h), 100) << "the disc is mostly see-through";
+        ZAV_FreeSurface(blur);
     }
 }
 

@@ -414,8 +414,9 @@ Mesh BuildRotor(int blades, float radius, bool tail, float x, bool fast) {
 Mesh BuildRotorDisc(float radius, bool tail, float x) {
     Mesh m;
     const int material = m.AddMaterial("blur", "rotorblur.png");
+    // The picture carries its own alpha. No "#mask": a masked material takes
+    // its alpha from a separate alpha map, and without one it gets no texture.
     m.materials[material].transparency = 0.99f;
-    m.materials[material].comment = "#mask";
     const int group = m.AddGroup("disc", material, "#cf");
     const int slices = 32;
     const uint16_t centre = m.AddVertex({0, 0, 0}, 0.5f, 0.5f);

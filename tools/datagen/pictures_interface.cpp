@@ -13,12 +13,23 @@ namespace {
 
 const Colour kWhite{0.95f, 0.96f, 0.97f};
 const Colour kAmber{1.0f, 0.62f, 0.12f};
-const Colour kRed{0.9f, 0.15f, 0.1f};
 const Colour kGreen{0.3f, 0.9f, 0.35f};
 const Colour kPanel{0.07f, 0.09f, 0.11f, 0.92f};
 const Colour kShadow{0.0f, 0.0f, 0.0f, 0.55f};
 
 Colour WithAlpha(Colour c, float a) { return {c.r, c.g, c.b, a}; }
+
+// The instruments draw their pictures on quads whose v = 0 edge is the bottom,
+// and the texture loader puts a file's first row at v = 0: so these pictures
+// are drawn upright here and stored bottom row first.
+void WriteInstrument(const Context& context, const std::string& path, const Canvas& canvas) {
+    Canvas stored(canvas.w, canvas.h);
+    const size_t row = size_t(canvas.w) * 4;
+    for (int y = 0; y < canvas.h; ++y)
+        std::copy_n(canvas.px.begin() + std::ptrdiff_t(row * size_t(canvas.h - 1 - y)), row,
+                    stored.px.begin() + std::ptrdiff_t(row * size_t(y)));
+    WriteCanvas(context, path, stored);
+}
 
 // A gauge body: a dark face with a metal bezel, shared by every round meter.
 void GaugeFace(Canvas& canvas, float cx, float cy, float r) {
@@ -27,13 +38,16 @@ void GaugeFace(Canvas& canvas, float cx, float cy, float r) {
     RadialGlow(canvas, cx, cy, r * 0.92f, {0.12f, 0.14f, 0.17f}, {0.04f, 0.05f, 0.06f}, 1.5f);
 }
 
-// A needle pointing up from the centre of a square picture, for the game to rotate.
+// The needle: the game stretches the whole picture along the needle, pivot at
+// the centre, and turns it counter-clockwise from pointing right; so the
+// pointer runs from the centre to the right edge, the short tail to the left,
+// and the shape fills the height (squeezed to a few pixels on screen).
 void Needle(Canvas& canvas, Colour colour) {
     const float s = float(canvas.w), c = s / 2;
-    FillPolygon(canvas, {c - s * 0.025f, c + s * 0.08f, c, s * 0.06f, c + s * 0.025f, c + s * 0.08f}, kShadow);
-    FillPolygon(canvas, {c - s * 0.02f, c + s * 0.06f, c, s * 0.07f, c + s * 0.02f, c + s * 0.06f}, colour);
-    FillCircle(canvas, c, c, s * 0.045f, {0.2f, 0.2f, 0.22f});
-    FillCircle(canvas, c, c, s * 0.025f, {0.6f, 0.6f, 0.62f});
+    FillPolygon(canvas, {s * 0.28f, s * 0.2f, c + s * 0.04f, s * 0.02f, s * 0.99f, c, c + s * 0.04f, s * 0.98f,
+                         s * 0.28f, s * 0.8f},
+                colour);
+    FillRect(canvas, s * 0.28f, s * 0.25f, c, s * 0.75f, Shade(colour, 0.6f));
 }
 
 // Numbers round a dial: labels[i] at the i-th of count even steps from a0 to a1.
@@ -46,25 +60,43 @@ void DialNumbers(Canvas& canvas, float cx, float cy, float r, int count, float a
     }
 }
 
-void WriteDial(const Context& context, const std::string& path, const char* label, int numbers, int step,
-               float a0, float a1) {
+// A dial whose numbers sit where the game's needle law points for them: angles
+// in degrees, 0 up, clockwise. The label's place is given in dial radii from
+// the centre, right and down.
+struct DialLayout {
+    const char* label;
+    int numbers, step;
+    float a0, a1;
+    float labelX, labelY;
+};
+
+void WriteDial(const Context& context, const std::string& path, const DialLayout& dial) {
     const int s = PictureSize(context, 512);
     Canvas canvas(s, s);
     const float c = s / 2.0f, r = s * 0.48f;
     GaugeFace(canvas, c, c, r);
-    DialTicks(canvas, c, c, r * 0.86f, r * 0.78f, (numbers - 1) * 5 + 1, a0, a1, s * 0.006f, kWhite);
-    DialTicks(canvas, c, c, r * 0.86f, r * 0.70f, numbers, a0, a1, s * 0.014f, kWhite);
-    DialNumbers(canvas, c, c, r * 0.54f, numbers, a0, a1, 0, step, s * 0.062f);
-    // The label sits in the dial's open gap at the bottom, or above the lowest number on a full dial.
-    const bool gap = a1 - a0 < 300;
-    Text(canvas, label, c, c + r * (gap ? 0.66f : 0.24f), s * (gap ? 0.045f : 0.055f), s * 0.008f, kAmber);
-    WriteCanvas(context, path, canvas);
+    const int n = dial.numbers;
+    DialTicks(canvas, c, c, r * 0.86f, r * 0.78f, (n - 1) * 5 + 1, dial.a0, dial.a1, s * 0.006f, kWhite);
+    DialTicks(canvas, c, c, r * 0.86f, r * 0.70f, n, dial.a0, dial.a1, s * 0.014f, kWhite);
+    DialNumbers(canvas, c, c, r * 0.54f, n, dial.a0, dial.a1, 0, dial.step, s * 0.062f);
+    Text(canvas, dial.label, c + r * dial.labelX, c + r * dial.labelY, s * 0.05f, s * 0.008f, kAmber);
+    WriteInstrument(context, path, canvas);
 }
 
-void Altimeter(const Context& context, const std::string& path) { WriteDial(context, path, "ALT", 10, 1, 0, 324); }
-void Speed(const Context& context, const std::string& path) { WriteDial(context, path, "KM/H X10", 9, 4, -135, 135); }
-void Torque(const Context& context, const std::string& path) { WriteDial(context, path, "TRQ %", 6, 20, -120, 120); }
-void Engine(const Context& context, const std::string& path) { WriteDial(context, path, "RPM %", 7, 20, -135, 135); }
+// One turn of the altimeter's needle is 10 units of height (36 degrees each).
+void Altimeter(const Context& context, const std::string& path) {
+    WriteDial(context, path, {"ALT", 10, 1, 0, 324, 0, 0.3f});
+}
+// The speed needle turns 1.8 degrees per unit of the speed it shows, from straight up.
+void Speed(const Context& context, const std::string& path) {
+    WriteDial(context, path, {"SPEED", 10, 20, 0, 324, 0, 0.3f});
+}
+// The torque arc grows from the bottom up the right side, half a turn from 0 to
+// 100 per cent; the vertical-speed needle rests pointing left, so the left half
+// stays free for it.
+void Torque(const Context& context, const std::string& path) {
+    WriteDial(context, path, {"TRQ %", 6, 20, 180, 0, -0.45f, 0.35f});
+}
 
 void Clock(const Context& context, const std::string& path) {
     const int s = PictureSize(context, 512);
@@ -78,25 +110,29 @@ void Clock(const Context& context, const std::string& path) {
         DialPoint(c, c, r * 0.56f, h * 30.0f, x, y);
         Text(canvas, std::to_string(h), x, y, s * 0.062f, s * 0.01f, kWhite);
     }
-    WriteCanvas(context, path, canvas);
+    WriteInstrument(context, path, canvas);
 }
 
 void Arrow(const Context& context, const std::string& path) {
     Canvas canvas(PictureSize(context, 512), PictureSize(context, 512));
     Needle(canvas, kAmber);
-    WriteCanvas(context, path, canvas);
+    WriteInstrument(context, path, canvas);
 }
 
-void SecondNeedle(const Context& context, const std::string& path) {
-    Canvas canvas(PictureSize(context, 512), PictureSize(context, 512));
-    Needle(canvas, kRed);
-    WriteCanvas(context, path, canvas);
+// The torque arc's fill: the game lays the picture over the whole disk and cuts the arc from it.
+void TorqueArc(const Context& context, const std::string& path) {
+    const int s = PictureSize(context, 128);
+    Canvas canvas(s, s);
+    FillRect(canvas, 0, 0, float(s), float(s), WithAlpha(kAmber, 0.6f));
+    WriteInstrument(context, path, canvas);
 }
 
+// The panel compass: the rose on a gauge face, turned by the game under its pointer.
 void CompassRose(const Context& context, const std::string& path) {
     const int s = PictureSize(context, 512);
     Canvas canvas(s, s);
     const float c = s / 2.0f, r = s * 0.47f;
+    GaugeFace(canvas, c, c, s * 0.48f);
     DialTicks(canvas, c, c, r, r * 0.93f, 72, 0, 360, s * 0.004f, kWhite, false);
     DialTicks(canvas, c, c, r, r * 0.86f, 12, 0, 360, s * 0.01f, kWhite, false);
     const char* names[] = {"N", "E", "S", "W"};
@@ -105,52 +141,56 @@ void CompassRose(const Context& context, const std::string& path) {
         DialPoint(c, c, r * 0.72f, i * 90.0f, x, y);
         Text(canvas, names[i], x, y, s * 0.08f, s * 0.014f, i == 0 ? kAmber : kWhite);
     }
-    WriteCanvas(context, path, canvas);
+    WriteInstrument(context, path, canvas);
 }
 
-void CompassBack(const Context& context, const std::string& path) {
-    const int s = PictureSize(context, 512);
-    Canvas canvas(s, s);
-    GaugeFace(canvas, s / 2.0f, s / 2.0f, s * 0.49f);
-    WriteCanvas(context, path, canvas);
+// The compass's fixed pointer: a mark at the top of the face over the turning rose.
+void HeadingArrow(const Context& context, const std::string& path) {
+    const float s = float(PictureSize(context, 256)), c = s / 2;
+    Canvas canvas{int(s), int(s)};
+    FillPolygon(canvas, {c - s * 0.06f, s * 0.02f, c + s * 0.06f, s * 0.02f, c, s * 0.14f}, kAmber);
+    Line(canvas, c, s * 0.3f, c, s * 0.7f, s * 0.012f, kAmber);
+    Line(canvas, c - s * 0.14f, s * 0.42f, c + s * 0.14f, s * 0.42f, s * 0.012f, kAmber);
+    WriteInstrument(context, path, canvas);
 }
 
+// The attitude gauge's heading mark: the game draws this picture over 1.6
+// times the face's width and turns it with the heading, so the mark is a small
+// wedge on the face's rim (at 0.62 of the half width) pointing at the centre.
 void CompassArrow(const Context& context, const std::string& path) {
     const float s = float(PictureSize(context, 256)), c = s / 2;
     Canvas canvas{int(s), int(s)};
-    FillPolygon(canvas, {c, s * 0.1f, c + s * 0.2f, s * 0.85f, c, s * 0.7f, c - s * 0.2f, s * 0.85f}, kShadow);
-    FillPolygon(canvas, {c, s * 0.08f, c + s * 0.18f, s * 0.82f, c, s * 0.68f, c - s * 0.18f, s * 0.82f}, kAmber);
-    WriteCanvas(context, path, canvas);
+    const float tip = c - c * 0.5f, base = c - c * 0.68f, half = c * 0.08f;
+    FillPolygon(canvas, {c - half, base, c + half, base, c, tip}, kAmber);
+    WriteInstrument(context, path, canvas);
 }
 
-void Attitude(const Context& context, const std::string& path) {
+// The attitude gauge's horizon: sky over ground with a pitch ladder, filling
+// the square (the game clips it to its discs and turns it with the bank).
+void Horizon(const Context& context, const std::string& path) {
     const int s = PictureSize(context, 512);
     Canvas canvas(s, s);
     const float c = s / 2.0f, r = s * 0.46f;
     for (int y = 0; y < s; ++y)
         for (int x = 0; x < s; ++x) {
-            const float d = std::hypot(x + 0.5f - c, y + 0.5f - c);
-            if (d > r + 1)
-                continue;
-            const float a = std::clamp(r + 0.5f - d, 0.0f, 1.0f);
-            const bool sky = y < c;
-            const float t = std::fabs(y - c) / r;
-            if (sky)
-                canvas.Blend(x, y, 0.2f + 0.2f * t, 0.45f + 0.2f * t, 0.8f + 0.1f * t, a);
+            const float t = std::min(std::fabs(y + 0.5f - c) / r, 1.0f);
+            if (y + 0.5f < c)
+                canvas.Blend(x, y, 0.2f + 0.2f * t, 0.45f + 0.2f * t, 0.8f + 0.1f * t, 1);
             else
-                canvas.Blend(x, y, 0.45f - 0.15f * t, 0.3f - 0.1f * t, 0.15f, a);
+                canvas.Blend(x, y, 0.45f - 0.15f * t, 0.3f - 0.1f * t, 0.15f, 1);
         }
-    Line(canvas, c - r, c, c + r, c, s * 0.008f, kWhite);
+    Line(canvas, 0, c, float(s), c, s * 0.008f, kWhite);
     for (int i = -3; i <= 3; ++i) {
         if (i == 0)
             continue;
         const float half = (i % 2 == 0 ? 0.22f : 0.12f) * r;
         Line(canvas, c - half, c + i * r * 0.15f, c + half, c + i * r * 0.15f, s * 0.005f, kWhite);
     }
-    WriteCanvas(context, path, canvas);
+    WriteInstrument(context, path, canvas);
 }
 
-void AttitudeBezel(const Context& context, const std::string& path) {
+// The attitude gauge's overlay: bezel, bank marks and the fixed aircraft symbol.
+void AttitudeOverlay(const Context& context, const std::string& path) {
     const int s = PictureSize(context, 512);
     Canvas canvas(s, s);
     const float c = s / 2.0f;
@@ -162,11 +202,11 @@ void AttitudeBezel(const Context& context, const std::string& path) {
     Line(canvas, c - s * 0.08f, c, c, c + s * 0.04f, s * 0.014f, w);
     Line(canvas, c, c + s * 0.04f, c + s * 0.08f, c, s * 0.014f, w);
     FillCircle(canvas, c, c, s * 0.012f, w);
-    WriteCanvas(context, path, canvas);
+    WriteInstrument(context, path, canvas);
 }
 
-// The heading strip: 360 degrees across the picture, tiling, numbers every 30.
-void Heading(const Context& context, const std::string& path) {
+// The heading tape: 360 degrees across the picture, tiling, numbers every 30.
+void HeadingTape(const Context& context, const std::string& path) {
     const int w = PictureSize(context, 2048), h = PictureSize(context, 128);
     Canvas canvas(w, h);
     FillRect(canvas, 0, 0, float(w), float(h), kPanel);
@@ -182,14 +222,34 @@ void Heading(const Context& context, const std::string& path) {
                 Text(canvas, label, xx, h * 0.68f, h * 0.34f, h * 0.05f, named ? kAmber : kWhite);
         }
     }
-    WriteCanvas(context, path, canvas);
+    WriteInstrument(context, path, canvas);
 }
 
-void HeadingArrow(const Context& context, const std::string& path) {
-    const float s = float(PictureSize(context, 64));
-    Canvas canvas{int(s), int(s)};
-    FillPolygon(canvas, {s * 0.15f, s * 0.15f, s * 0.85f, s * 0.15f, s * 0.5f, s * 0.85f}, kAmber);
-    WriteCanvas(context, path, canvas);
+// The tape's frame: a rim, ends that fade the tape out, and the centre mark.
+void TapeFrame(const Context& context, const std::string& path) {
+    const int w = PictureSize(context, 512), h = PictureSize(context, 96);
+    Canvas canvas(w, h);
+    for (int x = 0; x < w; ++x) {
+        const float edge = std::min(x + 0.5f, w - x - 0.5f) / (w * 0.18f);
+        const float a = 1 - std::clamp(edge, 0.0f, 1.0f);
+        for (int y = 0; y < h; ++y)
+            canvas.Blend(x, y, 0.04f, 0.05f, 0.06f, a);
+    }
+    const float t = h * 0.07f;
+    Line(canvas, 0, t, float(w), t, t, {0.3f, 0.31f, 0.33f});
+    Line(canvas, 0, h - t, float(w), h - t, t, {0.3f, 0.31f, 0.33f});
+    const float c = w / 2.0f;
+    FillPolygon(canvas, {c - h * 0.14f, h * 0.1f, c + h * 0.14f, h * 0.1f, c, h * 0.36f}, kAmber);
+    WriteInstrument(context, path, canvas);
+}
+
+// The bar behind the top strip's clock.
+void ClockBar(const Context& context, const std::string& path) {
+    const int w = PictureSize(context, 512), h = PictureSize(context, 128);
+    Canvas canvas(w, h);
+    FillRect(canvas, 2, 2, w - 2.0f, h - 2.0f, kPanel, h * 0.3f);
+    Ring(canvas, h * 0.5f, h * 0.5f, h * 0.2f, h * 0.05f, kAmber);
+    WriteInstrument(context, path, canvas);
 }
 
 void Panel(const Context& context, const std::string& path) {
@@ -197,7 +257,7 @@ void Panel(const Context& context, const std::string& path) {
     Canvas canvas(w, h);
     FillRect(canvas, 1, 1, w - 1.0f, h - 1.0f, kPanel, h * 0.08f);
     FillRect(canvas, h * 0.03f, h * 0.03f, w - h * 0.03f, h * 0.09f, {1, 1, 1, 0.06f}, h * 0.02f);
-    WriteCanvas(context, path, canvas);
+    WriteInstrument(context, path, canvas);
 }
 
 void WaitTime(const Context& context, const std::string& path) {
@@ -211,28 +271,50 @@ void WaitTime(const Context& context, const std::string& path) {
     WriteCanvas(context, path, canvas);
 }
 
+// A status icon of two square cells: the left one shown while the state is
+// off (grey), the right one while it is on (green); `symbol` draws into a cell
+// of side s centred at (cx, cy).
+template <typename Symbol>
+void StatusIcon(const Context& context, const std::string& path, Symbol symbol) {
+    const int s = PictureSize(context, 128);
+    Canvas canvas(2 * s, s);
+    const Colour off{0.45f, 0.47f, 0.5f};
+    for (int cell = 0; cell < 2; ++cell) {
+        const float x0 = float(cell * s), c = s / 2.0f;
+        FillRect(canvas, x0 + 2, 2, x0 + s - 2.0f, s - 2.0f, kPanel, s * 0.18f);
+        symbol(canvas, x0 + c, c, float(s), cell == 0 ? off : kGreen);
+    }
+    WriteInstrument(context, path, canvas);
+}
+
 void AutoHover(const Context& context, const std::string& path) {
-    const int w = PictureSize(context, 512), h = PictureSize(context, 128);
-    Canvas canvas(w, h);
-    FillRect(canvas, 2, 2, w - 2.0f, h - 2.0f, kPanel, h * 0.2f);
-    FillCircle(canvas, h * 0.5f, h * 0.5f, h * 0.16f, kGreen);
-    Text(canvas, "AUTO HOVER", w * 0.56f, h * 0.5f, h * 0.36f, h * 0.06f, kGreen);
-    WriteCanvas(context, path, canvas);
+    StatusIcon(context, path, [](Canvas& canvas, float cx, float cy, float s, Colour colour) {
+        Ring(canvas, cx, cy, s * 0.36f, s * 0.05f, colour);
+        Text(canvas, "H", cx, cy, s * 0.4f, s * 0.07f, colour);
+    });
 }
 
 void Precision(const Context& context, const std::string& path) {
-    const int s = PictureSize(context, 256);
-    Canvas canvas(s, s);
-    const float c = s / 2.0f;
-    Ring(canvas, c, c, s * 0.3f, s * 0.02f, kGreen);
-    for (int i = 0; i < 4; ++i) {
-        float x0, y0, x1, y1;
-        DialPoint(c, c, s * 0.46f, i * 90.0f, x0, y0);
-        DialPoint(c, c, s * 0.16f, i * 90.0f, x1, y1);
-        Line(canvas, x0, y0, x1, y1, s * 0.02f, kGreen);
-    }
-    FillCircle(canvas, c, c, s * 0.02f, kGreen);
-    WriteCanvas(context, path, canvas);
+    StatusIcon(context, path, [](Canvas& canvas, float cx, float cy, float s, Colour colour) {
+        Ring(canvas, cx, cy, s * 0.22f, s * 0.04f, colour);
+        for (int i = 0; i < 4; ++i) {
+            float x0, y0, x1, y1;
+            DialPoint(cx, cy, s * 0.4f, i * 90.0f, x0, y0);
+            DialPoint(cx, cy, s * 0.12f, i * 90.0f, x1, y1);
+            Line(canvas, x0, y0, x1, y1, s * 0.04f, colour);
+        }
+    });
+}
+
+void EngineIcon(const Context& context, const std::string& path) {
+    StatusIcon(context, path, [](Canvas& canvas, float cx, float cy, float s, Colour colour) {
+        Ring(canvas, cx, cy, s * 0.36f, s * 0.05f, colour);
+        for (int i = 0; i < 3; ++i) {
+            float x, y;
+            DialPoint(cx, cy, s * 0.28f, i * 120.0f + 15, x, y);
+            Line(canvas, cx, cy, x, y, s * 0.09f, colour);
+        }
+    });
 }
 
 void MapFrame(const Context& context, const std::string& path) {
@@ -608,8 +690,8 @@ const std::vector<Picture>& InterfacePictures() {
     {"gfx/door.png", DoorIcon},
     {"gfx/landing.png", LandingIcon},
     {"gfx/put.png", PutIcon},
-    {"gfx/meters/compasson.png", CompassRose},
-    {"gfx/meters/compassback.png", CompassBack},
+    {"gfx/meters/compasson.png", TapeFrame},
+    {"gfx/meters/compassback.png", HeadingTape},
     {"gfx/weather.png", WeatherIcons},
     {"gfx/weathermap.png", WeatherBoard},
     {"gfx/meters/alt.png", Altimeter},
@@ -619,18 +701,18 @@ const std::vector<Picture>& InterfacePictures() {
     {"gfx/meters/waittime.png", WaitTime},
     {"gfx/logo/ostrelle.png", PublisherLogo},
     {"gfx/meters/trn.png", Torque},
-    {"gfx/meters/trn2.png", Arrow},
-    {"gfx/meters/ang.png", Attitude},
-    {"gfx/meters/ang2.png", AttitudeBezel},
-    {"gfx/meters/time2.png", SecondNeedle},
+    {"gfx/meters/trn2.png", TorqueArc},
+    {"gfx/meters/ang.png", AttitudeOverlay},
+    {"gfx/meters/ang2.png", Horizon},
+    {"gfx/meters/time2.png", ClockBar},
     {"gfx/meters/background.png", Panel},
-    {"gfx/meters/heading.png", Heading},
+    {"gfx/meters/heading.png", CompassRose},
     {"gfx/meters/headingarr.png", HeadingArrow},
     {"gfx/meters/clock.png", Clock},
     {"gfx/meters/keysback.png", KeysBack},
     {"gfx/meters/precission.png", Precision},
     {"gfx/meters/map.png", MapFrame},
-    {"gfx/meters/engine.png", Engine},
+    {"gfx/meters/engine.png", EngineIcon},
     {"gfx/menu/undiscov.png", Lock},
     {"gfx/numbers.png", Numbers},
     {"gfx/weatheronoff.png", TwoStateClose},
