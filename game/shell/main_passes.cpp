@@ -549,7 +549,7 @@ void SetCameraClipPlane() {
 // ---- GL errors ----------------------------------------------------------------------------
 
 int CheckPassGLErrors(const char* pass) {
-#ifdef NDEBUG
+#ifndef KORAVEL_PASS_GL_CHECKS
     (void)pass;
     return 0;
 #else

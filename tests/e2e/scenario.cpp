@@ -323,7 +323,7 @@ void ExpectScenarioReachesPlay(const ScenarioOptions& options) {
         EXPECT_GE(result.progress->reachedAt[step], 0) << ScenarioStepName(step);
     EXPECT_EQ(result.progress->mission, options.mission);
     EXPECT_EQ(result.progress->helicopter, options.helicopter);
-    EXPECT_FALSE(result.run->SanitizerReported());
+    EXPECT_TRUE(result.run->RanClean());
 }
 
 ScenarioResult RunScenario(const ScenarioOptions& options) {
@@ -367,7 +367,7 @@ void ExpectScenarioMissionSucceeds(const ScenarioOptions& options, const statist
     EXPECT_EQ(stats.reputation, before.reputation + reputation);
     EXPECT_EQ(stats.maxlevel, before.maxlevel);
     EXPECT_EQ(stats.maxmission, before.maxmission + 1);
-    EXPECT_FALSE(result.run->SanitizerReported());
+    EXPECT_TRUE(result.run->RanClean());
 }
 
 void WriteProfile(int missionsDone, int reputation, int maxmission, int mission, int numheliSaved) {

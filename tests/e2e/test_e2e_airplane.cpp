@@ -304,7 +304,7 @@ TEST(EndToEnd, AirplaneTakesOffCyclesViewsCrashesAndIsRebuiltOnTheAirfield) {
 
     EXPECT_TRUE(ReachedEveryStep(*progress, kSteps));
     EXPECT_EQ(run.status, 0) << (run.status == kFrameLimitStatus ? "the frame limit ended the run" : "");
-    EXPECT_FALSE(run.SanitizerReported());
+    EXPECT_TRUE(run.RanClean());
     EXPECT_EQ(progress->mapSeen, kAirfieldMap);
     EXPECT_EQ(std::string(progress->mapName).rfind(kAirfieldName, 0), 0u) << progress->mapName;
     EXPECT_GE(progress->highestY, progress->standingY + kClimb);

@@ -248,7 +248,7 @@ TEST(EndToEnd, TheFrameLimitInPlayEndsTheProgramCleanly) {
     const GameRun& run = *flight.run;
     const Progress& progress = *flight.progress;
     SCOPED_TRACE(StepsReached(progress, kSteps));
-    EXPECT_FALSE(run.SanitizerReported());
+    EXPECT_TRUE(run.RanClean());
     EXPECT_GE(progress.reachedAt[kInPlay], 0);
     EXPECT_EQ(run.status, kFrameLimitStatus);
 }

@@ -87,7 +87,7 @@ TEST(PlayerRoad, FromATypedNameThroughTheTrainingFlightToTheHangarsDoor) {
     EXPECT_EQ(result.run->status, 0);
     for (int step = 0; step < kStepCount; ++step)
         EXPECT_GE(result.progress->reachedAt[step], 0) << ScenarioStepName(step);
-    EXPECT_FALSE(result.run->SanitizerReported());
+    EXPECT_TRUE(result.run->RanClean());
 }
 
 }  // namespace

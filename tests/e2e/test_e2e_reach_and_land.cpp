@@ -87,7 +87,7 @@ TEST(ReachAndLand, TheShortMissionStandsInForMissionOneToTheLevelStart) {
     EXPECT_EQ(result.progress->parts, 2);
     EXPECT_FLOAT_EQ(result.progress->firstTarget[0], kFieldX);
     EXPECT_FLOAT_EQ(result.progress->firstTarget[2], kFieldZ);
-    EXPECT_FALSE(result.run->SanitizerReported());
+    EXPECT_TRUE(result.run->RanClean());
 }
 
 // The whole flight takes about 7900 frames (the walk to the helicopter and

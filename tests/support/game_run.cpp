@@ -91,6 +91,13 @@ bool GameRun::SanitizerReported() const {
            console.find("runtime error:") != std::string::npos;
 }
 
+bool GameRun::GlErrorLogged() const {
+    for (const std::string& line : log)
+        if (line.rfind("GL error", 0) == 0)
+            return true;
+    return false;
+}
+
 const std::vector<std::string>& StartupStages() {
     static const std::vector<std::string> stages = {
         "Window created - parameters setup OK", "Status: Using GLEW", "shaders loaded", "sound initialized",

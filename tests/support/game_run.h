@@ -62,6 +62,10 @@ public:
     // An address or undefined-behaviour sanitizer spoke (its reports land in
     // the log, since start-up sends standard error there).
     bool SanitizerReported() const;
+    // A render pass left a GL error (logged by every build but Release).
+    bool GlErrorLogged() const;
+    // Neither of the two: what every run of the whole game must end with.
+    bool RanClean() const { return !SanitizerReported() && !GlErrorLogged(); }
 
     const int status;  // -1 when the child did not exit (a crash)
     const std::vector<std::string> log;  // "debug.txt"

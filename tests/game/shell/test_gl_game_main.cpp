@@ -55,7 +55,7 @@ TEST(GameMain, TheFrameLimitEndsTheProgramCleanlyFromALoadingScreenAndAScreen) {
         options.frameLimit = frameLimit;
         const GameRun run = RunGameInChild(options);
         EXPECT_EQ(run.status, koravel_test::kFrameLimitStatus);
-        EXPECT_FALSE(run.SanitizerReported());
+        EXPECT_TRUE(run.RanClean());
     }
 }
 
