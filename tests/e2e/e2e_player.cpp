@@ -141,9 +141,9 @@ bool RoadPlayer::ChooseWrittenProfile() {
     return Waited() == 30;
 }
 
-bool RoadPlayer::ChoosePlay(int pointAt) {
+bool RoadPlayer::ChooseMenuRow(int page, int ordinal, int pointAt) {
     int x = 0, y = 0;
-    if (Waited() == pointAt && MenuRowPoint(kMenuPlay, false, x, y)) {
+    if (Waited() == pointAt && MenuRowPoint(ordinal, false, x, y, page)) {
         PointAt(h_, frame(), x, y);
         pointerLeft_ = {x - scwidth / 2, y - scheight / 2};
     }

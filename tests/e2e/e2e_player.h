@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include "first_screens.h"
 #include "game_harness.h"
 #include "game_run.h"
 
@@ -124,7 +125,10 @@ protected:
     // A profile written beforehand: a click on its row chooses it.
     bool ChooseWrittenProfile();
     // The pointer on the main menu's "play" at `pointAt` frames, then Enter.
-    bool ChoosePlay(int pointAt);
+    bool ChoosePlay(int pointAt) { return ChooseMenuRow(kPageMain, kMenuPlay, pointAt); }
+    // The same on the row with this ordinal of a menu page, with no game
+    // running; done twelve frames after Enter.
+    bool ChooseMenuRow(int page, int ordinal, int pointAt);
     // The hangar's eye, entering where the menu left the pointer, turned onto
     // `hotspot` over ten frames; then Enter on it once it glows, and again
     // every twenty frames while the caller still calls. True at the press.

@@ -93,6 +93,31 @@ std::string ScenarioRuntime(const ScenarioOptions& options) {
     return runtime;
 }
 
+// The dialog box's texts pass through here on their way to the game's own
+// hook, so the last one is kept for the parent.
+char* g_dialogKept = nullptr;
+size_t g_dialogKeptSize = 0;
+void (*g_gameDialog)(const char*, float, unsigned) = nullptr;
+
+void KeepDialog(const char* text, float time, unsigned location) {
+    if (g_dialogKept)
+        snprintf(g_dialogKept, g_dialogKeptSize, "%s", text);
+    if (g_gameDialog)
+        g_gameDialog(text, time, location);
+}
+
+void WatchDialog(ScenarioProgress& progress) {
+    g_dialogKept = progress.dialog;
+    g_dialogKeptSize = sizeof progress.dialog;
+    if (g_mission_dialog != KeepDialog) {
+        g_gameDialog = g_mission_dialog;
+        g_mission_dialog = KeepDialog;
+    }
+}
+
+// What the record keeps of a failure is taken this long after it.
+constexpr int kFramesAfterFailure = 60;
+
 class Player : public RoadPlayer {
 public:
     // `runtime`: the folder the game reads its data from once it has started
@@ -101,6 +126,7 @@ public:
         : RoadPlayer(harness, progress, kSteps), o_(options), p_(progress), pilot_(harness),
           runtime_(std::move(runtime)) {
         EndAfter(options.stopAfter, 30);
+        WatchDialog(progress);
     }
 
     void Frame() override {
@@ -112,6 +138,7 @@ public:
         FlightState state;
         if (TestPilot::ReadState(state))
             snprintf(p_.lastState, sizeof p_.lastState, "%s", TestPilot::Describe(state).c_str());
+        WatchForFailure();
         switch (NextStep()) {
             case kStepProfileScreen: ReachedIf(ProfileScreenUp(), kStepProfileScreen); break;
             case kStepProfileChosen: ChooseProfile(); break;
@@ -283,6 +310,34 @@ private:
         }
     }
 
+    // A failure can come at any step once play has begun (a clock running
+    // out, a crash): a second later the record keeps "stats.txt" and where
+    // the bodies are, and the run ends if the scenario asked for that.
+    void WatchForFailure() {
+        if (p_.failedAt == 0 && g_mission_failed && p_.reachedAt[kStepInPlay] != kStepNotReached) {
+            p_.failedAt = frame();
+            Trace("frame %d: mission failed; %s\n", frame(), Seen().c_str());
+        }
+        if (p_.failedAt == 0 || frame() != p_.failedAt + kFramesAfterFailure)
+            return;
+        KeepStats();
+        KeepBodies();
+        if (o_.endAtFailure)
+            h_.SetFrameLimit(frame() + 1);
+    }
+
+    void KeepBodies() {
+        if (btRigidBody* hull = HullBody()) {
+            const dMatrix m = ZAV_PhysicBodyGetMatrix(hull);
+            static_assert(sizeof m == sizeof p_.hull, "the record holds the whole matrix");
+            memcpy(p_.hull, &m, sizeof p_.hull);
+        }
+        if (btRigidBody* pilot = PilotOnFoot()) {
+            const dVector at = ZAV_PhysicBodyGetMatrix(pilot).m_posit;
+            p_.pilotOnFoot[0] = at.m_x, p_.pilotOnFoot[1] = at.m_y, p_.pilotOnFoot[2] = at.m_z;
+        }
+    }
+
     void KeepStats() {
         std::vector<unsigned char> bytes;
         p_.statsSize = 0;
@@ -311,6 +366,9 @@ std::string ScenarioResult::Account() const {
         return "no progress page\n";
     std::string text = StepsReached(*progress, kSteps);
     text += "flight phase " + std::to_string(progress->phase) + ", helicopter " + progress->lastState + "\n";
+    if (progress->failedAt != 0)
+        text += "mission failed at frame " + std::to_string(progress->failedAt) + "\n";
+    text += std::string("last dialog: ") + progress->dialog + "\n";
     return text;
 }
 
@@ -368,6 +426,32 @@ void ExpectScenarioMissionSucceeds(const ScenarioOptions& options, const statist
     EXPECT_EQ(stats.maxlevel, before.maxlevel);
     EXPECT_EQ(stats.maxmission, before.maxmission + 1);
     EXPECT_TRUE(result.run->RanClean());
+}
+
+ScenarioResult ExpectScenarioMissionFails(const ScenarioOptions& options, const statistics& before) {
+    ScenarioResult result = RunScenario(options);
+    if (!result.progress || !result.run) {
+        ADD_FAILURE() << "the scenario did not run";
+        return result;
+    }
+    const ScenarioProgress& progress = *result.progress;
+    SCOPED_TRACE(result.Account());
+    EXPECT_EQ(result.run->status, kFrameLimitStatus);
+    for (int step = 0; step <= kStepInPlay; ++step)
+        EXPECT_GE(progress.reachedAt[step], 0) << ScenarioStepName(step);
+    EXPECT_EQ(progress.mission, options.mission);
+    EXPECT_GT(progress.failedAt, progress.reachedAt[kStepInPlay]);
+    // The standard failure text names the keys that start again or leave.
+    EXPECT_NE(std::string(progress.dialog).find("[ESCAPE]"), std::string::npos) << progress.dialog;
+    // "stats.txt" a second after the failure, through the game's own reader.
+    stats = statistics{};
+    EXPECT_TRUE(LoadStatsFromBytes(progress.stats, static_cast<size_t>(progress.statsSize)));
+    EXPECT_EQ(stats.missions_done, before.missions_done);
+    EXPECT_EQ(stats.reputation, before.reputation);
+    EXPECT_EQ(stats.maxlevel, before.maxlevel);
+    EXPECT_EQ(stats.maxmission, before.maxmission);
+    EXPECT_FALSE(result.run->SanitizerReported());
+    return result;
 }
 
 void WriteProfile(int missionsDone, int reputation, int maxmission, int mission, int numheliSaved) {

@@ -75,6 +75,9 @@ struct ScenarioOptions {
     // The run ends (through the harness's frame limit) soon after this step;
     // kStepCount plays the whole road.
     int stopAfter = kStepCount;
+    // The run ends a second after the mission fails, wherever the player is
+    // on the road then.
+    bool endAtFailure = false;
 };
 
 // What the child reports back.
@@ -84,8 +87,12 @@ struct ScenarioProgress : StepRecord {
     int parts;               // the running mission's parts, and where part 0's first target lies
     float firstTarget[4];
     char lastState[256];     // the pilot's last view of the helicopter
-    unsigned char stats[64]; // "stats.txt" as the game left it on re-entering the hangar
+    unsigned char stats[64]; // "stats.txt" as the game left it on re-entering the hangar, or a second after a failure
     int statsSize;
+    int failedAt;            // the frame the mission failed at; 0 when it did not
+    char dialog[256];        // the last text the mission posted to the dialog box
+    float hull[16];          // a second after the failure: the hull's matrix
+    float pilotOnFoot[3];    // and where the pilot on foot stood
 };
 
 struct ScenarioResult {
@@ -107,6 +114,13 @@ void ExpectScenarioReachesPlay(const ScenarioOptions& options);
 // reader: one more mission done, `reputation` more, the next mission unlocked
 // on the same map (`before`: the statistics the written profile started with).
 void ExpectScenarioMissionSucceeds(const ScenarioOptions& options, const statistics& before, int reputation);
+
+// Runs a scenario that ends a second after its mission failed and checks every
+// step up to the level start, the failure text in the dialog box, and that
+// "stats.txt", read with the game's reader, still holds the statistics the
+// written profile started with (`before`): a failure awards nothing. The
+// result is kept for comparing runs.
+ScenarioResult ExpectScenarioMissionFails(const ScenarioOptions& options, const statistics& before);
 
 // Writes profile slot 0 ("Pilot") with these statistics on map 1, as the game
 // saves them. Called in the child, before the game starts.

@@ -30,13 +30,14 @@ inline void ProfileRowPoint(int row, int& x, int& y) {
 }
 
 // Main menu rows by ordinal.
-constexpr int kMenuPlay = 1, kMenuExit = 8;
+constexpr int kMenuPlay = 1, kMenuControls = 5, kMenuExit = 8;
 
-// A window point on the main page's row with this ordinal, found through the
-// menu's own hit test (gamewas: opened from play); false when none points at it.
-inline bool MenuRowPoint(int ordinal, bool gamewas, int& x, int& y) {
+// A window point on the row with this ordinal of a menu page (the main page
+// unless told), found through the menu's own hit test (gamewas: opened from
+// play); false when none points at it.
+inline bool MenuRowPoint(int ordinal, bool gamewas, int& x, int& y, int page = kPageMain) {
     auto points = [&](int px, int py) {
-        return MenuPointedOrdinal(kPageMain, static_cast<float>(px), static_cast<float>(py), scwidth, scheight,
+        return MenuPointedOrdinal(page, static_cast<float>(px), static_cast<float>(py), scwidth, scheight,
                                   gamewas) == ordinal;
     };
     for (int py = 0; py < scheight; py += 4)

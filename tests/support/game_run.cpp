@@ -19,6 +19,8 @@ namespace {
 void WriteLightSettings(const GameRunOptions& options, const std::string& root) {
     szPathfolder = root;
     mkdir((root + "/Koravel").c_str(), 0755);
+    if (FileExists(root + "/Koravel/ini.gam"))
+        return;
     fullscreen = false;
     scwidth = options.windowWidth;
     scheight = options.windowHeight;
@@ -106,10 +108,11 @@ const std::vector<std::string>& StartupStages() {
 }
 
 GameRun RunGameInChild(const GameRunOptions& options) {
-    TempDir root;
-    const std::string console = root.file("console.txt");
-    const int status = RunInChild([&]() -> int { RunGame(options, root.path()); }, console.c_str());
-    return GameRun(status, Lines(ReadBytes(root.file("Koravel/debug.txt"))), ReadBytes(console));
+    TempDir fresh;
+    const std::string root = options.userFolder.empty() ? fresh.path() : options.userFolder;
+    const std::string console = root + "/console.txt";
+    const int status = RunInChild([&]() -> int { RunGame(options, root); }, console.c_str());
+    return GameRun(status, Lines(ReadBytes(root + "/Koravel/debug.txt")), ReadBytes(console));
 }
 
 }  // namespace koravel_test

@@ -40,6 +40,11 @@ struct GameRunOptions {
     bool endProgramAtLimit = true;
     // Runs in the child once the harness is made: the player's script.
     std::function<void(GameHarness&)> script;
+    // The per-user folder: empty for a fresh one that goes with the run; else
+    // this one, left as the game left it, so that a second run on it is a
+    // second start. The settings above are written only where the folder has
+    // no "ini.gam" yet.
+    std::string userFolder;
 };
 
 class GameRun {

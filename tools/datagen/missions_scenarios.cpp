@@ -1,6 +1,6 @@
 // Short missions round map 01's base for the game's scenario tests, one for
 // each way a mission part can finish (reach, land, hook, carry, set down,
-// fill, put out, sink, hoist), all within a few hundred units of the
+// fill, put out, sink, hoist) and one that runs out of time, all within a few hundred units of the
 // helipad (the bucket's water and the sink's deep water at the nearest sea,
 // about two thousand units west), so a scripted flight ends one in a minute
 // or two where the map's own missions lie farther off.
@@ -75,9 +75,9 @@ constexpr Spot kLoadSpot = {kBasePadX + 30, kBasePadZ - 20};
 // Open ground south of the pad, away from the hangar and the tower.
 constexpr Spot kField = {kBasePadX, kBasePadZ - 150};
 
-Script Begin(int parts, const char* monitor) {
+Script Begin(int parts, const char* monitor, int seconds = 600) {
     Script s;
-    s.Line("#mission_time", {600}).Line("#reputation", {10}).Weather(179.6f, 0, 0, 0);
+    s.Line("#mission_time", {float(seconds)}).Line("#reputation", {10}).Weather(179.6f, 0, 0, 0);
     s.Line("#part_max", {float(parts)});
     s.Text("#text_monitor", monitor);
     return s;
@@ -156,11 +156,21 @@ std::string Hoist() {
     return s.Str();
 }
 
+// A failure: the field south of the pad to reach within a second, which no
+// helicopter standing on the pad does.
+std::string TimeOut() {
+    Script s = Begin(1, "Scenario. Reach the field south of the pad within a second.", 1);
+    s.Part(0, kReach, kField.x, -1, kField.z, 30);
+    s.Text("#text", "Reach the field");
+    s.Text("#mission_text_end", "Scenario complete");
+    return s.Str();
+}
+
 void WriteScenarioMissions(const Context& context) {
     const HeightField& field = IslandHeights(context.small);
     const std::pair<const char*, std::string> missions[] = {
         {"reach_and_land", ReachAndLand()}, {"sling_load", SlingLoad()}, {"bucket", Bucket(field)},
-        {"sink", Sink(field)},              {"hoist", Hoist()},
+        {"sink", Sink(field)},              {"hoist", Hoist()},           {"time_out", TimeOut()},
     };
     for (const auto& [name, text] : missions)
         WriteFile(OutputPath(context, std::string("scenarios/map01/") + name + ".txt"), text);
