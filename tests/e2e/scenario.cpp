@@ -450,7 +450,7 @@ ScenarioResult ExpectScenarioMissionFails(const ScenarioOptions& options, const 
     EXPECT_EQ(stats.reputation, before.reputation);
     EXPECT_EQ(stats.maxlevel, before.maxlevel);
     EXPECT_EQ(stats.maxmission, before.maxmission);
-    EXPECT_FALSE(result.run->SanitizerReported());
+    EXPECT_TRUE(result.run->RanClean());
     return result;
 }
 

@@ -139,7 +139,7 @@ TEST(SecondStart, FindsTheProfileItsStatisticsAndTheKeyBoundInTheFirst) {
         EXPECT_EQ(first.status, 0) << "the exit row ends the program";
         EXPECT_NE(record->autohoverBefore, kNewKey);
         EXPECT_EQ(record->autohoverAfter, kNewKey);
-        EXPECT_FALSE(first.SanitizerReported());
+        EXPECT_TRUE(first.RanClean());
     }
 
     const GameRun second = Start<SecondStart>(folder.path(), *record, false);
@@ -153,7 +153,7 @@ TEST(SecondStart, FindsTheProfileItsStatisticsAndTheKeyBoundInTheFirst) {
     EXPECT_EQ(record->found.maxlevel, 1);
     EXPECT_EQ(record->found.maxmission, kMaxMission);
     EXPECT_EQ(record->autohoverFound, kNewKey);
-    EXPECT_FALSE(second.SanitizerReported());
+    EXPECT_TRUE(second.RanClean());
 }
 
 }  // namespace
