@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -358,6 +359,19 @@ private:
 };
 
 }  // namespace
+
+void LandAndStopEngine(FlightContext& c, float x, float z, int landing) {
+    const FlightState& s = c.state;
+    if (c.phase == landing) {
+        c.pilot.Hold(LandAt(s, x, z));
+        if (s.contact && std::fabs(s.vy) < 0.5f && c.since > 60)
+            c.phase = landing + 1;
+        return;
+    }
+    c.pilot.Hold(FlightKeys{});
+    if (s.engine && c.since % 60 == 30)
+        c.pilot.TapEngine();
+}
 
 const char* ScenarioStepName(int step) { return step >= 0 && step < kStepCount ? kStepNames[step] : "?"; }
 

@@ -59,6 +59,11 @@ struct FlightContext {
 };
 using FlightPlan = std::function<void(FlightContext&)>;
 
+// The end of a flight home, as two phases of a plan: in phase `landing` the
+// pilot sinks onto (x, z); once the skids have rested a second, the next
+// phase taps the engine off, once a second until it is.
+void LandAndStopEngine(FlightContext& c, float x, float z, int landing);
+
 struct ScenarioOptions {
     // True: a fresh folder and a typed name. False: `writeProfile` writes slot 0
     // before the game starts (with the game's SaveProfiles and SaveStats).

@@ -42,15 +42,8 @@ void TrainingFlight(FlightContext& c) {
             if (DistanceTo(s, kPadX, kPadZ) < 6 && std::fabs(s.vx) + std::fabs(s.vz) < 2)
                 c.phase = 3;
             break;
-        case 3:  // down onto it
-            c.pilot.Hold(LandAt(s, kPadX, kPadZ));
-            if (s.contact && std::fabs(s.vy) < 0.5f && c.since > 60)
-                c.phase = 4;
-            break;
-        default:  // engine off, once a second until it is
-            c.pilot.Hold(FlightKeys{});
-            if (s.engine && c.since % 60 == 30)
-                c.pilot.TapEngine();
+        default:  // down onto it, engine off
+            LandAndStopEngine(c, kPadX, kPadZ, 3);
             break;
     }
 }
