@@ -83,7 +83,7 @@ struct ScenarioProgress : StepRecord {
     int mission, helicopter; // the running game's mission number and helicopter once in play
     int parts;               // the running mission's parts, and where part 0's first target lies
     float firstTarget[4];
-    char lastState[256];     // the pilot's last view of the helicopter
+    char lastState[384];     // the pilot's last view of the helicopter
     unsigned char stats[64]; // "stats.txt" as the game left it on re-entering the hangar
     int statsSize;
 };
