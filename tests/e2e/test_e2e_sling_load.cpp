@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 
 #include "main.h"
 #include "missions.h"
@@ -151,6 +153,15 @@ TEST(SlingLoad, TheShortMissionStandsInForMissionOneToTheLevelStart) {
     EXPECT_EQ(result.progress->parts, 3);
     EXPECT_FLOAT_EQ(result.progress->firstTarget[0], kCrateX);
     EXPECT_FLOAT_EQ(result.progress->firstTarget[2], kCrateZ);
+    // The crate stands on the ground beside the pad, its apex about three
+    // units over it (placed under the ground, it would fall through the world).
+    float x = 0, y = 0, z = 0, ground = 0;
+    const char* load = strstr(result.progress->lastState, "load apex");
+    ASSERT_TRUE(load) << "the pilot sees the crate";
+    ASSERT_EQ(sscanf(load, "load apex (%f, %f, %f) ground %f", &x, &y, &z, &ground), 4);
+    EXPECT_NEAR(x, kCrateX, 0.5f);
+    EXPECT_NEAR(z, kCrateZ, 0.5f);
+    EXPECT_NEAR(y - ground, 3, 1);
     EXPECT_FALSE(result.run->SanitizerReported());
 }
 
