@@ -370,6 +370,26 @@ void ExpectScenarioMissionSucceeds(const ScenarioOptions& options, const statist
     EXPECT_FALSE(result.run->SanitizerReported());
 }
 
+ScenarioOptions ShortMissionOnMapOne(const std::string& name, FlightPlan flight) {
+    ScenarioOptions options;
+    options.typeName = false;
+    options.writeProfile = [] { WriteProfile(0, 0, 1, 1, 1); };
+    options.mission = 1;
+    options.helicopter = 1;
+    options.scenarioMission = name;
+    options.flight = std::move(flight);
+    return options;
+}
+
+statistics ShortMissionProfileStats() {
+    statistics before{};
+    before.missions_done = 0;
+    before.reputation = 0;
+    before.maxlevel = 1;
+    before.maxmission = 1;
+    return before;
+}
+
 void WriteProfile(int missionsDone, int reputation, int maxmission, int mission, int numheliSaved) {
     // The game's own folder layout: <folder>/Koravel/<slot>/.
     mkdir(ProfileFilePath(0, "").c_str(), 0755);

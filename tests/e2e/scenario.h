@@ -108,6 +108,13 @@ void ExpectScenarioReachesPlay(const ScenarioOptions& options);
 // on the same map (`before`: the statistics the written profile started with).
 void ExpectScenarioMissionSucceeds(const ScenarioOptions& options, const statistics& before, int reputation);
 
+// The short mission `name` round map 01's base in place of map 1's mission
+// 1, flown with helicopter 1 by `flight`, from a profile written fresh on map
+// 1 with mission 1 unlocked; ShortMissionProfileStats() are the statistics
+// that profile starts with.
+ScenarioOptions ShortMissionOnMapOne(const std::string& name, FlightPlan flight);
+statistics ShortMissionProfileStats();
+
 // Writes profile slot 0 ("Pilot") with these statistics on map 1, as the game
 // saves them. Called in the child, before the game starts.
 void WriteProfile(int missionsDone, int reputation, int maxmission, int mission, int numheliSaved);

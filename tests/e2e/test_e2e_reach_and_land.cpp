@@ -63,16 +63,7 @@ void ReachAndLand(FlightContext& c) {
 // the field.
 // A fresh profile written on map 1 with mission 1 unlocked; the short
 // mission in place of mission 1, flown with helicopter 1.
-ScenarioOptions ShortMission() {
-    ScenarioOptions options;
-    options.typeName = false;
-    options.writeProfile = [] { WriteProfile(0, 0, 1, 1, 1); };
-    options.mission = 1;
-    options.helicopter = 1;
-    options.scenarioMission = "reach_and_land";
-    options.flight = ReachAndLand;
-    return options;
-}
+ScenarioOptions ShortMission() { return ShortMissionOnMapOne("reach_and_land", ReachAndLand); }
 
 TEST(ReachAndLand, TheShortMissionStandsInForMissionOneToTheLevelStart) {
     ScenarioOptions options = ShortMission();
@@ -96,15 +87,10 @@ TEST(ReachAndLand, TheShortMissionStandsInForMissionOneToTheLevelStart) {
 TEST(ReachAndLand, FlownFromAWrittenProfileToTheMissionsSuccess) {
     if (!WholeFlightWanted())
         GTEST_SKIP() << "set KORAVEL_E2E_FLIGHT to fly the mission";
-    statistics before{};
-    before.missions_done = 0;
-    before.reputation = 0;
-    before.maxlevel = 1;
-    before.maxmission = 1;
     ScenarioOptions options = ShortMission();
     options.stopAfter = kStepMissionDone;
     options.frameLimit = 9000;
-    ExpectScenarioMissionSucceeds(options, before, 10);
+    ExpectScenarioMissionSucceeds(options, ShortMissionProfileStats(), 10);
 }
 
 }  // namespace

@@ -127,16 +127,7 @@ void SlingLoad(FlightContext& c) {
 
 // A fresh profile written on map 1 with mission 1 unlocked; the short
 // mission in place of mission 1, flown with helicopter 1.
-ScenarioOptions ShortMission() {
-    ScenarioOptions options;
-    options.typeName = false;
-    options.writeProfile = [] { WriteProfile(0, 0, 1, 1, 1); };
-    options.mission = 1;
-    options.helicopter = 1;
-    options.scenarioMission = "sling_load";
-    options.flight = SlingLoad;
-    return options;
-}
+ScenarioOptions ShortMission() { return ShortMissionOnMapOne("sling_load", SlingLoad); }
 
 // The short mission is found in place of map 1's mission 1 through the
 // computer and the level start: three parts, the first at the crate.
@@ -170,15 +161,10 @@ TEST(SlingLoad, TheShortMissionStandsInForMissionOneToTheLevelStart) {
 TEST(SlingLoad, FlownFromAWrittenProfileToTheMissionsSuccess) {
     if (!WholeFlightWanted())
         GTEST_SKIP() << "set KORAVEL_E2E_FLIGHT to fly the mission";
-    statistics before{};
-    before.missions_done = 0;
-    before.reputation = 0;
-    before.maxlevel = 1;
-    before.maxmission = 1;
     ScenarioOptions options = ShortMission();
     options.stopAfter = kStepMissionDone;
     options.frameLimit = 12000;
-    ExpectScenarioMissionSucceeds(options, before, 10);
+    ExpectScenarioMissionSucceeds(options, ShortMissionProfileStats(), 10);
 }
 
 }  // namespace
