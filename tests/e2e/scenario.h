@@ -57,6 +57,11 @@ struct FlightContext {
     int& phase;
     int since;
 };
+
+// The first step of a flight plan: up toward `above` the ground, and once
+// clear of it the autohover, which holds what the keys leave alone; true on
+// the frame the autohover goes on.
+bool LiftOff(FlightContext& c, float above);
 using FlightPlan = std::function<void(FlightContext&)>;
 
 struct ScenarioOptions {
@@ -114,6 +119,12 @@ void ExpectScenarioMissionSucceeds(const ScenarioOptions& options, const statist
 // that profile starts with.
 ScenarioOptions ShortMissionOnMapOne(const std::string& name, FlightPlan flight);
 statistics ShortMissionProfileStats();
+
+// Runs a short mission that stops once in play and checks it got there with
+// mission 1, helicopter 1, `parts` parts and part 0's first target at
+// (targetX, targetZ); `result` keeps the run for more checks.
+void ExpectShortMissionInPlay(const ScenarioOptions& options, int parts, float targetX, float targetZ,
+                              ScenarioResult& result);
 
 // Writes profile slot 0 ("Pilot") with these statistics on map 1, as the game
 // saves them. Called in the child, before the game starts.

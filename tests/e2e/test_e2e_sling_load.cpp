@@ -93,12 +93,9 @@ void SetDown(FlightContext& c) {
 void SlingLoad(FlightContext& c) {
     const FlightState& s = c.state;
     switch (c.phase) {
-        case 0:  // lift off, then the autohover holds what the keys leave alone
-            c.pilot.Hold(HoldHeight(s, s.ground + kAbove));
-            if (s.y > s.ground + 6) {
-                c.pilot.TapAutohover();
+        case 0:
+            if (LiftOff(c, kAbove))
                 c.phase = 1;
-            }
             break;
         case 1:  // over to the crate
             Approach(c, kCrateX, kCrateZ, kAbove, 14);
@@ -132,18 +129,10 @@ ScenarioOptions ShortMission() { return ShortMissionOnMapOne("sling_load", Sling
 // The short mission is found in place of map 1's mission 1 through the
 // computer and the level start: three parts, the first at the crate.
 TEST(SlingLoad, TheShortMissionStandsInForMissionOneToTheLevelStart) {
-    ScenarioOptions options = ShortMission();
-    options.stopAfter = kStepInPlay;
-    options.frameLimit = 2500;
-    ScenarioResult result = RunScenario(options);
-    ASSERT_TRUE(result.progress && result.run);
+    ScenarioResult result;
+    ExpectShortMissionInPlay(ShortMission(), 3, kCrateX, kCrateZ, result);
+    ASSERT_TRUE(result.progress);
     SCOPED_TRACE(result.Account());
-    ASSERT_GE(result.progress->reachedAt[kStepInPlay], 0);
-    EXPECT_EQ(result.progress->mission, 1);
-    EXPECT_EQ(result.progress->helicopter, 1);
-    EXPECT_EQ(result.progress->parts, 3);
-    EXPECT_FLOAT_EQ(result.progress->firstTarget[0], kCrateX);
-    EXPECT_FLOAT_EQ(result.progress->firstTarget[2], kCrateZ);
     // The crate stands on the ground beside the pad, its apex about three
     // units over it (placed under the ground, it would fall through the world).
     float x = 0, y = 0, z = 0, ground = 0;
@@ -153,7 +142,6 @@ TEST(SlingLoad, TheShortMissionStandsInForMissionOneToTheLevelStart) {
     EXPECT_NEAR(x, kCrateX, 0.5f);
     EXPECT_NEAR(z, kCrateZ, 0.5f);
     EXPECT_NEAR(y - ground, 3, 1);
-    EXPECT_FALSE(result.run->SanitizerReported());
 }
 
 // The whole flight is far longer than a test run may take on a software
