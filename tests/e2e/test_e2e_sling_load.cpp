@@ -144,8 +144,10 @@ TEST(SlingLoad, TheShortMissionStandsInForMissionOneToTheLevelStart) {
     EXPECT_NEAR(y - ground, 3, 1);
 }
 
-// The whole flight is far longer than a test run may take on a software
-// renderer: it flies when KORAVEL_E2E_FLIGHT is set.
+// The whole flight takes about 7100 frames (the walk to the helicopter and
+// the rotor's spin-up 2950 of them, the carry at walking pace near 2000), far
+// more than a test run may on a software renderer: it flies when
+// KORAVEL_E2E_FLIGHT is set.
 TEST(SlingLoad, FlownFromAWrittenProfileToTheMissionsSuccess) {
     if (!WholeFlightWanted())
         GTEST_SKIP() << "set KORAVEL_E2E_FLIGHT to fly the mission";
