@@ -6,6 +6,7 @@
 
 #include "core/zav_keyboard.h"
 #include "main.h"
+#include "missions.h"
 #include "physic.h"
 #include "physics/zav_physic.h"
 
@@ -69,12 +70,12 @@ bool TurnToward(const FlightState& s, float x, float z, FlightKeys& keys, float 
     return std::fabs(bearing) <= tolerance;
 }
 
-FlightKeys FlyTo(const FlightState& s, float x, float z, float height) {
+FlightKeys FlyTo(const FlightState& s, float x, float z, float height, float cruise) {
     FlightKeys keys = HoldHeight(s, height);
     const float distance = DistanceTo(s, x, z);
     const bool facing = TurnToward(s, x, z, keys, 20);
     // Turning on the spot: the cyclic only stops the hull.
-    const float ahead = facing ? ApproachSpeed(distance, 14) : 0;
+    const float ahead = facing ? ApproachSpeed(distance, cruise) : 0;
     Cyclic(s, ahead, 0, keys);
     return keys;
 }
@@ -99,7 +100,69 @@ FlightKeys LandAt(const FlightState& s, float x, float z) {
     return keys;
 }
 
+FlightKeys HookOver(const FlightState& s, float ropeLength) {
+    if (!s.hasRopeTop || !s.hasLoad)
+        return HoldHeight(s, s.y);
+    return HoverOver(s, s.loadX - (s.topX - s.x), s.loadZ - (s.topZ - s.z), s.loadY + ropeLength - (s.topY - s.y));
+}
+
+FlightKeys HoldLoadAt(const FlightState& s, float x, float z, float apexHeight) {
+    return HoverOver(s, x, z, s.hasLoad ? s.y + apexHeight - s.loadY : s.y);
+}
+
+float HookMiss(const FlightState& s, float ropeLength) {
+    if (!s.hasRopeTop || !s.hasLoad)
+        return 1e9f;
+    const float dx = s.topX - s.loadX, dy = s.topY - (s.loadY + ropeLength), dz = s.topZ - s.loadZ;
+    return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
 // ---- the pilot in the game -----------------------------------------------------------
+
+namespace {
+
+// Where the rope hangs from the hull: the helicopter's rope joint.
+bool ReadRopeTop(btRigidBody* hull, FlightState& s) {
+    float rest[3];
+    if (!g_helicopter.m_model || g_helicopter.m_joint_line_index < 0 ||
+        !g_helicopter.m_model->GetJointStaticPosition(g_helicopter.m_joint_line_index, rest))
+        return false;
+    const dVector top = ZAV_PhysicBodyGetMatrix(hull).TransformVector(dVector(rest[0], rest[1], rest[2], 1));
+    s.topX = top.m_x;
+    s.topY = top.m_y;
+    s.topZ = top.m_z;
+    return true;
+}
+
+// The body of the current part's first target that names a placed building.
+btRigidBody* CurrentLoad() {
+    const game_missions_part_t* part = g_mission_in_progress ? MissionCurrentPart() : nullptr;
+    for (int t = 0; part && t < part->m_target_max && t < MULTITARGET_MAX; ++t) {
+        const int i = part->m_target[t].m_index;
+        if (i >= 0 && i < MAXBUILDINGS && i < BUILDINGS_MAX && g_physic_building[i].m_physic)
+            return g_physic_building[i].m_physic->m_body;
+    }
+    return nullptr;
+}
+
+// The load's sling apex (its first joint) and its velocity.
+bool ReadLoad(FlightState& s) {
+    btRigidBody* load = CurrentLoad();
+    dVector apex;
+    if (!load || !ZAV_PhysicBodyGetJointPosition(load, 0, apex))
+        return false;
+    const dVector v = ZAV_PhysicBodyGetLinearVelocity(load);
+    s.loadX = apex.m_x;
+    s.loadY = apex.m_y;
+    s.loadZ = apex.m_z;
+    s.loadVX = v.m_x;
+    s.loadVY = v.m_y;
+    s.loadVZ = v.m_z;
+    s.loadGround = GetLandHeight(s.loadX, s.loadZ);
+    return true;
+}
+
+}  // namespace
 
 bool TestPilot::ReadState(FlightState& s) {
     btRigidBody* hull = g_helicopter.m_physic ? g_helicopter.m_physic->m_body : nullptr;
@@ -123,6 +186,10 @@ bool TestPilot::ReadState(FlightState& s) {
     s.contact = g_helicopter.m_contact;
     s.autohover = g_helicopter.m_autohover;
     s.engine = player.enginestart;
+    s.hasRopeTop = ReadRopeTop(hull, s);
+    s.hasLoad = ReadLoad(s);
+    s.hookReady = g_heli_rope_connect_zone >= 0;
+    s.hooked = g_physic_target_rope_joint != nullptr;
     return true;
 }
 
@@ -159,7 +226,13 @@ std::string TestPilot::Describe(const FlightState& s) {
              "at (%.1f, %.1f, %.1f) ground %.1f, velocity (%.1f, %.1f, %.1f), nose (%.2f, %.2f)%s%s%s", s.x, s.y,
              s.z, s.ground, s.vx, s.vy, s.vz, s.noseX, s.noseZ, s.contact ? ", on the ground" : "",
              s.engine ? ", engine on" : "", s.autohover ? ", autohover" : "");
-    return line;
+    std::string text = line;
+    if (s.hasLoad) {
+        snprintf(line, sizeof line, "; load apex (%.1f, %.1f, %.1f) ground %.1f%s%s", s.loadX, s.loadY, s.loadZ,
+                 s.loadGround, s.hookReady ? ", hook ready" : "", s.hooked ? ", hooked" : "");
+        text += line;
+    }
+    return text;
 }
 
 }  // namespace koravel_test

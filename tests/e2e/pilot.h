@@ -23,6 +23,17 @@ struct FlightState {
     bool contact = false;          // the skids touch the ground
     bool autohover = false;
     bool engine = false;
+    // The cargo rope: where it hangs from the hull (while the part has one),
+    // and the sling apex of the current part's load (a player sees the crate
+    // and the hook's marker, green when the rope key would hook it).
+    bool hasRopeTop = false;
+    float topX = 0, topY = 0, topZ = 0;
+    bool hasLoad = false;
+    float loadX = 0, loadY = 0, loadZ = 0;
+    float loadVX = 0, loadVY = 0, loadVZ = 0;
+    float loadGround = 0;  // terrain height under the load
+    bool hookReady = false;
+    bool hooked = false;
 };
 
 // The flight keys held this frame.
@@ -51,13 +62,27 @@ bool TurnToward(const FlightState& s, float x, float z, FlightKeys& keys, float 
 // Flies toward (x, z) at `height`: turns first, then the cyclic drives along
 // the nose with a ground speed asked for that falls off near the point, and
 // side drift is cancelled with the sideways cyclic.
-FlightKeys FlyTo(const FlightState& s, float x, float z, float height);
+// `cruise`: the ground speed far from the point (slower with a load on the
+// rope, whose drag the hull has to pull).
+FlightKeys FlyTo(const FlightState& s, float x, float z, float height, float cruise = 14);
 
 // Holds still over (x, z) at `height`: the cyclic cancels the drift toward the point.
 FlightKeys HoverOver(const FlightState& s, float x, float z, float height);
 
 // Sinks gently onto the ground over (x, z): the collective asks for a slow descent.
 FlightKeys LandAt(const FlightState& s, float x, float z);
+
+// Holds the rope top `ropeLength` over the load's sling apex, where the hook
+// catches it: the hull hovers offset by where the rope hangs from it.
+FlightKeys HookOver(const FlightState& s, float ropeLength);
+
+// Hovers over (x, z) with the hooked load's apex at `apexHeight`: the hull's
+// height moves by what the apex is off.
+FlightKeys HoldLoadAt(const FlightState& s, float x, float z, float apexHeight);
+
+// Distance from the rope top to `ropeLength` over the load's apex; large
+// without a rope or a load.
+float HookMiss(const FlightState& s, float ropeLength);
 
 // Horizontal distance from the hull to (x, z).
 float DistanceTo(const FlightState& s, float x, float z);

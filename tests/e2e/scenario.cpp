@@ -468,6 +468,52 @@ ScenarioResult ExpectScenarioMissionFails(const ScenarioOptions& options, const 
     return result;
 }
 
+ScenarioOptions ShortMissionOnMapOne(const std::string& name, FlightPlan flight) {
+    ScenarioOptions options;
+    options.typeName = false;
+    options.writeProfile = [] { WriteProfile(0, 0, 1, 1, 1); };
+    options.mission = 1;
+    options.helicopter = 1;
+    options.scenarioMission = name;
+    options.flight = std::move(flight);
+    return options;
+}
+
+statistics ShortMissionProfileStats() {
+    statistics before{};
+    before.missions_done = 0;
+    before.reputation = 0;
+    before.maxlevel = 1;
+    before.maxmission = 1;
+    return before;
+}
+
+bool LiftOff(FlightContext& c, float above) {
+    const FlightState& s = c.state;
+    c.pilot.Hold(HoldHeight(s, s.ground + above));
+    if (s.y <= s.ground + 6)
+        return false;
+    c.pilot.TapAutohover();
+    return true;
+}
+
+void ExpectShortMissionInPlay(const ScenarioOptions& options, int parts, float targetX, float targetZ,
+                              ScenarioResult& result) {
+    ScenarioOptions toPlay = options;
+    toPlay.stopAfter = kStepInPlay;
+    toPlay.frameLimit = 2500;
+    result = RunScenario(toPlay);
+    ASSERT_TRUE(result.progress && result.run);
+    SCOPED_TRACE(result.Account());
+    ASSERT_GE(result.progress->reachedAt[kStepInPlay], 0);
+    EXPECT_EQ(result.progress->mission, 1);
+    EXPECT_EQ(result.progress->helicopter, 1);
+    EXPECT_EQ(result.progress->parts, parts);
+    EXPECT_FLOAT_EQ(result.progress->firstTarget[0], targetX);
+    EXPECT_FLOAT_EQ(result.progress->firstTarget[2], targetZ);
+    EXPECT_TRUE(result.run->RanClean());
+}
+
 void WriteProfile(int missionsDone, int reputation, int maxmission, int mission, int numheliSaved) {
     // The game's own folder layout: <folder>/Koravel/<slot>/.
     mkdir(ProfileFilePath(0, "").c_str(), 0755);

@@ -57,6 +57,11 @@ struct FlightContext {
     int& phase;
     int since;
 };
+
+// The first step of a flight plan: up toward `above` the ground, and once
+// clear of it the autohover, which holds what the keys leave alone; true on
+// the frame the autohover goes on.
+bool LiftOff(FlightContext& c, float above);
 using FlightPlan = std::function<void(FlightContext&)>;
 
 // The end of a flight home, as two phases of a plan: in phase `landing` the
@@ -91,7 +96,7 @@ struct ScenarioProgress : StepRecord {
     int mission, helicopter; // the running game's mission number and helicopter once in play
     int parts;               // the running mission's parts, and where part 0's first target lies
     float firstTarget[4];
-    char lastState[256];     // the pilot's last view of the helicopter
+    char lastState[384];     // the pilot's last view of the helicopter
     unsigned char stats[64]; // "stats.txt" as the game left it on re-entering the hangar, or a second after a failure
     int statsSize;
     int failedAt;            // the frame the mission failed at; 0 when it did not
@@ -126,6 +131,19 @@ void ExpectScenarioMissionSucceeds(const ScenarioOptions& options, const statist
 // written profile started with (`before`): a failure awards nothing. The
 // result is kept for comparing runs.
 ScenarioResult ExpectScenarioMissionFails(const ScenarioOptions& options, const statistics& before);
+
+// The short mission `name` round map 01's base in place of map 1's mission
+// 1, flown with helicopter 1 by `flight`, from a profile written fresh on map
+// 1 with mission 1 unlocked; ShortMissionProfileStats() are the statistics
+// that profile starts with.
+ScenarioOptions ShortMissionOnMapOne(const std::string& name, FlightPlan flight);
+statistics ShortMissionProfileStats();
+
+// Runs a short mission that stops once in play and checks it got there with
+// mission 1, helicopter 1, `parts` parts and part 0's first target at
+// (targetX, targetZ); `result` keeps the run for more checks.
+void ExpectShortMissionInPlay(const ScenarioOptions& options, int parts, float targetX, float targetZ,
+                              ScenarioResult& result);
 
 // Writes profile slot 0 ("Pilot") with these statistics on map 1, as the game
 // saves them. Called in the child, before the game starts.

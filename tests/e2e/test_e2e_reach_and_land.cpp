@@ -26,12 +26,9 @@ constexpr float kAbove = 15;  // cruise height over the ground
 void ReachAndLand(FlightContext& c) {
     const FlightState& s = c.state;
     switch (c.phase) {
-        case 0:  // lift off, then the autohover holds what the keys leave alone
-            c.pilot.Hold(HoldHeight(s, s.ground + kAbove));
-            if (s.y > s.ground + 6) {
-                c.pilot.TapAutohover();
+        case 0:
+            if (LiftOff(c, kAbove))
                 c.phase = 1;
-            }
             break;
         case 1:  // over the field until the zone counts
             c.pilot.Hold(DistanceTo(s, kFieldX, kFieldZ) > 15 ? FlyTo(s, kFieldX, kFieldZ, s.ground + kAbove)
@@ -56,31 +53,11 @@ void ReachAndLand(FlightContext& c) {
 // the field.
 // A fresh profile written on map 1 with mission 1 unlocked; the short
 // mission in place of mission 1, flown with helicopter 1.
-ScenarioOptions ShortMission() {
-    ScenarioOptions options;
-    options.typeName = false;
-    options.writeProfile = [] { WriteProfile(0, 0, 1, 1, 1); };
-    options.mission = 1;
-    options.helicopter = 1;
-    options.scenarioMission = "reach_and_land";
-    options.flight = ReachAndLand;
-    return options;
-}
+ScenarioOptions ShortMission() { return ShortMissionOnMapOne("reach_and_land", ReachAndLand); }
 
 TEST(ReachAndLand, TheShortMissionStandsInForMissionOneToTheLevelStart) {
-    ScenarioOptions options = ShortMission();
-    options.stopAfter = kStepInPlay;
-    options.frameLimit = 2500;
-    ScenarioResult result = RunScenario(options);
-    ASSERT_TRUE(result.progress && result.run);
-    SCOPED_TRACE(result.Account());
-    ASSERT_GE(result.progress->reachedAt[kStepInPlay], 0);
-    EXPECT_EQ(result.progress->mission, 1);
-    EXPECT_EQ(result.progress->helicopter, 1);
-    EXPECT_EQ(result.progress->parts, 2);
-    EXPECT_FLOAT_EQ(result.progress->firstTarget[0], kFieldX);
-    EXPECT_FLOAT_EQ(result.progress->firstTarget[2], kFieldZ);
-    EXPECT_TRUE(result.run->RanClean());
+    ScenarioResult result;
+    ExpectShortMissionInPlay(ShortMission(), 2, kFieldX, kFieldZ, result);
 }
 
 // The whole flight takes about 7900 frames (the walk to the helicopter and
@@ -89,15 +66,10 @@ TEST(ReachAndLand, TheShortMissionStandsInForMissionOneToTheLevelStart) {
 TEST(ReachAndLand, FlownFromAWrittenProfileToTheMissionsSuccess) {
     if (!WholeFlightWanted())
         GTEST_SKIP() << "set KORAVEL_E2E_FLIGHT to fly the mission";
-    statistics before{};
-    before.missions_done = 0;
-    before.reputation = 0;
-    before.maxlevel = 1;
-    before.maxmission = 1;
     ScenarioOptions options = ShortMission();
     options.stopAfter = kStepMissionDone;
     options.frameLimit = 9000;
-    ExpectScenarioMissionSucceeds(options, before, 10);
+    ExpectScenarioMissionSucceeds(options, ShortMissionProfileStats(), 10);
 }
 
 }  // namespace

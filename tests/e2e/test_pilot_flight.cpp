@@ -224,4 +224,41 @@ TEST_F(PilotFlight, FliesToAPointHoldsThereComesBackAndLands) {
     printf("frames: there %d, back %d, landed %d\n", there, back, landed);
 }
 
+// The hook catches a load while the rope top is within four units of the
+// point a rope's length over the load's sling apex: the hook law brings the
+// rope top there from cruise and keeps it there for two seconds (the hull
+// rocks about it by a unit or so: the hook's fade lasts a while). The load
+// is one the pilot is shown: the level has no mission.
+TEST_F(PilotFlight, HoldsTheRopeTopWhereTheHookCatches) {
+    SetRope(1);
+    ASSERT_GE(g_helicopter.m_joint_line_index, 0) << "the helicopter has a cargo rope joint";
+    StartEngine();
+    ASSERT_GT(Fly([](const FlightState& s) { return HoldHeight(s, kGround + 15); },
+                  [](const FlightState& s) { return s.y > kGround + 6; }, 900),
+              0);
+    Tap(ZAVK_h);
+    const float crateX = FlightLevel::kStartX + 30, crateZ = FlightLevel::kStartZ - 20;
+    const auto shown = [&](FlightState s) {
+        s.hasLoad = true;
+        s.loadX = crateX;
+        s.loadY = kGround + 1.5f;
+        s.loadZ = crateZ;
+        s.loadGround = kGround;
+        return s;
+    };
+    ASSERT_GE(Fly([&](const FlightState& s) { return FlyTo(s, crateX, crateZ, kGround + 15); },
+                  [&](const FlightState& s) { return DistanceTo(s, crateX, crateZ) < 6; }, 1800),
+              0);
+    ASSERT_TRUE(State().hasRopeTop);
+    int within = 0;
+    const int held = Fly([&](const FlightState& s) { return HookOver(shown(s), 10); },
+                         [&](const FlightState& s) {
+                             within = HookMiss(shown(s), 10) < 2.5f ? within + 1 : 0;
+                             return within >= 120;
+                         },
+                         1200);
+    EXPECT_GE(held, 0) << TestPilot::Describe(shown(State())) << ", miss " << HookMiss(shown(State()), 10);
+    printf("frames to hold the hook point: %d\n", held);
+}
+
 }  // namespace

@@ -88,4 +88,69 @@ TEST(PilotLaws, HoveringCancelsDriftAndLandingOnlyEverSinks) {
     EXPECT_TRUE(keys.lower);
 }
 
+// The same hull with the cargo rope hanging from two units under it and a
+// crate whose sling apex lies a rope's length (10) under the rope top.
+FlightState OverACrate() {
+    FlightState s = AtRest();
+    s.hasRopeTop = true;
+    s.topX = 100;
+    s.topY = 48;
+    s.topZ = 100;
+    s.hasLoad = true;
+    s.loadX = 100;
+    s.loadY = 38;
+    s.loadZ = 100;
+    s.loadGround = 36;
+    return s;
+}
+
+// The hook aims the rope top, not the hull: where the rope hangs off the
+// hull's centre the hull stands off the crate by as much.
+TEST(PilotLaws, HookingHoldsTheRopeTopARopesLengthOverTheApex) {
+    struct Case {
+        const char* name;
+        float topX, loadX, loadY;
+        bool forward, back, raise, lower;
+    } cases[] = {
+        {"right over the hook point", 100, 100, 38, false, false, false, false},
+        {"the crate ahead of the nose", 100, 110, 38, true, false, false, false},
+        {"the crate behind", 100, 90, 38, false, true, false, false},
+        {"the rope hangs behind the hull's centre", 96, 100, 38, true, false, false, false},
+        {"too high over the crate", 100, 100, 30, false, false, false, true},
+        {"too low", 100, 100, 44, false, false, true, false},
+    };
+    for (const Case& c : cases) {
+        FlightState s = OverACrate();
+        s.topX = c.topX;
+        s.loadX = c.loadX;
+        s.loadY = c.loadY;
+        const FlightKeys keys = koravel_test::HookOver(s, 10);
+        EXPECT_EQ(keys.forward, c.forward) << c.name;
+        EXPECT_EQ(keys.back, c.back) << c.name;
+        EXPECT_EQ(keys.raise, c.raise) << c.name;
+        EXPECT_EQ(keys.lower, c.lower) << c.name;
+    }
+    FlightState s = OverACrate();
+    EXPECT_NEAR(koravel_test::HookMiss(s, 10), 0, 1e-4);
+    s.loadX = 103;
+    s.loadY = 34;
+    EXPECT_NEAR(koravel_test::HookMiss(s, 10), 5, 1e-4);
+    s.hasLoad = false;
+    EXPECT_GT(koravel_test::HookMiss(s, 10), 1000) << "no load is never in reach";
+    EXPECT_EQ(koravel_test::HookOver(s, 10), koravel_test::HoldHeight(s, s.y)) << "no load: hold where it is";
+}
+
+// Setting down moves the hull by what the hooked load's apex is off.
+TEST(PilotLaws, SettingDownMovesTheHullByWhatTheLoadIsOff) {
+    FlightState s = OverACrate();
+    s.hooked = true;
+    EXPECT_TRUE(koravel_test::HoldLoadAt(s, 100, 100, 30).lower);
+    EXPECT_TRUE(koravel_test::HoldLoadAt(s, 100, 100, 45).raise);
+    const FlightKeys there = koravel_test::HoldLoadAt(s, 100, 100, 38);
+    EXPECT_FALSE(there.raise || there.lower);
+    s.hasLoad = false;
+    EXPECT_EQ(koravel_test::HoldLoadAt(s, 100, 100, 30), koravel_test::HoverOver(s, 100, 100, s.y))
+        << "no load: hold the height";
+}
+
 }  // namespace
