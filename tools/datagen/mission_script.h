@@ -68,6 +68,15 @@ public:
     Script& Person(int entry, int slot, int type, int anim, float x, float y, float z, int rescue) {
         return Line("#target_actor_assign", {float(entry), float(slot), float(type), float(anim), x, y, z, 1, float(rescue)});
     }
+    // Mission object `slot`, a load from the building models, standing over
+    // (x, z) where the ground lies at `ground`: the game places an object at
+    // exactly the height written (no ground rule as for zones and people), so
+    // its foot goes a little over the ground and it settles there.
+    Script& Load(int slot, int model, float x, float ground, float z, float pitch = 0) {
+        const float kDrop = 0.5f;
+        return Line("#object_create " + std::to_string(slot) + " #b_model " + std::to_string(model),
+                    {x, ground + kDrop, z, 0, pitch, 0});
+    }
     const std::string& Str() const { return text_; }
 
 private:

@@ -97,8 +97,7 @@ std::string FireMission(const HeightField& field, float fireX, float fireZ, floa
     s.Line("#mission_time", {1800}).Line("#reputation", {120}).Line("#fire_time_step", {90});
     s.Weather(timeOfDay, 0, clouds, 0.0002f);
     s.Line("#object_max", {1});
-    s.Line("#object_create 0 #b_model " + std::to_string(kSlotFireBucket) + " " + Number(bucketX) + " -1 " +
-           Number(bucketZ) + " 0 0 0");
+    s.Load(0, kSlotFireBucket, bucketX, field.At(bucketX, bucketZ), bucketZ);
     s.Line("#part_max", {5});
     s.Part(0, kHook, bucketX, -1, bucketZ, 15).Line("#target_object_index", {0}).Line("#rope_len", {12});
     s.Text("#text", "Hook the fire bucket|beside the pad");
@@ -127,14 +126,13 @@ std::string Mission3(const HeightField& field) {
 }
 
 // Mission 4 (helicopters 1 and 5): medical supplies from the quay to the hospital.
-std::string Mission4() {
+std::string Mission4(const HeightField& field) {
     const float crateX = kQuayX - 50, crateZ = 6330;
     const float dropX = kHospital.x + 40, dropZ = kHospital.z + 40;
     Script s;
     s.Line("#mission_time", {1200}).Line("#reputation", {90}).Weather(178.6f, 0, 0.4f, 0.0003f);
     s.Line("#object_max", {1});
-    s.Line("#object_create 0 #b_model " + std::to_string(kSlotCrate) + " " + Number(crateX) + " -1 " +
-           Number(crateZ) + " 0 0 0");
+    s.Load(0, kSlotCrate, crateX, field.At(crateX, crateZ), crateZ);
     s.Line("#part_max", {3});
     s.Part(0, kHook, crateX, -1, crateZ, 15).Line("#target_object_index", {0}).Line("#rope_len", {10});
     s.Text("#text", "Hook the crate|on the quay");
@@ -176,14 +174,13 @@ std::string Mission5(const HeightField& field) {
 }
 
 // Mission 6 (helicopters 2, 3 and 4): a water tank from the harbour to the building site in town.
-std::string Mission6() {
+std::string Mission6(const HeightField& field) {
     const float boxX = kQuayX - 50, boxZ = 6390;
     const float siteX = kTown.x - 150, siteZ = kTown.z - 250;
     Script s;
     s.Line("#mission_time", {1500}).Line("#reputation", {100}).Weather(180.4f, 0, 0.2f, 0.0002f);
     s.Line("#object_max", {1});
-    s.Line("#object_create 0 #b_model " + std::to_string(kSlotWaterTank) + " " + Number(boxX) + " -1 " +
-           Number(boxZ) + " 0 90 0");
+    s.Load(0, kSlotWaterTank, boxX, field.At(boxX, boxZ), boxZ, 90);
     s.Line("#part_max", {4});
     s.Part(0, kHook, boxX, -1, boxZ, 15).Line("#target_object_index", {0}).Line("#rope_len", {12});
     s.Text("#text", "Hook the water tank");
@@ -201,14 +198,13 @@ std::string Mission6() {
 }
 
 // Mission 7 (helicopters 2 and 4): at dusk, an old water tank goes to the deep water.
-std::string Mission7() {
+std::string Mission7(const HeightField& field) {
     const float boxX = kQuayX - 50, boxZ = 6530;
     const float deepX = 12100, deepZ = 6300;
     Script s;
     s.Line("#mission_time", {1500}).Line("#reputation", {100}).Weather(183.0f, 0.2f, 0.5f, 0.0004f);
     s.Line("#object_max", {1});
-    s.Line("#object_create 0 #b_model " + std::to_string(kSlotWaterTank) + " " + Number(boxX) + " -1 " +
-           Number(boxZ) + " 0 0 0");
+    s.Load(0, kSlotWaterTank, boxX, field.At(boxX, boxZ), boxZ);
     s.Line("#part_max", {3});
     s.Part(0, kHook, boxX, -1, boxZ, 15).Line("#target_object_index", {0}).Line("#rope_len", {12});
     s.Text("#text", "Hook the old tank");
@@ -259,8 +255,9 @@ std::string Mission9(const HeightField& field) {
 
 void WriteMissions(const Context& context) {
     const HeightField& field = IslandHeights(context.small);
-    const std::string missions[] = {Mission1(),       Mission2(field), Mission3(field), Mission4(), Mission5(field),
-                                    Mission6(),       Mission7(),      Mission8(field), Mission9(field)};
+    const std::string missions[] = {Mission1(),      Mission2(field), Mission3(field),
+                                    Mission4(field), Mission5(field), Mission6(field),
+                                    Mission7(field), Mission8(field), Mission9(field)};
     for (int i = 0; i < 9; ++i)
         WriteFile(OutputPath(context, "data/eng/map01/mission" + std::to_string(i + 1) + ".txt"), missions[i]);
 }

@@ -83,15 +83,9 @@ Script Begin(int parts, const char* monitor, int seconds = 600) {
     return s;
 }
 
-// A load's origin is at its foot, and the game places an object at exactly
-// the height written (no ground rule as for zones and people): it starts a
-// little over the ground there and settles.
-constexpr float kLoadDrop = 0.5f;
-
 void PlaceLoad(Script& s, int model, const HeightField& field) {
     s.Line("#object_max", {1});
-    s.Line("#object_create 0 #b_model " + std::to_string(model) + " " + Number(kLoadSpot.x) + " " +
-           Number(field.At(kLoadSpot.x, kLoadSpot.z) + kLoadDrop) + " " + Number(kLoadSpot.z) + " 0 0 0");
+    s.Load(0, model, kLoadSpot.x, field.At(kLoadSpot.x, kLoadSpot.z), kLoadSpot.z);
 }
 
 // Types 1 and 2: over the field south of the pad, then back onto the pad, engine off.

@@ -100,7 +100,7 @@ private:
 class Flight {
 public:
     Flight(const MapDesign& d, const HeightField& field, int time, int reputation, Weather w)
-        : d_(d), find_(field) {
+        : d_(d), field_(field), find_(field) {
         s_.Line("#mission_time", {float(time)}).Line("#reputation", {float(reputation)});
         s_.Weather(w.timeOfDay, w.rain, w.clouds, w.wind);
     }
@@ -113,8 +113,7 @@ public:
         s_.Line("#object_max", {float(objects.size())});
         int slot = 0;
         for (const auto& [model, at] : objects)
-            s_.Line("#object_create " + std::to_string(slot++) + " #b_model " + std::to_string(model) + " " +
-                    Number(at.x) + " -1 " + Number(at.z) + " 0 0 0");
+            s_.Load(slot++, model, at.x, field_.At(at.x, at.z), at.z);
     }
     void Ship(int model, Spot at, float heading) {
         s_.Line("#ship_create 0 " + std::to_string(model) + " " + Number(at.x) + " 0 " + Number(at.z) + " " +
@@ -224,6 +223,7 @@ private:
     }
 
     const MapDesign& d_;
+    const HeightField& field_;
     Finder find_;
     Script s_;
     int part_ = 0;
