@@ -69,12 +69,12 @@ bool TurnToward(const FlightState& s, float x, float z, FlightKeys& keys, float 
     return std::fabs(bearing) <= tolerance;
 }
 
-FlightKeys FlyTo(const FlightState& s, float x, float z, float height) {
+FlightKeys FlyTo(const FlightState& s, float x, float z, float height, float cruise) {
     FlightKeys keys = HoldHeight(s, height);
     const float distance = DistanceTo(s, x, z);
     const bool facing = TurnToward(s, x, z, keys, 20);
     // Turning on the spot: the cyclic only stops the hull.
-    const float ahead = facing ? ApproachSpeed(distance, 14) : 0;
+    const float ahead = facing ? ApproachSpeed(distance, cruise) : 0;
     Cyclic(s, ahead, 0, keys);
     return keys;
 }
@@ -88,6 +88,21 @@ FlightKeys HoverOver(const FlightState& s, float x, float z, float height) {
     const float right = Clamp((dx * rx + dz * rz) * 0.3f, -3, 3);
     Cyclic(s, ahead, right, keys);
     return keys;
+}
+
+bool AutohoverTapWanted(const FlightState& s, float distanceLeft, float far) {
+    const float speed = std::hypot(s.vx, s.vz);
+    if (s.autohover)
+        return speed > 12 && distanceLeft > far;
+    return speed < 10 && distanceLeft < far / 2;
+}
+
+FlightKeys HoverRopeOver(const FlightState& s, float x, float z, float height) {
+    return HoverOver(s, x + s.x - s.ropeX, z + s.z - s.ropeZ, height + s.y - s.ropeY);
+}
+
+bool HookReleaseAllowed(const FlightState& s, float ropeLength) {
+    return s.y - std::max(s.ground, 0.0f) <= ropeLength + 40;
 }
 
 FlightKeys LandAt(const FlightState& s, float x, float z) {
@@ -120,6 +135,14 @@ bool TestPilot::ReadState(FlightState& s) {
         s.noseZ = m.m_right.m_z / length;
     }
     s.ground = GetLandHeight(s.x, s.z);
+    // The rope's top, or the hull itself when the part has no rope.
+    dVector top = m.m_posit;
+    if (g_helicopter.m_joint_line_index < 0 ||
+        !ZAV_PhysicBodyGetJointPosition(hull, g_helicopter.m_joint_line_index, top))
+        top = m.m_posit;
+    s.ropeX = top.m_x;
+    s.ropeY = top.m_y;
+    s.ropeZ = top.m_z;
     s.contact = g_helicopter.m_contact;
     s.autohover = g_helicopter.m_autohover;
     s.engine = player.enginestart;
