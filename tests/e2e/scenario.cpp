@@ -334,6 +334,7 @@ ScenarioResult RunScenario(const ScenarioOptions& options) {
     ScenarioProgress* progress = result.progress.get();
     GameRunOptions run;
     run.frameLimit = options.frameLimit;
+    run.cheapestEffects = options.cheapestEffects;
     run.script = [&options, progress](GameHarness& harness) {
         if (options.writeProfile)
             options.writeProfile();

@@ -72,6 +72,9 @@ struct ScenarioOptions {
     int helicopter = 1;
     FlightPlan flight;
     int frameLimit = 12000;
+    // The lightest effects and the shortest draw range: a long flight's
+    // frames cost a software renderer about half as much.
+    bool cheapestEffects = false;
     // The run ends (through the harness's frame limit) soon after this step;
     // kStepCount plays the whole road.
     int stopAfter = kStepCount;

@@ -98,6 +98,7 @@ TEST(Hoist, FlownFromAWrittenProfileToTheMissionsSuccess) {
     ScenarioOptions options = ShortMission();
     options.stopAfter = kStepMissionDone;
     options.frameLimit = 7000;
+    options.cheapestEffects = true;
     ExpectScenarioMissionSucceeds(options, before, 10);
 }
 

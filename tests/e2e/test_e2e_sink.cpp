@@ -28,7 +28,7 @@ constexpr float kTankX = 3330, kTankZ = 5450;
 constexpr float kRopeLength = 12;
 constexpr float kAbove = 15;        // height over the ground on the way to the tank
 constexpr float kLoadClear = 30;    // the tank's clearance over the ground on the long leg
-constexpr float kCruise = 30;       // the long leg's speed, faster than the autohover allows
+constexpr float kCruise = 40;       // the long leg's speed, faster than the autohover allows
 // The water is deep for a cell round the point: the tank may go a little short.
 constexpr float kDropNear = 20;
 
@@ -156,6 +156,7 @@ TEST(Sink, FlownFromAWrittenProfileToTheMissionsSuccess) {
     ScenarioOptions options = ShortMission();
     options.stopAfter = kStepMissionDone;
     options.frameLimit = 12000;
+    options.cheapestEffects = true;
     ExpectScenarioMissionSucceeds(options, before, 10);
 }
 
