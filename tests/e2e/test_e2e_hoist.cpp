@@ -98,7 +98,6 @@ TEST(Hoist, FlownFromAWrittenProfileToTheMissionsSuccess) {
     ScenarioOptions options = ShortMission();
     options.stopAfter = kStepMissionDone;
     options.frameLimit = 7000;
-    options.cheapestEffects = true;
     ExpectScenarioMissionSucceeds(options, before, 10);
 }
 
