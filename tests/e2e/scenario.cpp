@@ -371,6 +371,43 @@ void ExpectScenarioMissionSucceeds(const ScenarioOptions& options, const statist
     EXPECT_FALSE(result.run->SanitizerReported());
 }
 
+ScenarioOptions ShortMissionOptions(const std::string& name, FlightPlan flight) {
+    ScenarioOptions options;
+    options.typeName = false;
+    options.writeProfile = [] { WriteProfile(0, 0, 1, 1, 1); };
+    options.mission = 1;
+    options.helicopter = 1;
+    options.scenarioMission = name;
+    options.flight = std::move(flight);
+    return options;
+}
+
+void ExpectShortMissionInPlay(ScenarioOptions options, int parts, float targetX, float targetZ) {
+    options.stopAfter = kStepInPlay;
+    options.frameLimit = 2500;
+    ScenarioResult result = RunScenario(options);
+    ASSERT_TRUE(result.progress && result.run);
+    SCOPED_TRACE(result.Account());
+    ASSERT_GE(result.progress->reachedAt[kStepInPlay], 0);
+    EXPECT_EQ(result.progress->mission, 1);
+    EXPECT_EQ(result.progress->helicopter, 1);
+    EXPECT_EQ(result.progress->parts, parts);
+    EXPECT_FLOAT_EQ(result.progress->firstTarget[0], targetX);
+    EXPECT_FLOAT_EQ(result.progress->firstTarget[2], targetZ);
+    EXPECT_FALSE(result.run->SanitizerReported());
+}
+
+void ExpectShortMissionSucceeds(ScenarioOptions options, int frameLimit, int reputation) {
+    statistics before{};  // as ShortMissionOptions writes them
+    before.missions_done = 0;
+    before.reputation = 0;
+    before.maxlevel = 1;
+    before.maxmission = 1;
+    options.stopAfter = kStepMissionDone;
+    options.frameLimit = frameLimit;
+    ExpectScenarioMissionSucceeds(options, before, reputation);
+}
+
 void WriteProfile(int missionsDone, int reputation, int maxmission, int mission, int numheliSaved) {
     // The game's own folder layout: <folder>/Koravel/<slot>/.
     mkdir(ProfileFilePath(0, "").c_str(), 0755);

@@ -111,6 +111,19 @@ void ExpectScenarioReachesPlay(const ScenarioOptions& options);
 // on the same map (`before`: the statistics the written profile started with).
 void ExpectScenarioMissionSucceeds(const ScenarioOptions& options, const statistics& before, int reputation);
 
+// A short mission round map 01's base ("scenarios/map01/NAME.txt") in place
+// of map 1's mission 1, flown with helicopter 1 from a profile written on map
+// 1 with mission 1 unlocked.
+ScenarioOptions ShortMissionOptions(const std::string& name, FlightPlan flight);
+
+// Runs a short mission until play begins and checks the game found it in
+// place of mission 1: `parts` parts, part 0's first target at (x, z).
+void ExpectShortMissionInPlay(ScenarioOptions options, int parts, float targetX, float targetZ);
+
+// Flies a short mission to its success within `frameLimit` frames and checks
+// the statistics it saved: one mission done, `reputation`, mission 2 unlocked.
+void ExpectShortMissionSucceeds(ScenarioOptions options, int frameLimit, int reputation);
+
 // Writes profile slot 0 ("Pilot") with these statistics on map 1, as the game
 // saves them. Called in the child, before the game starts.
 void WriteProfile(int missionsDone, int reputation, int maxmission, int mission, int numheliSaved);

@@ -55,50 +55,19 @@ void Hoist(FlightContext& c) {
     }
 }
 
-ScenarioOptions ShortMission() {
-    ScenarioOptions options;
-    options.typeName = false;
-    options.writeProfile = [] { WriteProfile(0, 0, 1, 1, 1); };
-    options.mission = 1;
-    options.helicopter = 1;
-    options.scenarioMission = "hoist";
-    options.flight = Hoist;
-    return options;
-}
-
 // The short mission is found in place of map 1's mission 1 through the
 // computer and the level start: one part, round the hiker on the field.
 TEST(Hoist, TheShortMissionStandsInForMissionOneToTheLevelStart) {
-    ScenarioOptions options = ShortMission();
-    options.stopAfter = kStepInPlay;
-    options.frameLimit = 2500;
-    ScenarioResult result = RunScenario(options);
-    ASSERT_TRUE(result.progress && result.run);
-    SCOPED_TRACE(result.Account());
-    ASSERT_GE(result.progress->reachedAt[kStepInPlay], 0);
-    EXPECT_EQ(result.progress->mission, 1);
-    EXPECT_EQ(result.progress->helicopter, 1);
-    EXPECT_EQ(result.progress->parts, 1);
-    EXPECT_FLOAT_EQ(result.progress->firstTarget[0], kFieldX);
-    EXPECT_FLOAT_EQ(result.progress->firstTarget[2], kFieldZ);
-    EXPECT_FLOAT_EQ(result.progress->firstTarget[3], 12);
-    EXPECT_FALSE(result.run->SanitizerReported());
+    ExpectShortMissionInPlay(ShortMissionOptions("hoist", Hoist), 1, kFieldX, kFieldZ);
 }
 
-// The whole flight is longer than a test run may take on a software
+// The whole flight takes about 5100 frames (the walk to the helicopter and
+// the rotor's spin-up 2950 of them), more than a test run may on a software
 // renderer: it flies when KORAVEL_E2E_FLIGHT is set.
 TEST(Hoist, FlownFromAWrittenProfileToTheMissionsSuccess) {
     if (!WholeFlightWanted())
         GTEST_SKIP() << "set KORAVEL_E2E_FLIGHT to fly the mission";
-    statistics before{};
-    before.missions_done = 0;
-    before.reputation = 0;
-    before.maxlevel = 1;
-    before.maxmission = 1;
-    ScenarioOptions options = ShortMission();
-    options.stopAfter = kStepMissionDone;
-    options.frameLimit = 7000;
-    ExpectScenarioMissionSucceeds(options, before, 10);
+    ExpectShortMissionSucceeds(ShortMissionOptions("hoist", Hoist), 7000, 10);
 }
 
 }  // namespace

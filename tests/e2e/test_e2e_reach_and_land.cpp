@@ -61,33 +61,8 @@ void ReachAndLand(FlightContext& c) {
 // The short mission is found in place of map 1's mission 1 through the
 // computer and the level start: the level runs its two parts, the first over
 // the field.
-// A fresh profile written on map 1 with mission 1 unlocked; the short
-// mission in place of mission 1, flown with helicopter 1.
-ScenarioOptions ShortMission() {
-    ScenarioOptions options;
-    options.typeName = false;
-    options.writeProfile = [] { WriteProfile(0, 0, 1, 1, 1); };
-    options.mission = 1;
-    options.helicopter = 1;
-    options.scenarioMission = "reach_and_land";
-    options.flight = ReachAndLand;
-    return options;
-}
-
 TEST(ReachAndLand, TheShortMissionStandsInForMissionOneToTheLevelStart) {
-    ScenarioOptions options = ShortMission();
-    options.stopAfter = kStepInPlay;
-    options.frameLimit = 2500;
-    ScenarioResult result = RunScenario(options);
-    ASSERT_TRUE(result.progress && result.run);
-    SCOPED_TRACE(result.Account());
-    ASSERT_GE(result.progress->reachedAt[kStepInPlay], 0);
-    EXPECT_EQ(result.progress->mission, 1);
-    EXPECT_EQ(result.progress->helicopter, 1);
-    EXPECT_EQ(result.progress->parts, 2);
-    EXPECT_FLOAT_EQ(result.progress->firstTarget[0], kFieldX);
-    EXPECT_FLOAT_EQ(result.progress->firstTarget[2], kFieldZ);
-    EXPECT_FALSE(result.run->SanitizerReported());
+    ExpectShortMissionInPlay(ShortMissionOptions("reach_and_land", ReachAndLand), 2, kFieldX, kFieldZ);
 }
 
 // The whole flight takes about 7900 frames (the walk to the helicopter and
@@ -96,15 +71,7 @@ TEST(ReachAndLand, TheShortMissionStandsInForMissionOneToTheLevelStart) {
 TEST(ReachAndLand, FlownFromAWrittenProfileToTheMissionsSuccess) {
     if (!WholeFlightWanted())
         GTEST_SKIP() << "set KORAVEL_E2E_FLIGHT to fly the mission";
-    statistics before{};
-    before.missions_done = 0;
-    before.reputation = 0;
-    before.maxlevel = 1;
-    before.maxmission = 1;
-    ScenarioOptions options = ShortMission();
-    options.stopAfter = kStepMissionDone;
-    options.frameLimit = 9000;
-    ExpectScenarioMissionSucceeds(options, before, 10);
+    ExpectShortMissionSucceeds(ShortMissionOptions("reach_and_land", ReachAndLand), 9000, 10);
 }
 
 }  // namespace

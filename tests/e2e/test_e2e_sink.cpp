@@ -114,50 +114,21 @@ void Sink(FlightContext& c) {
               apex.m_x, apex.m_y, apex.m_z, s.ropeY);
 }
 
-ScenarioOptions ShortMission() {
-    ScenarioOptions options;
-    options.typeName = false;
-    options.writeProfile = [] { WriteProfile(0, 0, 1, 1, 1); };
-    options.mission = 1;
-    options.helicopter = 1;
-    options.scenarioMission = "sink";
-    options.flight = Sink;
-    return options;
-}
-
 // The short mission is found in place of map 1's mission 1 through the
 // computer and the level start: two parts, the first at the tank.
 TEST(Sink, TheShortMissionStandsInForMissionOneToTheLevelStart) {
-    ScenarioOptions options = ShortMission();
-    options.stopAfter = kStepInPlay;
-    options.frameLimit = 2500;
-    ScenarioResult result = RunScenario(options);
-    ASSERT_TRUE(result.progress && result.run);
-    SCOPED_TRACE(result.Account());
-    ASSERT_GE(result.progress->reachedAt[kStepInPlay], 0);
-    EXPECT_EQ(result.progress->mission, 1);
-    EXPECT_EQ(result.progress->helicopter, 1);
-    EXPECT_EQ(result.progress->parts, 2);
-    EXPECT_FLOAT_EQ(result.progress->firstTarget[0], kTankX);
-    EXPECT_FLOAT_EQ(result.progress->firstTarget[2], kTankZ);
-    EXPECT_FALSE(result.run->SanitizerReported());
+    ExpectShortMissionInPlay(ShortMissionOptions("sink", Sink), 2, kTankX, kTankZ);
 }
 
 // The whole flight, with its long leg to the sea, is longer than a test run
-// may take on a software renderer: it flies when KORAVEL_E2E_FLIGHT is set.
+// may take on a software renderer: it flies when KORAVEL_E2E_FLIGHT is set,
+// with the cheapest effects.
 TEST(Sink, FlownFromAWrittenProfileToTheMissionsSuccess) {
     if (!WholeFlightWanted())
         GTEST_SKIP() << "set KORAVEL_E2E_FLIGHT to fly the mission";
-    statistics before{};
-    before.missions_done = 0;
-    before.reputation = 0;
-    before.maxlevel = 1;
-    before.maxmission = 1;
-    ScenarioOptions options = ShortMission();
-    options.stopAfter = kStepMissionDone;
-    options.frameLimit = 12000;
+    ScenarioOptions options = ShortMissionOptions("sink", Sink);
     options.cheapestEffects = true;
-    ExpectScenarioMissionSucceeds(options, before, 10);
+    ExpectShortMissionSucceeds(options, 12000, 10);
 }
 
 }  // namespace
