@@ -73,7 +73,7 @@ struct ScenarioOptions {
     FlightPlan flight;
     int frameLimit = 12000;
     // The lightest effects and the shortest draw range: a long flight's
-    // frames cost a software renderer about half as much.
+    // frames cost a software renderer less.
     bool cheapestEffects = false;
     // The run ends (through the harness's frame limit) soon after this step;
     // kStepCount plays the whole road.

@@ -120,9 +120,10 @@ TEST(Sink, TheShortMissionStandsInForMissionOneToTheLevelStart) {
     ExpectShortMissionInPlay(ShortMissionOptions("sink", Sink), 2, kTankX, kTankZ);
 }
 
-// The whole flight, with its long leg to the sea, is longer than a test run
-// may take on a software renderer: it flies when KORAVEL_E2E_FLIGHT is set,
-// with the cheapest effects.
+// The whole flight takes about 10300 frames (the walk to the helicopter and
+// the rotor's spin-up 2950 of them, the leg to the sea some 4000), more than a
+// test run may on a software renderer: it flies when KORAVEL_E2E_FLIGHT is
+// set, with the cheapest effects.
 TEST(Sink, FlownFromAWrittenProfileToTheMissionsSuccess) {
     if (!WholeFlightWanted())
         GTEST_SKIP() << "set KORAVEL_E2E_FLIGHT to fly the mission";
