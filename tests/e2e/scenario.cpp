@@ -371,6 +371,14 @@ void ExpectScenarioMissionSucceeds(const ScenarioOptions& options, const statist
     EXPECT_FALSE(result.run->SanitizerReported());
 }
 
+void LiftOff(FlightContext& c, float above) {
+    c.pilot.Hold(HoldHeight(c.state, c.state.ground + above));
+    if (c.state.y > c.state.ground + 6) {
+        c.pilot.TapAutohover();
+        c.phase = 1;
+    }
+}
+
 ScenarioOptions ShortMissionOptions(const std::string& name, FlightPlan flight) {
     ScenarioOptions options;
     options.typeName = false;

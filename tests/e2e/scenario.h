@@ -59,6 +59,10 @@ struct FlightContext {
 };
 using FlightPlan = std::function<void(FlightContext&)>;
 
+// A flight plan's phase 0: up toward `above` over the ground, the autohover
+// on once clear of it, then phase 1.
+void LiftOff(FlightContext& c, float above);
+
 struct ScenarioOptions {
     // True: a fresh folder and a typed name. False: `writeProfile` writes slot 0
     // before the game starts (with the game's SaveProfiles and SaveStats).

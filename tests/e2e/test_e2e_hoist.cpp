@@ -33,11 +33,7 @@ void Hoist(FlightContext& c) {
     const float hikerGround = GetLandHeight(kFieldX, kFieldZ);
     switch (c.phase) {
         case 0:  // lift off, then the autohover holds what the keys leave alone
-            c.pilot.Hold(HoldHeight(s, s.ground + kAbove));
-            if (s.y > s.ground + 6) {
-                c.pilot.TapAutohover();
-                c.phase = 1;
-            }
+            LiftOff(c, kAbove);
             break;
         case 1:  // over to the hiker
             c.pilot.Hold(FlyTo(s, kFieldX, kFieldZ, hikerGround + kRopeTopAbove + s.y - s.ropeY));

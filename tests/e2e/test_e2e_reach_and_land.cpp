@@ -27,11 +27,7 @@ void ReachAndLand(FlightContext& c) {
     const FlightState& s = c.state;
     switch (c.phase) {
         case 0:  // lift off, then the autohover holds what the keys leave alone
-            c.pilot.Hold(HoldHeight(s, s.ground + kAbove));
-            if (s.y > s.ground + 6) {
-                c.pilot.TapAutohover();
-                c.phase = 1;
-            }
+            LiftOff(c, kAbove);
             break;
         case 1:  // over the field until the zone counts
             c.pilot.Hold(DistanceTo(s, kFieldX, kFieldZ) > 15 ? FlyTo(s, kFieldX, kFieldZ, s.ground + kAbove)

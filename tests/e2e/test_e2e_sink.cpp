@@ -68,11 +68,7 @@ void Sink(FlightContext& c) {
     DropPoint(dropX, dropZ);
     switch (c.phase) {
         case 0:  // lift off, then the autohover holds what the keys leave alone
-            c.pilot.Hold(HoldHeight(s, s.ground + kAbove));
-            if (s.y > s.ground + 6) {
-                c.pilot.TapAutohover();
-                c.phase = 1;
-            }
+            LiftOff(c, kAbove);
             break;
         case 1:  // over to the tank, the hook a little above its reach
             TankApex(apex);
