@@ -91,6 +91,21 @@ FlightKeys HoverOver(const FlightState& s, float x, float z, float height) {
     return keys;
 }
 
+bool AutohoverTapWanted(const FlightState& s, float distanceLeft, float far) {
+    const float speed = std::hypot(s.vx, s.vz);
+    if (s.autohover)
+        return speed > 12 && distanceLeft > far;
+    return speed < 10 && distanceLeft < far / 2;
+}
+
+FlightKeys HoverRopeOver(const FlightState& s, float x, float z, float height) {
+    return HoverOver(s, x + s.x - s.ropeX, z + s.z - s.ropeZ, height + s.y - s.ropeY);
+}
+
+bool HookReleaseAllowed(const FlightState& s, float ropeLength) {
+    return s.y - std::max(s.ground, 0.0f) <= ropeLength + 40;
+}
+
 FlightKeys LandAt(const FlightState& s, float x, float z) {
     FlightKeys keys = HoverOver(s, x, z, s.y);
     const float above = s.y - s.ground;
@@ -103,7 +118,7 @@ FlightKeys LandAt(const FlightState& s, float x, float z) {
 FlightKeys HookOver(const FlightState& s, float ropeLength) {
     if (!s.hasRopeTop || !s.hasLoad)
         return HoldHeight(s, s.y);
-    return HoverOver(s, s.loadX - (s.topX - s.x), s.loadZ - (s.topZ - s.z), s.loadY + ropeLength - (s.topY - s.y));
+    return HoverOver(s, s.loadX - (s.ropeX - s.x), s.loadZ - (s.ropeZ - s.z), s.loadY + ropeLength - (s.ropeY - s.y));
 }
 
 FlightKeys HoldLoadAt(const FlightState& s, float x, float z, float apexHeight) {
@@ -113,26 +128,13 @@ FlightKeys HoldLoadAt(const FlightState& s, float x, float z, float apexHeight) 
 float HookMiss(const FlightState& s, float ropeLength) {
     if (!s.hasRopeTop || !s.hasLoad)
         return 1e9f;
-    const float dx = s.topX - s.loadX, dy = s.topY - (s.loadY + ropeLength), dz = s.topZ - s.loadZ;
+    const float dx = s.ropeX - s.loadX, dy = s.ropeY - (s.loadY + ropeLength), dz = s.ropeZ - s.loadZ;
     return std::sqrt(dx * dx + dy * dy + dz * dz);
 }
 
 // ---- the pilot in the game -----------------------------------------------------------
 
 namespace {
-
-// Where the rope hangs from the hull: the helicopter's rope joint.
-bool ReadRopeTop(btRigidBody* hull, FlightState& s) {
-    float rest[3];
-    if (!g_helicopter.m_model || g_helicopter.m_joint_line_index < 0 ||
-        !g_helicopter.m_model->GetJointStaticPosition(g_helicopter.m_joint_line_index, rest))
-        return false;
-    const dVector top = ZAV_PhysicBodyGetMatrix(hull).TransformVector(dVector(rest[0], rest[1], rest[2], 1));
-    s.topX = top.m_x;
-    s.topY = top.m_y;
-    s.topZ = top.m_z;
-    return true;
-}
 
 // The body of the current part's first target that names a placed building.
 btRigidBody* CurrentLoad() {
@@ -183,10 +185,18 @@ bool TestPilot::ReadState(FlightState& s) {
         s.noseZ = m.m_right.m_z / length;
     }
     s.ground = GetLandHeight(s.x, s.z);
+    // The rope's top (the helicopter's rope joint), or the hull itself when the part has no rope.
+    dVector top = m.m_posit;
+    s.hasRopeTop = g_helicopter.m_joint_line_index >= 0 &&
+                   ZAV_PhysicBodyGetJointPosition(hull, g_helicopter.m_joint_line_index, top);
+    if (!s.hasRopeTop)
+        top = m.m_posit;
+    s.ropeX = top.m_x;
+    s.ropeY = top.m_y;
+    s.ropeZ = top.m_z;
     s.contact = g_helicopter.m_contact;
     s.autohover = g_helicopter.m_autohover;
     s.engine = player.enginestart;
-    s.hasRopeTop = ReadRopeTop(hull, s);
     s.hasLoad = ReadLoad(s);
     s.hookReady = g_heli_rope_connect_zone >= 0;
     s.hooked = g_physic_target_rope_joint != nullptr;

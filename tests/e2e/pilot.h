@@ -23,11 +23,12 @@ struct FlightState {
     bool contact = false;          // the skids touch the ground
     bool autohover = false;
     bool engine = false;
-    // The cargo rope: where it hangs from the hull (while the part has one),
-    // and the sling apex of the current part's load (a player sees the crate
-    // and the hook's marker, green when the rope key would hook it).
+    // The rope: where it hangs from the hull (the current part's hoist or
+    // hook; the hull's own position when the part has none), and the sling
+    // apex of the current part's load (a player sees the crate and the hook's
+    // marker, green when the rope key would hook it).
     bool hasRopeTop = false;
-    float topX = 0, topY = 0, topZ = 0;
+    float ropeX = 0, ropeY = 0, ropeZ = 0;
     bool hasLoad = false;
     float loadX = 0, loadY = 0, loadZ = 0;
     float loadVX = 0, loadVY = 0, loadVZ = 0;
@@ -60,14 +61,27 @@ FlightKeys HoldHeight(const FlightState& s, float height, float maxClimb = 4);
 bool TurnToward(const FlightState& s, float x, float z, FlightKeys& keys, float tolerance = 8);
 
 // Flies toward (x, z) at `height`: turns first, then the cyclic drives along
-// the nose with a ground speed asked for that falls off near the point, and
-// side drift is cancelled with the sideways cyclic.
-// `cruise`: the ground speed far from the point (slower with a load on the
-// rope, whose drag the hull has to pull).
+// the nose with a ground speed asked for (at most `cruise`) that falls off
+// near the point, and side drift is cancelled with the sideways cyclic; a
+// load on the rope asks a slower cruise, since the hull has to drag it.
 FlightKeys FlyTo(const FlightState& s, float x, float z, float height, float cruise = 14);
 
 // Holds still over (x, z) at `height`: the cyclic cancels the drift toward the point.
 FlightKeys HoverOver(const FlightState& s, float x, float z, float height);
+
+// On a long leg the autohover's drag keeps the helicopter under 18 units a
+// second: true when the autohover key is wanted, to switch it off once under
+// way (the cyclic needs some speed without it) more than `far` from the end,
+// or on again when slow near it.
+bool AutohoverTapWanted(const FlightState& s, float distanceLeft, float far = 200);
+
+// Holds the rope's top still over (x, z) at `height`: the hover of a hoist
+// or a hook, where the rope's reach counts and not the hull's.
+FlightKeys HoverRopeOver(const FlightState& s, float x, float z, float height);
+
+// Whether the hook lets a load go here: the hull no higher than `ropeLength`
+// and 40 more over the ground, or over the sea's surface.
+bool HookReleaseAllowed(const FlightState& s, float ropeLength);
 
 // Sinks gently onto the ground over (x, z): the collective asks for a slow descent.
 FlightKeys LandAt(const FlightState& s, float x, float z);

@@ -406,6 +406,7 @@ ScenarioResult RunScenario(const ScenarioOptions& options) {
     ScenarioProgress* progress = result.progress.get();
     GameRunOptions run;
     run.frameLimit = options.frameLimit;
+    run.cheapestEffects = options.cheapestEffects;
     run.script = [&options, progress](GameHarness& harness) {
         if (options.writeProfile)
             options.writeProfile();
@@ -512,6 +513,12 @@ void ExpectShortMissionInPlay(const ScenarioOptions& options, int parts, float t
     EXPECT_FLOAT_EQ(result.progress->firstTarget[0], targetX);
     EXPECT_FLOAT_EQ(result.progress->firstTarget[2], targetZ);
     EXPECT_TRUE(result.run->RanClean());
+}
+
+void ExpectShortMissionSucceeds(ScenarioOptions options, int frameLimit, int reputation) {
+    options.stopAfter = kStepMissionDone;
+    options.frameLimit = frameLimit;
+    ExpectScenarioMissionSucceeds(options, ShortMissionProfileStats(), reputation);
 }
 
 void WriteProfile(int missionsDone, int reputation, int maxmission, int mission, int numheliSaved) {

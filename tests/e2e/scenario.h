@@ -82,6 +82,9 @@ struct ScenarioOptions {
     int helicopter = 1;
     FlightPlan flight;
     int frameLimit = 12000;
+    // The lightest effects and the shortest draw range: a long flight's
+    // frames cost a software renderer less.
+    bool cheapestEffects = false;
     // The run ends (through the harness's frame limit) soon after this step;
     // kStepCount plays the whole road.
     int stopAfter = kStepCount;
@@ -144,6 +147,11 @@ statistics ShortMissionProfileStats();
 // (targetX, targetZ); `result` keeps the run for more checks.
 void ExpectShortMissionInPlay(const ScenarioOptions& options, int parts, float targetX, float targetZ,
                               ScenarioResult& result);
+
+// Flies a short mission to its success within `frameLimit` frames and checks
+// the statistics it saved against ShortMissionProfileStats(): one mission
+// done, `reputation` more, mission 2 unlocked.
+void ExpectShortMissionSucceeds(ScenarioOptions options, int frameLimit, int reputation);
 
 // Writes profile slot 0 ("Pilot") with these statistics on map 1, as the game
 // saves them. Called in the child, before the game starts.

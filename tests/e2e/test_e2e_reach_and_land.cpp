@@ -66,10 +66,7 @@ TEST(ReachAndLand, TheShortMissionStandsInForMissionOneToTheLevelStart) {
 TEST(ReachAndLand, FlownFromAWrittenProfileToTheMissionsSuccess) {
     if (!WholeFlightWanted())
         GTEST_SKIP() << "set KORAVEL_E2E_FLIGHT to fly the mission";
-    ScenarioOptions options = ShortMission();
-    options.stopAfter = kStepMissionDone;
-    options.frameLimit = 9000;
-    ExpectScenarioMissionSucceeds(options, ShortMissionProfileStats(), 10);
+    ExpectShortMissionSucceeds(ShortMission(), 9000, 10);
 }
 
 }  // namespace

@@ -151,10 +151,7 @@ TEST(SlingLoad, TheShortMissionStandsInForMissionOneToTheLevelStart) {
 TEST(SlingLoad, FlownFromAWrittenProfileToTheMissionsSuccess) {
     if (!WholeFlightWanted())
         GTEST_SKIP() << "set KORAVEL_E2E_FLIGHT to fly the mission";
-    ScenarioOptions options = ShortMission();
-    options.stopAfter = kStepMissionDone;
-    options.frameLimit = 12000;
-    ExpectScenarioMissionSucceeds(options, ShortMissionProfileStats(), 10);
+    ExpectShortMissionSucceeds(ShortMission(), 12000, 10);
 }
 
 }  // namespace

@@ -259,6 +259,69 @@ TEST_F(PilotFlight, HoldsTheRopeTopWhereTheHookCatches) {
                          1200);
     EXPECT_GE(held, 0) << TestPilot::Describe(shown(State())) << ", miss " << HookMiss(shown(State()), 10);
     printf("frames to hold the hook point: %d\n", held);
+
+// The hoist's hover: the hoist's rope top held 16.5 units over the ground at
+// a point 100 units off, within the unit or so either way that a hoist with a
+// 15-unit rope leaves (the line clear of the ground, the hull in a zone on it).
+TEST_F(PilotFlight, HoldsTheHoistsRopeTopOverAPointAtItsHeight) {
+    SetRope(0);
+    ASSERT_GE(g_helicopter.m_joint_line_index, 0) << "the helicopter has a hoist";
+    StartEngine();
+    const float x = FlightLevel::kStartX + 100, z = FlightLevel::kStartZ, height = kGround + 16.5f;
+    ASSERT_GT(Fly([&](const FlightState& s) { return HoldHeight(s, height); },
+                  [](const FlightState& s) { return s.y > kGround + 6; }, 900),
+              0);
+    Tap(ZAVK_h);
+    ASSERT_GE(Fly([&](const FlightState& s) { return FlyTo(s, x, z, height); },
+                  [&](const FlightState& s) { return DistanceTo(s, x, z) < 10; }, 3600),
+              0)
+        << TestPilot::Describe(State());
+    // Settle, then watch.
+    Fly([&](const FlightState& s) { return HoverRopeOver(s, x, z, height); }, [](const FlightState&) { return false; },
+        600);
+    float worstHeight = 0, worstSide = 0;
+    Fly([&](const FlightState& s) { return HoverRopeOver(s, x, z, height); },
+        [&](const FlightState& s) {
+            worstHeight = std::max(worstHeight, std::fabs(s.ropeY - height));
+            worstSide = std::max(worstSide, std::hypot(s.ropeX - x, s.ropeZ - z));
+            return false;
+        },
+        900);
+    EXPECT_LT(worstHeight, 1.2f) << TestPilot::Describe(State());
+    EXPECT_LT(worstSide, 2.0f) << TestPilot::Describe(State());
+    const FlightState s = State();
+    printf("hoist hover: height within %.2f, side within %.2f; rope top %.2f over the hull, %.2f to its side\n",
+           worstHeight, worstSide, s.ropeY - s.y, std::hypot(s.ropeX - s.x, s.ropeZ - s.z));
+}
+
+// A long leg flown faster than the autohover allows: switched off under way,
+// the laws still stop the helicopter at the point, with the autohover on
+// again for the hover there.
+TEST_F(PilotFlight, AFastCruiseStopsAtThePointWithoutTheAutohover) {
+    StartEngine();
+    const float x = FlightLevel::kStartX - 370, z = FlightLevel::kStartZ - 370, height = kGround + 30;
+    ASSERT_GT(Fly([&](const FlightState& s) { return HoldHeight(s, height); },
+                  [](const FlightState& s) { return s.y > kGround + 6; }, 900),
+              0);
+    Tap(ZAVK_h);
+    float fastest = 0;
+    int taps = 0;
+    const int there = Fly([&](const FlightState& s) { return FlyTo(s, x, z, height, 30); },
+                          [&](const FlightState& s) {
+                              fastest = std::max(fastest, std::hypot(s.vx, s.vz));
+                              if (AutohoverTapWanted(s, DistanceTo(s, x, z))) {
+                                  Tap(ZAVK_h);
+                                  taps++;
+                              }
+                              return DistanceTo(s, x, z) < 5 && std::hypot(s.vx, s.vz) < 1;
+                          },
+                          3600);
+    ASSERT_GE(there, 0) << TestPilot::Describe(State());
+    EXPECT_GT(fastest, 20) << "faster than the autohover's limit";
+    EXPECT_EQ(taps, 2) << "off under way, on again near the point";
+    EXPECT_TRUE(State().autohover);
+    EXPECT_NEAR(State().y, height, 3) << TestPilot::Describe(State());
+    printf("fast cruise: %d frames, fastest %.1f\n", there, fastest);
 }
 
 }  // namespace

@@ -93,9 +93,9 @@ TEST(PilotLaws, HoveringCancelsDriftAndLandingOnlyEverSinks) {
 FlightState OverACrate() {
     FlightState s = AtRest();
     s.hasRopeTop = true;
-    s.topX = 100;
-    s.topY = 48;
-    s.topZ = 100;
+    s.ropeX = 100;
+    s.ropeY = 48;
+    s.ropeZ = 100;
     s.hasLoad = true;
     s.loadX = 100;
     s.loadY = 38;
@@ -109,7 +109,7 @@ FlightState OverACrate() {
 TEST(PilotLaws, HookingHoldsTheRopeTopARopesLengthOverTheApex) {
     struct Case {
         const char* name;
-        float topX, loadX, loadY;
+        float ropeX, loadX, loadY;
         bool forward, back, raise, lower;
     } cases[] = {
         {"right over the hook point", 100, 100, 38, false, false, false, false},
@@ -121,7 +121,7 @@ TEST(PilotLaws, HookingHoldsTheRopeTopARopesLengthOverTheApex) {
     };
     for (const Case& c : cases) {
         FlightState s = OverACrate();
-        s.topX = c.topX;
+        s.ropeX = c.ropeX;
         s.loadX = c.loadX;
         s.loadY = c.loadY;
         const FlightKeys keys = koravel_test::HookOver(s, 10);
@@ -151,6 +151,71 @@ TEST(PilotLaws, SettingDownMovesTheHullByWhatTheLoadIsOff) {
     s.hasLoad = false;
     EXPECT_EQ(koravel_test::HoldLoadAt(s, 100, 100, 30), koravel_test::HoverOver(s, 100, 100, s.y))
         << "no load: hold the height";
+
+// The rope hangs from a point off the hull: the hover puts that point, not
+// the hull, over the wanted spot and at the wanted height.
+TEST(PilotLaws, HoveringOnTheRopeHoldsTheRopesTopOverThePoint) {
+    FlightState s = AtRest();  // nose +x, its right +z
+    s.ropeX = s.x;
+    s.ropeY = s.y - 1;
+    s.ropeZ = s.z + 4;  // the rope's top four units right of the hull
+    FlightKeys keys = koravel_test::HoverRopeOver(s, 100, 100, 49);
+    EXPECT_TRUE(keys.left) << "the hull moves left to bring its rope over the point";
+    EXPECT_FALSE(keys.right);
+    EXPECT_FALSE(keys.raise || keys.lower) << "the rope's top is at the height";
+    keys = koravel_test::HoverRopeOver(s, 100, 104, 55);
+    EXPECT_FALSE(keys.left || keys.right) << "the rope's top is over the point";
+    EXPECT_TRUE(keys.raise);
+}
+
+TEST(PilotLaws, TheHookLetsGoNoHigherThanTheRopeAndFortyOverGroundOrSea) {
+    struct Case {
+        const char* name;
+        float y, ground;
+        bool allowed;
+    } cases[] = {
+        {"over land, at the limit", 20 + 12 + 40, 20, true},
+        {"over land, above it", 20 + 12 + 40.5f, 20, false},
+        {"over the sea the surface counts", 52, -30, true},
+        {"over the sea, above it", 52.5f, -30, false},
+    };
+    for (const Case& c : cases) {
+        FlightState s = AtRest();
+        s.y = c.y;
+        s.ground = c.ground;
+        EXPECT_EQ(koravel_test::HookReleaseAllowed(s, 12), c.allowed) << c.name;
+    }
+}
+
+TEST(PilotLaws, AFasterCruiseKeepsDrivingWhereTheDefaultHolds) {
+    FlightState s = AtRest();
+    s.vx = 14;  // along the nose, the point far ahead
+    FlightKeys keys = koravel_test::FlyTo(s, 2000, 100, 50);
+    EXPECT_FALSE(keys.forward || keys.back);
+    keys = koravel_test::FlyTo(s, 2000, 100, 50, 30);
+    EXPECT_TRUE(keys.forward);
+}
+
+TEST(PilotLaws, TheAutohoverGoesOffUnderWayOnALongLegAndOnAgainNearItsEnd) {
+    struct Case {
+        const char* name;
+        bool autohover;
+        float speed, left;
+        bool tap;
+    } cases[] = {
+        {"on, under way, far to go", true, 14, 1000, true},
+        {"on, still slow", true, 5, 1000, false},
+        {"on, near the end", true, 14, 150, false},
+        {"off, fast", false, 25, 50, false},
+        {"off, slow near the end", false, 5, 50, true},
+        {"off, slow far out", false, 5, 1000, false},
+    };
+    for (const Case& c : cases) {
+        FlightState s = AtRest();
+        s.autohover = c.autohover;
+        s.vx = c.speed;
+        EXPECT_EQ(koravel_test::AutohoverTapWanted(s, c.left), c.tap) << c.name;
+    }
 }
 
 }  // namespace

@@ -333,4 +333,24 @@ TEST_F(MissionBuildTest, EveryGeneratedScriptBuildsWithoutAComplaint) {
     EXPECT_EQ(Complaints(), std::vector<std::string>{});
 }
 
+// An object stands where its script puts it, at that height: a height of -1,
+// which zones and people take as the ground's, would put a scenario's load
+// under the ground, to fall through the world before anyone hooks it.
+TEST_F(MissionBuildTest, EveryScenarioLoadIsPlacedAboveTheSea) {
+    const std::vector<std::string> scenarios = koravel_test::ScenarioScripts();
+    ASSERT_FALSE(scenarios.empty());
+    int loads = 0;
+    for (const std::string& path : scenarios) {
+        SCOPED_TRACE(path);
+        ASSERT_TRUE(ZAV_MissionPrepare(path.c_str()));
+        for (int i = 0; i < g_mission.m_object_max; ++i)
+            if (g_mission.m_object[i].m_table == 1) {
+                EXPECT_GT(g_mission.m_object[i].m_posit.m_y, 0);
+                ++loads;
+            }
+        ZAV_MissionPartFree();
+    }
+    EXPECT_GT(loads, 0);
+}
+
 }  // namespace
