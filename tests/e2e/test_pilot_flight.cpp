@@ -259,6 +259,7 @@ TEST_F(PilotFlight, HoldsTheRopeTopWhereTheHookCatches) {
                          1200);
     EXPECT_GE(held, 0) << TestPilot::Describe(shown(State())) << ", miss " << HookMiss(shown(State()), 10);
     printf("frames to hold the hook point: %d\n", held);
+}
 
 // The hoist's hover: the hoist's rope top held 16.5 units over the ground at
 // a point 100 units off, within the unit or so either way that a hoist with a

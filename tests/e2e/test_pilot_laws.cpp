@@ -151,6 +151,7 @@ TEST(PilotLaws, SettingDownMovesTheHullByWhatTheLoadIsOff) {
     s.hasLoad = false;
     EXPECT_EQ(koravel_test::HoldLoadAt(s, 100, 100, 30), koravel_test::HoverOver(s, 100, 100, s.y))
         << "no load: hold the height";
+}
 
 // The rope hangs from a point off the hull: the hover puts that point, not
 // the hull, over the wanted spot and at the wanted height.

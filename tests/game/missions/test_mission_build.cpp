@@ -334,13 +334,17 @@ TEST_F(MissionBuildTest, EveryGeneratedScriptBuildsWithoutAComplaint) {
 }
 
 // An object stands where its script puts it, at that height: a height of -1,
-// which zones and people take as the ground's, would put a scenario's load
-// under the ground, to fall through the world before anyone hooks it.
-TEST_F(MissionBuildTest, EveryScenarioLoadIsPlacedAboveTheSea) {
+// which zones and people take as the ground's, would put a load under the
+// ground, to fall through the world before anyone hooks it. Every generated
+// load stands on land, so above the sea.
+TEST_F(MissionBuildTest, EveryGeneratedLoadIsPlacedAboveTheSea) {
+    std::vector<std::string> scripts = GeneratedScripts();
     const std::vector<std::string> scenarios = koravel_test::ScenarioScripts();
+    ASSERT_FALSE(scripts.empty());
     ASSERT_FALSE(scenarios.empty());
+    scripts.insert(scripts.end(), scenarios.begin(), scenarios.end());
     int loads = 0;
-    for (const std::string& path : scenarios) {
+    for (const std::string& path : scripts) {
         SCOPED_TRACE(path);
         ASSERT_TRUE(ZAV_MissionPrepare(path.c_str()));
         for (int i = 0; i < g_mission.m_object_max; ++i)
