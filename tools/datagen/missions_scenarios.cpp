@@ -120,11 +120,12 @@ std::string Bucket(const HeightField& field) {
     s.Line("#fire_time_step", {600});
     PlaceLoad(s, kSlotFireBucket, field);
     s.Part(0, kHook, kLoadSpot.x, -1, kLoadSpot.z, 15).Line("#target_object_index", {0}).Line("#rope_len", {12});
+    // The level start lights the first part's fires only: the woods burn from the start.
+    s.Line("#pole_fire_max", {1}).Line("#pole_fire_add", {0, std::floor(woods.x / kCell), std::floor(woods.z / kCell)});
     s.Text("#text", "Hook the bucket");
     s.Part(1, kFill, water.x, 0, water.z, 60).Line("#target_object_index", {0});
     s.Text("#text", "Dip the bucket");
     s.Part(2, kExtinguish, woods.x, -1, woods.z, 60).Line("#target_object_index", {0});
-    s.Line("#pole_fire_max", {1}).Line("#pole_fire_add", {0, std::floor(woods.x / kCell), std::floor(woods.z / kCell)});
     s.Text("#text", "Drop the water|on the fire");
     s.Text("#mission_text_end", "Scenario complete");
     return s.Str();
