@@ -40,8 +40,21 @@ void Cyclic(const FlightState& s, float wantedAhead, float wantedRight, FlightKe
     keys.left = right > slack;
 }
 
+// The cyclic for a wanted speed along the nose at cruise speeds, where the
+// hull answers the keys late: the speed's error asks for a tilt of the nose
+// and the keys hold that tilt, so the speed settles instead of swinging.
+void CruiseCyclic(const FlightState& s, float wantedAhead, FlightKeys& keys) {
+    const float wantedTilt = Clamp((wantedAhead - SpeedAlongNose(s)) * 1.5f, -25, 25);
+    keys.forward = s.tilt < wantedTilt - 1.5f;
+    keys.back = s.tilt > wantedTilt + 1.5f;
+    FlightKeys side;
+    Cyclic(s, SpeedAlongNose(s), 0, side);
+    keys.left = side.left;
+    keys.right = side.right;
+}
+
 // The speed asked for toward a point: full far out, falling off near it.
-float ApproachSpeed(float distance, float cruise) { return Clamp(distance * 0.15f, 0, cruise); }
+float ApproachSpeed(float distance, float cruise, float gain = 0.15f) { return Clamp(distance * gain, 0, cruise); }
 
 }  // namespace
 
@@ -69,14 +82,39 @@ bool TurnToward(const FlightState& s, float x, float z, FlightKeys& keys, float 
     return std::fabs(bearing) <= tolerance;
 }
 
-FlightKeys FlyTo(const FlightState& s, float x, float z, float height) {
+namespace {
+
+// Turns toward (x, z), then drives along the nose at `speed`; `byTilt`: with
+// the cruise's cyclic.
+FlightKeys DriveToward(const FlightState& s, float x, float z, float height, float speed, bool byTilt) {
     FlightKeys keys = HoldHeight(s, height);
-    const float distance = DistanceTo(s, x, z);
     const bool facing = TurnToward(s, x, z, keys, 20);
     // Turning on the spot: the cyclic only stops the hull.
-    const float ahead = facing ? ApproachSpeed(distance, 14) : 0;
-    Cyclic(s, ahead, 0, keys);
+    if (byTilt)
+        CruiseCyclic(s, facing ? speed : 0, keys);
+    else
+        Cyclic(s, facing ? speed : 0, 0, keys);
     return keys;
+}
+
+}  // namespace
+
+FlightKeys FlyTo(const FlightState& s, float x, float z, float height) {
+    return DriveToward(s, x, z, height, ApproachSpeed(DistanceTo(s, x, z), 14), false);
+}
+
+float CruiseSpeed(float distance, float cruise) {
+    // Tilting back slows the hull by about this much a second.
+    const float braking = 1.5f;
+    return std::min(ApproachSpeed(distance, cruise), std::sqrt(2 * braking * distance));
+}
+
+FlightKeys CruiseTo(const FlightState& s, float x, float z, float height, float cruise) {
+    // The last stretch as a short hop.
+    const float distance = DistanceTo(s, x, z);
+    if (distance < 40)
+        return FlyTo(s, x, z, height);
+    return DriveToward(s, x, z, height, CruiseSpeed(DistanceTo(s, x, z), cruise), true);
 }
 
 FlightKeys HoverOver(const FlightState& s, float x, float z, float height) {
@@ -88,6 +126,10 @@ FlightKeys HoverOver(const FlightState& s, float x, float z, float height) {
     const float right = Clamp((dx * rx + dz * rz) * 0.3f, -3, 3);
     Cyclic(s, ahead, right, keys);
     return keys;
+}
+
+FlightKeys HoldPointAt(const FlightState& s, const float point[3], float x, float y, float z) {
+    return HoverOver(s, x - (point[0] - s.x), z - (point[2] - s.z), y - (point[1] - s.y));
 }
 
 FlightKeys LandAt(const FlightState& s, float x, float z) {
@@ -119,11 +161,49 @@ bool TestPilot::ReadState(FlightState& s) {
         s.noseX = m.m_right.m_x / length;
         s.noseZ = m.m_right.m_z / length;
     }
+    s.tilt = std::atan2(-m.m_right.m_y, length) * kDegrees;
     s.ground = GetLandHeight(s.x, s.z);
     s.contact = g_helicopter.m_contact;
     s.autohover = g_helicopter.m_autohover;
     s.engine = player.enginestart;
     return true;
+}
+
+bool TestPilot::ReadRopeTop(float top[3]) {
+    btRigidBody* hull = g_helicopter.m_physic ? g_helicopter.m_physic->m_body : nullptr;
+    float rest[3];
+    if (!hull || !g_helicopter.m_model || g_helicopter.m_joint_line_index < 0 ||
+        !g_helicopter.m_model->GetJointStaticPosition(g_helicopter.m_joint_line_index, rest))
+        return false;
+    const dVector p = ZAV_PhysicBodyGetMatrix(hull).TransformVector(dVector(rest[0], rest[1], rest[2], 1));
+    top[0] = p.m_x;
+    top[1] = p.m_y;
+    top[2] = p.m_z;
+    return true;
+}
+
+bool TestPilot::ReadLoad(int index, float centre[3], float apex[3]) {
+    if (index < 0 || index >= MAXBUILDINGS || index >= BUILDINGS_MAX)
+        return false;
+    const ZAV_PhysicRigid* load = g_physic_building[index].m_physic;
+    dVector joint;
+    if (!load || !load->m_body || !ZAV_PhysicBodyGetJointPosition(load->m_body, 0, joint))
+        return false;
+    const dVector c = ZAV_PhysicBodyGetMatrix(load->m_body).m_posit;
+    centre[0] = c.m_x;
+    centre[1] = c.m_y;
+    centre[2] = c.m_z;
+    apex[0] = joint.m_x;
+    apex[1] = joint.m_y;
+    apex[2] = joint.m_z;
+    return true;
+}
+
+float TestPilot::GroundAhead(const FlightState& s, float seconds) {
+    float highest = s.ground;
+    for (float t = 0.5f; t <= seconds; t += 0.5f)
+        highest = std::max(highest, GetLandHeight(s.x + s.vx * t, s.z + s.vz * t));
+    return highest;
 }
 
 void TestPilot::Hold(const FlightKeys& keys) {
