@@ -102,6 +102,11 @@ ScenarioResult RunScenario(const ScenarioOptions& options);
 // for and no sanitizer report.
 void ExpectScenarioReachesPlay(const ScenarioOptions& options);
 
+// Runs a scenario's mission until play begins (whatever `options` stop after)
+// with the checks above, and checks the running mission: `parts` parts, the
+// first one's first target at (firstX, firstZ).
+void ExpectScenarioStartsMission(const ScenarioOptions& options, int parts, float firstX, float firstZ);
+
 // Runs a scenario that stops once its mission succeeded and checks every step
 // before it and the "stats.txt" the success saved, read with the game's
 // reader: one more mission done, `reputation` more, the next mission unlocked

@@ -52,6 +52,9 @@ void HookTheBucket(FlightContext& c) {
         return;
     }
     c.pilot.Hold(HoldPointAt(c.state, top, apex[0], apex[1] + g_rope_len, apex[2]));
+    if (c.since % 60 == 0)
+        Trace("hook: rope top (%.1f, %.1f, %.1f), apex (%.1f, %.1f, %.1f), rope %.1f, in reach %d\n", top[0], top[1],
+              top[2], apex[0], apex[1], apex[2], g_rope_len, g_heli_rope_connect_zone);
     if (g_heli_rope_connect_zone >= 0 && c.since % 120 == 60)
         c.pilot.TapRope();
     if (g_mission.m_part_num > kHookPart)
@@ -148,19 +151,7 @@ ScenarioOptions ShortMission() {
 // computer and the level start: three parts, the first at the bucket beside
 // the pad.
 TEST(Bucket, TheShortMissionStandsInForMissionThreeToTheLevelStart) {
-    ScenarioOptions options = ShortMission();
-    options.stopAfter = kStepInPlay;
-    options.frameLimit = 2500;
-    ScenarioResult result = RunScenario(options);
-    ASSERT_TRUE(result.progress && result.run);
-    SCOPED_TRACE(result.Account());
-    ASSERT_GE(result.progress->reachedAt[kStepInPlay], 0);
-    EXPECT_EQ(result.progress->mission, kMission);
-    EXPECT_EQ(result.progress->helicopter, kHelicopter);
-    EXPECT_EQ(result.progress->parts, 3);
-    EXPECT_FLOAT_EQ(result.progress->firstTarget[0], 3330);
-    EXPECT_FLOAT_EQ(result.progress->firstTarget[2], 5450);
-    EXPECT_FALSE(result.run->SanitizerReported());
+    ExpectScenarioStartsMission(ShortMission(), 3, 3330, 5450);
 }
 
 // The whole flight is far longer than a test run may take on a software

@@ -75,19 +75,7 @@ ScenarioOptions ShortMission() {
 }
 
 TEST(ReachAndLand, TheShortMissionStandsInForMissionOneToTheLevelStart) {
-    ScenarioOptions options = ShortMission();
-    options.stopAfter = kStepInPlay;
-    options.frameLimit = 2500;
-    ScenarioResult result = RunScenario(options);
-    ASSERT_TRUE(result.progress && result.run);
-    SCOPED_TRACE(result.Account());
-    ASSERT_GE(result.progress->reachedAt[kStepInPlay], 0);
-    EXPECT_EQ(result.progress->mission, 1);
-    EXPECT_EQ(result.progress->helicopter, 1);
-    EXPECT_EQ(result.progress->parts, 2);
-    EXPECT_FLOAT_EQ(result.progress->firstTarget[0], kFieldX);
-    EXPECT_FLOAT_EQ(result.progress->firstTarget[2], kFieldZ);
-    EXPECT_FALSE(result.run->SanitizerReported());
+    ExpectScenarioStartsMission(ShortMission(), 2, kFieldX, kFieldZ);
 }
 
 // The whole flight takes about 7900 frames (the walk to the helicopter and

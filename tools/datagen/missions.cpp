@@ -101,15 +101,16 @@ std::string FireMission(const HeightField& field, float fireX, float fireZ, floa
            Number(bucketZ) + " 0 0 0");
     s.Line("#part_max", {5});
     s.Part(0, kHook, bucketX, -1, bucketZ, 15).Line("#target_object_index", {0}).Line("#rope_len", {12});
+    // The level start lights the first part's fires only: the woods burn from the start.
+    const int cx = int(fireX / 25), cz = int(fireZ / 25);
+    s.Line("#pole_fire_max", {6});
+    for (int i = 0; i < 6; ++i)
+        s.Line("#pole_fire_add", {float(i), float(cx + i % 3), float(cz + i / 3)});
     s.Text("#text", "Hook the fire bucket|beside the pad");
     s.Text("#text_monitor", monitor);
     s.Part(1, kFill, seaX, 0, seaZ, 80).Line("#target_object_index", {0});
     s.Text("#text", "Dip the bucket|into the sea");
     s.Part(2, kExtinguish, fireX, -1, fireZ, 80).Line("#target_object_index", {0});
-    const int cx = int(fireX / 25), cz = int(fireZ / 25);
-    s.Line("#pole_fire_max", {6});
-    for (int i = 0; i < 6; ++i)
-        s.Line("#pole_fire_add", {float(i), float(cx + i % 3), float(cz + i / 3)});
     s.Text("#text", "Drop the water|on the fire");
     s.Part(3, kDeliver, bucketX, -1, bucketZ, 15).Line("#target_object_index", {0}).Line("#remove_rope", {1});
     s.Text("#text", "Set the bucket down|beside the pad");

@@ -86,9 +86,13 @@ Script Begin(int parts, const char* monitor) {
     return s;
 }
 
-void PlaceLoad(Script& s, int model) {
+// An object stands where the script puts it (a height of -1 is no ground
+// height for objects, as it is for target zones): the load a little over the
+// ground, onto which it settles.
+void PlaceLoad(Script& s, int model, const HeightField& field) {
+    const float y = field.At(kLoadSpot.x, kLoadSpot.z) + 1;
     s.Line("#object_max", {1});
-    s.Line("#object_create 0 #b_model " + std::to_string(model) + " " + Number(kLoadSpot.x) + " -1 " +
+    s.Line("#object_create 0 #b_model " + std::to_string(model) + " " + Number(kLoadSpot.x) + " " + Number(y) + " " +
            Number(kLoadSpot.z) + " 0 0 0");
 }
 
@@ -104,9 +108,9 @@ std::string ReachAndLand() {
 }
 
 // Types 3, 9 and 4: the crate beside the pad hooked, carried over the field and set down there.
-std::string SlingLoad() {
+std::string SlingLoad(const HeightField& field) {
     Script s = Begin(3, "Scenario. Hook the crate beside the pad, carry it over the field and set it down there.");
-    PlaceLoad(s, kSlotCrate);
+    PlaceLoad(s, kSlotCrate, field);
     s.Part(0, kHook, kLoadSpot.x, -1, kLoadSpot.z, 15).Line("#target_object_index", {0}).Line("#rope_len", {10});
     s.Text("#text", "Hook the crate");
     s.Part(1, kBringHooked, kField.x, -1, kField.z, 40).Line("#target_object_index", {0});
@@ -124,7 +128,7 @@ std::string Bucket(const HeightField& field) {
     const Spot water = NearestWater(field, 6), woods = NearestWoods(field, water);
     Script s = Begin(3, "Scenario. Hook the bucket beside the pad, fill it in the sea and put out the fire.");
     s.Line("#fire_time_step", {600});
-    PlaceLoad(s, kSlotFireBucket);
+    PlaceLoad(s, kSlotFireBucket, field);
     s.Part(0, kHook, kLoadSpot.x, -1, kLoadSpot.z, 15).Line("#target_object_index", {0}).Line("#rope_len", {12});
     // The level start lights the fires of the first part only: the woods burn
     // from the start, and the fire part finds them burning.
@@ -142,7 +146,7 @@ std::string Bucket(const HeightField& field) {
 std::string Sink(const HeightField& field) {
     const Spot deep = NearestWater(field, 10);
     Script s = Begin(2, "Scenario. Hook the old tank beside the pad and drop it into the sea.");
-    PlaceLoad(s, kSlotWaterTank);
+    PlaceLoad(s, kSlotWaterTank, field);
     s.Part(0, kHook, kLoadSpot.x, -1, kLoadSpot.z, 15).Line("#target_object_index", {0}).Line("#rope_len", {12});
     s.Text("#text", "Hook the old tank");
     s.Part(1, kSink, deep.x, 0, deep.z, 60).Line("#target_object_index", {0}).Line("#remove_rope", {1});
@@ -166,7 +170,7 @@ std::string Hoist() {
 void WriteScenarioMissions(const Context& context) {
     const HeightField& field = IslandHeights(context.small);
     const std::pair<const char*, std::string> missions[] = {
-        {"reach_and_land", ReachAndLand()}, {"sling_load", SlingLoad()}, {"bucket", Bucket(field)},
+        {"reach_and_land", ReachAndLand()}, {"sling_load", SlingLoad(field)}, {"bucket", Bucket(field)},
         {"sink", Sink(field)},              {"hoist", Hoist()},
     };
     for (const auto& [name, text] : missions)

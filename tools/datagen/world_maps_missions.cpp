@@ -186,13 +186,16 @@ public:
         Begin(kFill, at.x, 0, at.z, 70).Line("#target_object_index", {float(object)});
         s_.Text("#text", "Dip the bucket|into the water");
     }
-    // Fire in `cells` cells of the map's 25-unit grid round the spot.
-    void Extinguish(int object, Spot at, int cells, const char* text) {
-        Begin(kExtinguish, at.x, -1, at.z, 80).Line("#target_object_index", {float(object)});
+    // Fire in `cells` cells of the map's 25-unit grid round the spot, on the
+    // part written last: the level start lights the first part's fires only.
+    void Fire(Spot at, int cells) {
         s_.Line("#pole_fire_max", {float(cells)});
         const int cx = int(at.x / 25), cz = int(at.z / 25);
         for (int i = 0; i < cells; ++i)
             s_.Line("#pole_fire_add", {float(i), float(cx + i % 4), float(cz + i / 4)});
+    }
+    void Extinguish(int object, Spot at, const char* text) {
+        Begin(kExtinguish, at.x, -1, at.z, 80).Line("#target_object_index", {float(object)});
         s_.Text("#text", text);
     }
     void Sink(int object, Spot at) {
@@ -238,9 +241,10 @@ std::string FireFight(Flight& f, Spot fire, int rounds, int cells, float spread,
     f.Objects({{kSlotFireBucket, f.BesidePad()}});
     f.Parts(3 + 2 * rounds);
     f.Hook(0, f.BesidePad(), "Hook the fire bucket|beside the pad");
+    f.Fire(fire, cells);  // burning from the start
     for (int round = 0; round < rounds; ++round) {
         f.Fill(0, water);
-        f.Extinguish(0, fire, cells, round == 0 ? "Drop the water|on the fire" : "Fill again and drop|on the flames");
+        f.Extinguish(0, fire, round == 0 ? "Drop the water|on the fire" : "Fill again and drop|on the flames");
     }
     f.Deliver(0, f.BesidePad(), "Set the bucket down|beside the pad");
     f.Land(f.BasePad(), "Land and stop|the engine");

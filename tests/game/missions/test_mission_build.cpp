@@ -333,4 +333,32 @@ TEST_F(MissionBuildTest, EveryGeneratedScriptBuildsWithoutAComplaint) {
     EXPECT_EQ(Complaints(), std::vector<std::string>{});
 }
 
+// A fire part is fought with water only while some cell burns: the level start
+// lights the fires of the first part, so every generated mission that puts a
+// fire out must have its woods burning once it is built.
+TEST_F(MissionBuildTest, EveryGeneratedFireMissionBurnsFromItsStart) {
+    std::vector<std::string> scripts = GeneratedScripts();
+    const std::vector<std::string> scenarios = koravel_test::ScenarioScripts();
+    scripts.insert(scripts.end(), scenarios.begin(), scenarios.end());
+    int fireMissions = 0;
+    for (const std::string& path : scripts) {
+        SCOPED_TRACE(path);
+        for (auto& row : pole)
+            for (poletko& cell : row)
+                cell.tree = true;  // woods everywhere: the script picks where it burns
+        ASSERT_TRUE(ZAV_MissionPrepare(path.c_str()));
+        bool putsFireOut = false;
+        for (int p = 0; p < g_mission.m_part_max; ++p)
+            putsFireOut = putsFireOut || g_mission.m_part[p].m_type == 6;
+        ZAV_MissionBuild();
+        if (putsFireOut) {
+            ++fireMissions;
+            EXPECT_TRUE(g_terrain_fire) << "nothing burns for the bucket";
+        }
+        ZAV_MissionPartFree();
+        PoleFireClear();
+    }
+    EXPECT_GT(fireMissions, 0);
+}
+
 }  // namespace
