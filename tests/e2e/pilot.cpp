@@ -41,8 +41,21 @@ void Cyclic(const FlightState& s, float wantedAhead, float wantedRight, FlightKe
     keys.left = right > slack;
 }
 
+// The cyclic for a wanted speed along the nose at cruise speeds, where the
+// hull answers the keys late: the speed's error asks for a tilt of the nose
+// and the keys hold that tilt, so the speed settles instead of swinging.
+void CruiseCyclic(const FlightState& s, float wantedAhead, FlightKeys& keys) {
+    const float wantedTilt = Clamp((wantedAhead - SpeedAlongNose(s)) * 1.5f, -25, 25);
+    keys.forward = s.tilt < wantedTilt - 1.5f;
+    keys.back = s.tilt > wantedTilt + 1.5f;
+    FlightKeys side;
+    Cyclic(s, SpeedAlongNose(s), 0, side);
+    keys.left = side.left;
+    keys.right = side.right;
+}
+
 // The speed asked for toward a point: full far out, falling off near it.
-float ApproachSpeed(float distance, float cruise) { return Clamp(distance * 0.15f, 0, cruise); }
+float ApproachSpeed(float distance, float cruise, float gain = 0.15f) { return Clamp(distance * gain, 0, cruise); }
 
 }  // namespace
 
@@ -70,14 +83,39 @@ bool TurnToward(const FlightState& s, float x, float z, FlightKeys& keys, float 
     return std::fabs(bearing) <= tolerance;
 }
 
-FlightKeys FlyTo(const FlightState& s, float x, float z, float height, float cruise) {
+namespace {
+
+// Turns toward (x, z), then drives along the nose at `speed`; `byTilt`: with
+// the cruise's cyclic.
+FlightKeys DriveToward(const FlightState& s, float x, float z, float height, float speed, bool byTilt) {
     FlightKeys keys = HoldHeight(s, height);
-    const float distance = DistanceTo(s, x, z);
     const bool facing = TurnToward(s, x, z, keys, 20);
     // Turning on the spot: the cyclic only stops the hull.
-    const float ahead = facing ? ApproachSpeed(distance, cruise) : 0;
-    Cyclic(s, ahead, 0, keys);
+    if (byTilt)
+        CruiseCyclic(s, facing ? speed : 0, keys);
+    else
+        Cyclic(s, facing ? speed : 0, 0, keys);
     return keys;
+}
+
+}  // namespace
+
+FlightKeys FlyTo(const FlightState& s, float x, float z, float height, float cruise) {
+    return DriveToward(s, x, z, height, ApproachSpeed(DistanceTo(s, x, z), cruise), false);
+}
+
+float CruiseSpeed(float distance, float cruise) {
+    // Tilting back slows the hull by about this much a second.
+    const float braking = 1.5f;
+    return std::min(ApproachSpeed(distance, cruise), std::sqrt(2 * braking * distance));
+}
+
+FlightKeys CruiseTo(const FlightState& s, float x, float z, float height, float cruise) {
+    // The last stretch as a short hop.
+    const float distance = DistanceTo(s, x, z);
+    if (distance < 40)
+        return FlyTo(s, x, z, height);
+    return DriveToward(s, x, z, height, CruiseSpeed(DistanceTo(s, x, z), cruise), true);
 }
 
 FlightKeys HoverOver(const FlightState& s, float x, float z, float height) {
@@ -99,11 +137,16 @@ bool AutohoverTapWanted(const FlightState& s, float distanceLeft, float far) {
 }
 
 FlightKeys HoverRopeOver(const FlightState& s, float x, float z, float height) {
-    return HoverOver(s, x + s.x - s.ropeX, z + s.z - s.ropeZ, height + s.y - s.ropeY);
+    const float top[3] = {s.ropeX, s.ropeY, s.ropeZ};
+    return HoldPointAt(s, top, x, height, z);
 }
 
 bool HookReleaseAllowed(const FlightState& s, float ropeLength) {
     return s.y - std::max(s.ground, 0.0f) <= ropeLength + 40;
+}
+
+FlightKeys HoldPointAt(const FlightState& s, const float point[3], float x, float y, float z) {
+    return HoverOver(s, x - (point[0] - s.x), z - (point[2] - s.z), y - (point[1] - s.y));
 }
 
 FlightKeys LandAt(const FlightState& s, float x, float z) {
@@ -118,7 +161,7 @@ FlightKeys LandAt(const FlightState& s, float x, float z) {
 FlightKeys HookOver(const FlightState& s, float ropeLength) {
     if (!s.hasRopeTop || !s.hasLoad)
         return HoldHeight(s, s.y);
-    return HoverOver(s, s.loadX - (s.ropeX - s.x), s.loadZ - (s.ropeZ - s.z), s.loadY + ropeLength - (s.ropeY - s.y));
+    return HoverRopeOver(s, s.loadX, s.loadZ, s.loadY + ropeLength);
 }
 
 FlightKeys HoldLoadAt(const FlightState& s, float x, float z, float apexHeight) {
@@ -148,7 +191,7 @@ btRigidBody* CurrentLoad() {
 }
 
 // The load's sling apex (its first joint) and its velocity.
-bool ReadLoad(FlightState& s) {
+bool ReadCurrentLoad(FlightState& s) {
     btRigidBody* load = CurrentLoad();
     dVector apex;
     if (!load || !ZAV_PhysicBodyGetJointPosition(load, 0, apex))
@@ -184,6 +227,7 @@ bool TestPilot::ReadState(FlightState& s) {
         s.noseX = m.m_right.m_x / length;
         s.noseZ = m.m_right.m_z / length;
     }
+    s.tilt = std::atan2(-m.m_right.m_y, length) * kDegrees;
     s.ground = GetLandHeight(s.x, s.z);
     // The rope's top (the helicopter's rope joint), or the hull itself when the part has no rope.
     dVector top = m.m_posit;
@@ -197,10 +241,34 @@ bool TestPilot::ReadState(FlightState& s) {
     s.contact = g_helicopter.m_contact;
     s.autohover = g_helicopter.m_autohover;
     s.engine = player.enginestart;
-    s.hasLoad = ReadLoad(s);
+    s.hasLoad = ReadCurrentLoad(s);
     s.hookReady = g_heli_rope_connect_zone >= 0;
     s.hooked = g_physic_target_rope_joint != nullptr;
     return true;
+}
+
+bool TestPilot::ReadLoad(int index, float centre[3], float apex[3]) {
+    if (index < 0 || index >= MAXBUILDINGS || index >= BUILDINGS_MAX)
+        return false;
+    const ZAV_PhysicRigid* load = g_physic_building[index].m_physic;
+    dVector joint;
+    if (!load || !load->m_body || !ZAV_PhysicBodyGetJointPosition(load->m_body, 0, joint))
+        return false;
+    const dVector c = ZAV_PhysicBodyGetMatrix(load->m_body).m_posit;
+    centre[0] = c.m_x;
+    centre[1] = c.m_y;
+    centre[2] = c.m_z;
+    apex[0] = joint.m_x;
+    apex[1] = joint.m_y;
+    apex[2] = joint.m_z;
+    return true;
+}
+
+float TestPilot::GroundAhead(const FlightState& s, float seconds) {
+    float highest = s.ground;
+    for (float t = 0.5f; t <= seconds; t += 0.5f)
+        highest = std::max(highest, GetLandHeight(s.x + s.vx * t, s.z + s.vz * t));
+    return highest;
 }
 
 void TestPilot::Hold(const FlightKeys& keys) {

@@ -19,6 +19,7 @@ struct FlightState {
     float x = 0, y = 0, z = 0;     // hull position
     float vx = 0, vy = 0, vz = 0;  // hull velocity, units a second
     float noseX = 0, noseZ = 1;    // where the cyclic's forward drives, level and of unit length
+    float tilt = 0;                // how far the nose is down, degrees (up: negative)
     float ground = 0;              // terrain height under the hull
     bool contact = false;          // the skids touch the ground
     bool autohover = false;
@@ -66,6 +67,13 @@ bool TurnToward(const FlightState& s, float x, float z, FlightKeys& keys, float 
 // load on the rope asks a slower cruise, since the hull has to drag it.
 FlightKeys FlyTo(const FlightState& s, float x, float z, float height, float cruise = 14);
 
+// The long legs: as FlyTo, up to `cruise` units a second, braking in time
+// (the speed asked for is what the hull can still lose before the point).
+FlightKeys CruiseTo(const FlightState& s, float x, float z, float height, float cruise);
+
+// The ground speed CruiseTo asks for `distance` from its point.
+float CruiseSpeed(float distance, float cruise);
+
 // Holds still over (x, z) at `height`: the cyclic cancels the drift toward the point.
 FlightKeys HoverOver(const FlightState& s, float x, float z, float height);
 
@@ -82,6 +90,10 @@ FlightKeys HoverRopeOver(const FlightState& s, float x, float z, float height);
 // Whether the hook lets a load go here: the hull no higher than `ropeLength`
 // and 40 more over the ground, or over the sea's surface.
 bool HookReleaseAllowed(const FlightState& s, float ropeLength);
+
+// Holds a point of the helicopter (now at `point`, e.g. the rope's top) still
+// at (x, y, z): the hull is held where that puts it.
+FlightKeys HoldPointAt(const FlightState& s, const float point[3], float x, float y, float z);
 
 // Sinks gently onto the ground over (x, z): the collective asks for a slow descent.
 FlightKeys LandAt(const FlightState& s, float x, float z);
@@ -124,6 +136,12 @@ public:
     void TapAutohover();
     void TapAction();   // board, leave, the base zone's menu
     void TapRope();
+
+    // The centre of placed building `index`'s body and its sling apex (joint 0);
+    // false when it has no body.
+    static bool ReadLoad(int index, float centre[3], float apex[3]);
+    // The highest ground under the hull and along its track for `seconds` ahead.
+    static float GroundAhead(const FlightState& s, float seconds);
 
     // A one-line account of the state, for failure messages.
     static std::string Describe(const FlightState& s);

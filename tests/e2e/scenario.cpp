@@ -386,16 +386,42 @@ std::string ScenarioResult::Account() const {
     return text;
 }
 
-void ExpectScenarioReachesPlay(const ScenarioOptions& options) {
-    ScenarioResult result = RunScenario(options);
-    ASSERT_TRUE(result.progress && result.run);
-    SCOPED_TRACE(result.Account());
+namespace {
+
+// Every step up to play reached, the run ended by the frame limit, with the
+// mission and helicopter asked for and no sanitizer report.
+void ExpectPlayReached(const ScenarioResult& result, const ScenarioOptions& options) {
     EXPECT_EQ(result.run->status, kFrameLimitStatus);
     for (int step = 0; step <= kStepInPlay; ++step)
         EXPECT_GE(result.progress->reachedAt[step], 0) << ScenarioStepName(step);
     EXPECT_EQ(result.progress->mission, options.mission);
     EXPECT_EQ(result.progress->helicopter, options.helicopter);
     EXPECT_TRUE(result.run->RanClean());
+}
+
+}  // namespace
+
+void ExpectScenarioReachesPlay(const ScenarioOptions& options) {
+    ScenarioResult result = RunScenario(options);
+    ASSERT_TRUE(result.progress && result.run);
+    SCOPED_TRACE(result.Account());
+    ExpectPlayReached(result, options);
+}
+
+void ExpectScenarioStartsMission(const ScenarioOptions& options, int parts, float firstX, float firstZ,
+                                 ScenarioResult* kept) {
+    ScenarioOptions toPlay = options;
+    toPlay.stopAfter = kStepInPlay;
+    toPlay.frameLimit = 2500;
+    ScenarioResult result = RunScenario(toPlay);
+    ASSERT_TRUE(result.progress && result.run);
+    SCOPED_TRACE(result.Account());
+    ExpectPlayReached(result, toPlay);
+    EXPECT_EQ(result.progress->parts, parts);
+    EXPECT_FLOAT_EQ(result.progress->firstTarget[0], firstX);
+    EXPECT_FLOAT_EQ(result.progress->firstTarget[2], firstZ);
+    if (kept)
+        *kept = std::move(result);
 }
 
 ScenarioResult RunScenario(const ScenarioOptions& options) {
@@ -496,23 +522,6 @@ bool LiftOff(FlightContext& c, float above) {
         return false;
     c.pilot.TapAutohover();
     return true;
-}
-
-void ExpectShortMissionInPlay(const ScenarioOptions& options, int parts, float targetX, float targetZ,
-                              ScenarioResult& result) {
-    ScenarioOptions toPlay = options;
-    toPlay.stopAfter = kStepInPlay;
-    toPlay.frameLimit = 2500;
-    result = RunScenario(toPlay);
-    ASSERT_TRUE(result.progress && result.run);
-    SCOPED_TRACE(result.Account());
-    ASSERT_GE(result.progress->reachedAt[kStepInPlay], 0);
-    EXPECT_EQ(result.progress->mission, 1);
-    EXPECT_EQ(result.progress->helicopter, 1);
-    EXPECT_EQ(result.progress->parts, parts);
-    EXPECT_FLOAT_EQ(result.progress->firstTarget[0], targetX);
-    EXPECT_FLOAT_EQ(result.progress->firstTarget[2], targetZ);
-    EXPECT_TRUE(result.run->RanClean());
 }
 
 void ExpectShortMissionSucceeds(ScenarioOptions options, int frameLimit, int reputation) {

@@ -122,6 +122,13 @@ ScenarioResult RunScenario(const ScenarioOptions& options);
 // for and no sanitizer report.
 void ExpectScenarioReachesPlay(const ScenarioOptions& options);
 
+// Runs a scenario's mission until play begins (whatever `options` stop after)
+// with the checks above, and checks the running mission: `parts` parts, the
+// first one's first target at (firstX, firstZ); `kept`, when given, keeps the
+// run for more checks.
+void ExpectScenarioStartsMission(const ScenarioOptions& options, int parts, float firstX, float firstZ,
+                                 ScenarioResult* kept = nullptr);
+
 // Runs a scenario that stops once its mission succeeded and checks every step
 // before it and the "stats.txt" the success saved, read with the game's
 // reader: one more mission done, `reputation` more, the next mission unlocked
@@ -141,12 +148,6 @@ ScenarioResult ExpectScenarioMissionFails(const ScenarioOptions& options, const 
 // that profile starts with.
 ScenarioOptions ShortMissionOnMapOne(const std::string& name, FlightPlan flight);
 statistics ShortMissionProfileStats();
-
-// Runs a short mission that stops once in play and checks it got there with
-// mission 1, helicopter 1, `parts` parts and part 0's first target at
-// (targetX, targetZ); `result` keeps the run for more checks.
-void ExpectShortMissionInPlay(const ScenarioOptions& options, int parts, float targetX, float targetZ,
-                              ScenarioResult& result);
 
 // Flies a short mission to its success within `frameLimit` frames and checks
 // the statistics it saved against ShortMissionProfileStats(): one mission

@@ -55,8 +55,7 @@ void Hoist(FlightContext& c) {
 // The short mission is found in place of map 1's mission 1 through the
 // computer and the level start: one part, round the hiker on the field.
 TEST(Hoist, TheShortMissionStandsInForMissionOneToTheLevelStart) {
-    ScenarioResult result;
-    ExpectShortMissionInPlay(ShortMissionOnMapOne("hoist", Hoist), 1, kFieldX, kFieldZ, result);
+    ExpectScenarioStartsMission(ShortMissionOnMapOne("hoist", Hoist), 1, kFieldX, kFieldZ);
 }
 
 // The whole flight takes about 5100 frames (the walk to the helicopter and

@@ -56,8 +56,7 @@ void ReachAndLand(FlightContext& c) {
 ScenarioOptions ShortMission() { return ShortMissionOnMapOne("reach_and_land", ReachAndLand); }
 
 TEST(ReachAndLand, TheShortMissionStandsInForMissionOneToTheLevelStart) {
-    ScenarioResult result;
-    ExpectShortMissionInPlay(ShortMission(), 2, kFieldX, kFieldZ, result);
+    ExpectScenarioStartsMission(ShortMission(), 2, kFieldX, kFieldZ);
 }
 
 // The whole flight takes about 7900 frames (the walk to the helicopter and

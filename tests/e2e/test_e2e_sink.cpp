@@ -114,8 +114,7 @@ void Sink(FlightContext& c) {
 // The short mission is found in place of map 1's mission 1 through the
 // computer and the level start: two parts, the first at the tank.
 TEST(Sink, TheShortMissionStandsInForMissionOneToTheLevelStart) {
-    ScenarioResult result;
-    ExpectShortMissionInPlay(ShortMissionOnMapOne("sink", Sink), 2, kTankX, kTankZ, result);
+    ExpectScenarioStartsMission(ShortMissionOnMapOne("sink", Sink), 2, kTankX, kTankZ);
 }
 
 // The whole flight takes about 10300 frames (the walk to the helicopter and

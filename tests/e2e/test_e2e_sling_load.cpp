@@ -130,7 +130,7 @@ ScenarioOptions ShortMission() { return ShortMissionOnMapOne("sling_load", Sling
 // computer and the level start: three parts, the first at the crate.
 TEST(SlingLoad, TheShortMissionStandsInForMissionOneToTheLevelStart) {
     ScenarioResult result;
-    ExpectShortMissionInPlay(ShortMission(), 3, kCrateX, kCrateZ, result);
+    ExpectScenarioStartsMission(ShortMission(), 3, kCrateX, kCrateZ, &result);
     ASSERT_TRUE(result.progress);
     SCOPED_TRACE(result.Account());
     // The crate stands on the ground beside the pad, its apex about three

@@ -325,4 +325,29 @@ TEST_F(PilotFlight, AFastCruiseStopsAtThePointWithoutTheAutohover) {
     printf("fast cruise: %d frames, fastest %.1f\n", there, fastest);
 }
 
+// The long legs of the bucket's flight on the helicopter that flies it (type
+// 4): two thousand units at cruise speed, stopped over the point at the end.
+TEST_F(PilotFlight, CruisesALongLegAndStopsOverItsEnd) {
+    ASSERT_TRUE(HelicopterOfType(4));
+    StartEngine();
+    const float height = kGround + 40;
+    ASSERT_GT(Fly([&](const FlightState& s) { return HoldHeight(s, height); },
+                  [](const FlightState& s) { return s.y > kGround + 6; }, 900),
+              0);
+    Tap(ZAVK_h);
+    const float x = FlightLevel::kStartX + 2000, z = FlightLevel::kStartZ + 300;  // on the map
+    float fastest = 0;
+    const int frames = Fly(
+        [&](const FlightState& s) {
+            fastest = std::max(fastest, std::hypot(s.vx, s.vz));
+            return CruiseTo(s, x, z, height, 40);
+        },
+        [&](const FlightState& s) { return DistanceTo(s, x, z) < 10 && std::hypot(s.vx, s.vz) < 2; }, 9000);
+    ASSERT_GE(frames, 0) << TestPilot::Describe(State());
+    EXPECT_GT(fastest, 25) << "a long leg is flown at speed";
+    EXPECT_LT(frames, 7000) << "two thousand units in under two minutes";
+    EXPECT_NEAR(State().y, height, 5);
+    printf("frames: %d for %.0f units, fastest %.1f\n", frames, std::hypot(2000.0f, 300.0f), fastest);
+}
+
 }  // namespace

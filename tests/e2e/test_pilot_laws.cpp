@@ -219,4 +219,62 @@ TEST(PilotLaws, TheAutohoverGoesOffUnderWayOnALongLegAndOnAgainNearItsEnd) {
     }
 }
 
+// The long legs: full cruise far out, then no faster than the hull can
+// still brake to a stop at the point, and the short-range fall-off at the end.
+TEST(PilotLaws, TheCruiseBrakesInTimeForThePoint) {
+    EXPECT_FLOAT_EQ(koravel_test::CruiseSpeed(2000, 40), 40);
+    float last = 40;
+    for (float d = 1000; d >= 0; d -= 50) {
+        const float v = koravel_test::CruiseSpeed(d, 40);
+        EXPECT_LE(v, last) << d;
+        EXPECT_LE(v * v, 2 * 1.5f * d + 1e-3f) << "cannot stop in " << d;
+        last = v;
+    }
+    EXPECT_FLOAT_EQ(koravel_test::CruiseSpeed(0, 40), 0);
+    // Far ahead on the nose: forward; behind: the turn comes first.
+    FlightState s = AtRest();
+    EXPECT_TRUE(koravel_test::CruiseTo(s, 2100, 100, 50, 40).forward);
+    const FlightKeys behind = koravel_test::CruiseTo(s, -1900, 100, 50, 40);
+    EXPECT_FALSE(behind.forward);
+    EXPECT_TRUE(behind.yawLeft || behind.yawRight);
+}
+
+// At cruise speeds the cyclic holds a tilt of the nose for the speed's error,
+// so the hull, which answers late, is not driven past the speed it should keep.
+TEST(PilotLaws, TheCruiseHoldsATiltForTheSpeedsError) {
+    struct Case {
+        const char* name;
+        float speed, tilt;
+        bool forward, back;
+    } cases[] = {
+        {"slow and level: nose down", 0, 0, true, false},
+        {"slow, nose well down already: hold", 10, 25, false, false},
+        {"at speed and level: hold", 40, 0, false, false},
+        {"at speed, nose still down: raise it", 40, 20, false, true},
+        {"too fast: nose up", 55, 0, false, true},
+    };
+    for (const Case& c : cases) {
+        FlightState s = AtRest();
+        s.vx = c.speed;
+        s.tilt = c.tilt;
+        const FlightKeys keys = koravel_test::CruiseTo(s, 2100, 100, 50, 40);
+        EXPECT_EQ(keys.forward, c.forward) << c.name;
+        EXPECT_EQ(keys.back, c.back) << c.name;
+    }
+}
+
+// The rope's top hangs 2 below and 1 behind the hull's centre: holding it at a
+// point holds the hull that far above and ahead of it.
+TEST(PilotLaws, HoldingAPointOfTheHullMovesTheHullByItsOffset) {
+    const FlightState s = AtRest();  // at (100, 50, 100), nose +x
+    const float top[3] = {99, 48, 100};
+    // The top wanted where it is: nothing to do.
+    EXPECT_EQ(koravel_test::HoldPointAt(s, top, 99, 48, 100), FlightKeys{});
+    // The top wanted 10 lower and 10 ahead: sink and drive forward.
+    const FlightKeys keys = koravel_test::HoldPointAt(s, top, 109, 38, 100);
+    EXPECT_TRUE(keys.lower);
+    EXPECT_TRUE(keys.forward);
+    EXPECT_FALSE(keys.left || keys.right || keys.back || keys.raise);
+}
+
 }  // namespace

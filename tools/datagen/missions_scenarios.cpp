@@ -1,9 +1,10 @@
 // Short missions round map 01's base for the game's scenario tests, one for
 // each way a mission part can finish (reach, land, hook, carry, set down,
-// fill, put out, sink, hoist) and one that runs out of time, all within a few hundred units of the
-// helipad (the bucket's water and the sink's deep water at the nearest sea,
-// about two thousand units west), so a scripted flight ends one in a minute
-// or two where the map's own missions lie farther off.
+// fill, put out, sink, hoist), all within a few hundred units of the
+// helipad (the bucket's water, the woods it puts out and the sink's deep
+// water by the nearest sea, about two thousand units west), so a scripted
+// flight ends one in a minute or two where the map's own missions lie
+// farther off.
 //
 // They go to "scenarios/map01/<name>.txt" in the mission format, outside the
 // folders the game reads: a scenario lays its runtime folder out with one of
@@ -33,15 +34,15 @@ struct Spot {
     float x, z;
 };
 
-// The first point, in rings outwards from the pad, that `good` accepts. The
+// The first point, in rings outwards from `from`, that `good` accepts. The
 // island's sea lies some two thousand units west of the base.
 template <typename Good>
-Spot NearestToPad(Good good) {
+Spot NearestTo(Spot from, Good good) {
     for (float radius = 0; radius < 6000; radius += kCell / 2) {
         const int around = std::max(1, int(6.2831853f * radius / (kCell / 2)));
         for (int k = 0; k < around; ++k) {
             const float a = 6.2831853f * float(k) / float(around);
-            const float x = kBasePadX + radius * std::sin(a), z = kBasePadZ + radius * std::cos(a);
+            const float x = from.x + radius * std::sin(a), z = from.z + radius * std::cos(a);
             if (good(x, z))
                 return {x, z};
         }
@@ -49,9 +50,11 @@ Spot NearestToPad(Good good) {
     throw std::runtime_error("no such spot near map 01's base");
 }
 
+constexpr Spot kPad = {kBasePadX, kBasePadZ};
+
 // Water deeper than `depth` a cell all round: a bucket dips and a load sinks there.
 Spot NearestWater(const HeightField& field, float depth) {
-    return NearestToPad([&](float x, float z) {
+    return NearestTo(kPad, [&](float x, float z) {
         for (float dz = -kCell; dz <= kCell; dz += kCell)
             for (float dx = -kCell; dx <= kCell; dx += kCell)
                 if (field.At(x + dx, z + dz) > -depth)
@@ -60,9 +63,10 @@ Spot NearestWater(const HeightField& field, float depth) {
     });
 }
 
-// The middle of a terrain cell the woods cover, with its four neighbours wooded too.
-Spot NearestWoods(const HeightField& field) {
-    const Spot s = NearestToPad([&](float x, float z) {
+// The middle of a terrain cell the woods cover, with its four neighbours
+// wooded too, nearest to `from`.
+Spot NearestWoods(const HeightField& field, Spot from) {
+    const Spot s = NearestTo(from, [&](float x, float z) {
         const float cx = (std::floor(x / kCell) + 0.5f) * kCell, cz = (std::floor(z / kCell) + 0.5f) * kCell;
         return Wooded(field, cx, cz) && Wooded(field, cx + kCell, cz) && Wooded(field, cx - kCell, cz) &&
                Wooded(field, cx, cz + kCell) && Wooded(field, cx, cz - kCell);
@@ -113,14 +117,17 @@ std::string SlingLoad(const HeightField& field) {
     return s.Str();
 }
 
-// Types 3, 5 and 6: the bucket hooked, filled in the nearest water, emptied on a fire in the nearest woods.
+// Types 3, 5 and 6: the bucket hooked, filled in the nearest water, emptied
+// on a fire in the woods nearest that water (the flight back to the woods by
+// the base would only add another two thousand units).
 std::string Bucket(const HeightField& field) {
-    const Spot water = NearestWater(field, 6), woods = NearestWoods(field);
+    const Spot water = NearestWater(field, 6), woods = NearestWoods(field, water);
     Script s = Begin(3, "Scenario. Hook the bucket beside the pad, fill it in the sea and put out the fire.");
     s.Line("#fire_time_step", {600});
     PlaceLoad(s, kSlotFireBucket, field);
     s.Part(0, kHook, kLoadSpot.x, -1, kLoadSpot.z, 15).Line("#target_object_index", {0}).Line("#rope_len", {12});
-    // The level start lights the first part's fires only: the woods burn from the start.
+    // The level start lights the fires of the first part only: the woods burn
+    // from the start, and the fire part finds them burning.
     s.Line("#pole_fire_max", {1}).Line("#pole_fire_add", {0, std::floor(woods.x / kCell), std::floor(woods.z / kCell)});
     s.Text("#text", "Hook the bucket");
     s.Part(1, kFill, water.x, 0, water.z, 60).Line("#target_object_index", {0});

@@ -393,7 +393,8 @@ TEST_F(MissionScriptTest, EveryGeneratedScriptReadsWithoutAComplaint) {
 // they hold every part type that can finish, each as the last part of some
 // mission (so its success is the mission's), and every target lies near the
 // helicopter's start on map 01, as the game's map file gives it; only water
-// (the bucket's and the sink's) lies farther, at the nearest sea.
+// (the bucket's and the sink's) and the woods the bucket puts out lie
+// farther, by the nearest sea.
 TEST_F(MissionScriptTest, ScenarioScriptsLieRoundTheBaseAndCoverEveryFinishingPart) {
     ASSERT_TRUE(LoadMapIni((std::string(KORAVEL_RUNTIME_DIR) + "/gfx/maps/map01/map.ini").c_str()));
     const float kNear = 400, kNearestSea = 2500;
@@ -408,10 +409,10 @@ TEST_F(MissionScriptTest, ScenarioScriptsLieRoundTheBaseAndCoverEveryFinishingPa
             const game_missions_part_t& part = g_mission.m_part[p];
             types.insert(part.m_type);
             ASSERT_GE(part.m_target_max, 1) << "part " << p;
-            const bool water = part.m_type == 5 || part.m_type == 10;
+            const bool bySea = part.m_type == 5 || part.m_type == 6 || part.m_type == 10;
             for (int t = 0; t < part.m_target_max; ++t) {
                 const float* at = part.m_target[t].m_point;
-                EXPECT_LT(std::hypot(at[0] - mapstartx, at[2] - mapstartz), water ? kNearestSea : kNear)
+                EXPECT_LT(std::hypot(at[0] - mapstartx, at[2] - mapstartz), bySea ? kNearestSea : kNear)
                     << "part " << p << " type " << part.m_type;
             }
         }
