@@ -495,23 +495,25 @@ ScenarioResult ExpectScenarioMissionFails(const ScenarioOptions& options, const 
     return result;
 }
 
-ScenarioOptions ShortMissionOnMapOne(const std::string& name, FlightPlan flight) {
+ScenarioOptions ShortMissionOnMapOne(const std::string& name, FlightPlan flight, const ScenarioProfile& profile) {
     ScenarioOptions options;
     options.typeName = false;
-    options.writeProfile = [] { WriteProfile(0, 0, 1, 1, 1); };
-    options.mission = 1;
-    options.helicopter = 1;
+    options.writeProfile = [profile] {
+        WriteProfile(profile.missionsDone, profile.reputation, profile.mission, profile.mission, profile.helicopter);
+    };
+    options.mission = profile.mission;
+    options.helicopter = profile.helicopter;
     options.scenarioMission = name;
     options.flight = std::move(flight);
     return options;
 }
 
-statistics ShortMissionProfileStats() {
+statistics ScenarioProfileStats(const ScenarioProfile& profile) {
     statistics before{};
-    before.missions_done = 0;
-    before.reputation = 0;
+    before.missions_done = profile.missionsDone;
+    before.reputation = profile.reputation;
     before.maxlevel = 1;
-    before.maxmission = 1;
+    before.maxmission = profile.mission;
     return before;
 }
 
@@ -524,10 +526,11 @@ bool LiftOff(FlightContext& c, float above) {
     return true;
 }
 
-void ExpectShortMissionSucceeds(ScenarioOptions options, int frameLimit, int reputation) {
+void ExpectShortMissionSucceeds(ScenarioOptions options, int frameLimit, int reputation,
+                                const ScenarioProfile& profile) {
     options.stopAfter = kStepMissionDone;
     options.frameLimit = frameLimit;
-    ExpectScenarioMissionSucceeds(options, ShortMissionProfileStats(), reputation);
+    ExpectScenarioMissionSucceeds(options, ScenarioProfileStats(profile), reputation);
 }
 
 void WriteProfile(int missionsDone, int reputation, int maxmission, int mission, int numheliSaved) {

@@ -142,17 +142,28 @@ void ExpectScenarioMissionSucceeds(const ScenarioOptions& options, const statist
 // result is kept for comparing runs.
 ScenarioResult ExpectScenarioMissionFails(const ScenarioOptions& options, const statistics& before);
 
+// The profile a short mission starts from, written on map 1: missions done,
+// reputation, the mission unlocked last (the one flown, whose number the
+// short mission stands in for) and the helicopter chosen.
+struct ScenarioProfile {
+    int missionsDone = 0;
+    int reputation = 0;
+    int mission = 1;
+    int helicopter = 1;
+};
+
 // The short mission `name` round map 01's base in place of map 1's mission
-// 1, flown with helicopter 1 by `flight`, from a profile written fresh on map
-// 1 with mission 1 unlocked; ShortMissionProfileStats() are the statistics
-// that profile starts with.
-ScenarioOptions ShortMissionOnMapOne(const std::string& name, FlightPlan flight);
-statistics ShortMissionProfileStats();
+// `profile.mission`, flown with helicopter `profile.helicopter` by `flight`,
+// from `profile` written fresh; ScenarioProfileStats(profile) are the
+// statistics that profile starts with.
+ScenarioOptions ShortMissionOnMapOne(const std::string& name, FlightPlan flight, const ScenarioProfile& profile = {});
+statistics ScenarioProfileStats(const ScenarioProfile& profile);
 
 // Flies a short mission to its success within `frameLimit` frames and checks
-// the statistics it saved against ShortMissionProfileStats(): one mission
-// done, `reputation` more, mission 2 unlocked.
-void ExpectShortMissionSucceeds(ScenarioOptions options, int frameLimit, int reputation);
+// the statistics it saved against those `profile` started with: one mission
+// done, `reputation` more, the next mission unlocked.
+void ExpectShortMissionSucceeds(ScenarioOptions options, int frameLimit, int reputation,
+                                const ScenarioProfile& profile = {});
 
 // Writes profile slot 0 ("Pilot") with these statistics on map 1, as the game
 // saves them. Called in the child, before the game starts.

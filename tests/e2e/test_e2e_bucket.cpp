@@ -38,6 +38,9 @@ void PartTarget(int part, float& x, float& z) {
 // The bucket: the building the hook part's target names.
 int BucketBuilding() { return g_mission.m_part[kHookPart].m_target[0].m_index; }
 
+// The bucket's centre and sling apex. The hook part names the bucket, so the
+// pilot's own reading follows it there; the fill and fire parts name the sea
+// and the fire, so the flight reads the hanging bucket itself.
 bool ReadBucket(float centre[3], float apex[3]) { return TestPilot::ReadLoad(BucketBuilding(), centre, apex); }
 
 float Speed(const FlightState& s) { return std::hypot(s.vx, s.vz); }
@@ -46,17 +49,12 @@ float Speed(const FlightState& s) { return std::hypot(s.vx, s.vz); }
 // once the game shows the hook within reach; again every two seconds until
 // the part is done.
 void HookTheBucket(FlightContext& c) {
-    const float top[3] = {c.state.ropeX, c.state.ropeY, c.state.ropeZ};
-    float centre[3], apex[3];
-    if (!c.state.hasRopeTop || !ReadBucket(centre, apex)) {
-        c.pilot.Hold(HoldHeight(c.state, c.state.ground + kAbove));
-        return;
-    }
-    c.pilot.Hold(HoldPointAt(c.state, top, apex[0], apex[1] + g_rope_len, apex[2]));
+    const FlightState& s = c.state;
+    c.pilot.Hold(HookOver(s, g_rope_len));
     if (c.since % 60 == 0)
-        Trace("hook: rope top (%.1f, %.1f, %.1f), apex (%.1f, %.1f, %.1f), rope %.1f, in reach %d\n", top[0], top[1],
-              top[2], apex[0], apex[1], apex[2], g_rope_len, g_heli_rope_connect_zone);
-    if (g_heli_rope_connect_zone >= 0 && c.since % 120 == 60)
+        Trace("hook: rope top (%.1f, %.1f, %.1f), apex (%.1f, %.1f, %.1f), rope %.1f, in reach %d\n", s.ropeX, s.ropeY,
+              s.ropeZ, s.loadX, s.loadY, s.loadZ, g_rope_len, g_heli_rope_connect_zone);
+    if (s.hookReady && c.since % 120 == 60)
         c.pilot.TapRope();
     if (g_mission.m_part_num > kHookPart)
         c.phase = kToSea;
@@ -104,12 +102,9 @@ void EmptyOverTheFire(FlightContext& c) {
 void Bucket(FlightContext& c) {
     const FlightState& s = c.state;
     switch (c.phase) {
-        case kLiftOff:  // lift off, then the autohover holds what the keys leave alone
-            c.pilot.Hold(HoldHeight(s, s.ground + kAbove));
-            if (s.y > s.ground + 6) {
-                c.pilot.TapAutohover();
+        case kLiftOff:
+            if (LiftOff(c, kAbove))
                 c.phase = kHook;
-            }
             break;
         case kHook: HookTheBucket(c); break;
         case kToSea:
@@ -135,18 +130,9 @@ void Bucket(FlightContext& c) {
 
 // A profile written on map 1 with missions 1 and 2 done and 3 unlocked; the
 // short mission in place of mission 3, flown with helicopter 4.
-constexpr int kMissionsDone = 2, kReputation = 150, kMission = 3, kHelicopter = 4;
+constexpr ScenarioProfile kProfile{2, 150, 3, 4};
 
-ScenarioOptions ShortMission() {
-    ScenarioOptions options;
-    options.typeName = false;
-    options.writeProfile = [] { WriteProfile(kMissionsDone, kReputation, kMission, kMission, kHelicopter); };
-    options.mission = kMission;
-    options.helicopter = kHelicopter;
-    options.scenarioMission = "bucket";
-    options.flight = Bucket;
-    return options;
-}
+ScenarioOptions ShortMission() { return ShortMissionOnMapOne("bucket", Bucket, kProfile); }
 
 // The short mission is found in place of map 1's mission 3 through the
 // computer and the level start: three parts, the first at the bucket beside
@@ -160,15 +146,7 @@ TEST(Bucket, TheShortMissionStandsInForMissionThreeToTheLevelStart) {
 TEST(Bucket, FlownFromAWrittenProfileToTheMissionsSuccess) {
     if (!WholeFlightWanted())
         GTEST_SKIP() << "set KORAVEL_E2E_FLIGHT to fly the mission";
-    statistics before{};
-    before.missions_done = kMissionsDone;
-    before.reputation = kReputation;
-    before.maxlevel = 1;
-    before.maxmission = kMission;
-    ScenarioOptions options = ShortMission();
-    options.stopAfter = kStepMissionDone;
-    options.frameLimit = 16000;
-    ExpectScenarioMissionSucceeds(options, before, 10);
+    ExpectShortMissionSucceeds(ShortMission(), 16000, 10, kProfile);
 }
 
 }  // namespace
