@@ -159,6 +159,7 @@ void WriteClockFace(const Context& context) {
     const int n = PictureSize(context, 256);
     Canvas canvas(n, n);
     const float c = n / 2.0f;
+    FillRect(canvas, 0, 0, n, n, {0.82f, 0.83f, 0.84f});  // the plate round the dial
     FillCircle(canvas, c, c, c * 0.98f, {0.95f, 0.95f, 0.92f});
     Ring(canvas, c, c, c * 0.95f, c * 0.05f, {0.15f, 0.15f, 0.15f});
     DialTicks(canvas, c, c, c * 0.86f, c * 0.72f, 12, 0, 330, c * 0.04f, {0.1f, 0.1f, 0.1f});
@@ -174,12 +175,10 @@ void WriteClock(const Context& context) {
     {
         WorldMesh mesh;
         mesh.AddGroup("face", mesh.AddMaterial("face", "clock.png"));
-        // The face, a disc looking towards -x, on a thin back plate.
-        for (int i = 0; i < 32; ++i) {
-            const float a0 = 6.2831853f * i / 32, a1 = 6.2831853f * (i + 1) / 32;
-            mesh.Triangle({-0.02f, 0, 0}, {-0.02f, 0.35f * std::cos(a1), 0.35f * std::sin(a1)},
-                          {-0.02f, 0.35f * std::cos(a0), 0.35f * std::sin(a0)});
-        }
+        // The face looking towards -x (+z on its right) shows the whole dial
+        // picture, in front of a thin back plate.
+        mesh.PictureQuad({-0.02f, -0.35f, -0.35f}, {-0.02f, -0.35f, 0.35f}, {-0.02f, 0.35f, 0.35f},
+                         {-0.02f, 0.35f, -0.35f});
         mesh.SetTile(0.7f);
         mesh.Box({0, -0.37f, -0.37f}, {0.04f, 0.37f, 0.37f});
         mesh.Save(OutputPath(context, "models/clock/clock.ms3d"));
