@@ -48,28 +48,6 @@ void HoldKeys(const FlightKeys& k) {
     g_held[ZAVK_d] = k.yawRight;
 }
 
-// The gameplay state a fresh program starts a flight with.
-void ResetGameplay() {
-    g_rt = 1;
-    g_update_state = game_update_state{};
-    g_crash_state = crash_state{};
-    player = gracz{};
-    player.nosteer = 1;
-    g_heli_add_rot_accelerate = 0;
-    g_heli_add_rot = 0;
-    s_enginestart = 0;
-    g_real_engine_power = 0;
-    g_collective_auto = false;
-    g_collective_target = 0;
-    g_collective_auto_speed = 0.5f;
-    g_landy_len = 0;
-    wind = winder{};
-    g_player_active = false;
-    czywmisji = false;
-    editmode = false;
-    ResetFlares();
-}
-
 // Builds the generated helicopter `type` standing on the flat level's ground.
 bool HelicopterOfType(int type) {
     char old[4096];

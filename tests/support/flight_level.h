@@ -22,6 +22,29 @@
 
 namespace koravel_test {
 
+// The gameplay state a fresh program starts a flight with.
+inline void ResetGameplay() {
+    g_rt = 1;
+    g_update_state = game_update_state{};
+    g_crash_state = crash_state{};
+    player = gracz{};
+    player.nosteer = 1;
+    g_heli_add_rot_accelerate = 0;
+    g_heli_add_rot = 0;
+    s_enginestart = 0;
+    g_real_engine_power = 0;
+    g_collective_auto = false;
+    g_collective_target = 0;
+    g_collective_auto_speed = 0.5f;
+    g_landy_len = 0;
+    wind = winder{};
+    g_player_active = false;
+    czywmisji = false;
+    stats.crashes = 0;
+    editmode = false;
+    ResetFlares();
+}
+
 // Loads the generated helicopter type 0 (run from the data folder) and builds
 // it as the level build does, standing on the terrain at (x, z) (or `lift`
 // above it), intact. Only the models the bodies are made of are loaded: the

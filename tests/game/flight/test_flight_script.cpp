@@ -28,6 +28,7 @@ namespace {
 
 using koravel_test::FlightLevel;
 using koravel_test::GameHarness;
+using koravel_test::ResetGameplay;
 
 constexpr int kSecond = 60;
 
@@ -52,29 +53,6 @@ void ApplyKeyScript(int frame) {
 }
 
 float Length(const dVector& v) { return std::sqrt(v % v); }
-
-// The gameplay state a run starts from, as a fresh program has it.
-void ResetGameplay() {
-    g_rt = 1;
-    g_update_state = game_update_state{};
-    g_crash_state = crash_state{};
-    player = gracz{};
-    player.nosteer = 1;
-    g_heli_add_rot_accelerate = 0;
-    g_heli_add_rot = 0;
-    s_enginestart = 0;
-    g_real_engine_power = 0;
-    g_collective_auto = false;
-    g_collective_target = 0;
-    g_collective_auto_speed = 0.5f;
-    g_landy_len = 0;
-    wind = winder{};
-    g_player_active = false;
-    czywmisji = false;
-    stats.crashes = 0;
-    editmode = false;
-    ResetFlares();
-}
 
 // One flight: the harness, the level and a frame counter.
 class Flight {
