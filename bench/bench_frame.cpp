@@ -356,8 +356,18 @@ void WriteShot(const std::string& folder, const char* leg) {
         fprintf(stderr, "cannot write %s\n", file.c_str());
 }
 
+// Frame times by leg, in the order the legs are flown.
+std::vector<std::pair<std::string, std::vector<double>>> g_leg_frames;
+
+void AddLegFrame(const char* leg, double ms) {
+    if (g_leg_frames.empty() || g_leg_frames.back().first != leg)
+        g_leg_frames.push_back({leg, {}});
+    g_leg_frames.back().second.push_back(ms);
+}
+
 // Flies frames [0, count) of the flight; returns each frame's wall time.
 std::vector<double> Fly(Flight& flight, int count, int first, int total, const std::string& shots) {
+    g_leg_frames.clear();
     std::vector<double> times;
     times.reserve(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {
@@ -365,6 +375,7 @@ std::vector<double> Fly(Flight& flight, int count, int first, int total, const s
         const Clock::time_point start = Clock::now();
         RunPlayFrame();
         times.push_back(Ms(Clock::now() - start));
+        AddLegFrame(flight.legName(), times.back());
         if (flight.atLegMiddle())
             fprintf(g_out, "  %-15s %d billboards, %d near trees, camera at %.0f above the ground\n", flight.legName(),
                     treemaxvbo / 4, maxtreestab, cam.y - GetLandHeight(cam.x, cam.z));
@@ -402,6 +413,9 @@ void ReportFrames(const std::vector<double>& frames, double floorMs, const char*
     fprintf(g_out, "  fps to goal (%.0f fps): median %.2f, 95th percentile %.2f\n", goalFps, 1000 / median / goalFps,
            1000 / p95 / goalFps);
     fprintf(g_out, "  clear-and-swap floor %.2f ms; frame to floor %.1f\n", floorMs, median / floorMs);
+    for (const auto& leg : g_leg_frames)
+        fprintf(g_out, "  %-15s %4zu frames, median %.1f ms, 95th percentile %.1f ms\n", leg.first.c_str(),
+                leg.second.size(), Median(leg.second), Percentile(leg.second, 0.95));
 }
 
 void ReportPasses(double hookedFrameMedian) {

@@ -985,6 +985,9 @@ void KillTreesData();
 void UpdateTreesVBO();
 // The 0.2 s refresh: near lists, tree distances, fire particles, boxes.
 void UpdateTrees();
+// Measures where the billboard atlas treesdecal can show a pixel, so that the
+// lit billboards are rasterised only there; call after (re)loading it.
+void MeasureTreeAtlas();
 // The billboards in the main and in the black pass.
 void DrawTrees();
 void DrawBTrees();

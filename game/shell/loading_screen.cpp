@@ -191,6 +191,7 @@ void LoadingTerrainTextures(int map) {
         row.texture = ZAV_LoadTexture(MapFile(map, row.file).c_str());
         loadingtab();
     }
+    MeasureTreeAtlas();
 }
 
 int LoadingMissionDescLines(const char* text, char (&lines)[MISSION_DESC_MAX_LINES][MISSION_DESC_LINE_SIZE]) {

@@ -137,6 +137,10 @@ void DrawTrees() {
     BindTexture(GL_TEXTURE3, grasstexture);
     BindTexture(GL_TEXTURE4, dirtnormaltexture);
     useTree();
+    const TreeTrim trim = CurrentTreeTrim();
+    glUniform4f(g_shader_Tree_treetrim, trim.texels_u, trim.texels_v, trim.pixel_angle, trim.levels);
+    const std::vector<TreeAtlasBox>& boxes = TreeAtlasTrimBoxes();
+    glUniform4fv(g_shader_Tree_treeboxes, static_cast<GLsizei>(boxes.size()), &boxes[0].u0);
     DrawBillboardBuffers(5);
 }
 

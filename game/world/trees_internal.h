@@ -46,3 +46,35 @@ TreeModelChoice ChooseTreeModels(float d, bool shadow);
 // one new leaf.
 void BatchAndMoveLeafs(bool paused);
 void MaybeSpawnLeaf();
+
+// ---- where the billboard atlas can show a pixel (world/trees_atlas.cpp) ----
+
+#define TREE_ATLAS_COLUMNS 4
+#define TREE_ATLAS_LEVELS_MAX 16
+
+// The alpha of one mip level of the atlas, rows from the picture's top.
+struct AtlasAlphaLevel {
+    int width = 0, height = 0;
+    std::vector<unsigned char> alpha;
+};
+// A rectangle of the atlas in texture coordinates (v from the picture's top).
+struct TreeAtlasBox {
+    float u0, u1, v0, v1;
+};
+// Entry column * TREE_ATLAS_LEVELS_MAX + l: the box of the column outside
+// which no sample of levels 0..l (nearest texel or bilinear, clamped to the
+// picture) reaches a texel with alpha `alphaFrom` or more. A column that shows
+// nothing gets an empty box at its foot. Levels past the last measured one
+// repeat it; with no levels every box is the whole column.
+std::vector<TreeAtlasBox> TreeAtlasBoxes(const std::vector<AtlasAlphaLevel>& levels, int alphaFrom);
+// The lit billboard program's trimming values for the current projection and
+// viewport: texels across and down the atlas, the reciprocal of the focal
+// length in pixels (huge for a projection without perspective, so that every
+// level counts) and the number of levels measured.
+struct TreeTrim {
+    float texels_u, texels_v, pixel_angle, levels;
+};
+TreeTrim CurrentTreeTrim();
+// The boxes the lit billboards are trimmed to now (whole columns until an
+// atlas that allows trimming is measured).
+const std::vector<TreeAtlasBox>& TreeAtlasTrimBoxes();

@@ -1,15 +1,21 @@
 // Trees, leaves and grass on llvmpipe with the laid-out programs: the GL state
-// every drawer leaves (grass gives back unit 4's shadow-split matrix), and one
-// blade, one leaf and one near tree each showing up on the screen.
+// every drawer leaves (grass gives back unit 4's shadow-split matrix), one
+// blade, one leaf and one near tree each showing up on the screen, and the
+// billboards trimmed to where the generated atlas shows giving the picture
+// of the whole quads.
 #include <GL/glew.h>
+#include <GL/glu.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "gl/zav_gl.h"
 #include "gl_window.h"
+#include "image/zav_image.h"
 #include "in_folder.h"
 #include "main.h"
 #include "ms3d_load.h"
@@ -51,10 +57,15 @@ void LookFrom(float x, float y, float z) {
     cam.z = z;
 }
 
-// Pixels that are not the clear colour (magenta).
-int Drawn() {
+std::vector<unsigned char> Screen() {
     std::vector<unsigned char> rgba(static_cast<size_t>(kWidth) * kHeight * 4);
     glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    return rgba;
+}
+
+// Pixels that are not the clear colour (magenta).
+int Drawn() {
+    const std::vector<unsigned char> rgba = Screen();
     int n = 0;
     for (size_t p = 0; p < rgba.size(); p += 4)
         n += (rgba[p] == 255 && rgba[p + 1] == 0 && rgba[p + 2] == 255) ? 0 : 1;
@@ -301,6 +312,99 @@ TEST_F(TreesDrawTest, CrossFadingLevelsCoverTheTreeOnceBetweenThem) {
     treelodalpha1 = 40;
     treelodalpha2 = 70;
     koravel_test::ResetMs3dModule(false);
+}
+
+// Pixels where two pictures differ by more than `tolerance` in a channel.
+int Differing(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b, int tolerance) {
+    int n = 0;
+    for (size_t p = 0; p < a.size(); p += 4)
+        for (size_t k = 0; k < 3; ++k)
+            if (std::abs(a[p + k] - b[p + k]) > tolerance) {
+                ++n;
+                break;
+            }
+    return n;
+}
+
+TEST_F(TreesDrawTest, BillboardsTrimmedToWhereTheAtlasShowsDrawTheSamePicture) {
+    const std::string atlas = std::string(KORAVEL_RUNTIME_DIR) + "/gfx/maps/map01/vegetation/trees.png";
+    if (!koravel_test::FileExists(atlas))
+        GTEST_SKIP() << "no generated map data beside the program";
+    // Loaded as the level start loads it.
+    ASSERT_TRUE(ZAV_InitTextureManager());
+    const bool inverse = ZAV_GetInverseAlpha();
+    ZAV_SetInverseAlpha(true);  // as start-up sets it for the picture readers
+    ZAV_Enable(ZAV_MIPMAP);
+    ZAV_SetFilter(GL_LINEAR_MIPMAP_NEAREST, GL_NEAREST);
+    const unsigned int trees = ZAV_LoadTexture(atlas.c_str());
+    ZAV_SetFilter(GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR);
+    ZAV_Disable(ZAV_MIPMAP);
+    ZAV_SetInverseAlpha(inverse);
+    if (trees == 0)
+        ZAV_FreeTextureManager();
+    ASSERT_NE(trees, 0u);
+    // Every kind in rows from near to far, as the level build sizes them.
+    const float cx = 5000, cz = 5000;
+    for (int row = 0; row < 12; ++row)
+        for (int k = 0; k < 8; ++k) {
+            const float x = cx - 140 + 40 * static_cast<float>(k) + 7 * static_cast<float>(row % 3);
+            const float z = cz - 60 - 70 * static_cast<float>(row);
+            Plant(x, z, 100);
+            drzewa& t = tree[MAXTREES - 1];
+            t.typ = (row + k) % 4;
+            t.size = 4 + 0.3f * static_cast<float>((row * 8 + k) % 12);
+            t.y1 = t.y + 5.5f * t.size;
+            t.texo1 = static_cast<float>(t.typ) * 0.25f + 0.01f;
+            t.texo2 = static_cast<float>(t.typ) * 0.25f + 0.24f;
+        }
+    struct View {
+        const char* name;
+        float eye[3], at[3];
+        bool turnAfterBuild;  // the billboards keep the headings of an older camera
+    } views[] = {
+        {"level", {cx, kGround + 10, cz + 40}, {cx, kGround + 15, cz - 400}, false},
+        {"from above", {cx, kGround + 260, cz + 20}, {cx, kGround, cz - 250}, false},
+        {"far and low", {cx, kGround + 3, cz + 500}, {cx, kGround + 20, cz - 400}, false},
+        {"turned", {cx + 150, kGround + 40, cz + 30}, {cx - 100, kGround, cz - 400}, true},
+    };
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glEnable(GL_ALPHA_TEST);
+    glAlphaFunc(GL_GREATER, 0);
+    for (const View& v : views) {
+        SCOPED_TRACE(v.name);
+        LookFrom(v.eye[0], v.eye[1], v.eye[2]);
+        if (v.turnAfterBuild)
+            LookFrom(cx, kGround + 10, cz + 200);
+        UpdateTreesVBO();
+        LookFrom(v.eye[0], v.eye[1], v.eye[2]);
+        glLoadIdentity();
+        gluLookAt(v.eye[0], v.eye[1], v.eye[2], v.at[0], v.at[1], v.at[2], 0, 1, 0);
+        treesdecal = white_;
+        MeasureTreeAtlas();  // whole columns: a white picture shows everywhere
+        treesdecal = trees;
+        ClearScreen();
+        DrawTrees();
+        const std::vector<unsigned char> whole = Screen();
+        const int drawn = Drawn();
+
+        MeasureTreeAtlas();
+        const TreeAtlasBox& conifer = TreeAtlasTrimBoxes()[0];
+        ASSERT_GT(conifer.u0, 0.02f) << "the generated atlas should leave room beside its trees";
+        ClearScreen();
+        DrawTrees();
+        const std::vector<unsigned char> trimmed = Screen();
+
+        EXPECT_GT(drawn, 500);
+        EXPECT_LE(Differing(whole, trimmed, 3), drawn / 500);
+    }
+    glDisable(GL_ALPHA_TEST);
+    glDisable(GL_BLEND);
+    treesdecal = white_;
+    MeasureTreeAtlas();
+    ZAV_RemoveTexture(trees);
+    ZAV_FreeTextureManager();
 }
 
 }  // namespace

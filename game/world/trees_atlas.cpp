@@ -1,0 +1,175 @@
+// Where the tree billboard atlas can show a pixel. The billboard's fragment
+// program discards every sample whose alpha stays under 0.3, and the trees of
+// the atlas fill only part of their columns, so most of a billboard's quad is
+// rasterised only to be thrown away; on a software rasteriser that is the
+// billboards' main cost. The atlas is measured once after loading: per column
+// and mip level, the rectangle outside which no sample can reach a texel that
+// passes. The vertex program then shrinks each quad to the rectangle of the
+// levels its fragments can use, keeping every pixel that could show.
+//
+// Samples are taken as clamped to the picture. The atlas repeats, so the old
+// whole quads let a bilinear sample on their top edge read a trunk from the
+// picture's bottom row: a faint dash above some trees, no part of the tree,
+// which the trimmed quads no longer draw.
+#include <GL/glew.h>
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "main.h"
+#include "world/trees_internal.h"
+
+namespace {
+
+// Texel alpha from which a sample may pass the 0.3 threshold (76.5 of 255),
+// with room for the filter's rounding.
+const int kMayShowAlpha = 64;
+
+struct Extent {
+    bool empty = true;
+    float u0 = 0, u1 = 0, v0 = 0, v1 = 0;
+    void Add(float a0, float a1, float b0, float b1) {
+        if (empty) {
+            *this = {false, a0, a1, b0, b1};
+            return;
+        }
+        u0 = std::min(u0, a0);
+        u1 = std::max(u1, a1);
+        v0 = std::min(v0, b0);
+        v1 = std::max(v1, b1);
+    }
+};
+
+TreeAtlasBox WholeColumn(int column) {
+    const float w = 1.0f / TREE_ATLAS_COLUMNS;
+    return {w * static_cast<float>(column), w * static_cast<float>(column + 1), 0, 1};
+}
+
+// Nothing shows: a box of no size at the middle of the column's foot.
+TreeAtlasBox NothingShows(int column) {
+    const float middle = (static_cast<float>(column) + 0.5f) / TREE_ATLAS_COLUMNS;
+    return {middle, middle, 1, 1};
+}
+
+// The samples one level's passing texels reach, per column. A bilinear sample
+// reads the texels within half a texel of its position and a nearest one the
+// texel under it; a whole texel of margin on every side covers both.
+void AddLevel(const AtlasAlphaLevel& level, int alphaFrom, Extent (&columns)[TREE_ATLAS_COLUMNS]) {
+    const float w = static_cast<float>(level.width), h = static_cast<float>(level.height);
+    const float columnWidth = 1.0f / TREE_ATLAS_COLUMNS;
+    for (int j = 0; j < level.height; ++j)
+        for (int i = 0; i < level.width; ++i) {
+            if (level.alpha[static_cast<size_t>(j) * static_cast<size_t>(level.width) + static_cast<size_t>(i)] <
+                alphaFrom)
+                continue;
+            const float u0 = static_cast<float>(i - 1) / w, u1 = static_cast<float>(i + 2) / w;
+            const float v0 = std::max(0.0f, static_cast<float>(j - 1) / h);
+            const float v1 = std::min(1.0f, static_cast<float>(j + 2) / h);
+            for (int c = 0; c < TREE_ATLAS_COLUMNS; ++c) {
+                const float left = columnWidth * static_cast<float>(c), right = left + columnWidth;
+                if (u1 <= left || u0 >= right)
+                    continue;
+                columns[c].Add(std::max(u0, left), std::min(u1, right), v0, v1);
+            }
+        }
+}
+
+std::vector<TreeAtlasBox> g_trim_boxes;
+int g_trim_levels = 0;
+float g_texels_u = 1, g_texels_v = 1;
+
+void TrimWholeColumns() {
+    g_trim_boxes = TreeAtlasBoxes({}, kMayShowAlpha);
+    g_trim_levels = 1;
+}
+
+// Trimming holds for a sample of one level at a time, chosen by its nearest
+// level, without anisotropic filtering, from a picture with whole columns.
+bool AtlasAllowsTrimming(GLint width) {
+    GLint minification = 0;
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &minification);
+    GLfloat anisotropy = 1;
+    if (GLEW_EXT_texture_filter_anisotropic)
+        glGetTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, &anisotropy);
+    const bool nearestLevel = minification == GL_LINEAR_MIPMAP_NEAREST || minification == GL_NEAREST_MIPMAP_NEAREST;
+    return nearestLevel && anisotropy <= 1 && width % TREE_ATLAS_COLUMNS == 0;
+}
+
+std::vector<AtlasAlphaLevel> ReadAlphaLevels() {
+    std::vector<AtlasAlphaLevel> levels;
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    for (int l = 0; l < 32; ++l) {
+        AtlasAlphaLevel level;
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, l, GL_TEXTURE_WIDTH, &level.width);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, l, GL_TEXTURE_HEIGHT, &level.height);
+        if (level.width <= 0 || level.height <= 0)
+            break;
+        level.alpha.resize(static_cast<size_t>(level.width) * static_cast<size_t>(level.height));
+        glGetTexImage(GL_TEXTURE_2D, l, GL_ALPHA, GL_UNSIGNED_BYTE, level.alpha.data());
+        levels.push_back(std::move(level));
+    }
+    return levels;
+}
+
+}  // namespace
+
+std::vector<TreeAtlasBox> TreeAtlasBoxes(const std::vector<AtlasAlphaLevel>& levels, int alphaFrom) {
+    std::vector<TreeAtlasBox> boxes(static_cast<size_t>(TREE_ATLAS_COLUMNS) * TREE_ATLAS_LEVELS_MAX);
+    Extent reached[TREE_ATLAS_COLUMNS];
+    for (int l = 0; l < TREE_ATLAS_LEVELS_MAX; ++l) {
+        // Levels past the table's last entry count toward it.
+        const size_t last = l + 1 == TREE_ATLAS_LEVELS_MAX ? levels.size() : static_cast<size_t>(l) + 1;
+        for (size_t k = static_cast<size_t>(l); k < std::min(last, levels.size()); ++k)
+            AddLevel(levels[k], alphaFrom, reached);
+        for (int c = 0; c < TREE_ATLAS_COLUMNS; ++c) {
+            TreeAtlasBox& box = boxes[static_cast<size_t>(c) * TREE_ATLAS_LEVELS_MAX + static_cast<size_t>(l)];
+            if (levels.empty())
+                box = WholeColumn(c);
+            else if (reached[c].empty)
+                box = NothingShows(c);
+            else
+                box = {reached[c].u0, reached[c].u1, reached[c].v0, reached[c].v1};
+        }
+    }
+    return boxes;
+}
+
+void MeasureTreeAtlas() {
+    TrimWholeColumns();
+    if (!treesdecal || !glIsTexture(treesdecal))
+        return;
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, treesdecal);
+    GLint width = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+    if (AtlasAllowsTrimming(width)) {
+        const std::vector<AtlasAlphaLevel> levels = ReadAlphaLevels();
+        if (!levels.empty()) {
+            g_trim_boxes = TreeAtlasBoxes(levels, kMayShowAlpha);
+            g_trim_levels = static_cast<int>(std::min<size_t>(levels.size(), TREE_ATLAS_LEVELS_MAX));
+            g_texels_u = static_cast<float>(levels[0].width);
+            g_texels_v = static_cast<float>(levels[0].height);
+        }
+    }
+    glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+const std::vector<TreeAtlasBox>& TreeAtlasTrimBoxes() {
+    if (g_trim_boxes.empty())
+        TrimWholeColumns();
+    return g_trim_boxes;
+}
+
+TreeTrim CurrentTreeTrim() {
+    GLfloat projection[16];
+    GLint viewport[4];
+    glGetFloatv(GL_PROJECTION_MATRIX, projection);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    const float focal = std::min(std::fabs(projection[0]) * static_cast<float>(viewport[2]),
+                                 std::fabs(projection[5]) * static_cast<float>(viewport[3])) *
+                        0.5f;
+    const bool perspective = projection[11] != 0 && projection[15] == 0;
+    const float pixelAngle = perspective && focal > 0 ? 1 / focal : 1e30f;
+    return {g_texels_u, g_texels_v, pixelAngle, static_cast<float>(std::max(g_trim_levels, 1))};
+}
