@@ -27,6 +27,7 @@
 #include "gl/zav_cascadedshadow.h"
 #include "gl/zav_gl.h"
 #include "gl_window.h"
+#include "world/trees_internal.h"
 
 using koravel_test::ReadPixel;
 
@@ -581,6 +582,10 @@ void SetNeutralTreeLight(GLuint p) {
     SetVec2(p, "windxy", 0, 0);
     SetFloat(p, "shadowscale", 0);
     SetFloat(p, "texturescale", 1);
+    // Whole atlas columns at every level: the quad is not trimmed.
+    const std::vector<TreeAtlasBox> whole = TreeAtlasBoxes({}, 77);
+    glUniform4fv(glGetUniformLocation(p, "treeboxes"), static_cast<GLsizei>(whole.size()), &whole[0].u0);
+    SetVec4(p, "treetrim", 1, 1, 0, 1);
 }
 
 TEST_F(ShaderProbeTest, BillboardStandsOnItsFootFacingTheCameraAtAnyHeading) {
