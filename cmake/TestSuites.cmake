@@ -11,16 +11,22 @@
 # program or these scripts change.
 #
 #   koravel_add_suite_tests(TARGET WORKING_DIRECTORY dir TIMEOUT seconds
-#                           ENVIRONMENT VAR=value...)
+#                           [COST weight] ENVIRONMENT VAR=value...)
 # TIMEOUT is a single test's budget: a suite gets it once per test, up to
-# three times over, so one hung test still ends the run.
+# three times over, so one hung test still ends the run. COST (default 1) is
+# how heavy the program's suites are, for CTest's order when it has no timings
+# of its own yet (a fresh build, as in CI): heavier suites start first, so the
+# last minutes of a parallel run are not spent on one long suite alone.
 # A suite whose tests all skip shows as passed (its output names the skips):
 # CTest's skip pattern would also hide a failure beside a skip.
 
 set(KORAVEL_SUITE_LIST_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/TestSuitesList.cmake)
 
 function(koravel_add_suite_tests target)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "WORKING_DIRECTORY;TIMEOUT" "ENVIRONMENT")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "WORKING_DIRECTORY;TIMEOUT;COST" "ENVIRONMENT")
+  if(NOT arg_COST)
+    set(arg_COST 1)
+  endif()
   get_property(emulator TARGET ${target} PROPERTY CROSSCOMPILING_EMULATOR)
   set(tests_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake)
   set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites_include.cmake)
@@ -39,6 +45,7 @@ if(NOT EXISTS [==[${tests_file}]==] OR NOT [==[${tests_file}]==] IS_NEWER_THAN \
     [==[-DEMULATOR=${emulator}]==]
     [==[-DWORKING_DIRECTORY=${arg_WORKING_DIRECTORY}]==]
     [==[-DTIMEOUT=${arg_TIMEOUT}]==]
+    [==[-DCOST=${arg_COST}]==]
     [==[-DENVIRONMENT=${arg_ENVIRONMENT}]==]
     [==[-DOUTPUT=${tests_file}]==]
     -P [==[${KORAVEL_SUITE_LIST_SCRIPT}]==]

@@ -1,7 +1,7 @@
 # Run by CTest through koravel_add_suite_tests (TestSuites.cmake): lists the
 # program's suites with --gtest_list_tests and writes one add_test per suite
 # into OUTPUT. Inputs (-D): PROGRAM, NAME, EMULATOR, WORKING_DIRECTORY, TIMEOUT,
-# ENVIRONMENT.
+# COST, ENVIRONMENT.
 # Listing runs no test, so it needs no X server: the emulator (xvfb-run) is
 # only the fallback, since starting a server per program is slow on a busy machine.
 foreach(runner "" "${EMULATOR}")
@@ -53,6 +53,6 @@ foreach(suite IN LISTS suites)
   string(APPEND script
     "add_test([==[${name}]==]${command} [==[${PROGRAM}]==] [==[--gtest_filter=${suite}.*]==])\n"
     "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${WORKING_DIRECTORY}]==]"
-    " TIMEOUT ${timeout} ENVIRONMENT [==[${ENVIRONMENT}]==])\n")
+    " TIMEOUT ${timeout} COST ${COST} ENVIRONMENT [==[${ENVIRONMENT}]==])\n")
 endforeach()
 file(WRITE "${OUTPUT}" "${script}")
