@@ -51,7 +51,7 @@ const Hotspot kHotspots[] = {
     {"models/menuitems/tv.ms3d", {-14.3f, 1.7f, 5.3f}, {1.3f, 0.8f, 0.12f}},
     {"models/menuitems/stats.ms3d", {-19.7f, 1.7f, 9.1f}, {0.12f, 1.2f, 1.8f}},
     {"models/menuitems/exit.ms3d", {-19.85f, 1.08f, 13.42f}, {0.15f, 2.2f, 1.1f}},
-    {"models/menuitems/freeflight.ms3d", {-16.58f, 1.08f, 5.13f}, {1.0f, 1.0f, 1.0f}},
+    {"models/menuitems/freeflight.ms3d", {-16.58f, 1.08f, 5.13f}, {0.5f, 0.5f, 0.5f}},
 };
 
 // A plain tiling texture and its normal map, for the hangar's materials.
@@ -118,6 +118,10 @@ void WriteInterior(const Context& context) {
         mesh.Box({18.2f, y, -10}, {18.9f, y + 0.06f, 10});  // shelves on the far wall
     for (float z : {-10.0f, 0.0f, 10.0f})
         mesh.Box({18.2f, 0, z - 0.05f}, {18.9f, 2.8f, z + 0.05f});
+    // The flying helmet on a peg at the sofa's end: the tutorial flight's hotspot glows round it.
+    mesh.Box({-16.62f, 0, 5.09f}, {-16.54f, 0.88f, 5.17f});
+    mesh.Sphere({-16.58f, 1.05f, 5.13f}, 0.17f, 12, 8);
+    mesh.Box({-16.76f, 0.98f, 5.0f}, {-16.72f, 1.1f, 5.26f});  // its visor
     mesh.AddGroup("desk", desk);
     mesh.Box({-15.9f, 0.7f, 8.3f}, {-14.5f, 0.76f, 10.2f});
     for (float x : {-15.8f, -14.6f})
@@ -126,8 +130,8 @@ void WriteInterior(const Context& context) {
     mesh.Box({-15.25f, 0.76f, 8.85f}, {-15.15f, 0.85f, 8.95f});  // the monitor's foot
     mesh.Box({-16.6f, 0, 9.0f}, {-16.1f, 0.45f, 9.5f});          // the chair
     mesh.Box({-16.65f, 0.45f, 9.0f}, {-16.55f, 1.0f, 9.5f});
-    mesh.Box({-17.0f, 0, 4.4f}, {-16.2f, 0.45f, 6.2f});          // the sofa before the TV
-    mesh.Box({-17.2f, 0, 4.4f}, {-16.9f, 0.9f, 6.2f});
+    mesh.Box({-17.0f, 0, 5.5f}, {-16.2f, 0.45f, 7.3f});          // the sofa before the TV
+    mesh.Box({-17.2f, 0, 5.5f}, {-16.9f, 0.9f, 7.3f});
     mesh.Box({5, 0.9f, -14.6f}, {15, 0.98f, -13.6f});            // the workbench
     for (float x : {5.1f, 14.9f})
         mesh.Box({x - 0.05f, 0, -14.5f}, {x + 0.05f, 0.9f, -13.7f});
