@@ -388,11 +388,11 @@ std::string ScenarioResult::Account() const {
 
 namespace {
 
-// Every step up to play reached, the run ended by the frame limit, with the
-// mission and helicopter asked for and no sanitizer report.
-void ExpectPlayReached(const ScenarioResult& result, const ScenarioOptions& options) {
+// Every step up to `last` reached, the run ended by the frame limit, with the
+// mission and helicopter asked for and no sanitizer report or GL error.
+void ExpectStepsReached(const ScenarioResult& result, const ScenarioOptions& options, int last = kStepInPlay) {
     EXPECT_EQ(result.run->status, kFrameLimitStatus);
-    for (int step = 0; step <= kStepInPlay; ++step)
+    for (int step = 0; step <= last; ++step)
         EXPECT_GE(result.progress->reachedAt[step], 0) << ScenarioStepName(step);
     EXPECT_EQ(result.progress->mission, options.mission);
     EXPECT_EQ(result.progress->helicopter, options.helicopter);
@@ -405,7 +405,7 @@ void ExpectScenarioReachesPlay(const ScenarioOptions& options) {
     ScenarioResult result = RunScenario(options);
     ASSERT_TRUE(result.progress && result.run);
     SCOPED_TRACE(result.Account());
-    ExpectPlayReached(result, options);
+    ExpectStepsReached(result, options);
 }
 
 void ExpectScenarioStartsMission(const ScenarioOptions& options, int parts, float firstX, float firstZ,
@@ -416,7 +416,7 @@ void ExpectScenarioStartsMission(const ScenarioOptions& options, int parts, floa
     ScenarioResult result = RunScenario(toPlay);
     ASSERT_TRUE(result.progress && result.run);
     SCOPED_TRACE(result.Account());
-    ExpectPlayReached(result, toPlay);
+    ExpectStepsReached(result, toPlay);
     EXPECT_EQ(result.progress->parts, parts);
     EXPECT_FLOAT_EQ(result.progress->firstTarget[0], firstX);
     EXPECT_FLOAT_EQ(result.progress->firstTarget[2], firstZ);
@@ -454,11 +454,7 @@ void ExpectScenarioMissionSucceeds(const ScenarioOptions& options, const statist
     ScenarioResult result = RunScenario(options);
     ASSERT_TRUE(result.progress && result.run);
     SCOPED_TRACE(result.Account());
-    EXPECT_EQ(result.run->status, kFrameLimitStatus);
-    for (int step = 0; step <= kStepMissionDone; ++step)
-        ASSERT_GE(result.progress->reachedAt[step], 0) << ScenarioStepName(step);
-    EXPECT_EQ(result.progress->mission, options.mission);
-    EXPECT_EQ(result.progress->helicopter, options.helicopter);
+    ExpectStepsReached(result, options, kStepMissionDone);
     // "stats.txt" as the success saved it, through the game's own reader.
     stats = statistics{};
     ASSERT_TRUE(LoadStatsFromBytes(result.progress->stats, static_cast<size_t>(result.progress->statsSize)));
@@ -466,7 +462,6 @@ void ExpectScenarioMissionSucceeds(const ScenarioOptions& options, const statist
     EXPECT_EQ(stats.reputation, before.reputation + reputation);
     EXPECT_EQ(stats.maxlevel, before.maxlevel);
     EXPECT_EQ(stats.maxmission, before.maxmission + 1);
-    EXPECT_TRUE(result.run->RanClean());
 }
 
 ScenarioResult ExpectScenarioMissionFails(const ScenarioOptions& options, const statistics& before) {
@@ -477,10 +472,7 @@ ScenarioResult ExpectScenarioMissionFails(const ScenarioOptions& options, const 
     }
     const ScenarioProgress& progress = *result.progress;
     SCOPED_TRACE(result.Account());
-    EXPECT_EQ(result.run->status, kFrameLimitStatus);
-    for (int step = 0; step <= kStepInPlay; ++step)
-        EXPECT_GE(progress.reachedAt[step], 0) << ScenarioStepName(step);
-    EXPECT_EQ(progress.mission, options.mission);
+    ExpectStepsReached(result, options);
     EXPECT_GT(progress.failedAt, progress.reachedAt[kStepInPlay]);
     // The standard failure text names the keys that start again or leave.
     EXPECT_NE(std::string(progress.dialog).find("[ESCAPE]"), std::string::npos) << progress.dialog;
@@ -491,7 +483,6 @@ ScenarioResult ExpectScenarioMissionFails(const ScenarioOptions& options, const 
     EXPECT_EQ(stats.reputation, before.reputation);
     EXPECT_EQ(stats.maxlevel, before.maxlevel);
     EXPECT_EQ(stats.maxmission, before.maxmission);
-    EXPECT_TRUE(result.run->RanClean());
     return result;
 }
 
