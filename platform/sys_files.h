@@ -61,11 +61,27 @@ bool Sys_MakeDirectory(const char* path);   // one level
 bool Sys_RemoveFile(const char* path);
 bool Sys_RenamePath(const char* from, const char* to);
 
+// What a replacing write came to: `error` is 0 when the file was replaced,
+// otherwise the system's error number (errno) of the step that failed, kept so
+// the caller can say why ("No space left on device").
+struct Sys_WriteResult {
+    int error = 0;
+    bool ok() const { return error == 0; }
+    explicit operator bool() const { return ok(); }
+    // The system's words for `error`; empty when the write went through.
+    const char* reason() const;
+};
+
 // Writes size bytes to a temporary file beside path and renames it over path,
-// so a failed or interrupted write never leaves a damaged file behind.
-bool Sys_WriteFileReplacing(const char* path, const void* data, size_t size);
+// so a failed or interrupted write never leaves a damaged file behind. The
+// temporary is always path + ".tmp": a leftover of an interrupted save is
+// removed by the next save of that file, and no reader opens such a name. The
+// temporary reaches the disk (fsync) before the rename and the folder after
+// it, so after a power cut the file is either the old one or the new one.
+Sys_WriteResult Sys_WriteFileReplacing(const char* path, const void* data, size_t size);
 
 // The same for writers that open the file themselves (gzip streams): `write`
 // gets the temporary path and reports whether every byte went out; only then
-// is the temporary renamed over path, otherwise it is removed.
-bool Sys_WriteReplacing(const char* path, const std::function<bool(const char* temporaryPath)>& write);
+// is the temporary renamed over path, otherwise it is removed. A failing
+// `write` leaves errno as its failing call set it, for the result's reason.
+Sys_WriteResult Sys_WriteReplacing(const char* path, const std::function<bool(const char* temporaryPath)>& write);

@@ -358,7 +358,7 @@ bool SaveImageBMP(const char* szPathName, const void* lpBits, int w, int h) {
                 return false;
         }
         return fclose(file.release()) == 0;
-    });
+    }).ok();
 }
 
 bool SaveFBOtoBMP(const char* fileName, int w, int h) {

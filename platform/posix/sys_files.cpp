@@ -1,6 +1,7 @@
 #include "sys_files.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -178,17 +179,71 @@ bool Sys_RenamePath(const char* from, const char* to) {
     return from && to && rename(Sys_ResolvePath(from).c_str(), Sys_ResolvePath(to).c_str()) == 0;
 }
 
-bool Sys_WriteReplacing(const char* path, const std::function<bool(const char* temporaryPath)>& write) {
-    if (!path)
-        return false;
-    const std::string temporary = std::string(path) + ".tmp";
-    const bool ok = write(temporary.c_str()) && Sys_RenamePath(temporary.c_str(), path);
-    if (!ok)
-        Sys_RemoveFile(temporary.c_str());
-    return ok;
+namespace {
+
+// A save interrupted before its rename leaves its temporary behind. It goes,
+// so the new save starts from nothing and never writes through a leftover link
+// into another file. A folder of that name stays, and the save fails on it.
+void RemoveLeftoverTemporary(const std::string& temporary) {
+    struct stat st;
+    if (lstat(temporary.c_str(), &st) == 0 && !S_ISDIR(st.st_mode))
+        unlink(temporary.c_str());
 }
 
-bool Sys_WriteFileReplacing(const char* path, const void* data, size_t size) {
+// errno of the step that failed; a step that failed without setting it still
+// counts as a failure.
+int FailedStepError() { return errno != 0 ? errno : EIO; }
+
+// Sends the file's bytes to the disk; 0, or errno when that failed.
+int SyncFile(const std::string& path) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return FailedStepError();
+    const int error = fsync(fd) == 0 ? 0 : FailedStepError();
+    close(fd);
+    return error;
+}
+
+// Makes the rename itself last through a power cut. Best effort: the new file
+// is in place by then, and some file systems cannot sync a folder.
+void SyncFolderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    fsync(fd);
+    close(fd);
+}
+
+}  // namespace
+
+const char* Sys_WriteResult::reason() const { return error == 0 ? "" : strerror(error); }
+
+Sys_WriteResult Sys_WriteReplacing(const char* path, const std::function<bool(const char* temporaryPath)>& write) {
+    if (!path)
+        return Sys_WriteResult{EINVAL};
+    // One temporary name per file, so the next save finds a leftover of this one.
+    const std::string target = Sys_ResolvePath(path);
+    const std::string temporary = target + ".tmp";
+    RemoveLeftoverTemporary(temporary);
+    Sys_WriteResult result;
+    errno = 0;
+    if (!write(temporary.c_str()))
+        result.error = FailedStepError();
+    else if (const int error = SyncFile(temporary))
+        result.error = error;
+    else if (rename(temporary.c_str(), target.c_str()) != 0)
+        result.error = FailedStepError();
+    if (!result) {
+        unlink(temporary.c_str());
+        return result;
+    }
+    SyncFolderOf(target);
+    return result;
+}
+
+Sys_WriteResult Sys_WriteFileReplacing(const char* path, const void* data, size_t size) {
     return Sys_WriteReplacing(path, [&](const char* temporary) {
         FILE* f = Sys_OpenFile(temporary, "wb");
         if (!f)

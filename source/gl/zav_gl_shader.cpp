@@ -271,7 +271,7 @@ bool ZAV_GenerateShaderFile(const char* fragment_path, const char* vertex_path, 
     if (stages > 0) {
         written = Sys_WriteReplacing(out_path, [&](const char* temporary) {
             return WritePackedShader(temporary, texts, stages, input_type, output_type);
-        });
+        }).ok();
     }
     for (char* text : texts)
         free(text);

@@ -74,7 +74,7 @@ bool WriteIGZStream(const char* temporary, int channels, int w, int h, const std
 bool WriteIGZ(const char* outPath, int channels, int w, int h, const std::vector<unsigned char>& pixels) {
     return Sys_WriteReplacing(outPath, [&](const char* temporary) {
         return WriteIGZStream(temporary, channels, w, h, pixels);
-    });
+    }).ok();
 }
 
 }  // namespace

@@ -216,8 +216,8 @@ bool ZAV_Ms3d_WriteFile(const char* path, const std::vector<unsigned char>& byte
     if (!path)
         return false;
     if (!gzip)
-        return Sys_WriteFileReplacing(path, bytes.data(), bytes.size());
-    return Sys_WriteReplacing(path, [&bytes](const char* temporary) { return WriteGzip(temporary, bytes); });
+        return Sys_WriteFileReplacing(path, bytes.data(), bytes.size()).ok();
+    return Sys_WriteReplacing(path, [&bytes](const char* temporary) { return WriteGzip(temporary, bytes); }).ok();
 }
 
 ZAV_Ms3d_ReadResult ZAV_Ms3d_ReadFile(const char* path, bool gzip, std::vector<unsigned char>& out) {

@@ -676,5 +676,5 @@ bool ZAV_Ms3d_model::Save(const char* path) {
         out.I32(m_transparencyMode);
         out.F32(m_alphaRef);
     }
-    return Sys_WriteFileReplacing(path, out.Data().data(), out.Data().size());
+    return Sys_WriteFileReplacing(path, out.Data().data(), out.Data().size()).ok();
 }

@@ -341,7 +341,7 @@ bool ZAV_PhysicSaveCollisionShape(btCollisionShape* shape, const char* path, int
     ZAV_PutLE32(file.data() + 16, static_cast<uint32_t>(size));
     memcpy(file.data() + kHeaderBytes, payload.data(), size);
     ZAV_PutLE32(file.data() + 20, Crc32(file.data() + kHeaderBytes, size));
-    return Sys_WriteFileReplacing(path, file.data(), file.size());
+    return Sys_WriteFileReplacing(path, file.data(), file.size()).ok();
 }
 
 btCollisionShape* ZAV_PhysicLoadCollisionShape(const char* path, btBulletWorldImporter*& importer) {

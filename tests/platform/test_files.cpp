@@ -1,9 +1,16 @@
 // Text mode, back-slashes and letter case: files behave as the game's data expects.
 #include <gtest/gtest.h>
+#include <dlfcn.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "sys_files.h"
 #include "test_support.h"
@@ -157,4 +164,143 @@ TEST(ReadWholeFile, BytesTextModeAndRefusals) {
     EXPECT_STREQ(Sys_ReadResultText(Sys_ReadResult::TooLarge), "too large");
 }
 
+// ---- replacing writes -------------------------------------------------------------
+
+// What the writer does to the disk, seen through fsync: every synced file's
+// path, and a failure to hand out once.
+std::vector<std::string> g_synced;
+int g_fail_next_sync = 0;
+
+std::string PathOfDescriptor(int fd) {
+    char link[64], target[4096];
+    snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+    const ssize_t n = readlink(link, target, sizeof target - 1);
+    return n > 0 ? std::string(target, static_cast<size_t>(n)) : std::string();
+}
+
+// Everything a save writes at once in this file.
+const char kOld[] = "old contents";
+const char kNew[] = "the new contents";
+
+Sys_WriteResult WriteNew(const std::string& path) { return Sys_WriteFileReplacing(path.c_str(), kNew, sizeof kNew - 1); }
+
+TEST(ReplacingWrite, ReplacesTheFileAndLeavesNoTemporary) {
+    TempDir dir;
+    WriteBytes(dir.file("a.bin"), kOld);
+    const Sys_WriteResult result = WriteNew(dir.file("a.bin"));
+    EXPECT_TRUE(result.ok());
+    EXPECT_STREQ(result.reason(), "");
+    EXPECT_EQ(ReadBytes(dir.file("a.bin")), kNew);
+    EXPECT_FALSE(koravel_test::FileExists(dir.file("a.bin.tmp")));
+}
+
+// Each failure keeps the old file whole, leaves no temporary and says why in
+// the system's words. Root ignores permission bits, so these are failures no
+// user gets round.
+TEST(ReplacingWrite, AFailureSaysWhyAndKeepsTheOldFile) {
+    TempDir dir;
+    WriteBytes(dir.file("a.bin"), kOld);
+    WriteBytes(dir.file("plain"), "a file, not a folder");
+
+    Sys_WriteResult result = WriteNew(dir.file("plain/a.bin"));
+    EXPECT_EQ(result.error, ENOTDIR);
+    EXPECT_STREQ(result.reason(), "Not a directory");
+
+    ASSERT_EQ(mkdir(dir.file("a.bin.tmp").c_str(), 0755), 0);
+    result = WriteNew(dir.file("a.bin"));
+    EXPECT_EQ(result.error, EISDIR) << result.reason();
+    EXPECT_EQ(ReadBytes(dir.file("a.bin")), kOld);
+    ASSERT_EQ(rmdir(dir.file("a.bin.tmp").c_str()), 0);
+
+    // A writer of its own that fails without a system error still fails.
+    result = Sys_WriteReplacing(dir.file("a.bin").c_str(), [](const char*) {
+        errno = 0;
+        return false;
+    });
+    EXPECT_FALSE(result.ok());
+    EXPECT_NE(std::string(result.reason()), "");
+    EXPECT_EQ(ReadBytes(dir.file("a.bin")), kOld);
+    EXPECT_FALSE(koravel_test::FileExists(dir.file("a.bin.tmp")));
+}
+
+// A disk that takes no more bytes, in binary and in text mode: the file size
+// limit stands in for a full disk (root is bound by it too).
+TEST(ReplacingWrite, ADiskThatTakesNoMoreBytesIsSaid) {
+    TempDir dir;
+    WriteBytes(dir.file("a.bin"), kOld);
+    rlimit saved;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previous = signal(SIGXFSZ, SIG_IGN);
+    rlimit tight = saved;
+    tight.rlim_cur = 4;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tight), 0);
+    const Sys_WriteResult binary = WriteNew(dir.file("a.bin"));
+    const Sys_WriteResult text = Sys_WriteReplacing(dir.file("a.bin").c_str(), [](const char* temporary) {
+        FILE* f = Sys_OpenFile(temporary, "w");
+        if (!f)
+            return false;
+        const bool written = fputs("many more bytes than four\n", f) >= 0;
+        return fclose(f) == 0 && written;
+    });
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, previous);
+    EXPECT_EQ(binary.error, EFBIG) << binary.reason();
+    EXPECT_EQ(text.error, EFBIG) << text.reason();
+    EXPECT_EQ(ReadBytes(dir.file("a.bin")), kOld);
+    EXPECT_FALSE(koravel_test::FileExists(dir.file("a.bin.tmp")));
+}
+
+// An interrupted save leaves "<name>.tmp"; the next save of that file starts
+// afresh, even when the leftover is a link that would write into another file.
+TEST(ReplacingWrite, ALeftoverTemporaryIsRemovedByTheNextSave) {
+    TempDir dir;
+    WriteBytes(dir.file("a.bin"), kOld);
+    WriteBytes(dir.file("a.bin.tmp"), "half a save that was cut off by a power failure, longer than the new one");
+    ASSERT_TRUE(WriteNew(dir.file("a.bin")).ok());
+    EXPECT_EQ(ReadBytes(dir.file("a.bin")), kNew);
+    EXPECT_FALSE(koravel_test::FileExists(dir.file("a.bin.tmp")));
+
+    WriteBytes(dir.file("elsewhere"), "not ours");
+    ASSERT_EQ(symlink(dir.file("elsewhere").c_str(), dir.file("a.bin.tmp").c_str()), 0);
+    ASSERT_TRUE(WriteNew(dir.file("a.bin")).ok());
+    EXPECT_EQ(ReadBytes(dir.file("elsewhere")), "not ours");
+    struct stat st;
+    ASSERT_EQ(lstat(dir.file("a.bin").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode)) << "the save is a file of its own, not a link";
+    EXPECT_EQ(ReadBytes(dir.file("a.bin")), kNew);
+}
+
+// The temporary reaches the disk before it replaces the file, and the folder
+// after, so a power cut leaves the old file or the new one.
+TEST(ReplacingWrite, TheTemporaryIsSyncedBeforeTheRenameAndTheFolderAfter) {
+    TempDir dir;
+    WriteBytes(dir.file("a.bin"), kOld);
+    g_synced.clear();
+    ASSERT_TRUE(WriteNew(dir.file("a.bin")).ok());
+    char real[4096];  // what /proc names the folder
+    ASSERT_NE(realpath(dir.path().c_str(), real), nullptr);
+    EXPECT_EQ(g_synced, (std::vector<std::string>{std::string(real) + "/a.bin.tmp", real}));
+
+    // A sync that fails is a failed save: the old file stays.
+    g_fail_next_sync = EIO;
+    const Sys_WriteResult result = Sys_WriteFileReplacing(dir.file("a.bin").c_str(), "x", 1);
+    EXPECT_EQ(result.error, EIO);
+    EXPECT_EQ(ReadBytes(dir.file("a.bin")), kNew);
+    EXPECT_FALSE(koravel_test::FileExists(dir.file("a.bin.tmp")));
+}
+
 }  // namespace
+
+// The C library's fsync, watched: this program's own definition comes before
+// the library's, so the writer's calls arrive here.
+extern "C" int fsync(int fd) {
+    g_synced.push_back(PathOfDescriptor(fd));
+    if (g_fail_next_sync != 0) {
+        errno = g_fail_next_sync;
+        g_fail_next_sync = 0;
+        return -1;
+    }
+    using Fsync = int (*)(int);
+    static const Fsync real = reinterpret_cast<Fsync>(dlsym(RTLD_NEXT, "fsync"));
+    return real ? real(fd) : 0;
+}
