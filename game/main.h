@@ -22,6 +22,7 @@
 
 class btDynamicsWorld;
 class btRigidBody;
+struct Sys_WriteResult;
 
 // ==== frame loop (shell/main.cpp) ======================================================
 
@@ -277,6 +278,15 @@ extern consol console[CONSOLE_ROWS];
 // same text again shows afresh, without a new row, once nextconsoletext ran out.
 // Nothing while the pilot walks or the rotors are below flying speed.
 void AddTextToConsole(const char* txt);
+// The console's lines, the newest sliding in at the top left; the frame loop,
+// the menu and the profile screen draw them.
+void DrawConsole();
+
+// Says whether a save went through. When it did not: one log line "cannot save
+// <path>: <the system's reason>" and, on the console, whatever the pilot is
+// doing, "Could not save <what>: <reason>" (`what` as "the statistics").
+// Returns result.ok().
+bool ReportIfNotSaved(const char* what, const std::string& path, const Sys_WriteResult& result);
 
 // ==== math and overlap helpers (shell/calculates.cpp, shell/collision.cpp) =============
 
@@ -1114,8 +1124,8 @@ void SaveOptions();
 // OPTIONS_FILE_SIZE changes nothing (false, logged).
 bool LoadOptionsFromBytes(const unsigned char* data, size_t size);
 // Writes the settings in force, with the given window size, through a
-// temporary file renamed over `path`.
-bool WriteOptionsFile(const std::string& path, int width, int height);
+// temporary file renamed over `path`; the result says why it failed.
+Sys_WriteResult WriteOptionsFile(const std::string& path, int width, int height);
 
 // The video modes the options page offers: the engine's list, its first 200.
 #define MAX_RESOLUTIONS 200

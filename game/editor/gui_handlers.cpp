@@ -299,10 +299,10 @@ void SaveProgram() {
     std::string path;
     const bool chosen = Sys_GuiFileDialog(true, "Save Program Data", ProgramFileStart().c_str(), path);
     RestoreWorkingDirectory();
-    if (chosen && !ActorWalkerSaveProgram(&Walker(), path.c_str())) {
-        AddToLog(("editor: cannot save walker program " + path).c_str());
+    // A failure is logged and put on the console by the save itself; the box
+    // answers the dialog the developer just closed.
+    if (chosen && !ActorWalkerSaveProgram(&Walker(), path.c_str()))
         Sys_GuiMessage("Save Program Data", ("Cannot write " + path).c_str());
-    }
 }
 
 void HideWindow() {

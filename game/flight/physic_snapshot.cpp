@@ -365,10 +365,7 @@ bool MemSaveToFile(const ZAV_MemData& data, const char* path) {
     if (!path || !*path)
         return false;
     const std::vector<unsigned char> bytes = MemDataToBytes(data);
-    if (Sys_WriteFileReplacing(path, bytes.data(), bytes.size()))
-        return true;
-    LogSnapshotLine(path, "cannot be written");
-    return false;
+    return ReportIfNotSaved("the snapshot", path, Sys_WriteFileReplacing(path, bytes.data(), bytes.size()));
 }
 
 ZAV_MemData MemLoadFromFile(const char* path) {

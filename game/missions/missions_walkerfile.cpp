@@ -368,12 +368,13 @@ bool ActorWalkerLoadProgram(t_actor_walker* walker, const char* path) {
 bool ActorWalkerSaveProgram(t_actor_walker* walker, const char* path) {
     if (!walker || !path)
         return false;
-    return Sys_WriteReplacing(path, [walker](const char* temporaryPath) {
+    const Sys_WriteResult written = Sys_WriteReplacing(path, [walker](const char* temporaryPath) {
         Sys_File file = Sys_OpenOwnedFile(temporaryPath, "w");  // text mode: lines end in CR LF
         if (!file)
             return false;
         WriteProgram(file.get(), *walker);
-        const bool written = !ferror(file.get());
-        return fclose(file.release()) == 0 && written;
+        const bool complete = !ferror(file.get());
+        return fclose(file.release()) == 0 && complete;
     });
+    return ReportIfNotSaved("the walker program", path, written);
 }

@@ -1,6 +1,7 @@
 // The time base, the settings file "ini.gam" with the settings it keeps, and
 // the video modes the options page offers.
 #include <algorithm>
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -169,7 +170,7 @@ void LoadOptions() {
     LoadOptionsFromBytes(bytes.data(), bytes.size());
 }
 
-bool WriteOptionsFile(const std::string& path, int width, int height) {
+Sys_WriteResult WriteOptionsFile(const std::string& path, int width, int height) {
     unsigned char data[OPTIONS_FILE_SIZE];
     PutField(data, kWidth, width);
     PutField(data, kHeight, height);
@@ -188,7 +189,9 @@ bool WriteOptionsFile(const std::string& path, int width, int height) {
     PutField(data, kTextureDetails, texturedetails);
     PutField(data, kDof, showdof ? 1 : 0);
     PutField(data, kEasyControl, g_heli_control_easy ? 1 : 0);
-    return !path.empty() && Sys_WriteFileReplacing(path.c_str(), data, sizeof(data));
+    if (path.empty())
+        return Sys_WriteResult{ENOENT};
+    return Sys_WriteFileReplacing(path.c_str(), data, sizeof(data));
 }
 
 void SaveOptions() {
@@ -198,8 +201,7 @@ void SaveOptions() {
     const bool chosen = menures >= 0 && menures < maxresolutions;
     const int width = chosen ? resolutionsx[menures] : scwidth;
     const int height = chosen ? resolutionsy[menures] : scheight;
-    if (!WriteOptionsFile(szPathini, width, height))
-        AddToLog("no ini.gam");
+    ReportIfNotSaved("the settings", szPathini, WriteOptionsFile(szPathini, width, height));
 }
 
 // ---- video modes ----------------------------------------------------------------

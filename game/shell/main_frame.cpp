@@ -318,8 +318,9 @@ void PlaceCamera() {
 void UseMiniFont() { UseFont(font_mini, 2); }
 void UseScriptFont() { UseFont(font_script, 1); }
 
-// The console's lines, the newest sliding in at the top and the older ones
-// fainter below it.
+}  // namespace
+
+// The newest line slides in at the top and the older ones are fainter below it.
 void DrawConsole() {
     if (!(console[1].y > 0))
         return;
@@ -348,6 +349,8 @@ void DrawConsole() {
     glColor4f(1, 1, 1, 1);
     UseScriptFont();
 }
+
+namespace {
 
 // Step 17: the running mission's hint near its target, and the console.
 void ShowMissionHint() {

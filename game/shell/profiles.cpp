@@ -4,6 +4,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <string>
 
@@ -32,9 +33,9 @@ bool ValidSlot(int slot) { return slot >= 0 && slot < MAX_PROFILES; }
 
 // Writes `size` bytes through a temporary file renamed over `path`; `mode` "w"
 // writes in text mode, "wb" as the bytes are.
-bool WriteReplacing(const std::string& path, const void* data, size_t size, const char* mode) {
+Sys_WriteResult WriteReplacing(const std::string& path, const void* data, size_t size, const char* mode) {
     if (path.empty())
-        return false;
+        return Sys_WriteResult{ENOENT};
     return Sys_WriteReplacing(path.c_str(), [&](const char* temporary) {
         FILE* file = Sys_OpenFile(temporary, mode);
         if (!file)
@@ -60,14 +61,25 @@ bool ZAV_IsSupportedAscii(int c) { return c != 9 && c != 27; }
 
 namespace {
 
+// Opening for appending makes a missing file empty and keeps an existing one
+// as it is. A failure is logged as what it is: a file that is there but cannot
+// be opened for writing (a folder, or read-only) was not "not created".
+void MakeEmptyFileIfMissing(const std::string& path) {
+    const bool existed = Sys_StatPath(path.c_str()).exists;
+    if (Sys_OpenOwnedFile(path.c_str(), "ab"))
+        return;
+    const std::string reason = strerror(errno);
+    AddToLog((existed ? path + " exists but cannot be opened for writing: " + reason
+                      : "cannot create " + path + ": " + reason)
+                 .c_str());
+}
+
 // The folder tree and the two empty files of each slot; what exists stays as it is.
 void MakeProfileSlots() {
     for (int slot = 0; slot < MAX_PROFILES; ++slot) {
         Sys_MakeDirectory(UserFilePath(std::to_string(slot).c_str()).c_str());
-        for (const char* name : {"profile.txt", "stats.txt"}) {
-            if (!Sys_OpenOwnedFile(ProfileFilePath(slot, name).c_str(), "ab"))
-                AddToLog(("cannot create " + ProfileFilePath(slot, name)).c_str());
-        }
+        for (const char* name : {"profile.txt", "stats.txt"})
+            MakeEmptyFileIfMissing(ProfileFilePath(slot, name));
     }
 }
 
@@ -90,9 +102,8 @@ void CheckProfilesDir() {
         fprintf(stderr, "Koravel: the log %s cannot be written\n", szPathfolderdefault2.c_str());
     MakeProfileSlots();
     szPathfolderdefault = UserFilePath("ini.gam");
-    if (!Sys_StatPath(szPathfolderdefault.c_str()).exists &&
-        !WriteOptionsFile(szPathfolderdefault, scwidth, scheight))
-        AddToLog("cannot create ini.gam");
+    if (!Sys_StatPath(szPathfolderdefault.c_str()).exists)
+        ReportIfNotSaved("the settings", szPathfolderdefault, WriteOptionsFile(szPathfolderdefault, scwidth, scheight));
 }
 
 // ---- profile names ----------------------------------------------------------------
@@ -136,14 +147,15 @@ int SaveProfiles(int slot) {
     szPathsave = ProfileFilePath(slot, "profile.txt");
     const char* name = profile[slot].name;
     const std::string line = std::string(name, strnlen(name, PROFILE_NAME_SIZE)) + "\n";
-    return WriteReplacing(szPathsave, line.data(), line.size(), "w") ? 1 : 0;
+    return ReportIfNotSaved("the profile", szPathsave, WriteReplacing(szPathsave, line.data(), line.size(), "w")) ? 1 : 0;
 }
 
 void DeleteProfile(int slot) {
     if (!ValidSlot(slot) || szPathfolder.empty())
         return;
     // An empty "profile.txt" reads as a free slot; the folder stays.
-    WriteReplacing(ProfileFilePath(slot, "profile.txt"), nullptr, 0, "wb");
+    const std::string name = ProfileFilePath(slot, "profile.txt");
+    ReportIfNotSaved("the profile", name, WriteReplacing(name, nullptr, 0, "wb"));
     Sys_RemoveFile(ProfileFilePath(slot, "quick.bin").c_str());
     for (int snapshot = 0; snapshot < 10; ++snapshot)
         Sys_RemoveFile(ProfileFilePath(slot, ("slot" + std::to_string(snapshot) + ".bin").c_str()).c_str());
@@ -207,7 +219,7 @@ int SaveStats(int slot) {
     PutField(data, kDelivered, stats.delivered);
     PutField(data, kTutorialDone, stats.tutorialdone);
     szPathsave = ProfileFilePath(slot, "stats.txt");
-    return WriteReplacing(szPathsave, data, sizeof(data), "wb") ? 1 : 0;
+    return ReportIfNotSaved("the statistics", szPathsave, WriteReplacing(szPathsave, data, sizeof(data), "wb")) ? 1 : 0;
 }
 
 bool LoadStatsFromBytes(const unsigned char* data, size_t size) {
@@ -330,7 +342,7 @@ int SaveProfileKeybinds(int slot) {
     EncodeKeybinds(binds, data);
     szPathsave = ProfileFilePath(slot, "keys.txt");
     // Text mode, as the file has always been kept: each 0x0A goes out as 0x0D 0x0A.
-    return WriteReplacing(szPathsave, data, sizeof(data), "w") ? 1 : 0;
+    return ReportIfNotSaved("the key bindings", szPathsave, WriteReplacing(szPathsave, data, sizeof(data), "w")) ? 1 : 0;
 }
 
 bool LoadProfileKeybinds(int slot) {

@@ -453,6 +453,7 @@ Outcome RunFrame(Screen& s) {
     DrawAtMouse(s, kTexCursor);
     if (s.naming)
         TakeTypedText(s);
+    DrawConsole();  // a save that failed says so here too
     MenuDrawFooter();
 
     m_pp_noise += 0.002f * g_rt;

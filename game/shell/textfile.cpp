@@ -116,23 +116,50 @@ void FatalError(const char* text) {
 
 // ---- the on-screen console ------------------------------------------------------
 
+namespace {
+
+// Makes `line` the newest row (unless row 0 holds it already) and shows the
+// console afresh.
+void ShowConsoleLine(const char (&line)[CONSOLE_TEXT_SIZE]) {
+    if (strcmp(line, console[0].text) != 0) {
+        for (int row = CONSOLE_ROWS - 1; row > 0; --row)
+            console[row] = console[row - 1];
+        memcpy(console[0].text, line, sizeof(line));
+    }
+    console[0].y = 100;
+    console[1].y = 5;
+    nextconsoletext = 200;
+}
+
+// The text as a row holds it: its first 99 characters.
+void CopyAsRow(const char* txt, char (&line)[CONSOLE_TEXT_SIZE]) {
+    strncpy(line, txt, sizeof(line) - 1);
+    line[sizeof(line) - 1] = 0;
+}
+
+}  // namespace
+
 void AddTextToConsole(const char* txt) {
     if (g_player_active || g_heli_add_rot_accelerate < ROT_ACCELERATE_MAX || !txt)
         return;
     // Compared as the row would hold it, so a long text sent every frame stays one row.
     char line[CONSOLE_TEXT_SIZE];
-    strncpy(line, txt, sizeof(line) - 1);
-    line[sizeof(line) - 1] = 0;
-    if (strcmp(line, console[0].text) != 0) {
-        for (int row = CONSOLE_ROWS - 1; row > 0; --row)
-            console[row] = console[row - 1];
-        memcpy(console[0].text, line, sizeof(line));
-    } else if (nextconsoletext > 0) {
+    CopyAsRow(txt, line);
+    if (strcmp(line, console[0].text) == 0 && nextconsoletext > 0)
         return;
-    }
-    console[0].y = 100;
-    console[1].y = 5;
-    nextconsoletext = 200;
+    ShowConsoleLine(line);
+}
+
+bool ReportIfNotSaved(const char* what, const std::string& path, const Sys_WriteResult& result) {
+    if (result.ok())
+        return true;
+    AddToLog(("cannot save " + path + ": " + result.reason()).c_str());
+    // Unlike the flight messages, this line shows whatever the pilot is doing:
+    // a lost save is never dropped unsaid. Each failure shows it afresh.
+    char line[CONSOLE_TEXT_SIZE];
+    CopyAsRow(("Could not save " + std::string(what) + ": " + result.reason()).c_str(), line);
+    ShowConsoleLine(line);
+    return false;
 }
 
 // ---- language texts ---------------------------------------------------------------

@@ -143,11 +143,7 @@ bool SaveBuildingFile() {
     }
     const std::vector<unsigned char> bytes = EncodeBuildingFile(entries);
     const std::string path = Sys_ResolvePath(BuildingFilePath(level).c_str());
-    if (Sys_WriteFileReplacing(path.c_str(), bytes.data(), bytes.size()))
-        return true;
-    AddToLog("no bdgs.ini");
-    AddTextToConsole("bdgs.ini not saved");
-    return false;
+    return ReportIfNotSaved("the buildings", path, Sys_WriteFileReplacing(path.c_str(), bytes.data(), bytes.size()));
 }
 
 // The editor changes only the map's own buildings.

@@ -108,6 +108,19 @@ TEST_F(ProfilesDirTest, ALaterStartKeepsWhatExistsAndEmptiesTheLog) {
     EXPECT_EQ(koravel_test::Lines(ReadBytes(Koravel("debug.txt"))), std::vector<std::string>{"started"});
 }
 
+// A "stats.txt" that is there but cannot be written is not "not created": the
+// log says what it is, once. (A folder stands in for a read-only file, which
+// root could write.)
+TEST_F(ProfilesDirTest, AnExistingFileThatCannotBeWrittenIsSaidAsSuch) {
+    ASSERT_EQ(StartIn(dir.path()), 0);
+    ASSERT_EQ(remove(Koravel("4/stats.txt").c_str()), 0);
+    ASSERT_EQ(mkdir(Koravel("4/stats.txt").c_str(), 0755), 0);
+    ASSERT_EQ(StartIn(dir.path()), 0);
+    EXPECT_EQ(koravel_test::Lines(ReadBytes(Koravel("debug.txt"))),
+              (std::vector<std::string>{Koravel("4/stats.txt") + " exists but cannot be opened for writing: Is a directory",
+                                        "started"}));
+}
+
 TEST_F(ProfilesDirTest, ARelativeDataHomeIsPassedOverForTheHomeFolder) {
     const int status = Start([&] {
         setenv("XDG_DATA_HOME", "relative/share", 1);
@@ -190,6 +203,54 @@ TEST_F(ProfileFilesTest, DeletingEmptiesTheNameAndRemovesTheOtherFiles) {
     EXPECT_TRUE(FileExists(folder.slotFile(3, "stats.txt")));
     CheckProfileName(2);
     EXPECT_STREQ(profile[2].name, PROFILE_EMPTY_NAME);
+}
+
+// A save that fails says so: one log line with the file and the system's
+// reason, and a line on screen, shown whatever the pilot does (the rotor here
+// stands still, which silences the flight messages). The old file stays.
+TEST_F(ProfileFilesTest, ASaveThatFailsIsLoggedAndShownOnScreen) {
+    ZAV_PlayerInput input(KEYBINDS_ACTIONS, KEYBINDS_SLOTS);
+    ZAV_PlayerInput* const oldInput = g_player_input;
+    g_player_input = &input;
+    strcpy(profile[2].name, "Anna");
+    struct Case {
+        const char* file;
+        int (*save)(int);
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"stats.txt", SaveStats, "Could not save the statistics: Is a directory"},
+        {"profile.txt", SaveProfiles, "Could not save the profile: Is a directory"},
+        {"keys.txt", SaveProfileKeybinds, "Could not save the key bindings: Is a directory"},
+    };
+    for (const Case& c : cases) {
+        WriteBytes(Slot(c.file), "old");
+        ASSERT_EQ(mkdir(Slot(std::string(c.file) + ".tmp").c_str(), 0755), 0);
+        memset(console, 0, sizeof console);
+        remove(folder.file("debug.txt").c_str());
+
+        EXPECT_EQ(c.save(2), 0) << c.file;
+        EXPECT_EQ(ReadBytes(Slot(c.file)), "old") << c.file;
+        EXPECT_EQ(LogLines(folder), std::vector<std::string>{"cannot save " + Slot(c.file) + ": Is a directory"});
+        EXPECT_STREQ(console[0].text, c.shown);
+        EXPECT_GT(console[1].y, 0) << "the console shows";
+        rmdir(Slot(std::string(c.file) + ".tmp").c_str());
+    }
+    // With the way clear the same saves go through and say nothing.
+    memset(console, 0, sizeof console);
+    for (const Case& c : cases)
+        EXPECT_EQ(c.save(2), 1) << c.file;
+    EXPECT_STREQ(console[0].text, "");
+    g_player_input = oldInput;
+}
+
+TEST_F(ProfileFilesTest, ASlotFolderThatIsAFileGivesTheSystemsReason) {
+    const std::string slot = folder.file("2");
+    ASSERT_EQ(rmdir(slot.c_str()), 0);
+    WriteBytes(slot, "a file where the slot folder belongs");
+    EXPECT_EQ(SaveStats(2), 0);
+    EXPECT_EQ(LogLines(folder), std::vector<std::string>{"cannot save " + Slot("stats.txt") + ": Not a directory"});
+    EXPECT_STREQ(console[0].text, "Could not save the statistics: Not a directory");
 }
 
 // ---- statistics ----------------------------------------------------------------------

@@ -201,7 +201,8 @@ TEST_F(SettingsTest, AFailedSaveLeavesTheOldFileWhole) {
     ASSERT_EQ(mkdir(folder.file("ini.gam.tmp").c_str(), 0755), 0);
     SaveOptions();
     EXPECT_EQ(Saved(), old);
-    EXPECT_EQ(LogLines(folder), Lines{"no ini.gam"});
+    EXPECT_EQ(LogLines(folder), Lines{"cannot save " + folder.file("ini.gam") + ": Is a directory"});
+    EXPECT_STREQ(console[0].text, "Could not save the settings: Is a directory");
 }
 
 // ---- video modes --------------------------------------------------------------------

@@ -318,8 +318,8 @@ TEST_F(BuildingsTest, SaveBlockedByAFolderKeepsTheOldFileAndRunsOn) {
     AddBuilding(kStatic);
     EXPECT_EQ(MAXBUILDINGS, 2);
     EXPECT_EQ(ReadBytes(kFile), before);
-    EXPECT_TRUE(Logged("no bdgs.ini"));
-    EXPECT_EQ(Console(), "bdgs.ini not saved");
+    EXPECT_TRUE(Logged("cannot save gfx/maps/map01/bdgs.ini: Is a directory"));
+    EXPECT_EQ(Console(), "Could not save the buildings: Is a directory");
     // The next edit, with the way clear, saves both.
     rmdir("gfx/maps/map01/bdgs.ini.tmp");
     g_building_index = 0;
