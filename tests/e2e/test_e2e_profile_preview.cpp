@@ -114,6 +114,15 @@ private:
         ClickAt(h_, frame(), x, y);
     }
 
+    // The main menu's exit row, once the menu is back.
+    bool ClickExitRow() {
+        int x = 0, y = 0;
+        if (!MenuRowPoint(kMenuExit, false, x, y))
+            return false;
+        ClickAt(h_, frame(), x, y);
+        return true;
+    }
+
     // Each way ends the program; the step counts as reached at its last move.
     void Leave() {
         switch (way_) {
@@ -140,8 +149,8 @@ private:
             case WayOut::ChooseAliceThenExit:
                 if (Waited() == 5)
                     ClickRow(kProfileFirstSlotRow + kAlice);
-                if (Waited() > 30)
-                    ReachedIf(ClickMenusExit(), kLeft);
+                if (Waited() == 60)
+                    ReachedIf(ClickExitRow(), kLeft);
                 break;
         }
     }
