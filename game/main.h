@@ -1242,10 +1242,33 @@ bool ZAV_IsSupportedAscii(int c);
 // characters names a free slot (PROFILE_EMPTY_NAME).
 void ProfileNameFromText(const char* data, size_t size, char (&name)[PROFILE_NAME_SIZE]);
 // "stats.txt": 14 little-endian fields. Fewer than STATS_FILE_SIZE bytes change
-// nothing (logged unless empty); values that would pick a missing helicopter,
-// map or mission are brought into range, each with a log line.
+// nothing (logged unless empty); every field outside what play can produce
+// (a NaN or an infinity among them) is brought into range, each with a log line.
 #define STATS_FILE_SIZE 56
+// What one "stats.txt" holds: the statistics and the helicopter, map and
+// mission saved beside them.
+struct saved_progress {
+    statistics stats;
+    int numheli;
+    int level;
+    int mission;  // g_mission.m_num
+};
+// The progress in force: stats, numheli, level and g_mission.m_num.
+saved_progress CurrentProgress();
+// Into `progress` alone, which a short file leaves as it was.
+bool LoadStatsFromBytes(const unsigned char* data, size_t size, saved_progress& progress);
+// Into the progress in force.
 bool LoadStatsFromBytes(const unsigned char* data, size_t size);
+// Reads the slot's "stats.txt" into `progress` without touching the progress
+// in force, the map or the loading picture: a look at another profile. False
+// when the file is missing or short.
+bool ReadStatsFile(int slot, saved_progress& progress);
+// Before a new profile is written into a free slot: a non-empty "stats.txt" or
+// "keys.txt" left there (an interrupted first save leaves them beside an empty
+// "profile.txt") is kept as "stats.txt.bak" or "keys.txt.bak", replacing an
+// older one, with a log line. False when one cannot be kept: nothing may be
+// written over it then.
+bool KeepLeftoverProfileFiles(int slot);
 
 // "keys.txt" as the program sees it (the file itself is text mode, so each
 // 0x0A of it is stored as 0x0D 0x0A): the header, the steering device, and the
@@ -1415,6 +1438,10 @@ void TakeHeliDisplayCopies();
 // it closes (its button or Esc).
 void DrawStatsTable();
 void DrawStats();
+// The board's five lines for `s`: missions done, flying time, distance,
+// crashes and reputation, each after its label.
+#define STATS_BOARD_LINES 5
+void StatsBoardLines(const statistics& s, char (&lines)[STATS_BOARD_LINES][200]);
 // The weather board once, kept as the television's picture; `vis` false dims
 // the clock, `active` picks the lit frame. DrawWeather runs the board until it
 // closes; returns true.

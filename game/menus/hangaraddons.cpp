@@ -514,6 +514,16 @@ bool ShouldStop() { return done || ZAV_GetWindowCloseRequest(); }
 
 // ---- statistics board -----
 
+void StatsBoardLines(const statistics& s, char (&lines)[STATS_BOARD_LINES][200]) {
+    int hours = 0, minutes = 0;
+    FlightHoursMinutes(s.time, hours, minutes);
+    snprintf(lines[0], sizeof lines[0], "%s %d/45", text[2].stats, s.missions_done);
+    snprintf(lines[1], sizeof lines[1], "%s %dh %dm", text[0].stats, hours, minutes);
+    snprintf(lines[2], sizeof lines[2], "%s %.1f km", text[1].stats, DistanceKm(s.distance));
+    snprintf(lines[3], sizeof lines[3], "%s %d", text[3].stats, s.crashes);
+    snprintf(lines[4], sizeof lines[4], "%s %d", text[4].stats, s.reputation);
+}
+
 void DrawStatsTable() {
     PushScreenProjection();
     BeginBoard();
@@ -522,15 +532,9 @@ void DrawStatsTable() {
     Print(0.22f * Wf(), 0.81f * Hf(), text[kTextStatsTitle].menu, 0, 1.04f);
 
     UseFont(font_menu, 0);
-    int hours = 0, minutes = 0;
-    FlightHoursMinutes(stats.time, hours, minutes);
-    char lines[5][200];
-    snprintf(lines[0], sizeof lines[0], "%s %d/45", text[2].stats, stats.missions_done);
-    snprintf(lines[1], sizeof lines[1], "%s %dh %dm", text[0].stats, hours, minutes);
-    snprintf(lines[2], sizeof lines[2], "%s %.1f km", text[1].stats, DistanceKm(stats.distance));
-    snprintf(lines[3], sizeof lines[3], "%s %d", text[3].stats, stats.crashes);
-    snprintf(lines[4], sizeof lines[4], "%s %d", text[4].stats, stats.reputation);
-    for (int i = 0; i < 5; i++) Print(0.24f * Wf(), 0.75f * Hf() - i * 0.04f * Hf(), lines[i], 0, 0.66f);
+    char lines[STATS_BOARD_LINES][200];
+    StatsBoardLines(stats, lines);
+    for (int i = 0; i < STATS_BOARD_LINES; i++) Print(0.24f * Wf(), 0.75f * Hf() - i * 0.04f * Hf(), lines[i], 0, 0.66f);
     Print(0.24f * Wf(), 0.4f * Hf(), text[kTextRating].menu, 0, 0.66f);
 
     const int stars = StarRating(stats.missions_done, stats.crashes);

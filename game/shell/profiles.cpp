@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -188,13 +189,47 @@ enum StatsField {
 int32_t Field(const unsigned char* data, int offset) { return ZAV_GetLEInt32(data + offset); }
 void PutField(unsigned char* data, int offset, int32_t value) { ZAV_PutLEInt32(data + offset, value); }
 
-// A value that picks a helicopter, map or mission is brought into low..high, with a log line.
+// The most that play can produce, so that a damaged file neither unlocks what
+// was never earned nor goes back to disk as garbage; the least is 0 for every
+// count. The frame loop adds a second of flight time for each second of the
+// game clock while flying: 100,000 hours is more than anyone flies. It adds
+// the ground distance moved each frame, 100 units to the kilometre: no vehicle
+// covers a kilometre a second, so that speed over the most flight time bounds
+// it. Each completed mission adds one mission done and its reputation, which
+// the missions set at tens to a few hundred (1,000 is generous); a replay
+// counts again, so the 45 missions do not bound them, a million does. A crash
+// ends the flight it happens in: a million of them too. Deliveries and tons
+// are only kept, never raised: bounded as that many missions would bound them.
+constexpr int32_t kMostFlightSeconds = 360'000'000;
+constexpr float kFastestUnitsPerSecond = 100;
+constexpr float kMostDistance = static_cast<float>(kMostFlightSeconds) * kFastestUnitsPerSecond;
+constexpr int32_t kMostMissionsDone = 1'000'000;
+constexpr int32_t kMostReputation = kMostMissionsDone * 1'000;
+constexpr int32_t kMostCrashes = 1'000'000;
+constexpr int32_t kMostDelivered = kMostMissionsDone * MISSION_TARGET_ACTOR_MAX;
+constexpr float kMostTons = static_cast<float>(kMostMissionsDone) * 100;
+// A map's missions are numbered from 1 (the hangar's computer steps through
+// nine); replays can raise the unlocked mission past the last one, which
+// unlocks nothing more.
+constexpr int32_t kMostMissionNumber = 99;
+
+void LogOutOfRange(const char* name, const std::string& value, const std::string& kept) {
+    AddToLog(("stats.txt: " + std::string(name) + " " + value + " is out of range, " + kept + " used").c_str());
+}
+
+// A field outside low..high is brought to the nearer end, with a log line.
 int InRange(const char* name, int32_t value, int32_t low, int32_t high) {
     const int32_t kept = std::clamp(value, low, high);
     if (kept != value)
-        AddToLog(("stats.txt: " + std::string(name) + " " + std::to_string(value) + " is out of range, " +
-                  std::to_string(kept) + " used")
-                     .c_str());
+        LogOutOfRange(name, std::to_string(value), std::to_string(kept));
+    return kept;
+}
+
+// The same for a float; NaN counts as out of range and becomes `low`.
+float InRange(const char* name, float value, float low, float high) {
+    const float kept = std::isnan(value) ? low : std::clamp(value, low, high);
+    if (!(kept == value))
+        LogOutOfRange(name, std::to_string(value), std::to_string(kept));
     return kept;
 }
 
@@ -222,45 +257,111 @@ int SaveStats(int slot) {
     return ReportIfNotSaved("the statistics", szPathsave, WriteReplacing(szPathsave, data, sizeof(data), "wb")) ? 1 : 0;
 }
 
-bool LoadStatsFromBytes(const unsigned char* data, size_t size) {
+saved_progress CurrentProgress() { return {stats, numheli, level, g_mission.m_num}; }
+
+namespace {
+
+void UseProgress(const saved_progress& progress) {
+    stats = progress.stats;
+    numheli = progress.numheli;
+    level = progress.level;
+    g_mission.m_num = progress.mission;
+}
+
+}  // namespace
+
+bool LoadStatsFromBytes(const unsigned char* data, size_t size, saved_progress& progress) {
     if (size < STATS_FILE_SIZE) {
         // The first run leaves the file empty: nothing to say about that.
         if (size > 0)
             AddToLog("stats.txt is shorter than 56 bytes, the statistics are kept; bytes:", static_cast<int>(size));
         return false;
     }
-    stats.time = Field(data, kTime);
-    stats.distance = ZAV_GetLEFloat(data + kDistance);
-    stats.missions_done = Field(data, kMissionsDone);
-    stats.crashes = Field(data, kCrashes);
-    stats.reputation = Field(data, kReputation);
-    stats.tons = ZAV_GetLEFloat(data + kTons);
-    stats.delivered = Field(data, kDelivered);
-    stats.tutorialdone = Field(data, kTutorialDone);
+    statistics& s = progress.stats;
+    s.time = InRange("time", Field(data, kTime), 0, kMostFlightSeconds);
+    s.distance = InRange("distance", ZAV_GetLEFloat(data + kDistance), 0.0f, kMostDistance);
+    s.missions_done = InRange("missions_done", Field(data, kMissionsDone), 0, kMostMissionsDone);
+    s.crashes = InRange("crashes", Field(data, kCrashes), 0, kMostCrashes);
+    s.reputation = InRange("reputation", Field(data, kReputation), 0, kMostReputation);
+    s.tons = InRange("tons", ZAV_GetLEFloat(data + kTons), 0.0f, kMostTons);
+    s.delivered = InRange("delivered", Field(data, kDelivered), 0, kMostDelivered);
+    s.tutorialdone = InRange("tutorialdone", Field(data, kTutorialDone), 0, 1);
     // These pick folders, models and tables, so they must name ones that exist.
-    stats.maxheli = InRange("maxheli", Field(data, kMaxHeli), 0, MAX_HELI_TYPE);
-    numheli = InRange("numheli", Field(data, kHeli), 0, stats.maxheli);
-    stats.maxlevel = InRange("maxlevel", Field(data, kMaxLevel), 1, MAX_LEVEL);
-    level = InRange("level", Field(data, kLevel), 1, MAX_LEVEL);
-    stats.maxmission = InRange("maxmission", Field(data, kMaxMission), 1, INT32_MAX);
-    g_mission.m_num = InRange("mission", Field(data, kMission), 1, INT32_MAX);
+    s.maxheli = InRange("maxheli", Field(data, kMaxHeli), 0, MAX_HELI_TYPE);
+    progress.numheli = InRange("numheli", Field(data, kHeli), 0, s.maxheli);
+    s.maxlevel = InRange("maxlevel", Field(data, kMaxLevel), 1, MAX_LEVEL);
+    progress.level = InRange("level", Field(data, kLevel), 1, MAX_LEVEL);
+    s.maxmission = InRange("maxmission", Field(data, kMaxMission), 1, kMostMissionNumber);
+    progress.mission = InRange("mission", Field(data, kMission), 1, kMostMissionNumber);
     return true;
+}
+
+bool LoadStatsFromBytes(const unsigned char* data, size_t size) {
+    saved_progress progress = CurrentProgress();
+    if (!LoadStatsFromBytes(data, size, progress))
+        return false;
+    UseProgress(progress);
+    return true;
+}
+
+namespace {
+
+// The slot's "stats.txt" into `progress`; false when it cannot be opened (the
+// bytes read decide the rest, see LoadStatsFromBytes).
+bool OpenAndReadStats(int slot, saved_progress& progress, bool& read) {
+    szPathsave = ProfileFilePath(slot, "stats.txt");
+    Sys_File file = Sys_OpenOwnedFile(szPathsave.c_str(), "rb");
+    if (!file)
+        return false;
+    unsigned char data[STATS_FILE_SIZE];
+    const size_t got = fread(data, 1, sizeof(data), file.get());
+    read = LoadStatsFromBytes(data, got, progress);
+    return true;
+}
+
+void LogKept(int slot, const char* name, const std::string& kept, bool done) {
+    AddToLog(("new profile in slot " + std::to_string(slot) + ": the " + name + " left there " +
+              (done ? "is kept as " : "cannot be kept as ") + kept)
+                 .c_str());
+}
+
+}  // namespace
+
+bool ReadStatsFile(int slot, saved_progress& progress) {
+    bool read = false;
+    return ValidSlot(slot) && OpenAndReadStats(slot, progress, read) && read;
 }
 
 void LoadStats(int slot) {
     if (!ValidSlot(slot))
         return;
-    szPathsave = ProfileFilePath(slot, "stats.txt");
-    Sys_File file = Sys_OpenOwnedFile(szPathsave.c_str(), "rb");
-    if (!file)
+    saved_progress progress = CurrentProgress();
+    bool read = false;
+    if (!OpenAndReadStats(slot, progress, read))
         return;
-    unsigned char data[STATS_FILE_SIZE];
-    const size_t got = fread(data, 1, sizeof(data), file.get());
-    file.reset();
-    LoadStatsFromBytes(data, got);
+    if (read)
+        UseProgress(progress);
     remlastheli = numheli;
     LoadMapData(level);
     ChangeLoadingTexture(level);
+}
+
+bool KeepLeftoverProfileFiles(int slot) {
+    if (!ValidSlot(slot) || szPathfolder.empty())
+        return false;
+    for (const char* name : {"stats.txt", "keys.txt"}) {
+        const std::string path = ProfileFilePath(slot, name);
+        const Sys_PathInfo info = Sys_StatPath(path.c_str());
+        if (!info.exists || info.size == 0)
+            continue;
+        // The newest leftovers are what the player last had: they replace an older copy.
+        const std::string kept = path + ".bak";
+        const bool done = Sys_RenamePath(path.c_str(), kept.c_str());
+        LogKept(slot, name, kept, done);
+        if (!done)
+            return false;
+    }
+    return true;
 }
 
 // ---- key bindings -------------------------------------------------------------------

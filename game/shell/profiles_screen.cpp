@@ -150,6 +150,11 @@ struct Screen {
     bool enterPressed = false;
     bool escPressed = false;
     bool rightPressed = false;
+    // The slot the right button looked at (-1 for none) and its progress: a
+    // copy of its own, as nothing only looked at may become the active
+    // profile's progress, and a look changes neither the map nor the pictures.
+    int previewSlot = -1;
+    saved_progress preview{};
 
     bool browsing() const { return !naming && !confirming; }
 };
@@ -301,6 +306,8 @@ void UpdateConfirmation(Screen& s) {
         const int slot = SlotOfRow(s.activeRow);
         DeleteProfile(slot);
         CheckProfileName(slot);
+        if (s.previewSlot == slot)
+            s.previewSlot = -1;
         s.confirming = false;
     }
 }
@@ -377,7 +384,34 @@ const char* HintText(const Screen& s) {
     return SlotIsFree(s.hoveredItem) ? text[kTextHintFreeSlot].menu : text[kTextHintProfile].menu;
 }
 
+// The right button on a profile: a look at its statistics.
+void TakePreview(Screen& s) {
+    const int slot = s.hoveredItem;
+    if (slot < 0 || slot >= MAX_PROFILES || SlotIsFree(slot))
+        return;
+    s.preview = CurrentProgress();
+    s.previewSlot = ReadStatsFile(slot, s.preview) ? slot : -1;
+}
+
+bool PreviewShown(const Screen& s) {
+    return s.browsing() && s.previewSlot >= 0 && s.previewSlot == s.hoveredItem && !SlotIsFree(s.previewSlot);
+}
+
+// The looked-at profile's statistics, in the words of the hangar's board, in
+// place of the hint while the mouse stays on that profile.
+void DrawPreview(const Screen& s) {
+    char lines[STATS_BOARD_LINES][200];
+    StatsBoardLines(s.preview.stats, lines);
+    glColor4f(1, 1, 1, 1);
+    for (int i = 0; i < STATS_BOARD_LINES; ++i)
+        Print(0.1f * Width(), (0.97f - 0.03f * static_cast<float>(i)) * Height(), lines[i], 0.5f);
+}
+
 void DrawHint(const Screen& s) {
+    if (PreviewShown(s)) {
+        DrawPreview(s);
+        return;
+    }
     const char* hint = HintText(s);
     if (!hint)
         return;
@@ -386,8 +420,11 @@ void DrawHint(const Screen& s) {
 }
 
 // Writes the typed name as the active slot's new profile: the current key
-// bindings and fresh statistics.
+// bindings and fresh statistics. Files a player's data may still be in are
+// kept aside first; when that fails the slot stays free.
 void CreateProfile(const char* name) {
+    if (!KeepLeftoverProfileFiles(activeprofile))
+        return;
     memset(profile[activeprofile].name, 0, PROFILE_NAME_SIZE);
     strncpy(profile[activeprofile].name, name, PROFILE_NAME_SIZE - 1);
     SaveProfiles(activeprofile);
@@ -445,8 +482,8 @@ Outcome RunFrame(Screen& s) {
     const Outcome outcome = TakeChoice(s);
     if (outcome != Outcome::Stay)
         return outcome;
-    if (s.rightPressed && s.hoveredItem >= 0 && s.hoveredItem < MAX_PROFILES)
-        LoadStats(s.hoveredItem);
+    if (s.rightPressed)
+        TakePreview(s);
 
     Present();
     DrawHint(s);

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cstdlib>
 #include <memory>
 #include <utility>
 #include <string>
@@ -249,14 +250,50 @@ TEST_F(ProfilesScreen, FreeSlotsIconColumnDoesNothing) {
     EXPECT_EQ(activeprofile, 0);
 }
 
-TEST_F(ProfilesScreen, RightButtonLoadsTheHoveredSlotsStatistics) {
+// The right button only looks: the progress in force, the map's data and the
+// files stay as they were, whatever way the screen is left.
+TEST_F(ProfilesScreen, RightButtonLooksWithoutLoading) {
     GiveSlotAProfile(5, "Ben", 23);
-    stats = statistics{};
+    GiveSlotAProfile(2, "Ada", 4);
+    // Ben sits on map 2; Ada, the active profile, on map 1.
+    WriteBytes(folder.slotFile(5, "stats.txt"),
+               ReadBytes(folder.slotFile(5, "stats.txt")).replace(36, 4, std::string("\x02\0\0\0", 4)));
+    const std::string adaFile = ReadBytes(folder.slotFile(2, "stats.txt"));
+    const std::string benFile = ReadBytes(folder.slotFile(5, "stats.txt"));
+    activeprofile = 2;
+    LoadStats(2);
+    const std::string mapBefore = mapname;
+    const unsigned int heliBefore = remlastheli;
     Click(1, RowOfSlot(5), Column::Name, kRightMouseButton);
 
     EXPECT_EQ(Run(), PROFILES_QUIT);
-    EXPECT_EQ(stats.missions_done, 23);
-    EXPECT_EQ(activeprofile, 0) << "only the statistics are loaded";
+    EXPECT_EQ(stats.missions_done, 4) << "Ada's progress stays in force";
+    EXPECT_EQ(level, 1);
+    EXPECT_EQ(mapname, mapBefore) << "no other map's data";
+    EXPECT_EQ(remlastheli, heliBefore);
+    EXPECT_EQ(activeprofile, 2);
+    ASSERT_EQ(SaveStats(activeprofile), 1) << "as the menu saves when the screen is left";
+    EXPECT_EQ(ReadBytes(folder.slotFile(2, "stats.txt")), adaFile);
+    EXPECT_EQ(ReadBytes(folder.slotFile(5, "stats.txt")), benFile);
+}
+
+// A free slot may still hold a player's statistics and bindings (an
+// interrupted first save leaves them beside an empty name): a new profile
+// there keeps them beside as .bak before it writes its own.
+TEST_F(ProfilesScreen, ANewProfileKeepsWhatAFreeSlotStillHeld) {
+    GiveSlotAProfile(4, "Old", 31);
+    const std::string oldStats = ReadBytes(folder.slotFile(4, "stats.txt"));
+    const std::string oldKeys = ReadBytes(folder.slotFile(4, "keys.txt"));
+    WriteBytes(folder.slotFile(4, "profile.txt"), "");
+    Click(1, RowOfSlot(4), Column::Name);
+    harness->Text(5, "New");
+    harness->KeyTap(7, ZAVK_ENTER);
+
+    EXPECT_EQ(Run(), PROFILES_QUIT);
+    EXPECT_EQ(ReadBytes(folder.slotFile(4, "stats.txt.bak")), oldStats);
+    EXPECT_EQ(ReadBytes(folder.slotFile(4, "keys.txt.bak")), oldKeys);
+    EXPECT_EQ(koravel_test::Lines(ReadBytes(folder.slotFile(4, "profile.txt"))).at(0), "New");
+    EXPECT_NE(ReadBytes(folder.slotFile(4, "stats.txt")), oldStats) << "the new profile's own";
 }
 
 // Every way out but a chosen profile ends the screen as its quit row does.
@@ -440,6 +477,35 @@ TEST_F(ProfilesScreenOnGeneratedData, CreatesDeletesAndChooses) {
     EXPECT_FALSE(FileExists(folder.slotFile(0, "stats.txt")));
     EXPECT_EQ(koravel_test::Lines(ReadBytes(folder.slotFile(1, "profile.txt"))).at(0), "Anna");
     EXPECT_EQ(ReadBytes(folder.slotFile(1, "stats.txt")).size(), static_cast<size_t>(STATS_FILE_SIZE));
+}
+
+// The looked-at profile's statistics stand where the hint goes, above the
+// panel: that band differs from the same frames without the look.
+TEST_F(ProfilesScreenOnGeneratedData, TheLookShowsTheProfilesStatistics) {
+    GiveSlotAProfile(3, "Ben", 23);
+    auto band = [&](bool look) {
+        harness.reset();
+        harness = std::make_unique<GameHarness>();
+        menustripes = 0;
+        if (look)
+            Click(1, RowOfSlot(3), Column::Name, kRightMouseButton);
+        else
+            Point(1, RowOfSlot(3), Column::Name);
+        harness->PrefillTimeScale();
+        harness->SetFrameLimit(8);
+        harness->DeliverDueEvents();
+        EXPECT_EQ(ShowProfiles(), PROFILES_QUIT);
+        done = false;
+        const int top = kHeight, bottom = static_cast<int>(0.88f * kHeight), width = kWidth / 2;
+        std::vector<uint8_t> pixels(static_cast<size_t>(width * (top - bottom) * 4));
+        glReadPixels(0, bottom, width, top - bottom, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        return pixels;
+    };
+    const std::vector<uint8_t> without = band(false), with = band(true);
+    size_t differing = 0;
+    for (size_t i = 0; i < with.size(); i += 4)
+        differing += std::abs(with[i] - without[i]) > 40 ? 1 : 0;
+    EXPECT_GT(differing, 500u) << "pixels of the statistics' letters";
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <functional>
+#include <limits>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -276,14 +278,14 @@ protected:
 };
 
 TEST_F(StatsTest, RoundTripOfEveryField) {
-    stats = statistics{-1, 4, 2, 6, 12.5f, 80, 1234.5f, 3, 2, 4, 1};
+    stats = statistics{70000, 4, 2, 6, 12.5f, 80, 1234.5f, 3, 2, 4, 1};
     numheli = 2, level = 2, g_mission.m_num = 3;
     EXPECT_EQ(SaveStats(2), 1);
     EXPECT_EQ(ReadBytes(Slot("stats.txt")).size(), size_t{STATS_FILE_SIZE});
 
     Reset();
     LoadStats(2);
-    EXPECT_EQ(stats.time, -1) << "a 32-bit field";
+    EXPECT_EQ(stats.time, 70000) << "a 32-bit field";
     EXPECT_EQ(stats.missions_done, 4);
     EXPECT_EQ(stats.crashes, 2);
     EXPECT_EQ(stats.delivered, 6);
@@ -350,6 +352,144 @@ TEST_F(StatsTest, ValuesThatPickModelsMapsAndMissionsAreBroughtIntoRange) {
     WriteBytes(Slot("stats.txt"), StatsFile({{0, 7}, {28, 7}}));
     LoadStats(2);
     EXPECT_EQ(numheli, 7);
+}
+
+// Every other field outside what play can produce: a damaged file unlocks
+// nothing and is not saved back as it was read.
+TEST_F(StatsTest, DamagedFieldsAreClampedAndLogged) {
+    const float kNaN = std::numeric_limits<float>::quiet_NaN(), kInf = std::numeric_limits<float>::infinity();
+    struct Case {
+        const char* name;
+        int offset;
+        std::string stored;  // the field's four bytes
+        std::function<double()> read;
+        double expected;
+    };
+    const Case cases[] = {
+        {"time", 4, LE32(-1), [] { return stats.time; }, 0},
+        {"time", 4, LE32(INT32_MAX), [] { return stats.time; }, 360000000},
+        {"distance", 8, LEFloat(-3), [] { return stats.distance; }, 0},
+        {"distance", 8, LEFloat(kNaN), [] { return stats.distance; }, 0},
+        {"distance", 8, LEFloat(kInf), [] { return stats.distance; }, 3.6e10},
+        {"distance", 8, LEFloat(-kInf), [] { return stats.distance; }, 0},
+        {"missions_done", 12, LE32(-7), [] { return stats.missions_done; }, 0},
+        {"missions_done", 12, LE32(2000000000), [] { return stats.missions_done; }, 1000000},
+        {"crashes", 16, LE32(INT32_MIN), [] { return stats.crashes; }, 0},
+        {"crashes", 16, LE32(5000000), [] { return stats.crashes; }, 1000000},
+        {"reputation", 20, LE32(-100), [] { return stats.reputation; }, 0},
+        {"reputation", 20, LE32(INT32_MAX), [] { return stats.reputation; }, 1000000000},
+        {"tons", 24, LEFloat(kNaN), [] { return stats.tons; }, 0},
+        {"tons", 24, LEFloat(1e30f), [] { return stats.tons; }, 1e8},
+        {"maxmission", 40, LE32(1000), [] { return stats.maxmission; }, 99},
+        {"mission", 44, LE32(INT32_MAX), [] { return g_mission.m_num; }, 99},
+        {"delivered", 48, LE32(-1), [] { return stats.delivered; }, 0},
+        {"delivered", 48, LE32(INT32_MAX), [] { return stats.delivered; }, 50000000},
+        {"tutorialdone", 52, LE32(2), [] { return stats.tutorialdone; }, 1},
+        {"tutorialdone", 52, LE32(-1), [] { return stats.tutorialdone; }, 0},
+    };
+    size_t logged = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + ", case " + std::to_string(&c - cases));
+        Reset();
+        std::string file = StatsFile();
+        file.replace(c.offset, 4, c.stored);
+        WriteBytes(Slot("stats.txt"), file);
+        LoadStats(2);
+        EXPECT_FLOAT_EQ(static_cast<float>(c.read()), static_cast<float>(c.expected));
+        if (c.offset != 20)
+            EXPECT_EQ(stats.reputation, 50) << "the rest is read";
+        const std::vector<std::string> lines = StatsLogLines(folder);
+        ASSERT_EQ(lines.size(), logged + 1);
+        EXPECT_EQ(lines.back().rfind("stats.txt: " + std::string(c.name) + " ", 0), 0u) << lines.back();
+        logged = lines.size();
+        // What goes back to disk is the clamped value.
+        ASSERT_EQ(SaveStats(2), 1);
+        Reset();
+        LoadStats(2);
+        EXPECT_FLOAT_EQ(static_cast<float>(c.read()), static_cast<float>(c.expected));
+        EXPECT_EQ(StatsLogLines(folder).size(), logged) << "nothing out of range is saved";
+    }
+}
+
+TEST_F(StatsTest, TheLargestPlayableValuesAreKept) {
+    std::string file = StatsFile({{4, 360000000}, {12, 1000000}, {16, 1000000}, {20, 1000000000},
+                                  {40, 99}, {44, 45}, {48, 50000000}});
+    file.replace(8, 4, LEFloat(3.6e10f));
+    file.replace(24, 4, LEFloat(1e8f));
+    WriteBytes(Slot("stats.txt"), file);
+    LoadStats(2);
+    EXPECT_EQ(stats.time, 360000000);
+    EXPECT_EQ(stats.reputation, 1000000000);
+    EXPECT_EQ(stats.distance, 3.6e10f);
+    EXPECT_EQ(g_mission.m_num, 45);
+    EXPECT_TRUE(StatsLogLines(folder).empty());
+}
+
+// A look at a slot's statistics reads into a value of its own: the progress
+// in force, the map and the hangar's helicopter stay.
+TEST_F(StatsTest, ReadingIntoACopyChangesNothingInForce) {
+    WriteBytes(Slot("stats.txt"), StatsFile());
+    stats.missions_done = 9, numheli = 1, level = 3, g_mission.m_num = 5, remlastheli = 1;
+    saved_progress seen = CurrentProgress();
+    ASSERT_TRUE(ReadStatsFile(2, seen));
+    EXPECT_EQ(seen.stats.missions_done, 4);
+    EXPECT_EQ(seen.stats.reputation, 50);
+    EXPECT_EQ(seen.numheli, 2);
+    EXPECT_EQ(seen.level, 2);
+    EXPECT_EQ(seen.mission, 2);
+    EXPECT_EQ(stats.missions_done, 9);
+    EXPECT_EQ(numheli, 1);
+    EXPECT_EQ(level, 3);
+    EXPECT_EQ(g_mission.m_num, 5);
+    EXPECT_EQ(remlastheli, 1);
+    EXPECT_TRUE(LogLines(folder).empty()) << "no map was loaded";
+
+    WriteBytes(Slot("stats.txt"), "");
+    EXPECT_FALSE(ReadStatsFile(2, seen)) << "an empty file is nothing to show";
+    remove(Slot("stats.txt").c_str());
+    EXPECT_FALSE(ReadStatsFile(2, seen));
+}
+
+// ---- a new profile in a slot that still holds files ---------------------------------
+
+TEST_F(ProfileFilesTest, LeftoverFilesAreKeptBesideBeforeANewProfile) {
+    struct Case {
+        const char* title;
+        const char* stats;  // nullptr: no file
+        const char* keys;
+        const char* olderBackup;  // an existing stats.txt.bak
+        const char* statsBackup;  // stats.txt.bak afterwards, nullptr: none
+        const char* keysBackup;
+        size_t logLines;
+    };
+    const Case cases[] = {
+        {"both kept", "progress", "bindings", nullptr, "progress", "bindings", 2},
+        {"empty files hold nothing", "", "", nullptr, nullptr, nullptr, 0},
+        {"missing files are no news", nullptr, nullptr, nullptr, nullptr, nullptr, 0},
+        {"the newer data replaces an older copy", "newer", nullptr, "older", "newer", nullptr, 1},
+        {"an older copy stays while nothing newer comes", "", nullptr, "older", "older", nullptr, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        for (const char* name : {"stats.txt", "keys.txt", "stats.txt.bak", "keys.txt.bak"})
+            remove(Slot(name).c_str());
+        if (c.stats)
+            WriteBytes(Slot("stats.txt"), c.stats);
+        if (c.keys)
+            WriteBytes(Slot("keys.txt"), c.keys);
+        if (c.olderBackup)
+            WriteBytes(Slot("stats.txt.bak"), c.olderBackup);
+        const size_t before = LogLines(folder).size();
+
+        EXPECT_TRUE(KeepLeftoverProfileFiles(2));
+        EXPECT_EQ(FileExists(Slot("stats.txt.bak")), c.statsBackup != nullptr);
+        if (c.statsBackup)
+            EXPECT_EQ(ReadBytes(Slot("stats.txt.bak")), c.statsBackup);
+        EXPECT_EQ(FileExists(Slot("keys.txt.bak")), c.keysBackup != nullptr);
+        if (c.keysBackup)
+            EXPECT_EQ(ReadBytes(Slot("keys.txt.bak")), c.keysBackup);
+        EXPECT_EQ(LogLines(folder).size() - before, c.logLines);
+    }
 }
 
 // ---- key bindings ----------------------------------------------------------------------
