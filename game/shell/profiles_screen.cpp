@@ -437,26 +437,39 @@ void CreateProfile(const char* name) {
     SaveStats(activeprofile);
 }
 
-// The characters that arrived this frame, in code order (the engine keeps one
-// flag per character, so each counts once a frame).
-void TakeTypedText(Screen& s) {
-    for (int code = 0; code < 256 && s.naming; ++code) {
-        if (!ZAV_GetKeyboardAscii(code) || !ZAV_IsSupportedAscii(code))
-            continue;
-        const size_t length = strlen(s.typed);
-        if (code == ZAVK_BACKSPACE) {
-            if (length > 0)
-                s.typed[length - 1] = '\0';
-        } else if (code == ZAVK_ENTER) {
-            if (length > 0) {
-                CreateProfile(s.typed);
-                s.naming = false;
-            }
-        } else if (length < kNameLength) {
-            s.typed[length] = static_cast<char>(code);
-            s.typed[length + 1] = '\0';
+// One typed character of name entry: Esc leaves it, Enter commits a name that
+// is not empty, Backspace takes the last character, and a supported
+// character joins a name that still has room.
+void TakeTypedCharacter(Screen& s, unsigned char character) {
+    const size_t length = strlen(s.typed);
+    if (character == ZAVK_ESCAPE) {
+        s.naming = false;
+    } else if (!ZAV_IsSupportedAscii(character)) {
+        return;
+    } else if (character == ZAVK_BACKSPACE) {
+        if (length > 0)
+            s.typed[length - 1] = '\0';
+    } else if (character == ZAVK_ENTER) {
+        if (length > 0) {
+            CreateProfile(s.typed);
+            s.naming = false;
         }
+    } else if (length < kNameLength) {
+        s.typed[length] = static_cast<char>(character);
+        s.typed[length + 1] = '\0';
     }
+}
+
+// The frame's characters in the order they were typed: at a slow frame one
+// pump holds several keystrokes, and Enter, Backspace and Esc act where they
+// came. What follows the end of name entry is not part of the name.
+void TakeTypedText(Screen& s) {
+    for (const char character : ZAV_GetTypedText()) {
+        if (!s.naming)
+            break;
+        TakeTypedCharacter(s, static_cast<unsigned char>(character));
+    }
+    // An Esc that brought no character (pressed with Alt) still leaves.
     if (s.escPressed)
         s.naming = false;
     s.blink += 0.6f * g_rt;

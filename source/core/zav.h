@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 // Buffers that receive a path from the engine hold at least this many bytes.
 #define ZAV_MAX_PATH 260
@@ -205,6 +206,13 @@ void ZAV_GetKeyState();
 void ZAV_KeyRepeat(bool on);
 bool ZAV_GetKeyboardEvent(int code);
 bool ZAV_GetKeyboardAscii(int code);
+// The characters of the current pump in the order they were typed (Windows-1252),
+// repeats and the control characters Backspace 8, Tab 9, Enter 13 and Esc 27
+// included. The flags of ZAV_GetKeyboardAscii keep neither order nor repeats,
+// and a slow frame holds several keystrokes: text entry reads this instead.
+// Valid until the next pump; a pump keeps its first ZAV_MAX_TYPED characters.
+#define ZAV_MAX_TYPED 256
+std::string_view ZAV_GetTypedText();
 bool ZAV_GetKeyboardState(int code);
 // The code to bind on a rebinding screen: a held key (side-specific modifiers
 // first), else the wheel, else 0.

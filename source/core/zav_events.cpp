@@ -77,6 +77,18 @@ bool g_releaseAtNextPump[kButtonSlots] = {};
 // A close request of the current pump, whatever message came after it.
 bool g_closeRequested = false;
 
+// The current pump's characters in arrival order, beside their flags.
+char g_typed[ZAV_MAX_TYPED];
+size_t g_typedCount = 0;
+
+void RecordCharacter(uintptr_t character) {
+    if (character > 255)
+        return;
+    ZAV_global_ascii[character] = 1;
+    if (g_typedCount < ZAV_MAX_TYPED)
+        g_typed[g_typedCount++] = static_cast<char>(character);
+}
+
 void SetMouseButton(const ZAV_Msg& msg, int slot, bool down) {
     ZAV_MESSAGE = static_cast<int>(msg.message);
     if (down) {
@@ -112,8 +124,8 @@ bool InputMessage(const ZAV_Msg& msg) {
         // key pressed and released within one pump still counts for that frame.
         return true;
     case SYS_WM_CHAR:
-        if (active && msg.wParam <= 255)
-            ZAV_global_ascii[msg.wParam] = 1;
+        if (active)
+            RecordCharacter(msg.wParam);
         return true;
     case SYS_WM_MOUSEMOVE:
         if (active) {
@@ -214,6 +226,7 @@ void ZAV_GetEvent(ZAV_Event& event) {
     ZAV_global_mouse.button[ZAV_MOUSE_WHEEL_DOWN] = 0;
     memset(ZAV_global_input, 0, sizeof(ZAV_global_input));
     memset(ZAV_global_ascii, 0, sizeof(ZAV_global_ascii));
+    g_typedCount = 0;
     ReleaseQuickClicks();
     if (ZAV_KEY_REPEAT) {
         ZAV_GetEventFull(event);
@@ -239,6 +252,7 @@ bool ZAV_GetWindowCloseRequest() { return g_closeRequested; }
 
 bool ZAV_GetKeyboardEvent(int code) { return code >= 0 && code < ZAV_MAX_INPUT && ZAV_global_input[code]; }
 bool ZAV_GetKeyboardAscii(int code) { return code >= 0 && code < ZAV_MAX_INPUT && ZAV_global_ascii[code]; }
+std::string_view ZAV_GetTypedText() { return std::string_view(g_typed, g_typedCount); }
 bool ZAV_GetKeyboardState(int code) { return code >= 0 && code < ZAV_MAX_INPUT && ZAV_global_state[code]; }
 
 int ZAV_GetKeyLastKeyNum() {

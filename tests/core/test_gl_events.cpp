@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "gl_window.h"
@@ -22,7 +24,7 @@ void Press(int vk) { ASSERT_TRUE(Sys_InjectKeyForTesting(vk, true)) << vk; }
 void Release(int vk) { ASSERT_TRUE(Sys_InjectKeyForTesting(vk, false)) << vk; }
 
 // Keys and buttons the tests hold; each test starts with all of them up.
-const int kKeysUsed[] = {ZAVK_a, ZAVK_b, ZAVK_c, ZAVK_x, ZAVK_F10, ZAVK_LSHIFT, ZAVK_RCTRL,
+const int kKeysUsed[] = {ZAVK_a, ZAVK_b, ZAVK_c, ZAVK_n, ZAVK_x, ZAVK_F10, ZAVK_LSHIFT, ZAVK_RCTRL,
                          ZAVK_LALT, ZAVK_BACKSPACE, ZAVK_TAB, ZAVK_ENTER, ZAVK_ESCAPE};
 const int kButtonsUsed[] = {1, 2, 4, 5, 6};
 
@@ -145,6 +147,7 @@ TEST_F(Events, InactiveWindowRecordsNothingAndKeepsTheLastPoll) {
     EXPECT_TRUE(ZAV_GetKeyboardState(ZAVK_a)) << "held as of the last active poll";
     EXPECT_FALSE(ZAV_GetKeyboardEvent(ZAVK_b));
     EXPECT_FALSE(ZAV_GetKeyboardAscii('b'));
+    EXPECT_TRUE(ZAV_GetTypedText().empty());
     EXPECT_TRUE(ZAV_GetMouseButton(ZAV_MOUSE1)) << "released while inactive";
     EXPECT_FALSE(ZAV_GetMouseButton(ZAV_MOUSE_WHEEL_UP));
 
@@ -251,6 +254,38 @@ TEST_F(Events, CharactersArriveInWindows1252WithTheControlCharacters) {
         if (ZAV_GetKeyboardAscii(code))
             characters.push_back(code);
     EXPECT_EQ(characters, (std::vector<int>{8, 9, 13, 27, 0x80, 0xE9}));
+}
+
+// A name, a slip, Backspace and Enter typed within one slow frame: the typed
+// text holds every keystroke in its place, repeats included, while the flags
+// keep one mark per character.
+TEST_F(Events, TypedTextKeepsTheOrderAndRepeatsOfOnePump) {
+    for (const char key : std::string("Annax\b\r")) {
+        const bool control = key == '\b' || key == '\r';
+        const int vk = control ? key : ZAVK_a + (key | 0x20) - 'a';
+        Press(vk);
+        if (!control)
+            Sys_InjectTextForTesting(std::string(1, key).c_str());
+        Release(vk);
+    }
+    Pump();
+    EXPECT_EQ(ZAV_GetTypedText(), std::string_view("Annax\b\r"));
+    std::vector<int> flagged;
+    for (int code = 0; code < 256; ++code)
+        if (ZAV_GetKeyboardAscii(code))
+            flagged.push_back(code);
+    EXPECT_EQ(flagged, (std::vector<int>{8, 13, 'A', 'a', 'n', 'x'}));
+
+    Pump();
+    EXPECT_TRUE(ZAV_GetTypedText().empty()) << "each pump starts empty";
+}
+
+TEST_F(Events, TypedTextKeepsItsFirstCharactersOfAnOverfullPump) {
+    const std::string chunk(16, 'k');  // SDL carries at most 31 bytes a text event
+    for (int i = 0; i < ZAV_MAX_TYPED / 16 + 2; ++i)
+        Sys_InjectTextForTesting(chunk.c_str());
+    Pump();
+    EXPECT_EQ(ZAV_GetTypedText(), std::string(ZAV_MAX_TYPED, 'k'));
 }
 
 TEST_F(Events, TextTypedWithAltHeldIsNoCharacter) {

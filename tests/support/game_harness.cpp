@@ -1,6 +1,7 @@
 #include "game_harness.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "core/zav.h"
 #include "core/zav_fps.h"
@@ -81,6 +82,21 @@ void GameHarness::QuickTap(int frame, int vk) {
 }
 void GameHarness::Text(int frame, const std::string& utf8) {
     Add({frame, ScriptEvent::Kind::Text, 0, 0, 0, utf8});
+}
+void GameHarness::Type(int frame, const std::string& keys) {
+    for (const char key : keys) {
+        const unsigned char c = static_cast<unsigned char>(key);
+        const bool control = c == '\b' || c == '\t' || c == '\r' || c == 0x1B;
+        // Letters and digits sit on the keys of their codes; other characters
+        // come as text alone, as from an input method.
+        const int vk = (control || isdigit(c) || c == ' ') ? c : isalpha(c) ? toupper(c) : 0;
+        if (vk)
+            KeyDown(frame, vk);
+        if (!control)
+            Text(frame, std::string(1, key));
+        if (vk)
+            KeyUp(frame, vk);
+    }
 }
 void GameHarness::MouseButton(int frame, int vk, bool down) {
     Add({frame, ScriptEvent::Kind::MouseButton, vk, down ? 1 : 0});

@@ -70,6 +70,10 @@ public:
     // Down and up before the same pump: a tap shorter than one frame.
     void QuickTap(int frame, int vk);
     void Text(int frame, const std::string& utf8);
+    // ASCII keystrokes typed within one frame, as a keyboard delivers them: each
+    // key's down, its character, its up. '\b', '\t', '\r' and '\x1b' press
+    // Backspace, Tab, Enter and Esc, which bring their character with the key.
+    void Type(int frame, const std::string& keys);
     void MouseButton(int frame, int vk, bool down);
     void MouseMove(int frame, int x, int y);
     void Wheel(int frame, int notches);

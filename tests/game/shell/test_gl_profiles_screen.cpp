@@ -142,6 +142,33 @@ TEST_F(ProfilesScreen, TypedNameBecomesAProfileThatEnterChooses) {
     EXPECT_EQ(numheli, 0);
 }
 
+TEST_F(ProfilesScreen, LetterFromAnInputMethodIsTypedInItsPlace) {
+    Click(1, RowOfSlot(0), Column::Name);
+    harness->Type(5, "Zo");
+    harness->Text(5, "\xC3\xAB");  // a letter from an input method, no key of its own
+    harness->Type(5, "\r");
+
+    EXPECT_EQ(Run(), PROFILES_QUIT);
+    EXPECT_EQ(ReadBytes(folder.slotFile(0, "profile.txt")), "Zo\xEB\r\n") << "Windows-1252 bytes";
+}
+
+// A slow frame gathers a whole name and its Enter: the Enter commits what was
+// typed before it and ends name entry, and what came after it is not typed.
+class NameCommittedWithinOneFrame : public ProfilesScreen, public testing::WithParamInterface<const char*> {};
+
+TEST_P(NameCommittedWithinOneFrame, CreatesTheProfile) {
+    Click(1, RowOfSlot(0), Column::Name);
+    harness->Type(5, GetParam());
+
+    EXPECT_EQ(Run(), PROFILES_QUIT) << "the frame limit ends the screen";
+    EXPECT_STREQ(profile[0].name, "Carol");
+    EXPECT_EQ(ReadBytes(folder.slotFile(0, "profile.txt")), "Carol\r\n");
+    EXPECT_EQ(ReadBytes(folder.slotFile(0, "stats.txt")).size(), static_cast<size_t>(STATS_FILE_SIZE));
+}
+
+INSTANTIATE_TEST_SUITE_P(Bursts, NameCommittedWithinOneFrame,
+                         testing::Values("Carol\r", "Carol\r\x1b", "Carol\rXY\r"));
+
 TEST_F(ProfilesScreen, ClickOnAProfileChoosesAndLoadsIt) {
     GiveSlotAProfile(6, "Anna", 17);
     stats = statistics{};
@@ -154,25 +181,29 @@ TEST_F(ProfilesScreen, ClickOnAProfileChoosesAndLoadsIt) {
 }
 
 // What typing gives, one step a frame after name entry began on slot 0;
-// the step after the last commits with Enter.
+// the step after the last commits with Enter. A step is the keystrokes typed
+// within one frame ('\b' Backspace, '\t' Tab, '\r' Enter, '\x1b' Esc).
 struct TypingCase {
     const char* title;
-    std::vector<std::string> steps;  // text, or "<8>", "<9>", "<13>", "<27>" for a key
-    const char* profileFile;         // "profile.txt" afterwards
+    std::vector<std::string> steps;
+    const char* profileFile;  // "profile.txt" afterwards
 };
 
 const TypingCase kTypingCases[] = {
     {"twelve characters keep the first ten",
      {"A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L"},
      "ABCDEFGHIJ\r\n"},
-    {"one frame's characters come in code order", {"LKJIHGFEDCBA"}, "ABCDEFGHIJ\r\n"},
+    {"twelve characters in one frame keep the first ten", {"LKJIHGFEDCBA"}, "LKJIHGFEDC\r\n"},
     {"ten characters are kept whole", {"0123456789"}, "0123456789\r\n"},
-    {"Backspace on an empty name does nothing", {"<8>", "<8>", "ab"}, "ab\r\n"},
-    {"Backspace takes the last character", {"ab", "<8>", "c"}, "ac\r\n"},
-    {"Tab is never typed", {"a", "<9>", "b"}, "ab\r\n"},
-    {"Enter on an empty name does nothing", {"<13>", "x"}, "x\r\n"},
-    {"Esc ends name entry and leaves the slot free", {"abc", "<27>"}, ""},
-    {"typed text arrives as Windows-1252 bytes", {"Zo\xC3\xAB"}, "Zo\xEB\r\n"},
+    {"a letter typed twice in one frame counts twice", {"Anna"}, "Anna\r\n"},
+    {"Backspace on an empty name does nothing", {"\b", "\b", "ab"}, "ab\r\n"},
+    {"Backspace takes the last character", {"ab", "\b", "c"}, "ac\r\n"},
+    {"Backspace in a burst takes the character before it", {"Caz\brol"}, "Carol\r\n"},
+    {"Backspaces in a burst act one by one", {"Bx\b\bCaro\bol"}, "Carol\r\n"},
+    {"Tab is never typed", {"a", "\t", "b"}, "ab\r\n"},
+    {"Enter on an empty name does nothing", {"\r", "x"}, "x\r\n"},
+    {"Esc ends name entry and leaves the slot free", {"abc", "\x1b"}, ""},
+    {"what follows Esc in a burst is not typed", {"abc\x1b" "def"}, ""},
 };
 
 void PrintTo(const TypingCase& c, std::ostream* os) { *os << c.title; }
@@ -184,10 +215,7 @@ TEST_P(TypedName, MakesTheProfileName) {
     Click(1, RowOfSlot(0), Column::Name);
     int frame = 5;
     for (const std::string& step : c.steps) {
-        if (step.size() > 2 && step.front() == '<')
-            harness->KeyTap(frame, std::stoi(step.substr(1)));
-        else
-            harness->Text(frame, step);
+        harness->Type(frame, step);
         frame += 2;
     }
     harness->KeyTap(frame, ZAVK_ENTER);
@@ -461,11 +489,7 @@ TEST_F(ProfilesScreenOnGeneratedData, CreatesDeletesAndChooses) {
     harness->Text(5, "Pilot");
     harness->KeyTap(7, ZAVK_ENTER);
     Click(10, RowOfSlot(1), Column::Name);
-    // One character a frame: a character typed twice in one frame counts once.
-    int frame = 14;
-    for (const char* letter : {"A", "n", "n", "a"})
-        harness->Text(frame++, letter);
-    harness->KeyTap(19, ZAVK_ENTER);
+    harness->Type(14, "Anna\r");
     Click(20, RowOfSlot(0), Column::Icon);
     Click(24, RowOfSlot(0), Column::Confirm);
     Point(30, RowOfSlot(1), Column::Name);
