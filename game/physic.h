@@ -90,6 +90,9 @@ extern bool helisoundin;         // the engine is heard from inside
 
 // The per-frame gameplay step of the in-play screen.
 void UpdateGame();
+// Its look for the pilot on foot (and the editor): turns `cam` and g_rot_x,
+// g_rot_y by this frame's xmouse, ymouse or the held look keys.
+void FootLook();
 
 // ==== flight controls (flight/physic_controls.cpp) =====================================
 

@@ -127,13 +127,19 @@ void Hotkeys() {
 
 // ---- mouse look ----------------------------------------------------------------------------------------
 
-// A motion larger than twice the last one is a spike: it becomes twice the
-// last one plus 1 % of the screen, with its own sign.
+// A spike (a jump of the cursor, not a hand's motion) is cut to twice the
+// last speed plus 1 % of the screen, with its own sign; a slower motion stays
+// as it came, also one from rest. Speeds are motions per 1/60 s (g_rt of them
+// make a frame): a frame of a slow renderer sums the motion of many of those,
+// which is no spike for that.
 float LimitSpike(float motion, float& last, float screen) {
-    if (std::fabs(motion) > 2 * last)
-        motion = std::copysign(2 * last + 0.01f * screen, motion);
-    last = std::fabs(motion);
-    return motion;
+    const float frame = g_rt > 0 ? g_rt : 1;
+    const float limit = 2 * last + 0.01f * screen;
+    float speed = motion / frame;
+    if (std::fabs(speed) > limit)
+        speed = std::copysign(limit, speed);
+    last = std::fabs(speed);
+    return speed * frame;
 }
 
 struct mouse_motion {
@@ -279,39 +285,23 @@ void SimpleFlightValues(float q) {
     player.powerangle = std::clamp(player.powerangle, -30.0f, 100.0f);
 }
 
-// The pilot's own eyes on foot, or the editor's.
-void FootLook() {
-    mouse_motion m = LimitedMouse();
-    if (Pressed(KEY_ROTATE_LEFT))
-        m.x = -80 * State(KEY_ROTATE_LEFT);
-    if (Pressed(KEY_ROTATE_RIGHT))
-        m.x = 80 * State(KEY_ROTATE_RIGHT);
-    if (Pressed(KEY_ROTATE_UP))
-        m.y = -80 * State(KEY_ROTATE_UP);
-    if (Pressed(KEY_ROTATE_DOWN))
-        m.y = 80 * State(KEY_ROTATE_DOWN);
-    if (fps > 2) {
-        cam.rotx += mousespeed * m.x * g_rt;
-        cam.roty += mousespeed * m.y * g_rt;
-    }
-    if (czyfreefly && tutorialtext == 0) {
-        remmouseangle += std::fabs(mousespeed * g_rt * (m.x + m.y));
-        if (remmouseangle > 100)
-            tutorialtext = 1;
-    }
-    cam.rotx = Wrap360(cam.rotx);
-    cam.roty = Wrap360(cam.roty);
-    g_rot_x = cam.rotx;
-    if (editmode) {
-        g_rot_y = cam.roty;
-        return;
-    }
-    // The view never turns over the head: 90..270 is held at its ends.
-    g_rot_y = Wrap360(g_rot_y + ymouse * mousespeed * g_rt);
-    if (g_rot_y > 90 && g_rot_y < 180)
-        g_rot_y = 90;
-    else if (g_rot_y > 180 && g_rot_y < 270)
-        g_rot_y = 270;
+// A held look key turns at its rate for the frame's time (80 a 1/60 s at
+// full press, before the mouse speed), in place of the mouse on its axis.
+float LookKeys(float motion, int less, int more) {
+    if (Pressed(less))
+        motion = -80 * State(less) * g_rt;
+    if (Pressed(more))
+        motion = 80 * State(more) * g_rt;
+    return motion;
+}
+
+// The pilot's pitch is kept as -90 (straight up) .. 90 (straight down), as
+// the other views keep theirs; a stored 0..360 angle is read in that range.
+float PilotPitch(float pitch, float turn) {
+    pitch = Wrap360(pitch);
+    if (pitch > 180)
+        pitch -= 360;
+    return std::clamp(pitch + turn, -90.0f, 90.0f);
 }
 
 void View(float q) {
@@ -499,6 +489,28 @@ void ChaseCamera() {
 }
 
 }  // namespace
+
+// The pilot's own eyes on foot, or the editor's. The mouse's motion is what
+// moved during the whole frame, so it turns the view as it came at any frame
+// rate; the look keys turn by their rate times the frame's time.
+void FootLook() {
+    mouse_motion m = LimitedMouse();
+    m.x = LookKeys(m.x, KEY_ROTATE_LEFT, KEY_ROTATE_RIGHT);
+    m.y = LookKeys(m.y, KEY_ROTATE_UP, KEY_ROTATE_DOWN);
+    const float turn_x = mousespeed * m.x, turn_y = mousespeed * m.y;
+    cam.rotx = Wrap360(cam.rotx + turn_x);
+    cam.roty = Wrap360(cam.roty + turn_y);
+    if (czyfreefly && tutorialtext == 0) {
+        remmouseangle += std::fabs(turn_x + turn_y);
+        if (remmouseangle > 100)
+            tutorialtext = 1;
+    }
+    g_rot_x = cam.rotx;
+    if (editmode)
+        g_rot_y = cam.roty;
+    else
+        g_rot_y = PilotPitch(g_rot_y, turn_y);
+}
 
 void UpdateGame() {
     FieldOfView();

@@ -256,9 +256,10 @@ TEST_P(WorldMap, ListsFillEverySlotTheGameLoads) {
     EXPECT_EQ(lists.actors.size(), 27u);
     EXPECT_EQ(lists.animations.size(), 30u);
     EXPECT_FALSE(lists.ships.empty());
-    // The base zone stands on the ground where the pilot starts, and neither
-    // it nor the pilot's reach of 5 comes near the pad, where the press that
-    // boards the helicopter would open the menu too; the lights ring the pad.
+    // The base zone stands on the ground by the hangar door, and neither it
+    // nor the pilot's reach of 5 comes near the pad or the pilot's start
+    // beside the helicopter, where the press that boards the helicopter would
+    // open the menu too; the lights ring the pad.
     MapIni ini;
     std::string why;
     ASSERT_TRUE(ReadMapIni(Text(Folder() + "map.ini"), ini, why)) << why;
@@ -267,7 +268,7 @@ TEST_P(WorldMap, ListsFillEverySlotTheGameLoads) {
     const float zoneX = lists.workstation[0], zoneZ = lists.workstation[2], zoneRadius = lists.workstation[3];
     EXPECT_GT(lists.workstation[1], 0);
     EXPECT_NEAR(lists.workstation[1], Height(zoneX, zoneZ), 3);
-    EXPECT_LT(std::hypot(zoneX - pilotX, zoneZ - pilotZ), zoneRadius);
+    EXPECT_GT(std::hypot(zoneX - pilotX, zoneZ - pilotZ), zoneRadius + 5);
     const float kHelicopterReach = 20;  // the longest generated helicopter's half length, with its doors
     EXPECT_GT(std::hypot(zoneX - padX, zoneZ - padZ), zoneRadius + 5 + kHelicopterReach);
     ASSERT_GE(lists.lights.size(), 1u);
@@ -305,6 +306,14 @@ TEST_P(WorldMap, PlacedBuildingsUseListedSlotsAndStandOnTheGround) {
         else
             EXPECT_NEAR(y, Height(x - 60, z), 8) << x << ", " << z;
     }
+    // The pilot starts in the open beside the helicopter: nothing placed but
+    // the pad stands within 10 of him.
+    MapIni ini;
+    std::string why;
+    ASSERT_TRUE(ReadMapIni(Text(Folder() + "map.ini"), ini, why)) << why;
+    for (const Building& b : placed)
+        if (lists.buildings[b.typ].find("helipad") == std::string::npos)
+            EXPECT_GT(std::hypot(b.m[12] - ini.values[3], b.m[14] - ini.values[4]), 10) << lists.buildings[b.typ];
     // The town, the hospital, the harbour (not on the airfield's plain) and the base are all there.
     for (int slot : {1, 4, 5, 6, 7, 9, 10, 11, 14})
         EXPECT_TRUE(kinds.count(slot) || (Map() == 6 && (slot == 6 || slot == 7))) << slot;

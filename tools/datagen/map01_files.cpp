@@ -11,6 +11,7 @@
 #include "image.h"
 #include "map01_layout.h"
 #include "map01_terrain.h"
+#include "map_stages.h"
 #include "models_buildings.h"
 #include "pictures_draw.h"
 #include "world/buildings_file.h"
@@ -127,12 +128,13 @@ std::string Value(float v) {
 // A name line, then label and value lines; the reader eats one character
 // after every value, so the later labels start with a blank.
 void WriteMapIni(const Context& context) {
+    const FootStart pilot = PilotBesideHelicopter(kStartX, kStartZ, kStartHeading);
     const struct {
         const char* label;
         std::string value;
     } entries[] = {
         {"startx", Value(kStartX)}, {" startz", Value(kStartZ)},   {" startr", Value(kStartHeading)},
-        {" pilotx", Value(kPilotX)}, {" pilotz", Value(kPilotZ)},  {" pilotr", Value(kPilotHeading)},
+        {" pilotx", Value(pilot.x)}, {" pilotz", Value(pilot.z)},  {" pilotr", Value(pilot.heading)},
         {" texscale", "1.0"},       {" atmtype", "0"},             {" colourr", "1.0"},
         {" colourg", "1.0"},        {" colourb", "1.0"},
     };

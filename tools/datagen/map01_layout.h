@@ -24,7 +24,7 @@ struct Place {
 constexpr Place kBase = {3300, 5600, 30, 330};
 constexpr float kBasePadX = 3300, kBasePadZ = 5470;  // the base helipad, in front of the airport building
 constexpr float kStartX = kBasePadX, kStartZ = kBasePadZ, kStartHeading = 90;
-constexpr float kPilotX = 3340, kPilotZ = 5620, kPilotHeading = 180;  // the pilot beside the hangar door
+constexpr float kBaseZoneX = 3340, kBaseZoneZ = 5620;  // by the hangar door, well clear of the pad
 
 // The valley town, its fire station and the hospital on its north side.
 constexpr Place kTown = {7450, 6350, 20, 620};

@@ -55,6 +55,18 @@ void Erode(HeightField& field, int passes) {
 
 }  // namespace
 
+FootStart PilotBesideHelicopter(float padX, float padZ, float heading) {
+    const float r = heading * 3.14159265f / 180;
+    // The helicopter's left side: its model's +x axis turned by the heading.
+    const float sideX = std::cos(r), sideZ = -std::sin(r);
+    FootStart start{padX + kPilotStartDistance * sideX, padZ + kPilotStartDistance * sideZ, 0};
+    // Looking back along the side, (-sideX, -sideZ), is the view heading h
+    // with (sin h, -cos h) = (-sideX, -sideZ).
+    const float view = std::atan2(-sideX, sideZ) * 180 / 3.14159265f;
+    start.heading = view < 0 ? view + 360 : view;
+    return start;
+}
+
 HeightField ErodedHeights(int size, float (*rawHeight)(float x, float z), int passes) {
     HeightField field;
     field.size = size;

@@ -39,6 +39,18 @@ Image PaintMapPicture(int n, Paint paint) {
     return image;
 }
 
+// Where a flight starts on foot: beside the helicopter, which stands at
+// (padX, padZ) with its nose toward heading `heading` (degrees; the nose
+// points along (sin, cos) in x and z), kPilotStartDistance out from its left
+// side, where door 0 and the hoist are, turned to face it. The first view on
+// foot then shows the helicopter, and a short walk reaches the door.
+struct FootStart {
+    float x, z;
+    float heading;  // the view's heading as "map.ini" gives it: the view looks along (sin, -cos)
+};
+constexpr float kPilotStartDistance = 15;  // metres (world units) from the helicopter's centre
+FootStart PilotBesideHelicopter(float padX, float padZ, float heading);
+
 // A height field of size x size cells sampled from rawHeight(x, z), then
 // worn down by `passes` of thermal erosion and one gentle blur.
 HeightField ErodedHeights(int size, float (*rawHeight)(float x, float z), int passes);

@@ -66,8 +66,9 @@ std::string MapModelList(GroundPoint pad, GroundPoint baseZone) {
     for (int slot = 0; slot < kShipTypes; ++slot)
         list += Line("#s_model", slot, ShipFolder(slot));
     // The base zone, where the action key takes the pilot back to the hangar,
-    // lies by the hangar door where he starts, well clear of the pad: on the
-    // pad the same press that boards the helicopter would open the menu.
+    // lies by the hangar door, well clear of the pad and of the pilot's start
+    // beside the helicopter: there the same press that boards the helicopter
+    // would open the menu.
     list += Numbers("#workstation", {baseZone.x, baseZone.y, baseZone.z, kBaseZoneRadius});
     // Four lights on the pad's corners, as the edge lights of the pad model stand.
     const float corners[4][2] = {{-10.3f, 0}, {0, 10.3f}, {10.3f, 0}, {0, -10.3f}};
@@ -83,7 +84,7 @@ std::string Map01List(const Context& context) {
     using namespace map01;
     const HeightField& heights = IslandHeights(context.small);
     return MapModelList({kBasePadX, heights.At(kBasePadX, kBasePadZ) + 0.5f, kBasePadZ},
-                        {kPilotX, heights.At(kPilotX, kPilotZ), kPilotZ});
+                        {kBaseZoneX, heights.At(kBaseZoneX, kBaseZoneZ), kBaseZoneZ});
 }
 
 void WriteModelLists(const Context& context) {

@@ -70,8 +70,7 @@ struct MapDesign {
     Place base;        // terminal, tower, hangar and fence round the pad
     Spot basePad;      // the helicopter starts here
     float startHeading;
-    Spot pilot;
-    float pilotHeading;
+    Spot baseZone;     // by the hangar door, well clear of the pad (the pilot starts beside the helicopter)
     Place town, hospital, fireStation;
     std::vector<Port> ports;  // the first is "the" harbour; the rest are jetties with a quay
     std::vector<Place> pads;  // helipads out in the country
@@ -128,7 +127,7 @@ struct GroundPoint {
 constexpr float kBaseZoneRadius = 10;
 
 // The model list of a map folder: buildings, trees, ships, the pad's lights
-// round the pad and the base zone at the pilot's start by the hangar door
+// round the pad and the base zone by the hangar door
 // (model_lists.cpp).
 std::string MapModelList(GroundPoint pad, GroundPoint baseZone);
 

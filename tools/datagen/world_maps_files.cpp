@@ -137,9 +137,10 @@ void WriteBuildings(const Context& context, const MapDesign& d, const HeightFiel
 // A name line, then label and value lines; the reader eats one character
 // after every value, so the later labels start with a blank.
 void WriteMapIni(const Context& context, const MapDesign& d) {
+    const FootStart pilot = PilotBesideHelicopter(d.basePad.x, d.basePad.z, d.startHeading);
     const std::pair<const char*, std::string> entries[] = {
         {"startx", Value(d.basePad.x)},  {" startz", Value(d.basePad.z)},    {" startr", Value(d.startHeading)},
-        {" pilotx", Value(d.pilot.x)},   {" pilotz", Value(d.pilot.z)},      {" pilotr", Value(d.pilotHeading)},
+        {" pilotx", Value(pilot.x)},     {" pilotz", Value(pilot.z)},        {" pilotr", Value(pilot.heading)},
         {" texscale", "1.0"},            {" atmtype", std::to_string(d.atmosphere)},
         {" colourr", Value(d.grade[0], "%.2f")}, {" colourg", Value(d.grade[1], "%.2f")},
         {" colourb", Value(d.grade[2], "%.2f")},
@@ -186,7 +187,7 @@ void WriteLoadingText(const Context& context, const MapDesign& d) {
 
 void WriteModelList(const Context& context, const MapDesign& d, const HeightField& field) {
     const GroundPoint pad{d.basePad.x, field.At(d.basePad.x, d.basePad.z) + 0.5f, d.basePad.z};
-    const GroundPoint baseZone{d.pilot.x, field.At(d.pilot.x, d.pilot.z), d.pilot.z};
+    const GroundPoint baseZone{d.baseZone.x, field.At(d.baseZone.x, d.baseZone.z), d.baseZone.z};
     WriteFile(OutputPath(context, Folder(d.number) + "model.txt"), MapModelList(pad, baseZone));
 }
 

@@ -1,11 +1,18 @@
 // The gameplay update on a box hull with a hinged box rotor, no window: the
 // rotor's start delay and spin-up, the controls' decay at a very low frame
-// rate, the pause, and a hull that sinks below the water level.
+// rate, the pause, and a hull that sinks below the water level. The look of
+// the pilot on foot at 2, 15 and 60 frames a second.
 #include <gtest/gtest.h>
 
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
+#include <iterator>
+#include <string>
+
+#include "core/zav_playerinput.h"
 #include "main.h"
+#include "menus/hangar_rules.h"
 #include "missions.h"
 #include "physic.h"
 #include "physics/zav_physic.h"
@@ -137,4 +144,158 @@ TEST_F(GameplayUpdate, BelowTheWaterTheHullKeepsAQuarterOfItsSpeedAndSinksSlowly
     EXPECT_FLOAT_EQ(ZAV_PhysicBodyGetGravity(hull_->m_body).y(), -10.0f);
 }
 
+// ---- the look on foot ----------------------------------------------------------------------
+
+// The look keys read this table: every action's keyboard cell is bound to
+// code kCodeBase + action.
+constexpr int kCodeBase = 1000;
+float g_look_action[MAX_KEY];
+
+void ScriptedLookKeys(ZAV_PlayerInputStateData* data) {
+    const int action = data->m_index - kCodeBase;
+    data->m_state = action >= 0 && action < MAX_KEY ? g_look_action[action] : 0;
+}
+
+// The pilot on foot looks ahead, level, in free flight at the tutorial's
+// first step, on a 1280 x 720 screen with the mouse at rest until now.
+class FootLookTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g_player_input = new ZAV_PlayerInput(MAX_KEY, INPUT_STATE_MAX);
+        for (int action = 0; action < MAX_KEY; action++) {
+            g_player_input->Assign(action, INPUT_STATE_KEYBOARD, ScriptedLookKeys);
+            g_player_input->SetIndex(action, INPUT_STATE_KEYBOARD, kCodeBase + action);
+        }
+        Reset();
+    }
+    void TearDown() override {
+        delete g_player_input;
+        g_player_input = nullptr;
+        g_rt = 1;
+        fps = 60;
+        czyfreefly = false;
+        tutorialtext = 0;
+        remmouseangle = 0;
+    }
+
+    static void Reset() {
+        std::fill(std::begin(g_look_action), std::end(g_look_action), 0.0f);
+        scwidth = 1280;
+        scheight = 720;
+        mousespeed = 0.1f;
+        editmode = false;
+        cam = camera{};
+        g_rot_x = g_rot_y = 0;
+        xmouse = ymouse = 0;
+        czyfreefly = true;
+        tutorialtext = 0;
+        remmouseangle = 0;
+    }
+
+    // `frames` frames at `rate` frames a second, each with the mouse moved by
+    // (dx, dy) and the look keys as the table holds them.
+    static void Look(float rate, int frames, float dx, float dy) {
+        fps = rate;
+        g_rt = 60 / rate;
+        for (int frame = 0; frame < frames; ++frame) {
+            xmouse = dx;
+            ymouse = dy;
+            FootLook();
+        }
+    }
+};
+
+constexpr float kRates[] = {2, 15, 60};
+
+// The same mouse movement turns the view as far at any frame rate, also in
+// the turn the tutorial's first step sums: 120 pixels right and 60 down in
+// one second, and 25 down in one frame at 2 frames a second.
+TEST_F(FootLookTest, TheSameMouseMovementTurnsTheSameAtEveryFrameRate) {
+    for (float rate : kRates) {
+        SCOPED_TRACE(rate);
+        Reset();
+        const int frames = static_cast<int>(rate);
+        Look(rate, frames, 120 / rate, 60 / rate);
+        EXPECT_NEAR(g_rot_x, 12, 1e-3) << "right";
+        EXPECT_NEAR(g_rot_y, 6, 1e-3) << "down";
+        EXPECT_NEAR(remmouseangle, 18, 1e-3) << "the tutorial's look sum";
+    }
+    Reset();
+    Look(2, 1, 0, 25);
+    EXPECT_NEAR(g_rot_y, 2.5f, 1e-4);
+}
+
+// A jump of the cursor is still cut to 1 % of the screen from rest.
+TEST_F(FootLookTest, ACursorJumpIsStillCut) {
+    Look(60, 1, 1000, 0);
+    EXPECT_NEAR(g_rot_x, 1.28f, 1e-4);
+}
+
+// A look key held for one second turns as far at any frame rate: 80 a
+// 1/60 s at full press, times the mouse speed.
+TEST_F(FootLookTest, LookKeysTurnAtARatePerSecond) {
+    const struct {
+        const char* what;
+        int action;
+        float state;
+        // expected after one second
+        float heading, pitch;
+    } rows[] = {
+        {"Num6 turns right", KEY_ROTATE_RIGHT, 0.25f, 120, 0},
+        {"Num4 turns left", KEY_ROTATE_LEFT, 0.25f, 240, 0},
+        {"Num8 looks up", KEY_ROTATE_UP, 0.1f, 0, -48},
+        {"Num5 looks down", KEY_ROTATE_DOWN, 0.1f, 0, 48},
+    };
+    for (const auto& row : rows)
+        for (float rate : kRates) {
+            SCOPED_TRACE(std::string(row.what) + " at " + std::to_string(rate));
+            Reset();
+            g_look_action[row.action] = row.state;
+            Look(rate, static_cast<int>(rate), 0, 0);
+            EXPECT_NEAR(g_rot_x, row.heading, 1e-3);
+            EXPECT_NEAR(g_rot_y, row.pitch, 1e-3);
+        }
+}
+
+// The pitch stops at straight down (90) and straight up (-90), however far
+// one frame turns it, and never turns over into the other side.
+TEST_F(FootLookTest, ThePitchStopsAtStraightUpAndStraightDown) {
+    const struct {
+        const char* what;
+        float start;
+        int action;
+        float expected;
+    } rows[] = {
+        {"down past the feet", 80, KEY_ROTATE_DOWN, 90},
+        {"up past the sky", -80, KEY_ROTATE_UP, -90},
+        {"up from an angle kept as 0..360", 350, KEY_ROTATE_UP, -90},
+        {"down from an angle kept as 0..360", 350, KEY_ROTATE_DOWN, 90},
+    };
+    for (const auto& row : rows)
+        for (float rate : kRates) {
+            SCOPED_TRACE(std::string(row.what) + " at " + std::to_string(rate));
+            Reset();
+            g_rot_y = row.start;
+            g_look_action[row.action] = 1;
+            for (int frame = 1; frame <= static_cast<int>(rate); ++frame) {
+                Look(rate, 1, 0, 0);
+                ASSERT_GE(g_rot_y, -90) << frame;
+                ASSERT_LE(g_rot_y, 90) << frame;
+            }
+            EXPECT_EQ(g_rot_y, row.expected);
+        }
+}
+
+// Moving the mouse down tips the view down on foot as it does in the hangar:
+// both pitches grow, and both are drawn as a turn by the pitch about x.
+TEST_F(FootLookTest, TheMouseTipsTheViewTheWayTheHangarsDoes) {
+    HangarEye eye;
+    eye.pitch = 0;
+    TurnHangarEye(eye, 0, 6, mousespeed);
+    Look(60, 1, 0, 6);
+    EXPECT_GT(eye.pitch, 0);
+    EXPECT_FLOAT_EQ(g_rot_y, eye.pitch);
+}
+
 }  // namespace
+

@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -383,6 +385,88 @@ TEST_F(MissionBuildTest, EveryGeneratedFireMissionBurnsFromItsStart) {
         PoleFireClear();
     }
     EXPECT_GT(fireMissions, 0);
+}
+
+// ---- the start on foot ----------------------------------------------------------------------
+
+constexpr float kNear = 25;          // metres (world units): a short walk
+constexpr float kInView = 30;        // degrees off the view's middle
+constexpr int kMissionMaps = 5;      // maps 01 to 05 carry the missions
+
+// What a flight on map `map` begins with, as the game makes it: "map.ini"
+// read, the camera's heading that the level build, the level reset and the
+// end of a mission's intro all set, the first look on foot with the mouse at
+// rest, and the walking pilot's view turned into the camera's matrix.
+struct StartOnFoot {
+    float pilotX, pilotZ;  // where the pilot's body is made
+    float heliX, heliZ;    // where the helicopter's hull is made
+    float viewX, viewZ;    // the view's direction along the ground
+};
+
+bool StartOnMap(int map, StartOnFoot& start) {
+    char path[96];
+    snprintf(path, sizeof path, "%s/gfx/maps/map%02d/map.ini", KORAVEL_RUNTIME_DIR, map);
+    const std::string bytes = koravel_test::ReadBytes(path);
+    if (bytes.empty())
+        return false;
+    LoadMapIniFromBytes(bytes.data(), bytes.size());
+    cam = camera{};
+    cam.rotx = mapstartgr;
+    cam.roty = 10;
+    g_rot_x = mapstartgr;
+    g_rot_y = 10;
+    xmouse = ymouse = 0;
+    FootLook();
+    cam.rotx = g_rot_x;
+    cam.roty = g_rot_y;
+    cam.rotz = 0;
+    BuildCameraMatrix();
+    start = {mapstartgx, mapstartgz, mapstartx, mapstartz, g_camera_matrix.m_right.m_x, g_camera_matrix.m_right.m_z};
+    return true;
+}
+
+int MapOfScript(const std::string& path) {
+    const size_t at = path.rfind("/map");
+    return at == std::string::npos ? 0 : atoi(path.c_str() + at + 4);
+}
+
+// Every generated mission (maps 01 to 05) and the tutorial's free flight (on
+// any of those maps: it starts as the map's missions do, without the intro)
+// put the pilot on foot a short walk from the helicopter, looking at it; no
+// object of the mission stands on his spot.
+TEST_F(MissionBuildTest, EveryFlightStartsThePilotNearAndFacingTheHelicopter) {
+    const std::vector<std::string> scripts = GeneratedScripts();
+    ASSERT_FALSE(scripts.empty());
+    std::vector<std::string> starts = scripts;
+    for (int map = 1; map <= kMissionMaps; ++map)
+        starts.push_back("tutorial on /map0" + std::to_string(map));
+    std::vector<int> missionsOnMap(kMissionMaps + 1);
+    for (const std::string& what : starts) {
+        SCOPED_TRACE(what);
+        const int map = MapOfScript(what);
+        ASSERT_GE(map, 1);
+        StartOnFoot s;
+        ASSERT_TRUE(StartOnMap(map, s));
+        const float dx = s.heliX - s.pilotX, dz = s.heliZ - s.pilotZ;
+        const float distance = std::hypot(dx, dz);
+        EXPECT_LE(distance, kNear);
+        const float off = std::acos(std::clamp((dx * s.viewX + dz * s.viewZ) /
+                                                   (distance * std::hypot(s.viewX, s.viewZ)),
+                                               -1.0f, 1.0f)) * 57.29578f;
+        EXPECT_LE(off, kInView) << "the helicopter lies " << off << " degrees off the view";
+        if (what.rfind("tutorial", 0) == 0)
+            continue;
+        if (map <= kMissionMaps)
+            ++missionsOnMap[map];
+        ASSERT_TRUE(ZAV_MissionPrepare(what.c_str()));
+        for (int i = 0; i < g_mission.m_object_max; ++i) {
+            const dVector& at = g_mission.m_object[i].m_posit;
+            EXPECT_GT(std::hypot(at.m_x - s.pilotX, at.m_z - s.pilotZ), 5) << "object " << i;
+        }
+        ZAV_MissionPartFree();
+    }
+    for (int map = 1; map <= kMissionMaps; ++map)
+        EXPECT_GT(missionsOnMap[map], 0) << "map " << map;
 }
 
 }  // namespace
