@@ -352,11 +352,14 @@ Outcome TakeChoice(Screen& s) {
         s.confirming = true;
         return Outcome::Stay;
     }
+    // A free slot becomes the active profile only once its name is entered:
+    // until then whatever saves the active profile saves the one in force.
+    if (SlotIsFree(slot)) {
+        StartNameEntry(s);
+        return Outcome::Stay;
+    }
     activeprofile = slot;
-    if (!SlotIsFree(slot))
-        return Outcome::Chosen;
-    StartNameEntry(s);
-    return Outcome::Stay;
+    return Outcome::Chosen;
 }
 
 void Present() {
@@ -419,12 +422,13 @@ void DrawHint(const Screen& s) {
     Print(0.1f * Width(), 0.85f * Height(), hint, menufontsize);
 }
 
-// Writes the typed name as the active slot's new profile: the current key
-// bindings and fresh statistics. Files a player's data may still be in are
-// kept aside first; when that fails the slot stays free.
-void CreateProfile(const char* name) {
-    if (!KeepLeftoverProfileFiles(activeprofile))
+// Writes the typed name as slot's new profile, which becomes the active one:
+// the current key bindings and fresh statistics. Files a player's data may
+// still be in are kept aside first; when that fails the slot stays free.
+void CreateProfile(int slot, const char* name) {
+    if (!KeepLeftoverProfileFiles(slot))
         return;
+    activeprofile = slot;
     memset(profile[activeprofile].name, 0, PROFILE_NAME_SIZE);
     strncpy(profile[activeprofile].name, name, PROFILE_NAME_SIZE - 1);
     SaveProfiles(activeprofile);
@@ -451,7 +455,7 @@ void TakeTypedCharacter(Screen& s, unsigned char character) {
             s.typed[length - 1] = '\0';
     } else if (character == ZAVK_ENTER) {
         if (length > 0) {
-            CreateProfile(s.typed);
+            CreateProfile(SlotOfRow(s.activeRow), s.typed);
             s.naming = false;
         }
     } else if (length < kNameLength) {

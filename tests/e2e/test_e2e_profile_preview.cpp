@@ -28,9 +28,9 @@ using namespace koravel_test;
 
 constexpr int kRightButton = 2;
 constexpr int kMenuProfiles = 6;
-constexpr int kAlice = 0, kBob = 1;
+constexpr int kAlice = 0, kBob = 1, kFree = 2;
 
-enum class WayOut { QuitRow, WindowClose, EscThenQuitRow, ChooseAliceThenExit };
+enum class WayOut { QuitRow, WindowClose, EscThenQuitRow, ChooseAliceThenExit, NamingLeftThenQuitRow };
 
 struct PreviewRecord {
     StepRecord steps;
@@ -146,6 +146,17 @@ private:
                     Reached(kLeft);
                 }
                 break;
+            case WayOut::NamingLeftThenQuitRow:
+                // A free slot clicked, its name entry left with Esc: nothing is its profile.
+                if (Waited() == 5)
+                    ClickRow(kProfileFirstSlotRow + kFree);
+                if (Waited() == 20)
+                    h_.KeyTap(frame(), ZAVK_ESCAPE);
+                if (Waited() == 40) {
+                    ClickRow(kProfileQuitRow);
+                    Reached(kLeft);
+                }
+                break;
             case WayOut::ChooseAliceThenExit:
                 if (Waited() == 5)
                     ClickRow(kProfileFirstSlotRow + kAlice);
@@ -188,16 +199,19 @@ TEST_P(ProfilePreview, LeavesBothProfilesAsTheyWere) {
         EXPECT_EQ(ReadBytes(folder.path() + "/Koravel/" + std::to_string(slot) + "/stats.txt"), written)
             << names[slot] << "'s stats.txt";
     }
+    EXPECT_EQ(ReadBytes(folder.path() + "/Koravel/" + std::to_string(kFree) + "/stats.txt"), "")
+        << "the free slot holds no statistics";
 }
 
 std::string WayName(const testing::TestParamInfo<WayOut>& info) {
-    const char* const names[] = {"QuitRow", "WindowClose", "EscThenQuitRow", "ChooseAliceThenExit"};
+    const char* const names[] = {"QuitRow", "WindowClose", "EscThenQuitRow", "ChooseAliceThenExit",
+                                 "NamingLeftThenQuitRow"};
     return names[static_cast<int>(info.param)];
 }
 
 INSTANTIATE_TEST_SUITE_P(WaysOut, ProfilePreview,
                          testing::Values(WayOut::QuitRow, WayOut::WindowClose, WayOut::EscThenQuitRow,
-                                         WayOut::ChooseAliceThenExit),
+                                         WayOut::ChooseAliceThenExit, WayOut::NamingLeftThenQuitRow),
                          WayName);
 
 }  // namespace
