@@ -452,9 +452,14 @@ void GenerateWorldBuffers() {
     AddToLog("data generated");
 }
 
+// A target of no pixels would leave its framebuffer incomplete.
+void SetLowPassSizes() {
+    rozmx = std::max(1, static_cast<int>(static_cast<float>(scwidth) * globalminsize));
+    rozmy = std::max(1, static_cast<int>(static_cast<float>(scheight) * globalminsize));
+}
+
 void CreateRenderTargets() {
-    rozmx = static_cast<int>(scwidth * globalminsize);
-    rozmy = static_cast<int>(scheight * globalminsize);
+    SetLowPassSizes();
     const TargetFilter mip = TargetFilter::Mipmapped, linear = TargetFilter::Linear;
     cockpittex = EngineTarget(scwidth, scheight, ZAV_RGBA, mip);
     texturetablet = EngineTarget(scwidth, scheight, ZAV_RGB, mip);
