@@ -241,6 +241,11 @@ bool CommandLineAsksForDevmode(int argc, char** argv);
 // Releases whatever start-up has made so far, in the fixed order, and ends the
 // process with g_exit_status (0); safe from any screen or start-up step.
 [[noreturn]] void FreeAndExit();
+// Where the game cannot leave by `done` (a loading step, the frame of play): when
+// the window's close or a quit from outside (SIGTERM, SIGINT) was asked for,
+// saves the chosen profile's statistics as the menu's exit does and ends the
+// program through FreeAndExit. Returns when nothing was asked for.
+void EndIfQuitRequested();
 
 // ==== log and on-screen console (shell/textfile.cpp) ==================================
 
