@@ -195,6 +195,8 @@ void FastInvert4b(float* mat);
 
 // Start-up's render sizes and frame target.
 extern int rozmx, rozmy;            // size of the low-resolution passes, 0.35 of the screen
+// Sets rozmx and rozmy from the screen size, at least one pixel each.
+void SetLowPassSizes();
 extern unsigned int textureframe;   // the frame's colour target
 extern unsigned int texturemenu;    // the menu panel's colour target, screen size, RGBA
 extern unsigned int cockpittex;        // the cockpit instruments' picture, screen size, RGBA
@@ -240,6 +242,11 @@ bool CommandLineAsksForDevmode(int argc, char** argv);
 // Releases whatever start-up has made so far, in the fixed order, and ends the
 // process with g_exit_status (0); safe from any screen or start-up step.
 [[noreturn]] void FreeAndExit();
+// Where the game cannot leave by `done` (a loading step, the frame of play): when
+// the window's close or a quit from outside (SIGTERM, SIGINT) was asked for,
+// saves the chosen profile's statistics as the menu's exit does and ends the
+// program through FreeAndExit. Returns when nothing was asked for.
+void EndIfQuitRequested();
 
 // ==== log and on-screen console (shell/textfile.cpp) ==================================
 
@@ -1114,14 +1121,18 @@ extern int FX_PCF_QUALITY;      // soft-shadow map edge: 4096 when GFXDETAILS is
 
 extern std::string szPathini;   // the settings file's full path
 
-// "ini.gam": 17 little-endian 4-byte fields. The window size read from it must
-// lie within 1..MAX_SCREEN_SIZE each way.
+// "ini.gam": 17 little-endian 4-byte fields. A value the game cannot work with
+// is refused, with one log line, and the value in force kept: a window size
+// beyond the display's largest mode (or MAX_SCREEN_SIZE without a mode list) or
+// below 1, an anti-aliasing code other than 0..2, a draw range other than 100,
+// 200 or 300, a graphics or texture detail other than 0..2.
 #define OPTIONS_FILE_SIZE 68
 #define MAX_SCREEN_SIZE 16384
 void LoadOptions();
 void SaveOptions();
 // The reader's part after the file is read: a block of any other size than
-// OPTIONS_FILE_SIZE changes nothing (false, logged).
+// OPTIONS_FILE_SIZE changes nothing (logged). False when anything was refused;
+// LoadOptions then writes the file again with the settings in force.
 bool LoadOptionsFromBytes(const unsigned char* data, size_t size);
 // Writes the settings in force, with the given window size, through a
 // temporary file renamed over `path`; the result says why it failed.

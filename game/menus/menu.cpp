@@ -474,10 +474,12 @@ int ShowMenu(bool gamewas) {
         ZAV_Delay(1);
         ZAV_SwapBuffers();
     }
-    // Leaving by the quit flag: as the profile screen's quit leaves.
+    // Leaving by the quit flag or the window's close: as the profile screen's
+    // quit leaves, with the statistics saved as the exit row saves them.
     musicmenu = false;
     ZAV_StopSound(music[MUSIC_MENU]);
     done = true;
+    SaveStats(activeprofile);
     glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
     return 1;
 }

@@ -102,18 +102,81 @@ void PutField(unsigned char* data, int offset, int32_t value) { ZAV_PutLEInt32(d
 // -1 (none) is stored as 0, 0 (the final pass) as 1, anything else as 2.
 int32_t AntialiasCode(int value) { return value == -1 ? 0 : value == 0 ? 1 : 2; }
 
-int AntialiasFromCode(int32_t code) {
-    // Code minus one, computed without overflow for any stored value.
-    return code == 2 ? 8 : static_cast<int>(static_cast<uint32_t>(code) - 1u);
+// Only the codes 0..2 reach here.
+int AntialiasFromCode(int32_t code) { return code == 2 ? 8 : code - 1; }
+
+// The largest width and height the display's modes reach: a window beyond
+// them cannot be shown, and its screen-size targets can take longer to make
+// than anyone waits. Without a mode list, the largest size a window may have.
+int LargestModeWidth() {
+    int largest = 0;
+    for (int i = 0; i < std::min(maxresolutions, MAX_RESOLUTIONS); ++i)
+        largest = std::max(largest, resolutionsx[i]);
+    return largest > 0 ? std::min(largest, MAX_SCREEN_SIZE) : MAX_SCREEN_SIZE;
 }
 
-void SetDrawRange(int range) {
+int LargestModeHeight() {
+    int largest = 0;
+    for (int i = 0; i < std::min(maxresolutions, MAX_RESOLUTIONS); ++i)
+        largest = std::max(largest, resolutionsy[i]);
+    return largest > 0 ? std::min(largest, MAX_SCREEN_SIZE) : MAX_SCREEN_SIZE;
+}
+
+void LogRefused(const char* field, int32_t value) {
+    AddToLog(("ini.gam " + std::string(field) + " " + std::to_string(value) +
+              " refused, the value in force is kept")
+                 .c_str());
+}
+
+// Whether `value` lies in first..last; a refused one is logged.
+bool Offered(const char* field, int32_t value, int32_t first, int32_t last) {
+    if (value >= first && value <= last)
+        return true;
+    LogRefused(field, value);
+    return false;
+}
+
+// The screen size is one choice: both fields are taken or neither is.
+bool ReadScreenSize(const unsigned char* data) {
+    const int32_t width = Field(data, kWidth), height = Field(data, kHeight);
+    const bool widthFits = Offered("screen width", width, 1, LargestModeWidth());
+    const bool heightFits = Offered("screen height", height, 1, LargestModeHeight());
+    if (!widthFits || !heightFits)
+        return false;
+    scwidth = width;
+    scheight = height;
+    return true;
+}
+
+// The options page offers the codes 0, 1 and 2 (none, the final pass, both passes).
+bool ReadAntialias(const unsigned char* data) {
+    const int32_t code = Field(data, kAntialias);
+    if (!Offered("anti-aliasing code", code, 0, 2))
+        return false;
+    antialias = AntialiasFromCode(code);
+    return true;
+}
+
+// The draw range sizes the terrain's walk: only the page's three, each with
+// its tree range (100 gives 50, 200 100, 300 150).
+bool ReadDrawRange(const unsigned char* data) {
+    const int32_t range = Field(data, kDrawRange);
+    if (range != 100 && range != 200 && range != 300) {
+        LogRefused("draw range", range);
+        return false;
+    }
     DRAWRANGE = range;
-    if (range == 100 || range == 200 || range == 300)
-        MAXTREESRANGE = range / 2;
+    MAXTREESRANGE = range / 2;
+    return true;
 }
 
-bool ScreenSizeFits(int32_t size) { return size >= 1 && size <= MAX_SCREEN_SIZE; }
+bool ReadDetail(const unsigned char* data, int offset, const char* field, int& detail) {
+    const int32_t value = Field(data, offset);
+    if (!Offered(field, value, 0, 2))
+        return false;
+    detail = value;
+    return true;
+}
 
 }  // namespace
 
@@ -122,33 +185,38 @@ bool LoadOptionsFromBytes(const unsigned char* data, size_t size) {
         AddToLog("ini.gam is not 68 bytes long, the settings in force are kept; bytes:", static_cast<int>(size));
         return false;
     }
-    const int32_t width = Field(data, kWidth), height = Field(data, kHeight);
-    if (ScreenSizeFits(width) && ScreenSizeFits(height)) {
-        scwidth = width;
-        scheight = height;
-    } else {
-        AddToLog(("ini.gam screen size " + std::to_string(width) + " x " + std::to_string(height) +
-                  " is out of range, the size in force is kept")
-                     .c_str());
-    }
+    bool taken = ReadScreenSize(data);
     fullscreen = Field(data, kFullscreen) != 0;
-    antialias = AntialiasFromCode(Field(data, kAntialias));
+    taken = ReadAntialias(data) && taken;
     anisotropy = Field(data, kAnisotropy) > 0;
     showbloom = Field(data, kBloom) > 0;
-    GFXDETAILS = Field(data, kDetails);
-    SetDrawRange(Field(data, kDrawRange));
+    taken = ReadDetail(data, kDetails, "graphics detail", GFXDETAILS) && taken;
+    taken = ReadDrawRange(data) && taken;
     mousesens = Field(data, kMouseSens);
     invertyaxis = Field(data, kInvertY) > 0;
     maxlevels = Field(data, kMaxLevels);
     showmotionblur = Field(data, kMotionBlur) > 0;
     soundvolume = ZAV_GetLEFloat(data + kSoundVolume);
     musicvolume = ZAV_GetLEFloat(data + kMusicVolume);
-    texturedetails = Field(data, kTextureDetails);
+    taken = ReadDetail(data, kTextureDetails, "texture detail", texturedetails) && taken;
     showdof = Field(data, kDof) > 0;
     g_heli_control_easy = Field(data, kEasyControl) > 0;
     FX_PCF_QUALITY = GFXDETAILS != 0 ? 4096 : 2048;
-    return true;
+    return taken;
 }
+
+namespace {
+
+// A file the reader could not take whole is written again with the settings
+// in force, so the next start finds a file it takes as it is.
+void RewriteOptionsFile() {
+    if (WriteOptionsFile(szPathini, scwidth, scheight))
+        AddToLog("ini.gam written again with the settings in force");
+    else
+        AddToLog("ini.gam could not be written again");
+}
+
+}  // namespace
 
 void LoadOptions() {
     szPathini = UserFilePath("ini.gam");
@@ -161,13 +229,18 @@ void LoadOptions() {
     const Sys_ReadResult read = Sys_ReadWholeFile(szPathini.c_str(), bytes, "rb", 16 * OPTIONS_FILE_SIZE);
     if (read == Sys_ReadResult::NotFound) {
         AddToLog("no ini.gam");
+        // One that is there but cannot be opened is broken, not missing.
+        if (Sys_StatPath(szPathini.c_str()).exists)
+            RewriteOptionsFile();
         return;
     }
     if (read != Sys_ReadResult::Ok) {
         AddToLog((std::string("ini.gam not read: ") + Sys_ReadResultText(read)).c_str());
+        RewriteOptionsFile();
         return;
     }
-    LoadOptionsFromBytes(bytes.data(), bytes.size());
+    if (!LoadOptionsFromBytes(bytes.data(), bytes.size()))
+        RewriteOptionsFile();
 }
 
 Sys_WriteResult WriteOptionsFile(const std::string& path, int width, int height) {

@@ -116,6 +116,8 @@ void loadingtab() {
     glDisable(GL_ALPHA_TEST);
     mark -= 1;
     ZAV_GetEvent(events);
+    // Loading runs between these frames: a quit cannot wait for its end.
+    EndIfQuitRequested();
     ZAV_SwapBuffers();
     // About 13 seconds of loading per caption.
     actualloadingtext += 0.075f * CheckPerf2();
@@ -262,5 +264,6 @@ void LogToScreen(const char* text) {
     DrawBQuad(static_cast<int>(loadingTexture), 0, 1, 0, 1, 0, w, h, 0);
     glPrint2d(static_cast<int>(0.02f * w), static_cast<int>(0.06f * h), text, 0, 0.3f);
     ZAV_GetEvent(events);
+    EndIfQuitRequested();
     ZAV_SwapBuffers();
 }

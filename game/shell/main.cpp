@@ -18,6 +18,7 @@
 #include "missions.h"
 #include "physic.h"
 #include "physics/zav_physic.h"
+#include "sys_quit.h"
 
 float fps = 60;
 unsigned int g_time_real = 0;
@@ -407,12 +408,18 @@ void SetUpJointLights() {
     JointFlareGroupSetTime(0, 1000, 250);
 }
 
+// Until the first screen has chosen a profile, `activeprofile` names none the
+// player picked: a quit then saves no statistics over it.
+bool g_profileChosen = false;
+
 // The profile screen, then the menu unless the player quit there.
 void RunFirstScreens() {
-    if (ShowProfiles() == PROFILES_QUIT)
+    if (ShowProfiles() == PROFILES_QUIT) {
         done = true;
-    else
-        done = ShowMenu(false) == 1;
+        return;
+    }
+    g_profileChosen = true;
+    done = ShowMenu(false) == 1;
 }
 
 void ClearAndSwapTwice() {
@@ -452,9 +459,14 @@ void GenerateWorldBuffers() {
     AddToLog("data generated");
 }
 
+// A target of no pixels would leave its framebuffer incomplete.
+void SetLowPassSizes() {
+    rozmx = std::max(1, static_cast<int>(static_cast<float>(scwidth) * globalminsize));
+    rozmy = std::max(1, static_cast<int>(static_cast<float>(scheight) * globalminsize));
+}
+
 void CreateRenderTargets() {
-    rozmx = static_cast<int>(scwidth * globalminsize);
-    rozmy = static_cast<int>(scheight * globalminsize);
+    SetLowPassSizes();
     const TargetFilter mip = TargetFilter::Mipmapped, linear = TargetFilter::Linear;
     cockpittex = EngineTarget(scwidth, scheight, ZAV_RGBA, mip);
     texturetablet = EngineTarget(scwidth, scheight, ZAV_RGB, mip);
@@ -484,6 +496,8 @@ void CreateRenderTargets() {
 }
 
 void StartUpGame(int argc, char** argv) {
+    // From here a SIGTERM or SIGINT is a quit the game's own loops honour.
+    Sys_CatchQuitSignals();
     EnterProgramFolder();
     devmode = devmode || CommandLineAsksForDevmode(argc, argv);
     InitFPS();
@@ -536,6 +550,15 @@ void GameMain(int argc, char** argv) {
 }
 
 // ---- shutdown ----------------------------------------------------------------------
+
+void EndIfQuitRequested() {
+    if (!ZAV_GetWindowCloseRequest())
+        return;
+    AddToLog("quit requested");
+    if (g_profileChosen)
+        SaveStats(activeprofile);
+    FreeAndExit();
+}
 
 namespace {
 

@@ -565,6 +565,7 @@ void RunPlayFrame() {
     MeasureFrame();
     const bool cameraChanged = ReadGameKeys();
     PlayerInputUpdate();
+    EndIfQuitRequested();
     UpdateGame();
     PrepareShadowMap();
     glLoadIdentity();

@@ -1,4 +1,5 @@
 #include "sys_input.h"
+#include "sys_quit.h"
 
 #include <SDL.h>
 
@@ -272,6 +273,7 @@ void Translate(SDL_Event& event) {
         TranslateWindowEvent(event.window);
         break;
     case SDL_QUIT:  // the session or a signal asks the program to end
+        Sys_NoteQuitRequest();
         Post(SYS_WM_CLOSE);
         break;
     case SDL_DROPBEGIN:

@@ -129,7 +129,8 @@ void ZAV_ToggleFullScreen();
 int ZAV_GetMessage();
 // True when the player asked to close the window during the last pump. Only the
 // last message of a pump stays in ZAV_GetMessage, so a click after the request
-// would hide it there; this keeps it for the whole pump.
+// would hide it there; this keeps it for the whole pump. A quit from outside
+// (SIGTERM, SIGINT, the session) stays true from then on.
 bool ZAV_GetWindowCloseRequest();
 // -1 off; 0..3 multisampling with 2, 4, 8, 16 samples; 4..7 coverage modes 0..3;
 // 8 and above the best available.

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "sys_input.h"
+#include "sys_quit.h"
 #include "sys_window.h"
 #include "core/zav.h"
 
@@ -248,7 +249,8 @@ void ZAV_GetKeyState() {
 
 void ZAV_KeyRepeat(bool on) { ZAV_KEY_REPEAT = on; }
 
-bool ZAV_GetWindowCloseRequest() { return g_closeRequested; }
+// A quit from outside stays asked for: it may have come in a pump nobody read.
+bool ZAV_GetWindowCloseRequest() { return g_closeRequested || Sys_QuitRequested(); }
 
 bool ZAV_GetKeyboardEvent(int code) { return code >= 0 && code < ZAV_MAX_INPUT && ZAV_global_input[code]; }
 bool ZAV_GetKeyboardAscii(int code) { return code >= 0 && code < ZAV_MAX_INPUT && ZAV_global_ascii[code]; }

@@ -7,6 +7,7 @@
 
 #include "gl_window.h"
 #include "sys_input.h"
+#include "sys_quit.h"
 #include "sys_window.h"
 #include "core/zav.h"
 
@@ -185,10 +186,15 @@ TEST(Window, CloseRequestKeepsTheWindowOpen) {
     EXPECT_TRUE(ZAV_SwapBuffers());
     Pump();
     EXPECT_EQ(ZAV_GetMessage(), 0);
-    // A quit from the session is a close request too.
+    // A quit from the session is a close request too, and one that stays:
+    // a pump that nobody read for it must not lose it.
     Sys_InjectWindowEventForTesting(Sys_TestWindowEvent::Quit);
     Pump();
     EXPECT_EQ(ZAV_GetMessage(), ZAV_MSG_WIN_CLOSE);
+    Pump();
+    EXPECT_TRUE(ZAV_GetWindowCloseRequest());
+    Sys_ClearQuitRequestForTesting();
+    EXPECT_FALSE(ZAV_GetWindowCloseRequest());
 }
 
 TEST(Window, CloseRequestFollowedByAClickInTheSamePumpIsStillSeen) {

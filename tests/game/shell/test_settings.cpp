@@ -89,7 +89,7 @@ TEST_F(SettingsTest, FieldsConvertAsTheOptionsPageKeepsThem) {
     };
     const Case cases[] = {
         {12, 0, -1, true, true, 4096},  {12, 1, 0, true, true, 4096},   {12, 2, 8, true, true, 4096},
-        {12, 3, 2, true, true, 4096},   {8, -1, 0, true, true, 4096},   {20, -1, 0, true, false, 4096},
+        {8, -1, 0, true, true, 4096},   {20, -1, 0, true, false, 4096},
         {24, 0, 0, true, true, 2048},   {24, 1, 0, true, true, 4096},
     };
     for (const Case& c : cases) {
@@ -104,24 +104,25 @@ TEST_F(SettingsTest, FieldsConvertAsTheOptionsPageKeepsThem) {
     }
 }
 
-TEST_F(SettingsTest, DrawRangeSetsTheTreeRangeOnlyForTheOfferedValues) {
-    const std::pair<int, int> cases[] = {{100, 50}, {200, 100}, {300, 150}, {250, 77}};
+TEST_F(SettingsTest, DrawRangeSetsTheTreeRange) {
+    const std::pair<int, int> cases[] = {{100, 50}, {200, 100}, {300, 150}};
     for (const auto& [range, trees] : cases) {
         MAXTREESRANGE = 77;
         Load(OptionsFile({{28, range}}));
         EXPECT_EQ(DRAWRANGE, range);
         EXPECT_EQ(MAXTREESRANGE, trees) << "draw range " << range;
     }
+    EXPECT_TRUE(LogLines(folder).empty());
 }
 
-TEST_F(SettingsTest, RoundTripKeepsOddValues) {
+TEST_F(SettingsTest, RoundTripKeepsEveryValue) {
     maxresolutions = 2;
     resolutionsx[0] = 800, resolutionsy[0] = 600;
     resolutionsx[1] = 1920, resolutionsy[1] = 1080;
     menures = 1;
-    fullscreen = false, antialias = 8, anisotropy = true, showbloom = false, GFXDETAILS = 0, DRAWRANGE = 250;
+    fullscreen = false, antialias = 8, anisotropy = true, showbloom = false, GFXDETAILS = 0, DRAWRANGE = 100;
     mousesens = 11, invertyaxis = true, maxlevels = 6, showmotionblur = false, soundvolume = 0.3f;
-    musicvolume = 1.0f, texturedetails = 4, showdof = true, g_heli_control_easy = false;
+    musicvolume = 1.0f, texturedetails = 0, showdof = true, g_heli_control_easy = false;
     SaveOptions();
     ASSERT_EQ(Saved().size(), size_t{OPTIONS_FILE_SIZE});
 
@@ -135,15 +136,15 @@ TEST_F(SettingsTest, RoundTripKeepsOddValues) {
     EXPECT_FALSE(showbloom);
     EXPECT_EQ(GFXDETAILS, 0);
     EXPECT_EQ(FX_PCF_QUALITY, 2048);
-    EXPECT_EQ(DRAWRANGE, 250);
-    EXPECT_EQ(MAXTREESRANGE, 50) << "an odd draw range leaves the tree range";
-    EXPECT_EQ(mousesens, 11);
+    EXPECT_EQ(DRAWRANGE, 100);
+    EXPECT_EQ(MAXTREESRANGE, 50);
+    EXPECT_EQ(mousesens, 11) << "kept as stored";
     EXPECT_TRUE(invertyaxis);
     EXPECT_EQ(maxlevels, 6);
     EXPECT_FALSE(showmotionblur);
     EXPECT_EQ(soundvolume, 0.3f);
     EXPECT_EQ(musicvolume, 1.0f);
-    EXPECT_EQ(texturedetails, 4);
+    EXPECT_EQ(texturedetails, 0);
     EXPECT_TRUE(showdof);
     EXPECT_FALSE(g_heli_control_easy);
 
@@ -161,31 +162,77 @@ TEST_F(SettingsTest, WithoutAModeListTheSizeInForceIsSaved) {
     EXPECT_EQ(FieldOf(Saved(), 4), 768);
 }
 
-TEST_F(SettingsTest, AFileOfAnotherSizeChangesNothing) {
-    for (const size_t size : {size_t{0}, size_t{40}, size_t{67}, size_t{69}}) {
+TEST_F(SettingsTest, AFileOfAnotherSizeChangesNothingAndIsWrittenAgain) {
+    for (const size_t size : {size_t{0}, size_t{40}, size_t{67}, size_t{69}, size_t{4096}}) {
         std::string file = OptionsFile({{0, 1920}, {24, 0}});
         file.resize(size, '\x01');
         Load(file);
         EXPECT_EQ(scwidth, 1024) << size << " bytes";
         EXPECT_EQ(GFXDETAILS, 2) << size << " bytes";
         EXPECT_EQ(FX_PCF_QUALITY, 2048) << size << " bytes";
+        const std::string again = Saved();
+        ASSERT_EQ(again.size(), size_t{OPTIONS_FILE_SIZE}) << size << " bytes";
+        EXPECT_EQ(FieldOf(again, 0), 1024) << "the settings in force";
+        EXPECT_EQ(FieldOf(again, 24), 2);
     }
-    EXPECT_EQ(LogLines(folder).size(), 4u) << "one line each";
+    EXPECT_EQ(LogLines(folder).size(), 10u) << "what was wrong and the rewrite, for each";
+    const size_t before = LogLines(folder).size();
+    LoadOptions();
+    EXPECT_EQ(LogLines(folder).size(), before) << "the next start takes the file as it is";
 }
 
 TEST_F(SettingsTest, AnOutOfRangeSizeKeepsTheSizeInForceAndReadsTheRest) {
-    const std::pair<int32_t, int32_t> sizes[] = {{0, 0}, {1280, 0}, {-1280, 720}, {16385, 720}, {1280, 20000}};
-    for (const auto& [width, height] : sizes) {
+    struct Case {
+        int32_t width, height;
+        size_t lines;  // one per refused field
+    };
+    const Case cases[] = {{0, 0, 2}, {1280, 0, 1}, {-1280, 720, 1}, {16385, 720, 1}, {1280, 20000, 1}};
+    for (const Case& c : cases) {
         scwidth = 800, scheight = 600, showbloom = true;
-        Load(OptionsFile({{0, width}, {4, height}, {20, 0}}));
-        EXPECT_EQ(scwidth, 800) << width << " x " << height;
-        EXPECT_EQ(scheight, 600) << width << " x " << height;
+        const size_t before = LogLines(folder).size();
+        Load(OptionsFile({{0, c.width}, {4, c.height}, {20, 0}}));
+        EXPECT_EQ(scwidth, 800) << c.width << " x " << c.height;
+        EXPECT_EQ(scheight, 600) << c.width << " x " << c.height;
         EXPECT_FALSE(showbloom) << "the other fields are read as stored";
+        EXPECT_EQ(LogLines(folder).size(), before + c.lines + 1) << c.width << " x " << c.height;
     }
-    EXPECT_EQ(LogLines(folder).size(), 5u);
     Load(OptionsFile({{0, 16384}, {4, 1}}));
-    EXPECT_EQ(scwidth, 16384);
+    EXPECT_EQ(scwidth, 16384) << "without a mode list, the largest a window may be";
     EXPECT_EQ(scheight, 1);
+}
+
+TEST_F(SettingsTest, ValuesTheOptionsPageNeverOffersAreRefusedOneLineEach) {
+    struct Case {
+        int offset;
+        int32_t stored;
+        const char* line;
+    };
+    const Case cases[] = {
+        {12, 3, "ini.gam anti-aliasing code 3 refused, the value in force is kept"},
+        {12, -1, "ini.gam anti-aliasing code -1 refused, the value in force is kept"},
+        {24, 3, "ini.gam graphics detail 3 refused, the value in force is kept"},
+        {24, -1, "ini.gam graphics detail -1 refused, the value in force is kept"},
+        {28, 250, "ini.gam draw range 250 refused, the value in force is kept"},
+        {28, 2147483647, "ini.gam draw range 2147483647 refused, the value in force is kept"},
+        {56, 1000, "ini.gam texture detail 1000 refused, the value in force is kept"},
+    };
+    for (const Case& c : cases) {
+        BuiltInSettings();
+        const size_t before = LogLines(folder).size();
+        Load(OptionsFile({{c.offset, c.stored}, {32, 9}}));
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(antialias, 0);
+        EXPECT_EQ(GFXDETAILS, 2);
+        EXPECT_EQ(DRAWRANGE, 300);
+        EXPECT_EQ(MAXTREESRANGE, c.offset == 28 ? 50 : 150) << "the built-in tree range stays with a refused range";
+        EXPECT_EQ(texturedetails, 1);
+        EXPECT_EQ(mousesens, 9) << "the other fields are read";
+        const Lines lines = LogLines(folder);
+        ASSERT_EQ(lines.size(), before + 2);
+        EXPECT_EQ(lines[before], c.line);
+        EXPECT_EQ(FieldOf(Saved(), c.offset), c.offset == 12 ? 1 : c.offset == 24 ? 2 : c.offset == 28 ? 300 : 1)
+            << "written again with the value in force";
+    }
 }
 
 TEST_F(SettingsTest, AMissingFileIsLoggedAndChangesNothing) {
@@ -225,6 +272,7 @@ protected:
     }
 
     std::vector<Sys_DisplayMode> modes;
+    ScopedUserFolder folder;
 };
 
 TEST_F(VideoModesTest, TheDefaultSizeIsTheFirstWideModeAboveTheBuiltInOne) {
@@ -255,6 +303,55 @@ TEST_F(VideoModesTest, TheLastMatchingModeIsShownAndNoMatchKeepsTheChoice) {
     scwidth = 1000;
     CheckResolutions();
     EXPECT_EQ(menures, 1);
+}
+
+// A size no mode of the display reaches: the window cannot be shown and its
+// screen-size targets could take minutes to make.
+TEST_F(VideoModesTest, ASizeBeyondTheLargestModeIsRefused) {
+    Display({{1280, 720}, {1024, 768}, {800, 600}});
+    struct Case {
+        int32_t width, height;
+        int keptWidth, keptHeight;
+        Lines refused;
+    };
+    const Case cases[] = {
+        {16384, 16384, 1024, 768,
+         {"ini.gam screen width 16384 refused, the value in force is kept",
+          "ini.gam screen height 16384 refused, the value in force is kept"}},
+        {1920, 720, 1024, 768, {"ini.gam screen width 1920 refused, the value in force is kept"}},
+        {1280, 769, 1024, 768, {"ini.gam screen height 769 refused, the value in force is kept"}},
+        {1280, 720, 1280, 720, {}},
+        {640, 480, 640, 480, {}},
+    };
+    for (const Case& c : cases) {
+        scwidth = 1024, scheight = 768;
+        const size_t before = LogLines(folder).size();
+        WriteBytes(folder.file("ini.gam"), OptionsFile({{0, c.width}, {4, c.height}}));
+        LoadOptions();
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        EXPECT_EQ(scwidth, c.keptWidth);
+        EXPECT_EQ(scheight, c.keptHeight);
+        const Lines lines = LogLines(folder);
+        const Lines added(lines.begin() + static_cast<long>(before), lines.end());
+        Lines expected = c.refused;
+        if (!expected.empty())
+            expected.push_back("ini.gam written again with the settings in force");
+        EXPECT_EQ(added, expected);
+        const std::string again = ReadBytes(folder.file("ini.gam"));
+        EXPECT_EQ(FieldOf(again, 0), c.keptWidth);
+        EXPECT_EQ(FieldOf(again, 4), c.keptHeight);
+    }
+}
+
+TEST_F(VideoModesTest, LowPassesKeepAPixelOnATinyScreen) {
+    scwidth = 2, scheight = 1;
+    SetLowPassSizes();
+    EXPECT_EQ(rozmx, 1);
+    EXPECT_EQ(rozmy, 1);
+    scwidth = 1280, scheight = 720;
+    SetLowPassSizes();
+    EXPECT_EQ(rozmx, 448);
+    EXPECT_EQ(rozmy, 252);
 }
 
 TEST_F(VideoModesTest, TheTableKeepsTheFirst200Modes) {
