@@ -9,17 +9,21 @@
 #include <cstring>
 #include <string>
 
+#include <unistd.h>
+
 #include "ms3d_load.h"
 #include "model/zav_ms3d_model.h"
 
 namespace model_fuzzing {
 
-// A folder of its own for this fuzz program, made on first use; the model
-// system starts without GL, with LODs off.
+// A folder of its own for this fuzz program, made on first use, in memory
+// where the machine offers it (every input is written and saved there); the
+// model system starts without GL, with LODs off.
 inline const std::string& ScratchFolder(const char* name) {
     static std::string folder;
     if (folder.empty()) {
-        std::string pattern = std::string("/tmp/koravel-fuzz-") + name + "-XXXXXX";
+        const char* parent = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+        std::string pattern = std::string(parent) + "/koravel-fuzz-" + name + "-XXXXXX";
         if (!mkdtemp(pattern.data()))
             abort();
         folder = pattern;
