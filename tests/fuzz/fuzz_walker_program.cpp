@@ -13,11 +13,27 @@
 
 namespace {
 
-// Scratch files live in memory where the machine offers it: three files are
-// written and renamed for every input.
+// Scratch files live in memory where the machine offers it (three files are
+// written and renamed for every input) and go at exit.
 std::string Temporary(const char* name) {
     const char* folder = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
     return std::string(folder) + "/fuzz_walker_program_" + std::to_string(getpid()) + "_" + name;
+}
+
+struct ScratchFiles {
+    std::string input = Temporary("in.txt"), first = Temporary("a.txt"), second = Temporary("b.txt");
+};
+
+const ScratchFiles& Scratch() {
+    static const ScratchFiles* files = [] {
+        auto* made = new ScratchFiles;
+        atexit([] {
+            for (const std::string* path : {&Scratch().input, &Scratch().first, &Scratch().second})
+                unlink(path->c_str());
+        });
+        return made;
+    }();
+    return *files;
 }
 
 std::string Slurp(const std::string& path) {
@@ -56,7 +72,7 @@ t_actor_walker* Renew(t_actor_walker& walker) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const std::string input = Temporary("in.txt"), first = Temporary("a.txt"), second = Temporary("b.txt");
+    const std::string &input = Scratch().input, &first = Scratch().first, &second = Scratch().second;
     static auto* walkers = new Walkers;
     Spill(input, data, size);
     t_actor_walker* walker = Renew(walkers->loaded);
