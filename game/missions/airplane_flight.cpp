@@ -29,6 +29,9 @@ namespace {
 constexpr int kPageUp = 0x21;
 constexpr int kPageDown = 0x22;
 constexpr int kBrakeKey = 0x42;  // B
+// Falling faster than this (units a second) when the ground has to lift the
+// airplane out wrecks it: a dive into the ground, not a firm touchdown.
+constexpr float kCrashFallSpeed = 10;
 
 // What one step decided, for the surfaces and the controller.
 struct StepState {
@@ -226,18 +229,26 @@ void LiftTo(btRigidBody* body, float lowest) {
     }
 }
 
-// Neither the airplane nor a wheel may sink into the terrain.
-void KeepAboveGround(ZAV_PlaneObject* p) {
+// Neither the airplane nor a wheel may sink into the terrain. True when the
+// airplane's body itself had sunk and was lifted out.
+bool KeepAboveGround(ZAV_PlaneObject* p) {
     btRigidBody* body = p->m_physic->m_body;
     const dMatrix m = ZAV_PhysicBodyGetMatrix(body);
-    if (GetLandHeight(m.m_posit.m_x, m.m_posit.m_z) > m.m_posit.m_y)
+    const bool sunk = GetLandHeight(m.m_posit.m_x, m.m_posit.m_z) > m.m_posit.m_y;
+    if (sunk)
         LiftTo(body, std::fabs(p->m_model.m_boxMin[1]));
     for (int i = 0; i < p->m_part_num; ++i) {
         ZAV_PlaneObjectPart& part = p->m_part[i];
         if (part.m_joint && part.m_physic)
             LiftTo(part.m_physic->m_body, std::fabs(part.m_model.m_boxMin[1]));
     }
+    return sunk;
 }
+
+// The lift above takes the body out of the ground before the world has
+// pushed back, so a hard strike into the ground leaves no contact impulse to
+// measure; the speed it was falling at when it had to be lifted tells instead.
+bool StruckTheGround(bool lifted, const StepState& s) { return lifted && -s.velocity.m_y > kCrashFallSpeed; }
 
 void Burn(ZAV_PlaneObject* p) {
     const dVector at = ZAV_PhysicBodyGetMatrix(p->m_physic->m_body).m_posit;
@@ -353,10 +364,10 @@ void ZAV_UpdatePlaneObject(ZAV_PlaneObject* plane_object) {
         AnimateParts(p, s);
         Command(p, s);
     }
-    KeepAboveGround(p);
+    const bool lifted = KeepAboveGround(p);
     if (!p->m_crash) {
         p->m_control->Update();
-        if (GetCollisionPower(p->m_physic) > PLANE_CRASH_IMPULSE)
+        if (GetCollisionPower(p->m_physic) > PLANE_CRASH_IMPULSE || StruckTheGround(lifted, s))
             ZAV_SetCrashPlaneObject(p, true);
     } else {
         Burn(p);

@@ -3,6 +3,10 @@
 // forward, backward and past the end, drawing each into a small bitmap. FFmpeg
 // parses the file; what is checked is our side: the numbers taken from the
 // stream, the seeking and the bitmaps handed out.
+// The corpus: make_video_seeds' raw and MJPEG videos; the data generator's
+// small intro video (--small videos) cut to its first two frames, its JUNK
+// padding dropped and its counts and index made to match; and the intro's Ogg
+// Vorbis soundtrack, which has no video stream to open.
 #include <cstdint>
 #include <cstdlib>
 #include <string>

@@ -6,15 +6,34 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
+#include <new>
 #include <string>
 
 #include "missions.h"
 
 namespace {
 
+// Scratch files live in memory where the machine offers it (three files are
+// written and renamed for every input) and go at exit.
 std::string Temporary(const char* name) {
-    return "/tmp/fuzz_walker_program_" + std::to_string(getpid()) + "_" + name;
+    const char* folder = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+    return std::string(folder) + "/fuzz_walker_program_" + std::to_string(getpid()) + "_" + name;
+}
+
+struct ScratchFiles {
+    std::string input = Temporary("in.txt"), first = Temporary("a.txt"), second = Temporary("b.txt");
+};
+
+const ScratchFiles& Scratch() {
+    static const ScratchFiles* files = [] {
+        auto* made = new ScratchFiles;
+        atexit([] {
+            for (const std::string* path : {&Scratch().input, &Scratch().first, &Scratch().second})
+                unlink(path->c_str());
+        });
+        return made;
+    }();
+    return *files;
 }
 
 std::string Slurp(const std::string& path) {
@@ -37,26 +56,37 @@ void Spill(const std::string& path, const uint8_t* data, size_t size) {
     fclose(f);
 }
 
+// A walker record is large: the three each input needs are made once and
+// made anew in place before every use, as a fresh record would be.
+struct Walkers {
+    t_actor_walker loaded, fresh, again;
+};
+
+t_actor_walker* Renew(t_actor_walker& walker) {
+    walker.~t_actor_walker();
+    auto* made = new (&walker) t_actor_walker();
+    ActorWalkerInitDefault(made);
+    return made;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const std::string input = Temporary("in.txt"), first = Temporary("a.txt"), second = Temporary("b.txt");
+    const std::string &input = Scratch().input, &first = Scratch().first, &second = Scratch().second;
+    static auto* walkers = new Walkers;
     Spill(input, data, size);
-    auto walker = std::make_unique<t_actor_walker>();
-    ActorWalkerInitDefault(walker.get());
-    if (!ActorWalkerLoadProgram(walker.get(), input.c_str())) {
-        auto fresh = std::make_unique<t_actor_walker>();
-        ActorWalkerInitDefault(fresh.get());
-        if (!ActorWalkerSaveProgram(walker.get(), first.c_str()) || !ActorWalkerSaveProgram(fresh.get(), second.c_str()) ||
+    t_actor_walker* walker = Renew(walkers->loaded);
+    if (!ActorWalkerLoadProgram(walker, input.c_str())) {
+        t_actor_walker* fresh = Renew(walkers->fresh);
+        if (!ActorWalkerSaveProgram(walker, first.c_str()) || !ActorWalkerSaveProgram(fresh, second.c_str()) ||
             Slurp(first) != Slurp(second))
             abort();  // refused, yet something of it arrived
         return 0;
     }
-    if (!ActorWalkerSaveProgram(walker.get(), first.c_str()))
+    if (!ActorWalkerSaveProgram(walker, first.c_str()))
         abort();
-    auto again = std::make_unique<t_actor_walker>();
-    ActorWalkerInitDefault(again.get());
-    if (!ActorWalkerLoadProgram(again.get(), first.c_str()) || !ActorWalkerSaveProgram(again.get(), second.c_str()) ||
+    t_actor_walker* again = Renew(walkers->again);
+    if (!ActorWalkerLoadProgram(again, first.c_str()) || !ActorWalkerSaveProgram(again, second.c_str()) ||
         Slurp(first) != Slurp(second))
         abort();
     return 0;

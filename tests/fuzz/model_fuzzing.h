@@ -9,20 +9,43 @@
 #include <cstring>
 #include <string>
 
+#include <dirent.h>
+#include <unistd.h>
+
 #include "ms3d_load.h"
 #include "model/zav_ms3d_model.h"
 
 namespace model_fuzzing {
 
-// A folder of its own for this fuzz program, made on first use; the model
-// system starts without GL, with LODs off.
-inline const std::string& ScratchFolder(const char* name) {
+inline std::string& ScratchPath() {
     static std::string folder;
+    return folder;
+}
+
+// The scratch folder holds only plain files.
+inline void RemoveScratchFolder() {
+    const std::string& folder = ScratchPath();
+    if (DIR* dir = opendir(folder.c_str())) {
+        while (const dirent* entry = readdir(dir))
+            if (strcmp(entry->d_name, ".") != 0 && strcmp(entry->d_name, "..") != 0)
+                unlink((folder + "/" + entry->d_name).c_str());
+        closedir(dir);
+    }
+    rmdir(folder.c_str());
+}
+
+// A folder of its own for this fuzz program, made on first use, in memory
+// where the machine offers it (every input is written and saved there) and
+// removed at exit; the model system starts without GL, with LODs off.
+inline const std::string& ScratchFolder(const char* name) {
+    std::string& folder = ScratchPath();
     if (folder.empty()) {
-        std::string pattern = std::string("/tmp/koravel-fuzz-") + name + "-XXXXXX";
+        const char* parent = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+        std::string pattern = std::string(parent) + "/koravel-fuzz-" + name + "-XXXXXX";
         if (!mkdtemp(pattern.data()))
             abort();
         folder = pattern;
+        atexit(RemoveScratchFolder);
         koravel_test::ResetMs3dModule();
     }
     return folder;

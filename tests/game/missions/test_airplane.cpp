@@ -757,6 +757,44 @@ TEST_F(Airplane, WallStrikeWrecksAndBurnsUntilRebuilt) {
     EXPECT_LT(std::fabs(moved % Matrix().m_front), 0.5f) << "the rebuilt airplane does not roll off";
 }
 
+// Where the world has no body under the terrain, as where a fast strike goes
+// through the ground's thin mesh before it can push back, only the lift out
+// of the ground meets the airplane: it must tell a dive from a touchdown.
+TEST_F(Airplane, DiveIntoTheGroundWrecksATouchdownDoesNot) {
+    constexpr float kOffTheGroundBox = kStartX + 2000;
+    constexpr float kDegree = 0.017453292f;
+    struct Row {
+        const char* name;
+        float noseDown;  // degrees
+        btVector3 velocity;
+        bool crash;
+    };
+    const std::vector<Row> rows = {
+        {"nose first at 30 a second", 60, btVector3(15, -26, 0), true},
+        {"a steep glide in", 25, btVector3(20, -12, 0), true},
+        {"a firm touchdown", 5, btVector3(20, -6, 0), false},
+        {"a gentle touchdown", 3, btVector3(20, -2, 0), false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Build(folder_.Flyable());
+        dMatrix m = dRollMatrix(-row.noseDown * kDegree);
+        m.m_posit = dVector(kOffTheGroundBox, kGround + 4, kStartZ, 1);
+        Place(m);
+        ResetFlares();
+        float lowest = m.m_posit.m_y;
+        int frames = 0;
+        for (; frames < 240 && !plane().m_crash; ++frames) {
+            body()->setLinearVelocity(row.velocity);
+            Frame();
+            lowest = std::min(lowest, Matrix().m_posit.m_y);
+        }
+        ASSERT_LT(lowest, kGround) << "it sank into the ground and was lifted out";
+        EXPECT_EQ(plane().m_crash, row.crash) << "after " << frames << " frames";
+        EXPECT_EQ(LiveFlares() >= 30, row.crash) << "the burst comes with the crash only";
+    }
+}
+
 // ---- camera and part placement ---------------------------------------------------------
 
 TEST_F(Airplane, CameraViewsFollowTheAirplane) {
