@@ -181,7 +181,7 @@ void SimulationFrame(int frame) {
         UpdateBuildings();
     }
     RopeConnectZoneUpdate();
-    RenderCheckpoint();
+    UpdateCheckpoint();
 }
 
 void BM_SimulationFrame(benchmark::State& state) {

@@ -366,6 +366,7 @@ void ShadowMap() {
     s.m_perspective = g_perspective;
     const dVector light = dVector(lp[0] - cam.x, lp[1] - cam.y, lp[2] - cam.z, 0).Normalize();
     Projection3d(kWidth, kHeight);
+    UpdateCamera();
     SetCamera();
     g_Frustum.UpdateFrustum();
     ZAV_CascadedShadowGenerateShadowMap(light, g_camera_matrix);

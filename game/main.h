@@ -142,9 +142,14 @@ float GameTimeScale(float framesPerSecond, bool clamp);
 // with suma_fps, granica_fps and renum_fps updated as the frame loop does.
 float UpdateTimeScale(float framesPerSecond);
 
-// One in-play frame, from measuring it to the swap; the loop of GameMain runs
-// it until `done`.
+// One in-play frame: everything it changes is updated first, then, when the
+// frame is drawn, the picture is drawn from that state and swapped; the loop
+// of GameMain runs it until `done`.
 void RunPlayFrame();
+// Draw one play frame in `frames` (1, the default: every frame). A frame not
+// drawn updates exactly as a drawn one does; tests fly whole missions this way
+// and still draw, and check, a frame now and then.
+void SetPlayFramesPerDrawing(int frames);
 
 // The frame's rules, apart from drawing:
 // The End key, latched so that holding it toggles once: flips g_pause and
@@ -288,6 +293,8 @@ void AddTextToConsole(const char* txt);
 // The console's lines, the newest sliding in at the top left; the frame loop,
 // the menu and the profile screen draw them.
 void DrawConsole();
+// Once a frame of each of them: the newest line slides in and the lines fade.
+void DecayConsole();
 
 // Says whether a save went through. When it did not: one log line "cannot save
 // <path>: <the system's reason>" and, on the console, whatever the pilot is
@@ -474,8 +481,13 @@ extern camera cam;
 // The free camera's orbit angles, degrees.
 extern float g_rot_x, g_rot_y;
 
-// The view of the current camera multiplied onto the modelview matrix; the
-// caller loads the identity and sets the projection first.
+// Once a frame, before anything is drawn: where the current camera is
+// (cinematic shot, pilot's eye, rear, orbit or cockpit), with the orbit zoom
+// and the shot's drift, and g_camera_matrix.
+void UpdateCamera();
+// The view UpdateCamera worked out, multiplied onto the modelview matrix; the
+// caller loads the identity and sets the projection first. Only GL: every pass
+// may load it again.
 void SetCamera();
 
 // The menu background's cinematic camera: the point it looks at, the heading
@@ -490,7 +502,7 @@ extern fake_camera fakecam;
 // The chase and cockpit camera's choice and orbit.
 extern int g_camera_mode;   // 0 rear, 1 orbit around the vehicle, 2 cockpit
 extern bool freecameraon;   // the cockpit view was entered and its look-around set up
-// The camera's orientation and position in the world, rebuilt by SetCamera.
+// The camera's orientation and position in the world, rebuilt by UpdateCamera.
 extern dMatrix g_camera_matrix;
 // The orbit camera's distance: 0 until the first orbit frame takes the
 // vehicle's camera distance; kept for the whole run after that.
@@ -2654,9 +2666,9 @@ void DrawDeveloperOverlay();
 // The edit-mode keys without drawing: Delete (not while placing) toggles the
 // rotors, F4 drops a test body at the camera, F1-F3 flip the debug views.
 void ReadEditModeKeys(bool placing);
-// Main scene pass, after the people, in edit mode only: the placed model,
-// ReadEditModeKeys, and the physics debug view when one is on.
-void FrameEditModeKeys();
+// Main scene pass, after the people, in edit mode only: the placed model and
+// the physics debug view when one is on (the frame's update reads the keys).
+void DrawEditModeScene();
 
 // ==== render passes of the in-play frame (shell/main_passes.cpp) ========================
 
@@ -2706,11 +2718,13 @@ void RenderSunGlarePass();           // glare, lens orbs and the lights' orbs
 void RenderCinematicBarsPass();
 void RenderToneMappingPass();        // with the walking pilot's motion blur and the depth of field
 void RenderFramePasses();
-// Called before (begins) and after each pass of RenderFramePasses with the
-// pass's name, for timing a frame pass by pass; null (the default) calls
-// nothing.
+// Called before (begins) and after each part of the frame's update and each
+// pass of RenderFramePasses with its name, for timing a frame part by part;
+// null (the default) calls nothing.
 using RenderPassHook = void (*)(const char* pass, bool begins);
 void SetRenderPassHook(RenderPassHook hook);
+// Runs one named part of the frame between the hook's two calls.
+void RunFramePart(const char* name, void (*part)());
 // The shadow map's caster callback: near buildings, the helicopter, trees,
 // ships and people. The split is not used.
 void RenderObjectShadow(int split);

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "math/dVector.h"
 #include "model/zav_ms3d_model.h"
@@ -194,9 +195,6 @@ game_missions_part_t* MissionCurrentPart();
 void UpdateMission();
 // The check, installed as g_mission.update; the argument is not used.
 void Mission(bool);
-// Where the check and UpdateMission post their dialog box; DialogLabel by
-// default, replaceable so the check runs without GL.
-extern void (*g_mission_dialog)(const char* text, float time, unsigned location);
 // The mission steps the fade actions run: finish the current part (it may
 // advance to the next, or past the last, which ends the mission), or reach
 // one target of several.
@@ -254,12 +252,15 @@ void MissionRemoveObjects();
 // ==== mission HUD (missions/missions_hud.cpp) ==========================================
 
 extern btVector3 g_land_posit;  // the last ground point found under the landing ring
-// The base zone asked for the main menu. It is asked inside the scene pass, so
-// the frame loop opens it (ShowMenu(false)) after the swap and clears this.
+// The base zone asked for the main menu. The frame's update asks for it; the
+// frame loop opens it (ShowMenu(false)) once the frame is over and clears this.
 extern bool g_base_zone_menu_pending;
 
-// Once a frame inside the 3D scene: the markers of the current part (or the
-// base zone outside missions) and the landing ring.
+// Once a frame, before anything is drawn: the markers' spin, the base zone's
+// action key (outside missions) and the landing ring.
+void UpdateCheckpoint();
+// Inside the 3D scene: what UpdateCheckpoint found, the markers of the current
+// part (or the base zone outside missions) and the landing ring.
 void RenderCheckpoint();
 // The door, target or base-zone markers; the argument is not used.
 void RenderCheckpoint(float);
@@ -321,6 +322,19 @@ struct DialogFade {
     float box, text;
 };
 DialogFade DialogLabelFade(float time);
+
+// The dialog boxes of a frame: the frame's update posts each text with its
+// remaining display time, the heads-up layer draws them in the order they were
+// posted, and the next frame's update starts a fresh list. A frame that is not
+// drawn posts them all the same.
+struct PostedDialog {
+    std::string text;
+    float time;
+};
+void PostDialogLabel(const char* text, float time);
+const std::vector<PostedDialog>& PostedDialogLabels();
+void ClearPostedDialogLabels();
+void DrawPostedDialogLabels();
 
 // The dialog box of every mission and shell message, drawn this frame with
 // its alpha taken from the remaining display time `time` (fading below 100).

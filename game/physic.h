@@ -186,11 +186,11 @@ int CheckRope();
 // The per-frame rope step after the physics step: the ragdoll rope's pose,
 // the hooked load's damping (not scaled by the frame time), the rescuer's spin.
 void RopeUpdate();
-// Recomputes g_heli_rope_connect_zone and this frame's guide markers without
-// GL, sliding the help disks; RopeRender draws from it, and a run without a
-// window calls it where the render pass would.
-std::vector<rope_marker> RopeConnectZoneUpdate();
-// Every rope, sling line, person on the rope and guide marker of the frame.
+// Once a frame, before anything is drawn: recomputes g_heli_rope_connect_zone
+// and the frame's guide markers, sliding the help disks; no GL.
+const std::vector<rope_marker>& RopeConnectZoneUpdate();
+// Every rope, sling line, person on the rope and the guide markers the last
+// RopeConnectZoneUpdate found.
 void RopeRender();
 // The sling of placed building `index`: four lines from its sling points to
 // its apex (joints 1-4 and 0), and the rope itself while the load hangs on it.

@@ -60,8 +60,12 @@ bool Sys_GLExtensionSupported(const char* name);
 void Sys_ShowWindow();
 void Sys_SwapWindow();
 
+// A frame the game chose not to draw ends here: nothing reaches the window,
+// but the test hook below sees the frame end as it sees a swap.
+void Sys_EndFrameUndrawn();
+
 // For tests: called after every buffer swap of a window (every screen of the
-// game swaps once a frame), so a test harness can step its clock and input.
-// Null removes the hook.
+// game swaps once a frame) and at the end of every frame not drawn, so a test
+// harness can step its clock and input. Null removes the hook.
 using Sys_SwapHook = void (*)();
 void Sys_SetSwapHookForTesting(Sys_SwapHook hook);

@@ -552,8 +552,13 @@ void RopeUpdate() {
             ZAV_PhysicBodySetAngularVelocity(rope, ZAV_PhysicBodyGetAngularVelocity(rope).Scale(kRescuerSpin));
 }
 
-std::vector<rope_marker> RopeConnectZoneUpdate() {
-    std::vector<rope_marker> markers;
+namespace {
+std::vector<rope_marker> g_frame_markers;  // the guide markers RopeRender draws
+}  // namespace
+
+const std::vector<rope_marker>& RopeConnectZoneUpdate() {
+    std::vector<rope_marker>& markers = g_frame_markers;
+    markers.clear();
     g_heli_rope_connect_zone = -1;
     const game_missions_part_t* part = g_mission_in_progress ? MissionCurrentPart() : nullptr;
     if (!part)
@@ -607,11 +612,10 @@ void RopeRender() {
     DrawRigidRope();
     if (g_rope.m_ragdoll)
         DrawRagdollRope();
-    const std::vector<rope_marker> markers = RopeConnectZoneUpdate();
-    if (markers.empty())
+    if (g_frame_markers.empty())
         return;
     // The markers are plain coloured shapes over the scene.
     glUseProgram(0);
-    for (const rope_marker& m : markers)
+    for (const rope_marker& m : g_frame_markers)
         DrawMarker(m);
 }

@@ -311,6 +311,7 @@ void ComposeScreen(const MenuState& state, int mx, int my) {
     glPrint(static_cast<int>(0.715f * Width() + 0.2f * namex * Width()), static_cast<int>(0.7f * Height()),
             profile[activeprofile].name, 0, 1.0f);
     DrawConsole();  // a save that failed says so in the menu as in flight
+    DecayConsole();
     UseFont(font_menu, 0);
     if (devmode && showstats)
         DrawDeveloperOverlay();

@@ -20,8 +20,6 @@
 #include "physic.h"
 #include "physics/zav_physic.h"
 
-void (*g_mission_dialog)(const char* text, float time, unsigned location) = DialogLabel;
-
 namespace {
 
 constexpr unsigned int kCheckInterval = 1000;  // ms; the check runs once more than this has passed
@@ -39,11 +37,6 @@ unsigned int Now() { return g_timer; }
 // Milliseconds since `since`; the clocks are unsigned, so one set after now
 // (a clock that started again) reads as no time at all.
 unsigned int Since(unsigned int since) { return Now() > since ? Now() - since : 0; }
-
-void PostDialog(const char* text, float time) {
-    if (text && g_mission_dialog)
-        g_mission_dialog(text, time, 0);
-}
 
 dVector BodyPosition(const ZAV_PhysicRigid* rigid) {
     if (!rigid || !rigid->m_body)
@@ -122,11 +115,11 @@ void ShowDialog(const game_missions_part_t& part) {
     if (g_mission.m_dialog_time <= 0)
         return;
     if (!g_mission_failed)
-        PostDialog(part.m_text, g_mission.m_dialog_time);
+        PostDialogLabel(part.m_text, g_mission.m_dialog_time);
     else if (part.m_text_fail)
-        PostDialog(part.m_text_fail, g_mission.m_dialog_time);
+        PostDialogLabel(part.m_text_fail, g_mission.m_dialog_time);
     else
-        PostDialog(StandardFailureText().c_str(), g_mission.m_dialog_time);
+        PostDialogLabel(StandardFailureText().c_str(), g_mission.m_dialog_time);
 }
 
 // The part clock starts with every part's text, the mission clock with the
@@ -549,7 +542,7 @@ void UpdateMission() {
         if (g_mission.update)
             g_mission.update(false);
     } else if (g_mission.m_dialog_time != 0) {
-        PostDialog(g_mission_text, g_mission.m_dialog_time);
+        PostDialogLabel(g_mission_text, g_mission.m_dialog_time);
     }
 }
 

@@ -9,6 +9,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include <btBulletDynamicsCommon.h>
 
@@ -117,10 +119,9 @@ bool TargetHasObject(const game_missions_part_target_t& target) {
 
 unsigned int MarkerTexture(TargetMarker marker) { return marker == TARGET_MARKER_PUT ? gt_put : gt_landing; }
 
-// Outside missions: the workstation's marker, and its zone, where a fresh
-// press of the action key asks for the main menu.
-void BaseZone() {
-    RenderTargetPoint(g_workstation, gt_door);
+// Outside missions: the workstation's zone, where a fresh press of the action
+// key asks for the main menu.
+void UpdateBaseZone() {
     btRigidBody* pilot = PilotBody();
     if (!pilot) {
         g_mission_in_progress_zone = false;
@@ -136,6 +137,20 @@ void BaseZone() {
     }
     g_action_held = pressed;
 }
+
+// The markers show outside missions (the base zone) and for the parts that
+// have zones or doors to find: types 1 to 4 and 9.
+bool CheckpointMarkersShown() {
+    if (!g_mission_in_progress)
+        return true;
+    const game_missions_part_t* part = MissionCurrentPart();
+    return part && (part->m_type <= 4 || part->m_type == 9);
+}
+
+// What the frame's update found for the drawing: whether the markers show,
+// and the landing ring.
+bool g_markers_shown = false;
+LandingRing g_landing_ring;
 
 void DrawLandingRing(const LandingRing& ring) {
     glDepthMask(GL_FALSE);
@@ -439,14 +454,12 @@ void RenderTargetPoint(dVector posit, unsigned int texture) {
 }
 
 void RenderTargetHeliDoor(unsigned int texture) {
-    const float angle = AdvanceSpin(g_heli_door_spin);
-    DrawDoorMarkers(HullBody(), g_helicopter.m_door_joint_index, angle, texture);
+    DrawDoorMarkers(HullBody(), g_helicopter.m_door_joint_index, g_heli_door_spin, texture);
 }
 
 void RenderTargetAirplaneDoor(unsigned int texture) {
-    const float angle = AdvanceSpin(g_plane_door_spin);
     btRigidBody* body = g_plane_object.m_physic ? g_plane_object.m_physic->m_body : nullptr;
-    DrawDoorMarkers(body, g_plane_object.m_door_joint_index, angle, texture);
+    DrawDoorMarkers(body, g_plane_object.m_door_joint_index, g_plane_door_spin, texture);
 }
 
 void RenderCheckpoint(float) {
@@ -454,9 +467,8 @@ void RenderCheckpoint(float) {
         RenderTargetAirplaneDoor(gt_flight);
     else
         RenderTargetHeliDoor(gt_flight);
-    AdvanceSpin(g_zone_spin);
     if (!g_mission_in_progress) {
-        BaseZone();
+        RenderTargetPoint(g_workstation, gt_door);
         return;
     }
     const game_missions_part_t* part = MissionCurrentPart();
@@ -509,16 +521,22 @@ LandingRing UpdateLandingRing() {
     return ring;
 }
 
-void RenderCheckpoint() {
-    if (!g_mission_in_progress) {
-        RenderCheckpoint(g_workstation.m_w);
-    } else if (const game_missions_part_t* part = MissionCurrentPart()) {
-        if (part->m_type <= 4 || part->m_type == 9)
-            RenderCheckpoint(100.0f);
+void UpdateCheckpoint() {
+    g_markers_shown = CheckpointMarkersShown();
+    if (g_markers_shown) {
+        AdvanceSpin(g_heli_dlc.airplane1.enable ? g_plane_door_spin : g_heli_door_spin);
+        AdvanceSpin(g_zone_spin);
+        if (!g_mission_in_progress)
+            UpdateBaseZone();
     }
-    const LandingRing ring = UpdateLandingRing();
-    if (ring.shown)
-        DrawLandingRing(ring);
+    g_landing_ring = UpdateLandingRing();
+}
+
+void RenderCheckpoint() {
+    if (g_markers_shown)
+        RenderCheckpoint(0.0f);
+    if (g_landing_ring.shown)
+        DrawLandingRing(g_landing_ring);
 }
 
 // ---- point-time bar ----------------------------------------------------------------------------
@@ -549,6 +567,24 @@ void RenderMissionProgressTime() {
 }
 
 // ---- dialog box --------------------------------------------------------------------------------
+
+namespace {
+std::vector<PostedDialog> g_posted_dialogs;
+}  // namespace
+
+void PostDialogLabel(const char* text, float time) {
+    if (text)
+        g_posted_dialogs.push_back({text, time});
+}
+
+const std::vector<PostedDialog>& PostedDialogLabels() { return g_posted_dialogs; }
+
+void ClearPostedDialogLabels() { g_posted_dialogs.clear(); }
+
+void DrawPostedDialogLabels() {
+    for (const PostedDialog& dialog : g_posted_dialogs)
+        DialogLabel(dialog.text.c_str(), dialog.time, 0);
+}
 
 void DialogLabel(const char* text, float time, unsigned /*location*/) {
     if (!text)

@@ -24,14 +24,12 @@ const float kDegree = 0.017453292f;
 const int kCameraPassesThrough = 0x400;
 const int kZoomCloserKey = 103, kZoomFartherKey = 105;  // numpad 7 and 9
 
-// Roll, pitch, heading, then the eye: the view of every branch but the
-// cockpit's.
-void ApplyView(float x, float y, float z) {
-    glRotatef(cam.rotz, 0, 0, 1);
-    glRotatef(cam.roty, 1, 0, 0);
-    glRotatef(cam.rotx, 0, 1, 0);
-    glTranslatef(-x, -y, -z);
-}
+// Which view SetCamera loads: worked out once a frame by UpdateCamera. A
+// walking view without the pilot's body loads nothing; a cockpit view without
+// a flown body leaves the view, and the camera matrix, as they were.
+enum class ViewKind { Eye, Cinematic, Cockpit, Nothing, Unchanged };
+ViewKind g_view_kind = ViewKind::Eye;
+dMatrix g_cockpit_view = GetIdentityMatrix();  // the cockpit's modelview, with the look-around
 
 btRigidBody* FlownBody() {
     ZAV_PhysicRigid* body = g_heli_dlc.airplane1.enable ? g_plane_object.m_physic : g_helicopter.m_physic;
@@ -48,14 +46,9 @@ void CinematicView() {
     const float dx = fakecam.x - cam.x, dz = fakecam.z - cam.z;
     cam.rotx = fast_atan2f(dx, dz) / -kDegree - 180;
     cam.roty = fast_atan2f(fakecam.y - cam.y, std::sqrt(dx * dx + dz * dz)) / -kDegree;
-    glRotatef(cam.roty, 1, 0, 0);
-    glRotatef(cam.rotx, 0, 1, 0);
-    glTranslatef(-cam.x, -cam.y, -cam.z);
 }
 
 void WalkingPilotView() {
-    if (!g_physic_player)
-        return;
     const dMatrix body = ZAV_PhysicBodyGetMatrix(g_physic_player->m_body);
     cam.x = body.m_posit.m_x;
     cam.y = body.m_posit.m_y - g_trs_y + 0.3f;
@@ -64,7 +57,6 @@ void WalkingPilotView() {
     cam.roty = g_rot_y;
     cam.rotz = g_rot_z;
     freecameraon = false;
-    ApplyView(cam.x, cam.y, cam.z);
 }
 
 void OrbitVehicleView() {
@@ -82,7 +74,6 @@ void OrbitVehicleView() {
     cam.rotx = view.rotx;
     cam.roty = view.roty;
     cam.rotz = 0;
-    ApplyView(cam.x, cam.y, cam.z);
 }
 
 // The pilot's eye in the cockpit, turned by the look-around angles; false
@@ -108,9 +99,32 @@ bool CockpitView() {
     cam.x = frame.m_posit.m_x;
     cam.y = frame.m_posit.m_y;
     cam.z = frame.m_posit.m_z;
-    const dMatrix view = frame.Inverse() * dYawMatrix(g_rot_x * kDegree) * dPitchMatrix(g_rot_y * kDegree);
-    glMultMatrixf(&view[0][0]);
+    g_cockpit_view = frame.Inverse() * dYawMatrix(g_rot_x * kDegree) * dPitchMatrix(g_rot_y * kDegree);
     return true;
+}
+
+ViewKind UpdateView() {
+    if (cinematicmode) {
+        CinematicView();
+        return ViewKind::Cinematic;
+    }
+    if (g_player_active && !editmode) {
+        if (!g_physic_player)
+            return ViewKind::Nothing;
+        WalkingPilotView();
+        return ViewKind::Eye;
+    }
+    if (g_camera_mode == 0 || editmode) {
+        freecameraon = false;
+        return ViewKind::Eye;
+    }
+    if (g_camera_mode == 1) {
+        OrbitVehicleView();
+        return ViewKind::Eye;
+    }
+    if (g_camera_mode == 2)
+        return CockpitView() ? ViewKind::Cockpit : ViewKind::Unchanged;
+    return ViewKind::Nothing;
 }
 
 }  // namespace
@@ -157,20 +171,31 @@ void BuildCameraMatrix() {
     g_camera_matrix = dYawMatrix(3.14159265f) * m;
 }
 
+void UpdateCamera() {
+    g_view_kind = UpdateView();
+    // A view left as it was keeps last frame's matrix too.
+    if (g_view_kind != ViewKind::Unchanged)
+        BuildCameraMatrix();
+}
+
 void SetCamera() {
-    if (cinematicmode) {
-        CinematicView();
-    } else if (g_player_active && !editmode) {
-        WalkingPilotView();
-    } else if (g_camera_mode == 0 || editmode) {
-        freecameraon = false;
-        ApplyView(cam.x, cam.y, cam.z);
-    } else if (g_camera_mode == 1) {
-        OrbitVehicleView();
-    } else if (g_camera_mode == 2 && !CockpitView()) {
-        return;
+    switch (g_view_kind) {
+    case ViewKind::Cinematic:
+        glRotatef(cam.roty, 1, 0, 0);
+        glRotatef(cam.rotx, 0, 1, 0);
+        glTranslatef(-cam.x, -cam.y, -cam.z);
+        break;
+    case ViewKind::Cockpit: glMultMatrixf(&g_cockpit_view[0][0]); break;
+    case ViewKind::Eye:
+        // Roll, pitch, heading, then the eye.
+        glRotatef(cam.rotz, 0, 0, 1);
+        glRotatef(cam.roty, 1, 0, 0);
+        glRotatef(cam.rotx, 0, 1, 0);
+        glTranslatef(-cam.x, -cam.y, -cam.z);
+        break;
+    case ViewKind::Nothing:
+    case ViewKind::Unchanged: break;
     }
-    BuildCameraMatrix();
 }
 
 void SetCinematicCam() {

@@ -16,6 +16,7 @@
 #include "physic.h"
 #include "physics/zav_physic.h"
 #include "sound/zav_sound_openal.h"
+#include "sys_window.h"
 
 namespace {
 bool g_end_key_latched = false;  // End is held: it toggled the pause once already
@@ -320,6 +321,13 @@ void UseScriptFont() { UseFont(font_script, 1); }
 
 }  // namespace
 
+void DecayConsole() {
+    if (!(console[1].y > 0))
+        return;
+    console[0].y = std::max(console[0].y - 5 * g_rt, 0.0f);
+    console[1].y = std::max(console[1].y - 0.004f * g_rt, 0.0f);
+}
+
 // The newest line slides in at the top and the older ones are fainter below it.
 void DrawConsole() {
     if (!(console[1].y > 0))
@@ -344,23 +352,20 @@ void DrawConsole() {
         glColor4f(1, 1, 1, alpha);
         glPrint2d(static_cast<int>(x), static_cast<int>(y), console[i].text, 0, 0.3f);
     }
-    console[0].y = std::max(console[0].y - 5 * g_rt, 0.0f);
-    console[1].y = std::max(console[1].y - 0.004f * g_rt, 0.0f);
     glColor4f(1, 1, 1, 1);
     UseScriptFont();
 }
 
 namespace {
 
-// Step 17: the running mission's hint near its target, and the console.
-void ShowMissionHint() {
+// Step 17: the running mission's hint near its target goes to the console.
+void AddMissionHint() {
     if (g_mission_in_progress && g_helicopter.m_physic) {
         const dMatrix hull = ZAV_PhysicBodyGetMatrix(g_helicopter.m_physic->m_body);
         const int row = MissionHintRow(hull.m_posit.m_x, hull.m_posit.m_z);
         if (row >= 0)
             AddTextToConsole(text[row].ingame);
     }
-    DrawConsole();
 }
 
 // Step 18: every action with its binding over a dark panel.
@@ -385,11 +390,28 @@ void DrawKeyHelp() {
     UseScriptFont();
 }
 
-// Step 19: clock, instruments, flight statistics, the day's advance and the
-// minimap, while the player flies (not paused, not in the cinematic, the
-// rotor on or the airplane flown).
+// While the player flies: not paused, not in the cinematic, the rotor on or
+// the airplane flown.
+bool InstrumentsShown() { return !g_pause && !cinematicmode && (RotorAttached() || g_heli_dlc.airplane1.enable); }
+
+// Step 19's update: the flight statistics and the day's advance.
+void AdvanceFlightClock() {
+    if (!InstrumentsShown())
+        return;
+    const float minutes = (TimeOfDayHours() - static_cast<int>(TimeOfDayHours())) * 60;
+    const int ss = static_cast<int>((minutes - static_cast<int>(minutes)) * 60);
+    if (!editmode && !PilotOnFoot()) {
+        if (btRigidBody* body = FlownBody()) {
+            const dMatrix m = ZAV_PhysicBodyGetMatrix(body);
+            CountFlightStatistics(ss, m.m_posit.m_x, m.m_posit.m_z);
+        }
+    }
+    possx -= 1.2e-6 * g_rt;
+}
+
+// Step 19: clock, instruments and the minimap.
 void DrawInstruments() {
-    if (g_pause || cinematicmode || !(RotorAttached() || g_heli_dlc.airplane1.enable))
+    if (!InstrumentsShown())
         return;
     const float hours = TimeOfDayHours();
     const int hh = static_cast<int>(hours);
@@ -402,27 +424,20 @@ void DrawInstruments() {
     else if (btRigidBody* body = FlownBody())
         heading = ZAV_PhysicBodyGetAngleXYZ(body).m_x;
     DrawTimMeter(heading, hh, mm, ss);
-    if (!editmode && !PilotOnFoot()) {
+    if (!editmode && !PilotOnFoot())
         DrawCockpitCircles(g_camera_mode != 0, hh, mm, ss);
-        if (btRigidBody* body = FlownBody()) {
-            const dMatrix m = ZAV_PhysicBodyGetMatrix(body);
-            CountFlightStatistics(ss, m.m_posit.m_x, m.m_posit.m_z);
-        }
-    }
-    possx -= 1.2e-6 * g_rt;
     if (!PilotOnFoot())
         RenderMap();
 }
 
+// The opening shot ended this frame: its last picture is what play fades in from.
+bool g_cinematic_ended = false;
+
 // Step 21: the level's opening shot, until any input or its time runs out.
-void RunStartCinematic() {
+void UpdateStartCinematic() {
+    g_cinematic_ended = false;
     if (!cinematicmode)
         return;
-    glEnable(GL_BLEND);
-    glEnable(GL_ALPHA_TEST);
-    UseMiniFont();
-    glPrint2d(static_cast<int>(0.025f * scwidth), static_cast<int>(0.05f * scheight), text[33].menu, 0, 0.4f);
-    UseScriptFont();
     cinematictime -= 1.8f * g_rt;
     if (cinematictime < 1300 && !lektorsound) {
         ZAV_PlaySound(sfx[SFX_LEKTOR]);
@@ -431,9 +446,7 @@ void RunStartCinematic() {
     SetCinematicCam();
     if (!PlayerInputGetAnyInput() && !(cinematictime < 0))
         return;
-    // Fade back into play from the last picture of the shot.
-    glBindTexture(GL_TEXTURE_2D, mblur);
-    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, scwidth, scheight);
+    g_cinematic_ended = true;
     g_game_fade_texture = mblur;
     g_game_fade = 1;
     g_game_fade_status = 2;
@@ -446,6 +459,22 @@ void RunStartCinematic() {
     cam.z = mapstartgz;
     cam.rotx = mapstartgr;
     but_esc = true;  // the Esc that ended the shot does not also open the menu
+}
+
+// Step 21's drawing: the shot's caption; on its last frame the picture play
+// fades in from.
+void DrawStartCinematic() {
+    if (!cinematicmode && !g_cinematic_ended)
+        return;
+    glEnable(GL_BLEND);
+    glEnable(GL_ALPHA_TEST);
+    UseMiniFont();
+    glPrint2d(static_cast<int>(0.025f * scwidth), static_cast<int>(0.05f * scheight), text[33].menu, 0, 0.4f);
+    UseScriptFont();
+    if (!g_cinematic_ended)
+        return;
+    glBindTexture(GL_TEXTURE_2D, mblur);
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, scwidth, scheight);
 }
 
 // Step 23.
@@ -462,7 +491,7 @@ void ShowCrashHint() {
         return;
     char hint[4 * sizeof(text[0].menu) + 256];
     ComposeCrashHint(hint, sizeof(hint));
-    DialogLabel(hint, 150, 0);
+    PostDialogLabel(hint, 150);
     dialog.time = 300;
 }
 
@@ -550,8 +579,123 @@ void RestoreFlatLayer() {
     glEnable(GL_DEPTH_TEST);
 }
 
-// The base zone asks for the menu from inside the scene; it opens only once
-// the frame is on the screen, never halfway through a pass.
+// Dust blown about near the ground when it is dry.
+void AddDust() {
+    if (!(raindensity < 0.1f))
+        return;
+    const int count = std::max(1, static_cast<int>(2 * g_rt));
+    for (int i = 0; i < count; ++i) {
+        const float x = cam.x + static_cast<float>(rand() % 1000) * 0.1f - 50;
+        const float z = cam.z + static_cast<float>(rand() % 1000) * 0.1f - 50;
+        AddFlare(6, x, GetLandHeight(x, z), z, 1, static_cast<float>(30 + rand() % 30) * 3.5f, 0, 0, 0.05f, 1, 1);
+    }
+}
+
+// What the scene's drawing used to advance, in the order the main scene pass
+// met it: the edit-mode keys, the bucket's water, the fire's spread and the
+// particles, the blinking lights, the rope's connect zone, the falling
+// particles' step, the picked body, the markers and landing ring, the dust.
+void UpdateSceneState() {
+    if (editmode)
+        ReadEditModeKeys(editor.stawianie);
+    if (!g_pause) {
+        UpdateParticleWater();
+        UpdateFire();
+        UpdateFlares();
+        UpdateWaterFire();
+        JointFlareUpdate();
+    }
+    RopeConnectZoneUpdate();
+    if (!g_pause)
+        UpdateMathFlares();
+    UpdatePickedBody();
+    if (!cinematicmode)
+        UpdateCheckpoint();
+    AddDust();
+}
+
+bool g_camera_changed = false;  // this frame's keys changed the camera mode
+
+void TimeAndInput() {
+    MeasureFrame();
+    g_camera_changed = ReadGameKeys();
+    PlayerInputUpdate();
+    EndIfQuitRequested();
+    ClearPostedDialogLabels();
+}
+
+void CameraAndWorld() {
+    UpdateCamera();
+    if (!g_pause)
+        UpdateModels();
+    RefreshWorldAroundTheCamera(g_camera_changed);
+    StepWeather();
+    PlaceCamera();
+    UpdateTimeOfDay();
+}
+
+void MissionAndHints() {
+    AddMissionHint();
+    DecayConsole();
+    AdvanceFlightClock();
+    if (!czyfreefly)
+        UpdateMission();
+    UpdateStartCinematic();
+    UpdateFreeFlightTutorial();
+    ShowCrashHint();
+}
+
+void SoundsAndClocks() {
+    SoundCockpitWarnings();
+    CountDown(dialog.time);
+    UpdateFrameSounds();
+    windparam += 0.5f * g_rt * (g_pause ? 0 : 1);
+    mainrotate = std::fmod(mainrotate + 2 * g_rt, 360.0f);
+    CountDown(nextconsoletext);
+}
+
+// Everything the frame changes, drawn or not: time, keys and input, the
+// gameplay (flight, pilot, people, physics, rope), the camera, the world
+// around it, the weather, the time of day, what the scene's drawing used to
+// advance, the mission, the opening shot, the tutorial, the warnings and the
+// sounds.
+void UpdatePlayFrame() {
+    RunFramePart("time and input", TimeAndInput);
+    RunFramePart("gameplay", UpdateGame);
+    RunFramePart("camera and world", CameraAndWorld);
+    RunFramePart("scene state", UpdateSceneState);
+    RunFramePart("mission and hints", MissionAndHints);
+    RunFramePart("sounds and clocks", SoundsAndClocks);
+}
+
+// The frame's picture from the state the update left, in the frame's order:
+// the shadow map, the passes, the heads-up layer, the fade, the window.
+void DrawPlayFrame() {
+    PrepareShadowMap();
+    glLoadIdentity();
+    PlaceCamera();
+    glLightfv(GL_LIGHT0, GL_POSITION, lp);
+    RenderFramePasses();
+    RenderMissionProgressTime();
+    DrawConsole();
+    DrawKeyHelp();
+    DrawInstruments();
+    DrawPostedDialogLabels();
+    DrawStartCinematic();
+    CheckBforBigtexture();
+    DrawShadowMapTiles();
+    if (showstats)
+        DrawDeveloperOverlay();
+    glDisable(GL_BLEND);
+    glDisable(GL_ALPHA_TEST);
+    PresentFrame();
+    CheckPassGLErrors("heads-up layer");
+    RestoreFlatLayer();
+    ZAV_SwapBuffers();
+}
+
+// The base zone asks for the menu during the update; it opens only once the
+// frame is over, never halfway through it.
 void OpenMenuAskedForByTheBase() {
     if (!g_base_zone_menu_pending)
         return;
@@ -559,48 +703,30 @@ void OpenMenuAskedForByTheBase() {
     ShowMenu(false);
 }
 
+// One frame in `g_frames_per_drawing` is drawn (1: every frame).
+int g_frames_per_drawing = 1;
+int g_frames_since_drawn = 0;
+
+// The one place that decides whether this frame is drawn.
+bool PlayFrameDrawn() {
+    if (++g_frames_since_drawn < g_frames_per_drawing)
+        return false;
+    g_frames_since_drawn = 0;
+    return true;
+}
+
 }  // namespace
 
 void RunPlayFrame() {
-    MeasureFrame();
-    const bool cameraChanged = ReadGameKeys();
-    PlayerInputUpdate();
-    EndIfQuitRequested();
-    UpdateGame();
-    PrepareShadowMap();
-    glLoadIdentity();
-    if (!g_pause)
-        UpdateModels();
-    RefreshWorldAroundTheCamera(cameraChanged);
-    StepWeather();
-    PlaceCamera();
-    UpdateTimeOfDay();
-    glLightfv(GL_LIGHT0, GL_POSITION, lp);
-    RenderFramePasses();
-    RenderMissionProgressTime();
-    ShowMissionHint();
-    DrawKeyHelp();
-    DrawInstruments();
-    if (!czyfreefly)
-        UpdateMission();
-    RunStartCinematic();
-    CheckBforBigtexture();
-    DrawShadowMapTiles();
-    UpdateFreeFlightTutorial();
-    ShowCrashHint();
-    SoundCockpitWarnings();
-    if (showstats)
-        DrawDeveloperOverlay();
-    glDisable(GL_BLEND);
-    glDisable(GL_ALPHA_TEST);
-    CountDown(dialog.time);
-    PresentFrame();
-    CheckPassGLErrors("heads-up layer");
-    UpdateFrameSounds();
-    windparam += 0.5f * g_rt * (g_pause ? 0 : 1);
-    mainrotate = std::fmod(mainrotate + 2 * g_rt, 360.0f);
-    RestoreFlatLayer();
-    CountDown(nextconsoletext);
-    ZAV_SwapBuffers();
+    UpdatePlayFrame();
+    if (PlayFrameDrawn())
+        DrawPlayFrame();
+    else
+        Sys_EndFrameUndrawn();
     OpenMenuAskedForByTheBase();
+}
+
+void SetPlayFramesPerDrawing(int frames) {
+    g_frames_per_drawing = std::max(frames, 1);
+    g_frames_since_drawn = 0;
 }

@@ -210,12 +210,11 @@ void ReadEditModeKeys(bool placing) {
         physic_island_debug = !physic_island_debug;
 }
 
-void FrameEditModeKeys() {
+void DrawEditModeScene() {
     if (!editmode)
         return;
     if (editor.stawianie)
         RenderEditorModel();
-    ReadEditModeKeys(editor.stawianie);
     if (g_render_test_model || physic_debug || physicTerrain_debug || physic_island_debug)
         DebugPhysic(g_render_test_model, physicTerrain_debug, physic_debug, physic_island_debug);
 }

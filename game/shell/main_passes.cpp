@@ -298,16 +298,6 @@ void DrawBirdsAndRestartLights() {
     g_visible_light = false;
 }
 
-void StepSceneParticles() {
-    if (!g_pause) {
-        UpdateParticleWater();
-        UpdateFire();
-        UpdateFlares();
-        UpdateWaterFire();
-    }
-    glEnable(GL_ALPHA_TEST);
-}
-
 void DrawSunFlare() {
     if (!(sunvis > 0 && raysvis > 0 && GFXDETAILS >= 1))
         return;
@@ -320,8 +310,6 @@ void DrawSunFlare() {
 void DrawGrassAndJointLights() {
     if (GFXDETAILS >= 1)
         Clipped([] { DrawGrass(g_shadow_power); });
-    if (!g_pause)
-        JointFlareUpdate();
     BlendAndAlphaTest(true);
     BuldingsRenderJointFlare();
     ActorWalkerRenderJointFlare();
@@ -438,13 +426,10 @@ void DrawRopeAndHelicopterLights() {
 }
 
 void DrawLeavesAndMarkers() {
-    if (!g_pause) {
-        UpdateMathFlares();
+    if (!g_pause)
         UpdateFlaresVBO();
-    }
     if (!czyfreefly)
         MissionDebug();
-    UpdatePickedBody();
     glShadeModel(GL_SMOOTH);
     glEnable(GL_DEPTH_TEST);
     BlendAndAlphaTest(true);
@@ -453,18 +438,6 @@ void DrawLeavesAndMarkers() {
     if (!cinematicmode) {
         RenderCheckpoint();
         LightSetupBack();
-    }
-}
-
-// Dust blown about near the ground when it is dry.
-void AddDust() {
-    if (!(raindensity < 0.1f))
-        return;
-    const int count = std::max(1, static_cast<int>(2 * g_rt));
-    for (int i = 0; i < count; ++i) {
-        const float x = cam.x + static_cast<float>(rand() % 1000) * 0.1f - 50;
-        const float z = cam.z + static_cast<float>(rand() % 1000) * 0.1f - 50;
-        AddFlare(6, x, GetLandHeight(x, z), z, 1, static_cast<float>(30 + rand() % 30) * 3.5f, 0, 0, 0.05f, 1, 1);
     }
 }
 
@@ -843,10 +816,9 @@ void RenderMainScenePass() {
     if (GFXDETAILS >= 2)
         DrawSeaFoam();
     DrawGroundAndScenery();
-    if (editmode)
-        FrameEditModeKeys();
+    DrawEditModeScene();
     DrawBirdsAndRestartLights();
-    StepSceneParticles();
+    glEnable(GL_ALPHA_TEST);
     DrawSunFlare();
     const bool cockpit = CockpitView();
     if (!cockpit)
@@ -859,7 +831,6 @@ void RenderMainScenePass() {
         DrawDeferredLights();
     DrawRopeAndHelicopterLights();
     DrawLeavesAndMarkers();
-    AddDust();
 }
 
 void RenderPostProcessingPass() {
@@ -959,13 +930,17 @@ void RenderFramePasses() {
         {"tone mapping", RenderToneMappingPass},
     };
     for (const Pass& pass : kPasses) {
-        if (g_pass_hook)
-            g_pass_hook(pass.name, true);
-        pass.render();
-        if (g_pass_hook)
-            g_pass_hook(pass.name, false);
+        RunFramePart(pass.name, pass.render);
         CheckPassGLErrors(pass.name);
     }
+}
+
+void RunFramePart(const char* name, void (*part)()) {
+    if (g_pass_hook)
+        g_pass_hook(name, true);
+    part();
+    if (g_pass_hook)
+        g_pass_hook(name, false);
 }
 
 void SetRenderPassHook(RenderPassHook hook) { g_pass_hook = hook; }

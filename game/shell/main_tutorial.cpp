@@ -137,7 +137,7 @@ void ShowTutorialText() {
     }
     CountDown(nexttutorialdelay);
     if (nexttutorialdelay == 0)
-        DialogLabel(txtv, dialog.time, 0);
+        PostDialogLabel(txtv, dialog.time);
 }
 
 }  // namespace

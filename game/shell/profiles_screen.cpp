@@ -508,6 +508,7 @@ Outcome RunFrame(Screen& s) {
     if (s.naming)
         TakeTypedText(s);
     DrawConsole();  // a save that failed says so here too
+    DecayConsole();
     MenuDrawFooter();
 
     m_pp_noise += 0.002f * g_rt;

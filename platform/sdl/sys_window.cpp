@@ -229,6 +229,11 @@ void Sys_SwapWindow() {
         g_swapHook();
 }
 
+void Sys_EndFrameUndrawn() {
+    if (g_swapHook)
+        g_swapHook();
+}
+
 void Sys_SetSwapHookForTesting(Sys_SwapHook hook) { g_swapHook = hook; }
 
 bool Sys_SetSwapInterval(int interval) { return g_context && SDL_GL_SetSwapInterval(interval) == 0; }

@@ -63,13 +63,14 @@ std::string StepsReached(const StepRecord& record, const StepList& steps) {
     return ::testing::AssertionSuccess();
 }
 
-bool WholeFlightWanted() { return std::getenv("KORAVEL_E2E_FLIGHT") != nullptr; }
+int PlayFramesPerDrawing() { return std::getenv("KORAVEL_E2E_FLIGHT") ? 1 : kHeadlessFramesPerDrawing; }
 
 GameRunOptions SmallWindowRun(int frameLimit) {
     GameRunOptions options;
     options.frameLimit = frameLimit;
     options.windowWidth = 480, options.windowHeight = 270;
     options.cheapestEffects = true;
+    options.playFramesPerDrawing = PlayFramesPerDrawing();
     return options;
 }
 

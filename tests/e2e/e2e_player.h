@@ -63,8 +63,11 @@ std::string StepsReached(const StepRecord& record, const StepList& steps);
 // than its budget, or the first one it never reached.
 ::testing::AssertionResult ReachedEveryStep(const StepRecord& record, const StepList& steps);
 
-// The whole flights take minutes: they run when KORAVEL_E2E_FLIGHT is set.
-bool WholeFlightWanted();
+// Play frames draw one in kHeadlessFramesPerDrawing, so whole flights fit a
+// test run on a software renderer; with KORAVEL_E2E_FLIGHT set every frame is
+// drawn, for a person who wants to watch.
+constexpr int kHeadlessFramesPerDrawing = 300;
+int PlayFramesPerDrawing();
 
 // A run in a small window with the cheapest effects, so a software renderer
 // under the sanitizers keeps a whole flight within a few minutes.

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -94,26 +95,36 @@ std::string ScenarioRuntime(const ScenarioOptions& options) {
     return runtime;
 }
 
-// The dialog box's texts pass through here on their way to the game's own
-// hook, so the last one is kept for the parent.
-char* g_dialogKept = nullptr;
-size_t g_dialogKeptSize = 0;
-void (*g_gameDialog)(const char*, float, unsigned) = nullptr;
-
-void KeepDialog(const char* text, float time, unsigned location) {
-    if (g_dialogKept)
-        snprintf(g_dialogKept, g_dialogKeptSize, "%s", text);
-    if (g_gameDialog)
-        g_gameDialog(text, time, location);
-}
-
-void WatchDialog(ScenarioProgress& progress) {
-    g_dialogKept = progress.dialog;
-    g_dialogKeptSize = sizeof progress.dialog;
-    if (g_mission_dialog != KeepDialog) {
-        g_gameDialog = g_mission_dialog;
-        g_mission_dialog = KeepDialog;
+// FNV-1a over the bytes of each value added.
+class StateHash {
+public:
+    template <typename T>
+    void Add(const T& value) {
+        static_assert(std::is_trivially_copyable<T>::value, "hashed as bytes");
+        const unsigned char* bytes = reinterpret_cast<const unsigned char*>(&value);
+        for (size_t i = 0; i < sizeof value; ++i)
+            hash_ = (hash_ ^ bytes[i]) * 1099511628211ULL;
     }
+    void AddBody(btRigidBody* body) {
+        Add(body != nullptr);
+        if (!body)
+            return;
+        Add(ZAV_PhysicBodyGetMatrix(body));
+        Add(ZAV_PhysicBodyGetLinearVelocity(body));
+        Add(ZAV_PhysicBodyGetAngularVelocity(body));
+    }
+    void AddBody(const ZAV_PhysicRigid* rigid) { AddBody(rigid ? rigid->m_body : nullptr); }
+    unsigned long long value() const { return hash_; }
+
+private:
+    unsigned long long hash_ = 14695981039346656037ULL;
+};
+
+// The last text the frame posted to a dialog box is kept for the parent.
+void KeepLastDialog(ScenarioProgress& progress) {
+    const std::vector<PostedDialog>& posted = PostedDialogLabels();
+    if (!posted.empty())
+        snprintf(progress.dialog, sizeof progress.dialog, "%s", posted.back().text.c_str());
 }
 
 // What the record keeps of a failure is taken this long after it.
@@ -126,8 +137,7 @@ public:
     Player(GameHarness& harness, const ScenarioOptions& options, ScenarioProgress& progress, std::string runtime)
         : RoadPlayer(harness, progress, kSteps), o_(options), p_(progress), pilot_(harness),
           runtime_(std::move(runtime)) {
-        EndAfter(options.stopAfter, 30);
-        WatchDialog(progress);
+        EndAfter(options.stopAfter, options.framesAfterStop);
     }
 
     void Frame() override {
@@ -139,6 +149,8 @@ public:
         FlightState state;
         if (TestPilot::ReadState(state))
             snprintf(p_.lastState, sizeof p_.lastState, "%s", TestPilot::Describe(state).c_str());
+        KeepLastDialog(p_);
+        HashFlightState();
         WatchForFailure();
         switch (NextStep()) {
             case kStepProfileScreen: ReachedIf(ProfileScreenUp(), kStepProfileScreen); break;
@@ -327,6 +339,17 @@ private:
             h_.SetFrameLimit(frame() + 1);
     }
 
+    // From the level start on: the flight's hash every kStateHashInterval
+    // frames, and the newest one.
+    void HashFlightState() {
+        const int start = p_.reachedAt[kStepInPlay];
+        if (start == kStepNotReached)
+            return;
+        p_.lastStateHash = FlightStateHash();
+        if ((frame() - start) % kStateHashInterval == 0 && p_.stateHashes < kStateHashes)
+            p_.stateHash[p_.stateHashes++] = p_.lastStateHash;
+    }
+
     void KeepBodies() {
         if (btRigidBody* hull = HullBody()) {
             const dMatrix m = ZAV_PhysicBodyGetMatrix(hull);
@@ -424,6 +447,40 @@ void ExpectScenarioStartsMission(const ScenarioOptions& options, int parts, floa
         *kept = std::move(result);
 }
 
+unsigned long long FlightStateHash() {
+    StateHash hash;
+    hash.AddBody(g_helicopter.m_physic);
+    hash.AddBody(g_player_active ? g_physic_player : nullptr);
+    hash.AddBody(g_physic_rope_alt);
+    hash.Add(g_rope_len);
+    hash.Add(g_physic_target_rope_joint != nullptr);
+    hash.Add(g_mission_target_index);
+    const int objects = std::clamp(g_mission.m_object_max, 0, MISSION_OBJECT_MAX);
+    for (int i = 0; i < objects; ++i) {
+        const int building = g_mission.m_object[i].m_building;
+        hash.AddBody(building >= 0 && building < MAXBUILDINGS ? g_physic_building[building].m_physic : nullptr);
+    }
+    hash.Add(g_mission.m_part_num);
+    if (const game_missions_part_t* part = MissionCurrentPart())
+        for (int t = 0; t < std::clamp(part->m_target_max, 0, MULTITARGET_MAX); ++t)
+            hash.Add(part->m_target[t].m_done);
+    hash.Add(g_mission.m_tmp_zone);
+    hash.Add(g_mission.m_tmp_time);
+    hash.Add(g_mission.m_tmp_part_time);
+    hash.Add(g_mission.m_tmp_point_time);
+    hash.Add(g_mission.m_dialog_time);
+    hash.Add(g_mission_in_progress);
+    hash.Add(g_mission_failed);
+    hash.Add(stats);
+    hash.Add(player.enginestart);
+    hash.Add(player.enginepower);
+    hash.Add(player.collective);
+    hash.Add(g_game_fade);
+    hash.Add(g_game_fade_action);
+    hash.Add(g_timer);
+    return hash.value();
+}
+
 ScenarioResult RunScenario(const ScenarioOptions& options) {
     ScenarioResult result;
     result.progress = SharedPage<ScenarioProgress>();
@@ -433,6 +490,7 @@ ScenarioResult RunScenario(const ScenarioOptions& options) {
     GameRunOptions run;
     run.frameLimit = options.frameLimit;
     run.cheapestEffects = options.cheapestEffects;
+    run.playFramesPerDrawing = options.playFramesPerDrawing > 0 ? options.playFramesPerDrawing : PlayFramesPerDrawing();
     run.script = [&options, progress](GameHarness& harness) {
         if (options.writeProfile)
             options.writeProfile();
@@ -450,18 +508,23 @@ ScenarioResult RunScenario(const ScenarioOptions& options) {
     return result;
 }
 
-void ExpectScenarioMissionSucceeds(const ScenarioOptions& options, const statistics& before, int reputation) {
+ScenarioResult ExpectScenarioMissionSucceeds(const ScenarioOptions& options, const statistics& before,
+                                             int reputation) {
     ScenarioResult result = RunScenario(options);
-    ASSERT_TRUE(result.progress && result.run);
+    if (!result.progress || !result.run) {
+        ADD_FAILURE() << "the scenario did not run";
+        return result;
+    }
     SCOPED_TRACE(result.Account());
     ExpectStepsReached(result, options, kStepMissionDone);
     // "stats.txt" as the success saved it, through the game's own reader.
     stats = statistics{};
-    ASSERT_TRUE(LoadStatsFromBytes(result.progress->stats, static_cast<size_t>(result.progress->statsSize)));
+    EXPECT_TRUE(LoadStatsFromBytes(result.progress->stats, static_cast<size_t>(result.progress->statsSize)));
     EXPECT_EQ(stats.missions_done, before.missions_done + 1);
     EXPECT_EQ(stats.reputation, before.reputation + reputation);
     EXPECT_EQ(stats.maxlevel, before.maxlevel);
     EXPECT_EQ(stats.maxmission, before.maxmission + 1);
+    return result;
 }
 
 ScenarioResult ExpectScenarioMissionFails(const ScenarioOptions& options, const statistics& before) {
@@ -517,11 +580,11 @@ bool LiftOff(FlightContext& c, float above) {
     return true;
 }
 
-void ExpectShortMissionSucceeds(ScenarioOptions options, int frameLimit, int reputation,
-                                const ScenarioProfile& profile) {
+ScenarioResult ExpectShortMissionSucceeds(ScenarioOptions options, int frameLimit, int reputation,
+                                          const ScenarioProfile& profile) {
     options.stopAfter = kStepMissionDone;
     options.frameLimit = frameLimit;
-    ExpectScenarioMissionSucceeds(options, ScenarioProfileStats(profile), reputation);
+    return ExpectScenarioMissionSucceeds(options, ScenarioProfileStats(profile), reputation);
 }
 
 void WriteProfile(int missionsDone, int reputation, int maxmission, int mission, int numheliSaved) {

@@ -85,13 +85,26 @@ struct ScenarioOptions {
     // The lightest effects and the shortest draw range: a long flight's
     // frames cost a software renderer less.
     bool cheapestEffects = false;
-    // The run ends (through the harness's frame limit) soon after this step;
-    // kStepCount plays the whole road.
+    // The run ends (through the harness's frame limit) `framesAfterStop`
+    // frames after this step; kStepCount plays the whole road.
     int stopAfter = kStepCount;
+    int framesAfterStop = 30;
+    // One play frame drawn in this many (0: as the test run asks, see
+    // PlayFramesPerDrawing).
+    int playFramesPerDrawing = 0;
     // The run ends a second after the mission fails, wherever the player is
     // on the road then.
     bool endAtFailure = false;
 };
+
+constexpr int kStateHashInterval = 60;
+constexpr int kStateHashes = 400;
+
+// A hash of the flight as the game holds it: the hull's matrix and velocities,
+// the pilot's body, the rope, the hooked load and every mission object's body,
+// the mission's part, targets, timers and state, the statistics and the game
+// clock.
+unsigned long long FlightStateHash();
 
 // What the child reports back.
 struct ScenarioProgress : StepRecord {
@@ -106,6 +119,11 @@ struct ScenarioProgress : StepRecord {
     char dialog[256];        // the last text the mission posted to the dialog box
     float hull[16];          // a second after the failure: the hull's matrix
     float pilotOnFoot[3];    // and where the pilot on foot stood
+    // From the level start on, every kStateHashInterval frames: a hash of what
+    // the flight is (see FlightStateHash); the last one when the run ended.
+    unsigned long long stateHash[kStateHashes];
+    int stateHashes;
+    unsigned long long lastStateHash;
 };
 
 struct ScenarioResult {
@@ -133,7 +151,8 @@ void ExpectScenarioStartsMission(const ScenarioOptions& options, int parts, floa
 // before it and the "stats.txt" the success saved, read with the game's
 // reader: one more mission done, `reputation` more, the next mission unlocked
 // on the same map (`before`: the statistics the written profile started with).
-void ExpectScenarioMissionSucceeds(const ScenarioOptions& options, const statistics& before, int reputation);
+ScenarioResult ExpectScenarioMissionSucceeds(const ScenarioOptions& options, const statistics& before,
+                                             int reputation);
 
 // Runs a scenario that ends a second after its mission failed and checks every
 // step up to the level start, the failure text in the dialog box, and that
@@ -162,8 +181,8 @@ statistics ScenarioProfileStats(const ScenarioProfile& profile);
 // Flies a short mission to its success within `frameLimit` frames and checks
 // the statistics it saved against those `profile` started with: one mission
 // done, `reputation` more, the next mission unlocked.
-void ExpectShortMissionSucceeds(ScenarioOptions options, int frameLimit, int reputation,
-                                const ScenarioProfile& profile = {});
+ScenarioResult ExpectShortMissionSucceeds(ScenarioOptions options, int frameLimit, int reputation,
+                                          const ScenarioProfile& profile = {});
 
 // Writes profile slot 0 ("Pilot") with these statistics on map 1, as the game
 // saves them. Called in the child, before the game starts.

@@ -291,8 +291,6 @@ private:
 // The whole run takes about four minutes on a software renderer in a debug
 // build: it flies when KORAVEL_E2E_FLIGHT is set.
 TEST(EndToEnd, AirplaneTakesOffCyclesViewsCrashesAndIsRebuiltOnTheAirfield) {
-    if (!WholeFlightWanted())
-        GTEST_SKIP() << "set KORAVEL_E2E_FLIGHT to fly the airplane's whole run";
     const std::shared_ptr<Progress> shared = SharedPage<Progress>();
     Progress* progress = shared.get();
     ASSERT_NE(progress, nullptr);

@@ -144,8 +144,6 @@ TEST(Bucket, TheShortMissionStandsInForMissionThreeToTheLevelStart) {
 // The whole flight is far longer than a test run may take on a software
 // renderer: it flies when KORAVEL_E2E_FLIGHT is set.
 TEST(Bucket, FlownFromAWrittenProfileToTheMissionsSuccess) {
-    if (!WholeFlightWanted())
-        GTEST_SKIP() << "set KORAVEL_E2E_FLIGHT to fly the mission";
     ExpectShortMissionSucceeds(ShortMission(), 16000, 10, kProfile);
 }
 

@@ -204,8 +204,6 @@ void PlayFreeFlight(FreeFlightRun& out, int endInPlayAfter = 0) {
 // build, several times that under the sanitizers on a software renderer. It
 // runs when KORAVEL_E2E_FLIGHT is set.
 TEST(EndToEnd, FreeFlightFromAFreshStartToTheMenusExit) {
-    if (!WholeFlightWanted())
-        GTEST_SKIP() << "set KORAVEL_E2E_FLIGHT to fly the whole run";
     FreeFlightRun flight;
     ASSERT_NO_FATAL_FAILURE(PlayFreeFlight(flight));
     const GameRun& run = *flight.run;
@@ -221,8 +219,6 @@ TEST(EndToEnd, FreeFlightFromAFreshStartToTheMenusExit) {
 }
 
 TEST(EndToEnd, TwoRunsWithOneSeedEndWithTheSameHullMatrix) {
-    if (!WholeFlightWanted())
-        GTEST_SKIP() << "set KORAVEL_E2E_FLIGHT to fly the whole run twice";
     FreeFlightRun runs[2];
     for (FreeFlightRun& run : runs) {
         ASSERT_NO_FATAL_FAILURE(PlayFreeFlight(run));

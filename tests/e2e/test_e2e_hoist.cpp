@@ -58,13 +58,39 @@ TEST(Hoist, TheShortMissionStandsInForMissionOneToTheLevelStart) {
     ExpectScenarioStartsMission(ShortMissionOnMapOne("hoist", Hoist), 1, kFieldX, kFieldZ);
 }
 
-// The whole flight takes about 5100 frames (the walk to the helicopter and
-// the rotor's spin-up 2950 of them), more than a test run may on a software
-// renderer: it flies when KORAVEL_E2E_FLIGHT is set.
+// About 5100 frames: the walk to the helicopter and the rotor's spin-up take
+// 2950 of them. Flown twice from one seed, with a play frame drawn now and
+// then: both flights end in the same state.
 TEST(Hoist, FlownFromAWrittenProfileToTheMissionsSuccess) {
-    if (!WholeFlightWanted())
-        GTEST_SKIP() << "set KORAVEL_E2E_FLIGHT to fly the mission";
-    ExpectShortMissionSucceeds(ShortMissionOnMapOne("hoist", Hoist), 7000, 10);
+    ScenarioResult flights[2];
+    for (ScenarioResult& flight : flights)
+        flight = ExpectShortMissionSucceeds(ShortMissionOnMapOne("hoist", Hoist), 7000, 10);
+    ASSERT_TRUE(flights[0].progress && flights[1].progress);
+    EXPECT_EQ(flights[0].progress->reachedAt[kStepMissionDone], flights[1].progress->reachedAt[kStepMissionDone]);
+    EXPECT_EQ(flights[0].progress->lastStateHash, flights[1].progress->lastStateHash);
+}
+
+// The first 600 frames of play, every one drawn (with the cheapest effects)
+// and one in 300 drawn: the same flight, hash for hash every second.
+TEST(Hoist, DrawnAndMostlyUndrawnFramesFlyTheSameFlight) {
+    ScenarioOptions options = ShortMissionOnMapOne("hoist", Hoist);
+    options.stopAfter = kStepInPlay;
+    options.framesAfterStop = 600;
+    options.frameLimit = 4000;
+    options.cheapestEffects = true;
+    const int perDrawing[2] = {1, kHeadlessFramesPerDrawing};
+    ScenarioResult runs[2];
+    for (int i = 0; i < 2; ++i) {
+        options.playFramesPerDrawing = perDrawing[i];
+        runs[i] = RunScenario(options);
+        ASSERT_TRUE(runs[i].progress && runs[i].run);
+        SCOPED_TRACE(runs[i].Account());
+        ASSERT_TRUE(runs[i].run->RanClean());
+        ASSERT_GE(runs[i].progress->stateHashes, 600 / kStateHashInterval);
+    }
+    for (int k = 0; k < 600 / kStateHashInterval; ++k)
+        EXPECT_EQ(runs[0].progress->stateHash[k], runs[1].progress->stateHash[k])
+            << "play frame " << k * kStateHashInterval;
 }
 
 }  // namespace

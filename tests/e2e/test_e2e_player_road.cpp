@@ -70,8 +70,6 @@ TEST(PlayerRoad, FromATypedNameThroughTheComputerToTheLevelStart) {
 // The whole road takes far more frames than a test run may on a software
 // renderer: it flies when KORAVEL_E2E_FLIGHT is set.
 TEST(PlayerRoad, FromATypedNameThroughTheTrainingFlightToTheHangarsDoor) {
-    if (!WholeFlightWanted())
-        GTEST_SKIP() << "set KORAVEL_E2E_FLIGHT to fly the whole road";
     ScenarioOptions options = Road();
     options.frameLimit = 20000;
     ScenarioResult result = RunScenario(options);

@@ -63,8 +63,6 @@ TEST(ReachAndLand, TheShortMissionStandsInForMissionOneToTheLevelStart) {
 // the rotor's spin-up 2950 of them), more than a test run may on a software
 // renderer: it flies when KORAVEL_E2E_FLIGHT is set.
 TEST(ReachAndLand, FlownFromAWrittenProfileToTheMissionsSuccess) {
-    if (!WholeFlightWanted())
-        GTEST_SKIP() << "set KORAVEL_E2E_FLIGHT to fly the mission";
     ExpectShortMissionSucceeds(ShortMission(), 9000, 10);
 }
 

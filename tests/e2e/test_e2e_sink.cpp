@@ -122,8 +122,6 @@ TEST(Sink, TheShortMissionStandsInForMissionOneToTheLevelStart) {
 // test run may on a software renderer: it flies when KORAVEL_E2E_FLIGHT is
 // set, with the cheapest effects.
 TEST(Sink, FlownFromAWrittenProfileToTheMissionsSuccess) {
-    if (!WholeFlightWanted())
-        GTEST_SKIP() << "set KORAVEL_E2E_FLIGHT to fly the mission";
     ScenarioOptions options = ShortMissionOnMapOne("sink", Sink);
     options.cheapestEffects = true;
     ExpectShortMissionSucceeds(options, 12000, 10);

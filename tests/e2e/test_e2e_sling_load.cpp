@@ -149,8 +149,6 @@ TEST(SlingLoad, TheShortMissionStandsInForMissionOneToTheLevelStart) {
 // more than a test run may on a software renderer: it flies when
 // KORAVEL_E2E_FLIGHT is set.
 TEST(SlingLoad, FlownFromAWrittenProfileToTheMissionsSuccess) {
-    if (!WholeFlightWanted())
-        GTEST_SKIP() << "set KORAVEL_E2E_FLIGHT to fly the mission";
     ExpectShortMissionSucceeds(ShortMission(), 12000, 10);
 }
 

@@ -33,6 +33,7 @@ GameHarness::GameHarness() {
     g_clockNanoseconds = kClockStart;
     Sys_SetClockForTesting(HarnessClock);
     Sys_SetSwapHookForTesting(OnSwap);
+    ::SetPlayFramesPerDrawing(1);
     ZAV_SetFrameRateForTesting(60);
     ZAV_Srand(kSeed);
     g_random_seed_fixed = true;
@@ -45,6 +46,7 @@ GameHarness::~GameHarness() {
     if (pad_)
         Sys_DetachVirtualPadForTesting();
     g_random_seed_fixed = false;
+    ::SetPlayFramesPerDrawing(1);
     ZAV_SetFrameRateForTesting(0);
     Sys_SetSwapHookForTesting(nullptr);
     Sys_SetClockForTesting(nullptr);
@@ -57,6 +59,8 @@ void GameHarness::EndProgramAtFrameLimit(int exitStatus) {
 }
 
 void GameHarness::SetSeed(unsigned seed) { ZAV_Srand(seed); }
+
+void GameHarness::SetPlayFramesPerDrawing(int frames) { ::SetPlayFramesPerDrawing(frames); }
 
 void GameHarness::PrefillTimeScale() {
     std::fill(badan_fps, badan_fps + FPS_HISTORY, 60.0f);

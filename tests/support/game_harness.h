@@ -1,8 +1,8 @@
 // Drives the game's loops in tests as a player at a steady 60 frames a second
-// would: every buffer swap is one frame. At each swap the harness steps its
-// clock by 1000/60 ms, hands the input events due at the next frame to the
-// platform (keys, text, mouse, wheel, the virtual joystick and pad), and counts
-// the frame; at the frame limit it sets `done`, which every modal loop of the
+// would: every buffer swap, or play frame that was not drawn, is one frame. At
+// each the harness steps its clock by 1000/60 ms, hands the input events due at
+// the next frame to the platform (keys, text, mouse, wheel, the virtual
+// joystick and pad), and counts the frame; at the frame limit it sets `done`, which every modal loop of the
 // game honours. While it lives, ZAV_UpdateFPS returns exactly 60, ZAV_Delay
 // returns at once and the random seed is fixed.
 //
@@ -47,7 +47,7 @@ public:
     GameHarness(const GameHarness&) = delete;
     GameHarness& operator=(const GameHarness&) = delete;
 
-    // Sets `done` once this many frames have been swapped (0: no limit).
+    // Sets `done` once this many frames have ended (0: no limit).
     void SetFrameLimit(int frames) { frameLimit_ = frames; }
     // At the frame limit, end the process through FreeAndExit with exitStatus
     // instead of setting `done`. For child processes only: it never returns.
@@ -61,6 +61,9 @@ public:
     void SetFrameObserver(FrameObserver observer) { observer_ = std::move(observer); }
     // Fills the frame-rate history with 60, so g_rt is 1 from the first frame.
     void PrefillTimeScale();
+    // The game draws one play frame in `frames` (1, the start: every frame);
+    // the frames between update the game all the same and count as frames here.
+    void SetPlayFramesPerDrawing(int frames);
 
     void Add(const ScriptEvent& event);
     void KeyDown(int frame, int vk);

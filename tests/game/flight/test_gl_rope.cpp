@@ -142,6 +142,7 @@ TEST_F(RopeDrawTest, TheMarkerTurnsGreenInReach) {
         SCOPED_TRACE(r.what);
         HookOverApex(r.dx);
         Clear(true, apex_);
+        RopeConnectZoneUpdate();
         RopeRender();
         EXPECT_EQ(g_heli_rope_connect_zone, r.zone);
         const std::array<uint8_t, 4> disk = koravel_test::ReadPixel(32, 32);

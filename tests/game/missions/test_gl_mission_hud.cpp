@@ -275,6 +275,8 @@ TEST_F(BaseZone, AFreshPressInTheZoneAsksForTheMenuOnce) {
         ZAV_PhysicBodySetMatrix(g_physic_player->m_body, m);
         g_action_down = s.pressed;
         g_base_zone_menu_pending = false;
+        UpdateCheckpoint();
+        // Drawing the markers only reads what the update found.
         RenderCheckpoint();
         EXPECT_EQ(g_mission_in_progress_zone, s.zone) << s.name;
         EXPECT_EQ(g_base_zone_menu_pending, s.asked) << s.name;

@@ -95,8 +95,13 @@ void ClearActor(ZAV_Actor& a) {
     a.m_pos = a.m_rot = dVector(0, 0, 0, 0);
 }
 
-std::vector<std::string> g_posted;
-void RecordDialog(const char* text, float, unsigned) { g_posted.push_back(text); }
+// The texts the check posted to this frame's dialog boxes.
+std::vector<std::string> Posted() {
+    std::vector<std::string> texts;
+    for (const PostedDialog& dialog : PostedDialogLabels())
+        texts.push_back(dialog.text);
+    return texts;
+}
 
 // The bodies the check reads: the pilot on foot, the hull and building 0, as
 // small static spheres in a soft-rigid world, with a rotor hinge and a hook
@@ -117,8 +122,7 @@ protected:
         g_helicopter.m_physic = hull_.get();
         g_helicopter.m_model = &heliModel_;
         MAXBUILDINGS = 1;
-        g_mission_dialog = RecordDialog;
-        g_posted.clear();
+        ClearPostedDialogLabels();
         g_rt = 1;
         stats = statistics{};
         level = 1;
@@ -135,7 +139,7 @@ protected:
         g_helicopter.m_model = nullptr;
         g_helicopter.m_joint = nullptr;
         g_physic_target_rope_joint = nullptr;
-        g_mission_dialog = DialogLabel;
+        ClearPostedDialogLabels();
         for (ZAV_Actor& a : g_actor)
             ClearActor(a);
         g_actor_target.m_actor_max = 0;
@@ -470,9 +474,9 @@ TEST_F(MissionCheckTest, TheDialogShowsTheTextOfTheMoment) {
         g_mission.update = Mission;
         g_mission.m_dialog_time = row.dialogTime;
         Put(pilot_.get(), kAway);
-        g_posted.clear();
+        ClearPostedDialogLabels();
         UpdateMission();
-        EXPECT_EQ(g_posted, row.posted);
+        EXPECT_EQ(Posted(), row.posted);
         EXPECT_FLOAT_EQ(g_mission.m_dialog_time, row.dialogTime > 0 ? row.dialogTime - 0.2f : 0);
     }
 }

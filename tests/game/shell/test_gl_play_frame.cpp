@@ -122,6 +122,7 @@ void Perspective() {
     gluPerspective(g_perspective, static_cast<double>(kW) / kH, minpersp, maxpersp);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
+    UpdateCamera();
     SetCamera();
     SetCameraClipPlane();
     AttachSceneTargets();
