@@ -4,6 +4,11 @@
 // blade's column in the grass atlas; the one-float attribute is the blade
 // size. "pos" shifts the whole copy (cell units). Texture matrix 4 holds the
 // camera's turn about the vertical: its transpose turns the blade to face it.
+// A blade grows from nothing, where its foot is within reach of the eye, to
+// its full size a few steps away: one standing in the grass looks over it
+// instead of into a screen of a few hugely magnified blades.
+const float bladeGone = 0.8;
+const float bladeGrown = 3.0;
 uniform float wind;
 uniform float windstrength;
 uniform vec2 pos;
@@ -32,7 +37,9 @@ void main()
         atlas = vec2(u + 0.123, 0.0);
     }
     vec3 foot = gl_Vertex.xyz + vec3(pos.x, 0.0, pos.y) * 25.0;
-    float sway = local.y > 0.0 ? sin(wind + (foot.x + foot.z) * 0.05) * windstrength * 10.0 : 0.0;
+    float grown = smoothstep(bladeGone, bladeGrown, length((gl_ModelViewMatrix * vec4(foot, 1.0)).xyz));
+    local *= grown;
+    float sway = local.y > 0.0 ? sin(wind + (foot.x + foot.z) * 0.05) * windstrength * 10.0 * grown : 0.0;
     vec3 offset = (vec4(local.x + sway, 0.0, 0.0, 0.0) * gl_TextureMatrix[4]).xyz;
     vec3 world = foot + offset + vec3(0.0, local.y, 0.0);
     gl_TexCoord[0] = vec4(atlas, 0.0, 1.0);

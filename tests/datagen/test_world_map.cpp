@@ -371,6 +371,46 @@ TEST_P(WorldMap, TerrainTexturesTileWithoutSeams) {
     }
 }
 
+// The grass programs stretch one quarter column of the blade picture (its
+// triangle from (u + 0.123, top) to u and u + 0.23 at the foot) over a tuft
+// twice as wide as high. The picture is eight times as wide as high, so the
+// blades keep their shape; every blade stays inside its triangle, so none is
+// cut square by the triangle's edge; the tufts are dense enough to stay
+// visible once mipmapped below the alpha cut (0.3); and clear texels carry
+// green, so filtered edges never darken toward black.
+TEST_P(WorldMap, GrassDecalHoldsFourTuftsInsideTheirTriangles) {
+    // The game reads PNG alpha as stored with the engine's inverse-alpha switch on.
+    const bool inverse = ZAV_GetInverseAlpha();
+    ZAV_SetInverseAlpha(true);
+    Surface s(ZAV_LoadImage(File(Folder() + "vegetation/bush.png").c_str()));
+    ZAV_SetInverseAlpha(inverse);
+    ASSERT_TRUE(s);
+    ASSERT_EQ(s->c, 4);
+    ASSERT_EQ(s->w, 8 * s->h);
+    const float w = float(s->w), h = float(s->h);
+    int outside = 0, blackClear = 0;
+    double inTriangles = 0, alphaInTriangles = 0;
+    for (int y = 0; y < s->h; ++y)
+        for (int x = 0; x < s->w; ++x) {
+            const unsigned char* texel = s->data + size_t(y) * s->r + size_t(x) * 4;
+            const float px = x + 0.5f, down = (y + 0.5f) / h;
+            const float left = std::floor(px / (w / 4)) * (w / 4), tip = left + 0.123f * w;
+            const float l = tip - 0.123f * w * down, r = tip + (0.23f - 0.123f) * w * down;
+            const bool inside = px >= l - 1.5f && px <= r + 1.5f;
+            if (!inside && texel[3] > 0)
+                ++outside;
+            if (texel[3] == 0 && texel[1] == 0)
+                ++blackClear;
+            if (inside) {
+                inTriangles += 1;
+                alphaInTriangles += texel[3] / 255.0;
+            }
+        }
+    EXPECT_EQ(outside, 0);
+    EXPECT_EQ(blackClear, 0);
+    EXPECT_GT(alphaInTriangles / inTriangles, 0.4);
+}
+
 TEST_P(WorldMap, RoadsReachTheTownHospitalHarbourAndBase) {
     Surface roads(ZAV_LoadImage(File(Folder() + "roadmap.png").c_str()));
     ASSERT_TRUE(roads);

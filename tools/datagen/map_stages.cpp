@@ -141,16 +141,102 @@ void WriteTerrainSurface(const Context& context, const std::string& folder, cons
         WritePng(context, path, normal);
 }
 
+namespace {
+
+// How the grass programs map the decal: a blade triangle takes one of four
+// columns (u = 0, 0.25, 0.5 or 0.75), its tip at (u + 0.123, top) and its
+// foot corners at u and u + 0.23 on the bottom row, and stands twice as wide
+// as it is high.
+const int kGrassColumns = 4;
+const float kColumnStep = 0.25f, kTipAcross = 0.123f, kFootAcross = 0.23f;
+// The picture is this many times as wide as high, so that a texel is about as
+// wide as it is high on the blade (0.23 of the width over twice the height):
+// a square picture stretched so would make every blade nine times too fat.
+const int kGrassDecalAspect = 8;
+const int kBladesPerTuft = 360;
+
+// One column's triangle in texels, y = 0 the top row.
+struct TuftTriangle {
+    float left, tip, right, height;
+    // The triangle's edges at height y.
+    float Left(float y) const { return tip + (left - tip) * y / height; }
+    float Right(float y) const { return tip + (right - tip) * y / height; }
+    // The highest row the triangle reaches at x.
+    float Top(float x) const {
+        return x < tip ? height * (tip - x) / (tip - left) : height * (x - tip) / (right - tip);
+    }
+};
+
+// A blade from the foot to its tip, nearly upright, tapering to a point and
+// bending a little, drawn as short quads. It stays inside the triangle, so the
+// triangle's edge never cuts a blade square: blades near the tuft's sides are
+// the short ones.
+void DrawBlade(Canvas& canvas, const TuftTriangle& tuft, Random& random, Colour green) {
+    const int kSegments = 5;
+    const float margin = 0.008f * tuft.height;
+    const float footX = random.Range(tuft.left + margin, tuft.right - margin);
+    const float leanX = footX + random.Range(-0.06f, 0.06f) * tuft.height;
+    const float tipX = std::clamp(leanX, tuft.left + margin, tuft.right - margin);
+    const float room = tuft.height - tuft.Top(tipX) - margin;
+    if (room < 2 * margin)
+        return;  // no room for a blade in the tuft's very corner
+    const float tipY = tuft.height - room * random.Range(0.3f, 0.97f);
+    const float bend = random.Range(-0.08f, 0.08f) * tuft.height;
+    const float footWidth = random.Range(0.01f, 0.018f) * tuft.height;
+    const Colour shade = Shade(green, random.Range(0.8f, 1.15f));
+    auto point = [&](float t, float& x, float& y) {
+        y = tuft.height + (tipY - tuft.height) * t;
+        x = footX + (tipX - footX) * t + bend * t * t;
+        x = std::clamp(x, tuft.Left(y) + margin, tuft.Right(y) - margin);
+    };
+    for (int k = 0; k < kSegments; ++k) {
+        const float t0 = float(k) / kSegments, t1 = float(k + 1) / kSegments;
+        float x0, y0, x1, y1;
+        point(t0, x0, y0);
+        point(t1, x1, y1);
+        const float length = std::hypot(x1 - x0, y1 - y0);
+        if (length <= 0)
+            continue;
+        // Half widths across the segment; darker low in the tuft, where the
+        // blades shade each other.
+        const float r0 = footWidth * (1 - t0) / 2, r1 = footWidth * (1 - t1) / 2 + 0.05f;
+        const float nx = -(y1 - y0) / length, ny = (x1 - x0) / length;
+        FillPolygon(canvas, {x0 + nx * r0, y0 + ny * r0, x1 + nx * r1, y1 + ny * r1, x1 - nx * r1, y1 - ny * r1,
+                             x0 - nx * r0, y0 - ny * r0},
+                    Shade(shade, 0.7f + 0.4f * (t0 + t1) / 2));
+    }
+}
+
+// Clear texels take the tuft's mean colour: the filter and the mipmaps then
+// blend blade edges toward green, never toward black.
+void TintClearTexels(Canvas& canvas, Colour green) {
+    for (int y = 0; y < canvas.h; ++y)
+        for (int x = 0; x < canvas.w; ++x) {
+            float* p = canvas.at(x, y);
+            if (p[3] <= 0) {
+                p[0] = green.r * 0.85f;
+                p[1] = green.g * 0.85f;
+                p[2] = green.b * 0.85f;
+            }
+        }
+}
+
+}  // namespace
+
 void WriteGrassDecal(const Context& context, const std::string& folder, Colour green) {
     const int n = PictureSize(context, 256);
-    Canvas canvas(n, n);
+    const float width = float(kGrassDecalAspect * n);
+    Canvas canvas(kGrassDecalAspect * n, n);
     const std::string path = folder + "vegetation/bush.png";
     Random random(path);
-    for (int blade = 0; blade < 70; ++blade) {
-        const float x0 = random.Range(0.05f, 0.95f) * n, lean = random.Range(-0.2f, 0.2f) * n;
-        const float top = random.Range(0.05f, 0.5f) * n, width = random.Range(0.012f, 0.03f) * n;
-        Line(canvas, x0, float(n), x0 + lean, top, width, Shade(green, random.Range(0.7f, 1.1f)));
+    for (int column = 0; column < kGrassColumns; ++column) {
+        // The columns' own offsets (0.001 beyond the quarter) are far below a texel.
+        const float u = column * kColumnStep * width;
+        const TuftTriangle tuft{u, u + kTipAcross * width, u + kFootAcross * width, float(n)};
+        for (int blade = 0; blade < kBladesPerTuft; ++blade)
+            DrawBlade(canvas, tuft, random, green);
     }
+    TintClearTexels(canvas, green);
     WriteCanvas(context, path, canvas, 4);
 }
 

@@ -74,7 +74,8 @@ struct TerrainSurface {
 void WriteTerrainSurface(const Context& context, const std::string& folder, const TerrainSurface& surface,
                          const std::string& seedName);
 
-// "vegetation/bush.png": 70 grass blades in shades of `green` on a clear background, alpha-tested.
+// "vegetation/bush.png": the grass blades' atlas, four tufts of thin tapering
+// blades in shades of `green` on a clear background, alpha-tested.
 void WriteGrassDecal(const Context& context, const std::string& folder, Colour green);
 
 }  // namespace datagen

@@ -720,6 +720,41 @@ TEST_F(GrassProbe, FarGrassBladeStandsOnItsFootFacingTheCameraAtAnyHeading) {
     }
 }
 
+// A walker's eye over the field as the game projects it (near plane 0.05),
+// looking down onto the grass ahead: a near blade whose foot is within a step
+// of the eye may not fill the view with a few magnified blades; it stays a
+// small tuft (under 2 % of the window), while 4 units away blades stand at
+// their full size (the probes above).
+TEST_F(GrassProbe, NearGrassBladeAtTheEyeStaysSmall) {
+    const float u = 0.25f, t = u + 10.25f, s = 0.95f, eyeHeight = 1.25f;
+    for (float ahead : {0.0f, 0.3f, 0.6f, 1.0f}) {
+        SCOPED_TRACE("foot " + std::to_string(ahead) + " ahead");
+        const Camera cam = {{100, 20 + eyeHeight, 100}, 0, 30};
+        glClear(GL_COLOR_BUFFER_BIT);
+        ApplyCamera(cam);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        gluPerspective(60, 1, 0.05, 1000);
+        glMatrixMode(GL_MODELVIEW);
+        const Axes a = CameraAxes(cam);
+        const Vec3 foot = Vec3{cam.eye.x, 20, cam.eye.z} + Vec3{a.forward.x, 0, a.forward.z} * ahead;
+        const GLuint p = UseGrass(*this, "grass2.frag", "grass2.vert", cam);
+        SetFloat(p, "wind", 0);
+        SetFloat(p, "windstrength", 0);
+        SetVec2(p, "pos", 0, 0);
+        const float position[12] = {foot.x, foot.y, foot.z, -t, foot.x, foot.y, foot.z, t,
+                                    foot.x, foot.y, foot.z, u};
+        const float size[3] = {s, s, s};
+        Draw(GL_TRIANGLES, 3, position, 4, size, 1);
+        std::vector<uint8_t> pixels(kWindow * kWindow * 4);
+        glReadPixels(0, 0, kWindow, kWindow, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        int covered = 0;
+        for (size_t i = 0; i < pixels.size(); i += 4)
+            covered += IsBlack({pixels[i], pixels[i + 1], pixels[i + 2], pixels[i + 3]}) ? 0 : 1;
+        EXPECT_LT(covered, kWindow * kWindow / 50);
+    }
+}
+
 // ---- placement of models -------------------------------------------------------------------
 
 // A model's placement reaches its program once: buildings through "modelview"
