@@ -632,6 +632,8 @@ void CameraAndWorld() {
     StepWeather();
     PlaceCamera();
     UpdateTimeOfDay();
+    // The wind drifts at the mission's strength, or a calm 1.
+    ZAV_CalculateWind((g_mission.m_wind_speed > -1 ? g_mission.m_wind_speed : 1) * 0.8f);
 }
 
 void MissionAndHints() {

@@ -599,11 +599,7 @@ void RenderSunOcclusionPass() {
     glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
 }
 
-void RenderWindPass() {
-    const float wind = g_mission.m_wind_speed > -1 ? g_mission.m_wind_speed : 1;
-    ZAV_CalculateWind(wind * 0.8f);
-    Perspective(rozmx, rozmy);
-}
+void RenderWindPass() { Perspective(rozmx, rozmy); }
 
 namespace {
 
