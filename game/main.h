@@ -27,6 +27,9 @@ struct Sys_WriteResult;
 // ==== frame loop (shell/main.cpp) ======================================================
 
 // Start-up stages, in GameMain's order; the tests that boot the game take them too.
+// Opens the sound device with `initSound` (the engine's ZAV_InitSound) and its
+// pool of sources, and logs either "sound initialized" or "no sound support".
+void StartSound(int (*initSound)());
 // The menu, script and mini fonts at the window's size.
 void LoadFonts();
 // The world's buffers: cells, clouds, terrain, trees, grass, flares, leaves,
@@ -648,6 +651,11 @@ void glPrint(int x, int y, const char* string, int set, float size);
 // The same in the current projection.
 void glPrint2d(int x, int y, const char* string, int set, float size);
 void KillFonts();
+// What a print of `length` characters at `size` covers on a w by h screen, in
+// pixels: every glyph moves the pen alike, and its square is drawn from the
+// pen upwards, its height corrected to the proportions of a 4:3 screen.
+float PrintWidth(int length, float size, int w);
+float PrintHeight(float size, int w, int h);
 
 // ==== placed buildings (world/buildings.cpp) ===========================================
 
@@ -1346,6 +1354,14 @@ void LoadLoadingText(int map);
 // does a full table.
 void LoadLoadingTextFromBytes(const char* data, size_t size);
 void LoadingTerrainTextures(int map);
+// Where the loading screen's pieces stand on a w by h screen, pixels with y up:
+// a caption (its icon and its text, at the current caption's larger size when
+// `current`), and the current caption's card (its tilted screenshot and frame).
+struct PixelBox {
+    float left, bottom, right, top;
+};
+PixelBox LoadingCaptionBox(const loadingtexts& caption, bool current, int w, int h);
+PixelBox LoadingCardBox(int w, int h);
 
 // A mission description cut into lines of about 50 characters for the loading
 // screen: at most MISSION_DESC_MAX_TEXT characters of it are used, a line
@@ -2166,9 +2182,12 @@ struct CreditsInput {
     bool firston = true;
     bool mouse_latch = true;
 };
-// One frame of the credits' keys; true when Esc leaves the screen. Enter and
-// clicks only latch.
-bool CreditsInputStep(CreditsInput& state, bool enter, bool esc, bool mouse_left, float mx, int w);
+// One frame of the credits' keys; true when the screen closes: on Esc, on
+// Enter, or on a click on the Back label (`on_back`: the pointer is on it).
+bool CreditsInputStep(CreditsInput& state, bool enter, bool esc, bool mouse_left, bool on_back);
+// Whether the window pixel (mx, my), y from the top, lies on the Back label as
+// the menu panel shows it, settled, on a w by h screen.
+bool CreditsBackUnderPointer(float mx, float my, int w, int h);
 // The credits screen: scrolls until the end marker is in view and closes on
 // Esc, or when `done` is set or the window is closed. Returns 1.
 int ShowAuthors();
@@ -2221,9 +2240,10 @@ constexpr size_t kLabelLineMax = 79;    // characters of one line
 // Cuts `text` into lines of at most `width` characters at its last blanks (a
 // word longer than a line breaks hard at `width`); clipped to the capacities above.
 std::vector<std::string> WrapLabelText(const char* text, size_t width);
-// Wraps at 24 characters; first line at (x, y), each further one 0.025 H lower,
-// character set 0 at size 0.38. The caller chooses font and colour.
-void BoxDialogLabel(float x, float y, const char* text);
+// Wraps at 24 characters; first line at (x, y), each further one 0.025 H lower
+// (or the line's own height when `size` makes that taller), character set 0 at
+// `size`. The caller chooses font and colour.
+void BoxDialogLabel(float x, float y, const char* text, float size = 0.38f);
 // Wraps at 55 characters; line i (from 1) at (0.41 W, 0.27 H - i 0.028 H),
 // character set 1 at size 0.45. The caller chooses font and colour.
 void MailDialogLabel(const char* text);

@@ -258,7 +258,7 @@ void DrawLabels(const WindowPoint where[HOTSPOT_COUNT]) {
         if (!g_hotspot_live[h])
             continue;
         BoxDialogLabel(static_cast<float>(where[h].x) - 0.11f * Wf(), static_cast<float>(where[h].y) + 0.07f * Wf(),
-                       text[HotspotLabel(h, stats.tutorialdone)].menu);
+                       text[HotspotLabel(h, stats.tutorialdone)].menu, kHotspotLabelSize);
     }
     // A first visit is told where the missions are.
     if (g_hotspot_live[HOTSPOT_COMPUTER] && stats.missions_done < 1 && stats.tutorialdone == 0)

@@ -50,6 +50,9 @@ bool HotspotLive(int px, int py, int W, int H, const HangarEye& eye, const float
 // with the eye project far outside the window (or to no number at all); those
 // land beyond any screen instead of overflowing the int.
 int WholePixel(double coordinate);
+// The hotspots' labels are printed in the mini font at this size, large
+// enough to read on a 1280 x 720 screen.
+constexpr float kHotspotLabelSize = 0.65f;
 // The live hotspot that glows this frame (the highest priority), or -1.
 int GlowingHotspot(const bool live[HOTSPOT_COUNT]);
 
@@ -92,6 +95,9 @@ int StepHelicopter(int heli, int step);
 // The next helicopter that way (wrapping) whose type is there; `heli` itself
 // when no other one is.
 int StepToAvailableHelicopter(int heli, int step, bool (*available)(int heli));
+// The lowest helicopter that `mission` of `map` allows among the types that are
+// there (bit n of `types` for type n), or -1 when it allows none of them.
+int FirstAllowedHelicopter(int map, int mission, unsigned types);
 // The 3D preview's scale for helicopter `heli`; 1 outside the table.
 float HeliPreviewScale(int heli);
 // The helicopter is painted in its other skin except for even types on maps 1, 3 and 5.
@@ -106,10 +112,27 @@ float ComputerTextWidth(int length, float size, int W);
 // The last row whose right-aligned text (ending at 0.33·W) and band hold the
 // pointer, or -1. `lengths` are the four texts' lengths.
 int ComputerRowUnderPointer(int mx, int my, int W, int H, const int lengths[ROW_COUNT]);
-// An arrow button whose left edge is at `left` pixels.
-bool ArrowButtonUnderPointer(float left, int mx, int my, int W, int H);
-constexpr float kPrevArrowX = 0.38f;  // arrow buttons' left edges, fractions of W
-constexpr float kNextArrowX = 0.9f;
+// An arrow button: its left and bottom edges and its size, fractions of the
+// screen's width and height, y up from the bottom.
+struct ArrowBox {
+    float left, bottom, width, height;
+};
+// The previous and the next arrow of a page. On the mission page they flank
+// the map; on the helicopter page they stand below the turning model, whose
+// tail sweeps the page's middle, and above the data lines.
+struct PageArrows {
+    ArrowBox prev, next;
+};
+PageArrows ComputerPageArrows(int page);
+// Whether the pointer (y from the top) is strictly inside the arrow's box.
+bool ArrowButtonUnderPointer(const ArrowBox& box, int mx, int my, int W, int H);
+// The arrow picture: its left half plain, its right half lit, the arrow
+// pointing left. The previous arrow shows it as it is and the next one mirrored,
+// so each points the way it steps. The u range to draw, from the box's left edge.
+struct ArrowTexture {
+    float u1, u2;
+};
+ArrowTexture ArrowButtonTexture(bool next, bool lit);
 
 // The helicopter page's six data lines, top down: ceiling, range, speed,
 // weight, length, height, each after its caption (helicopter texts 5 down to 0).
@@ -195,12 +218,14 @@ struct ComputerContext {
     int W = 800, H = 600;
     int rowLengths[ROW_COUNT] = {};  // lengths of the four row texts
     bool missionHasParts = true;     // a mission whose script gave no parts cannot be accepted
+    unsigned heliTypes = 0xFF;       // bit n: helicopter type n is there
 };
 enum class ComputerOutcome { Stay, Leave, Accept, Escape };
 struct ComputerStepResult {
     ComputerOutcome outcome = ComputerOutcome::Stay;
     int missionStep = 0;  // -1 or +1: load that neighbouring mission
     int heliStep = 0;     // -1 or +1: the helicopter choice moved
+    int heliChoice = -1;  // the helicopter page opened on a locked helicopter: take this one
     bool loadModel = false;  // the wait ran out: load the chosen helicopter's model
 };
 // `escbutton` is the hangar screens' shared Esc latch.

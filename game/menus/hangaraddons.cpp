@@ -64,6 +64,12 @@ int StepToAvailableHelicopter(int heli, int step, bool (*available)(int heli)) {
     return heli;
 }
 
+int FirstAllowedHelicopter(int map, int mission, unsigned types) {
+    for (int heli = 0; heli <= MAX_HELI_TYPE; heli++)
+        if ((types >> heli & 1u) && HeliAvailable(map, mission, heli)) return heli;
+    return -1;
+}
+
 float HeliPreviewScale(int heli) {
     static const float kScale[8] = {1.0f, 0.96f, 0.46f, 0.26f, 0.5f, 0.56f, 0.58f, 0.5f};
     return heli >= 0 && heli < 8 ? kScale[heli] : 1.0f;
@@ -97,9 +103,24 @@ int ComputerRowUnderPointer(int mx, int my, int W, int H, const int lengths[ROW_
     return under;
 }
 
-bool ArrowButtonUnderPointer(float left, int mx, int my, int W, int H) {
-    const float sizeX = 0.04f * W, sizeY = 0.04f * H;
-    return mx > left && mx < left + sizeX && my > 0.45f * H - sizeY && my < 0.45f * H;
+PageArrows ComputerPageArrows(int page) {
+    constexpr float kSize = 0.04f;
+    if (page == ROW_HELICOPTER) {
+        // Under the model's skids, over the first data line.
+        return {{0.44f, 0.3f, kSize, kSize}, {0.83f, 0.3f, kSize, kSize}};
+    }
+    return {{0.38f, 0.55f, kSize, kSize}, {0.9f, 0.55f, kSize, kSize}};
+}
+
+bool ArrowButtonUnderPointer(const ArrowBox& box, int mx, int my, int W, int H) {
+    const float left = box.left * W, right = left + box.width * W;
+    const float top = (1 - box.bottom - box.height) * H, bottom = (1 - box.bottom) * H;
+    return mx > left && mx < right && my > top && my < bottom;
+}
+
+ArrowTexture ArrowButtonTexture(bool next, bool lit) {
+    const float from = lit ? 0.5f : 0;
+    return next ? ArrowTexture{from + 0.5f, from} : ArrowTexture{from, from + 0.5f};
 }
 
 // The arrows of the shown page that stand under the pointer; a missing arrow
@@ -113,8 +134,9 @@ static void FindArrowsUnderPointer(ComputerState& state, const ComputerContext& 
         prevShown = PrevMissionButtonShown(c.mission);
         nextShown = NextMissionButtonShown(c.developer, c.map, c.mission, c.maxlevel, c.maxmission);
     }
-    state.prevmiss = prevShown && ArrowButtonUnderPointer(kPrevArrowX * c.W, in.mx, in.my, c.W, c.H);
-    state.nextmiss = nextShown && ArrowButtonUnderPointer(kNextArrowX * c.W, in.mx, in.my, c.W, c.H);
+    const PageArrows arrows = ComputerPageArrows(state.option);
+    state.prevmiss = prevShown && ArrowButtonUnderPointer(arrows.prev, in.mx, in.my, c.W, c.H);
+    state.nextmiss = nextShown && ArrowButtonUnderPointer(arrows.next, in.mx, in.my, c.W, c.H);
 }
 
 static void ActOnClick(ComputerState& state, const ComputerContext& c, ComputerStepResult& result) {
@@ -152,6 +174,18 @@ static void ActOnClick(ComputerState& state, const ComputerContext& c, ComputerS
     }
 }
 
+// The helicopter page opens on a helicopter the mission allows: a locked
+// choice gives way to the first allowed one.
+static void OpenOnAllowedHelicopter(ComputerState& state, const ComputerContext& c, ComputerStepResult& result) {
+    if (HeliAvailable(c.map, c.mission, c.numheli)) return;
+    const int allowed = FirstAllowedHelicopter(c.map, c.mission, c.heliTypes);
+    if (allowed < 0) return;
+    result.heliChoice = allowed;
+    state.helwait = 100;
+    state.katx = 40;
+    state.view3d = false;
+}
+
 ComputerStepResult ComputerStep(ComputerState& state, const ComputerContext& c, const ScreenInput& in,
                                 bool& escbutton) {
     ComputerStepResult result;
@@ -174,7 +208,11 @@ ComputerStepResult ComputerStep(ComputerState& state, const ComputerContext& c, 
         result.loadModel = true;
         state.view3d = true;
     }
-    if (click) ActOnClick(state, c, result);
+    if (click) {
+        const int pageBefore = state.option;
+        ActOnClick(state, c, result);
+        if (state.option == ROW_HELICOPTER && pageBefore != ROW_HELICOPTER) OpenOnAllowedHelicopter(state, c, result);
+    }
     if (result.outcome != ComputerOutcome::Stay) return result;
 
     if (in.esc && !escbutton) {
@@ -715,18 +753,17 @@ void DrawComputerRows(const ComputerState& state) {
     glColor4f(1, 1, 1, 1);
 }
 
-// The page's two arrows; a lit one is under the pointer. The next arrow is the
-// previous one mirrored.
+void DrawArrow(const ArrowBox& box, bool next, bool lit) {
+    const ArrowTexture u = ArrowButtonTexture(next, lit);
+    Picture(Tex(kTexArrow), u.u1, u.u2, box.left * Wf(), (box.left + box.width) * Wf(), box.bottom * Hf(),
+            (box.bottom + box.height) * Hf());
+}
+
+// The page's two arrows; a lit one is under the pointer.
 void DrawArrows(const ComputerState& state, bool prevShown, bool nextShown) {
-    const float w = 0.04f * Wf(), h = 0.04f * Hf(), y = 0.55f * Hf();
-    if (prevShown) {
-        const float u = state.prevmiss ? 0.5f : 0;
-        Picture(Tex(kTexArrow), u, u + 0.5f, kPrevArrowX * Wf(), kPrevArrowX * Wf() + w, y, y + h);
-    }
-    if (nextShown) {
-        const float u = state.nextmiss ? 1 : 0.5f;
-        Picture(Tex(kTexArrow), u, u - 0.5f, kNextArrowX * Wf(), kNextArrowX * Wf() + w, y, y + h);
-    }
+    const PageArrows arrows = ComputerPageArrows(state.option);
+    if (prevShown) DrawArrow(arrows.prev, false, state.prevmiss);
+    if (nextShown) DrawArrow(arrows.next, true, state.nextmiss);
 }
 
 bool MissionHasParts() { return g_mission.m_part != nullptr && g_mission.m_part_max > 0; }
@@ -883,13 +920,16 @@ ComputerContext CurrentComputerContext() {
     for (int row = 0; row < ROW_COUNT; row++)
         c.rowLengths[row] = static_cast<int>(strlen(text[ComputerRowText(row)].menu));
     c.missionHasParts = MissionHasParts();
+    c.heliTypes = 0;
+    for (int heli = 0; heli <= MAX_HELI_TYPE; heli++)
+        if (HelicopterTypeAvailable(heli)) c.heliTypes |= 1u << heli;
     return c;
 }
 
 // Slot 0 of the vehicles holds the running game's helicopter; a browsed type
 // is read into it for its data sheet, then the running one is read back.
-void ChangeHelicopter(int step) {
-    numheli = StepToAvailableHelicopter(numheli, step, HelicopterTypeAvailable);
+void ChooseHelicopter(int heli) {
+    numheli = heli;
     LoadHeliPreviewTexture(numheli);
     if (HelicopterTypeAvailable(numheli)) {
         LoadVehicleData(0, numheli, false);
@@ -949,7 +989,9 @@ bool DrawMonitorBackground(bool active) {
             glEnable(GL_DEPTH_TEST);
             CheckMissionWeather();
         }
-        if (step.heliStep != 0) ChangeHelicopter(step.heliStep);
+        if (step.heliStep != 0)
+            ChooseHelicopter(StepToAvailableHelicopter(numheli, step.heliStep, HelicopterTypeAvailable));
+        if (step.heliChoice >= 0) ChooseHelicopter(step.heliChoice);
 
         DrawComputerFrame(state, in);
         switch (step.outcome) {

@@ -97,8 +97,9 @@ void CheckAuthors() {
 float CreditsLineHeight(const authors& line, int w, int h) {
     if (line.texture != 0)
         return static_cast<float>(h) * line.textureheight;
-    const float glyph = std::trunc(48.0f * static_cast<float>(w) * 0.00085f);
-    return ScreenShape(w, h) * line.size * glyph;
+    // As tall as the glyphs the line is printed with: a shorter line let the
+    // letters of neighbouring lines run into each other on the turned panel.
+    return PrintHeight(line.size, w, h);
 }
 
 float CreditsLineTop(float clock, float above, int h) {
@@ -131,27 +132,66 @@ bool CreditsEndInView(float clock, int w, int h) {
     return in_view;
 }
 
-bool CreditsInputStep(CreditsInput& state, bool enter, bool esc, bool mouse_left, float mx, int w) {
+bool CreditsInputStep(CreditsInput& state, bool enter, bool esc, bool mouse_left, bool on_back) {
     if (!mouse_left)
         state.firston = false;
     const bool click = mouse_left && !state.mouse_latch;
     state.mouse_latch = mouse_left;
+    // The screen shows "Back": Enter and a click on it leave as Esc does.
     bool leave = false;
-    if (!state.firston && ((enter && !but_ent) || (click && mx < static_cast<float>(974 * w / 1280)) ||
-                           (esc && !but_esc))) {
+    if (!state.firston && ((enter && !but_ent) || (click && on_back) || (esc && !but_esc))) {
         but_ent = but_esc = true;
-        leave = esc;
+        leave = true;
     }
     if (!esc)
         but_esc = false;
+    // Enter pressed in the menu to open the credits leaves its latch set.
+    if (!enter)
+        but_ent = false;
     return leave;
+}
+
+// ---- the Back label on the panel -------------------------------------------------------
+
+namespace {
+
+constexpr int kTextBack = 13;
+
+// The menu panel at rest: the menu framebuffer's picture on a quad
+// 2 * 5.625 * W/H by 12 units, turned by 15 degrees about the vertical and
+// standing 11 units ahead (and 1 to the left), seen in a 65 degree perspective.
+MenuPoint PanelPointOnScreen(float px, float py, int w, int h) {
+    const float W = static_cast<float>(w), H = static_cast<float>(h), aspect = W / H;
+    const float halfWidth = 5.625f * aspect;
+    const float x = -halfWidth + 2 * halfWidth * px / W, y = -6 + 12 * py / H;
+    const float turn = 15 * 0.017453292f;
+    const float eyeX = x * std::cos(turn) - 1, eyeZ = -x * std::sin(turn) - 11;
+    const float focal = 1 / std::tan(32.5f * 0.017453292f);
+    const float ndcX = focal / aspect * eyeX / -eyeZ, ndcY = focal * y / -eyeZ;
+    return {(ndcX + 1) / 2 * W, (1 - ndcY) / 2 * H};
+}
+
+// The Back label in the menu framebuffer: printed at (0.1 W, 0.1 H).
+PixelBox BackLabelBox(int w, int h) {
+    const float x = std::trunc(0.1f * static_cast<float>(w)), y = std::trunc(0.1f * static_cast<float>(h));
+    const int length = static_cast<int>(strlen(text[kTextBack].menu));
+    return {x, y, x + PrintWidth(length, menufontsize, w), y + PrintHeight(menufontsize, w, h)};
+}
+
+}  // namespace
+
+bool CreditsBackUnderPointer(float mx, float my, int w, int h) {
+    const PixelBox label = BackLabelBox(w, h);
+    const MenuPoint a = PanelPointOnScreen(label.left, label.bottom, w, h);
+    const MenuPoint b = PanelPointOnScreen(label.right, label.bottom, w, h);
+    const MenuPoint c = PanelPointOnScreen(label.right, label.top, w, h);
+    const MenuPoint d = PanelPointOnScreen(label.left, label.top, w, h);
+    return MousePointCollisionQuad2d(mx, my, a.x, a.y, b.x, b.y, c.x, c.y, d.x, d.y);
 }
 
 // ---- the screen ----------------------------------------------------------------------
 
 namespace {
-
-constexpr int kTextBack = 13;
 
 void DrawCreditsLines(int w, int h) {
     UseFont(font_script, 1);
@@ -203,7 +243,9 @@ int ShowAuthors() {
         MenuBeginPage();
         const bool enter = ZAV_GetKeyboardState(ZAVK_ENTER) || ZAV_GetKeyboardEvent(ZAVK_ENTER);
         const bool esc = ZAV_GetKeyboardState(ZAVK_ESCAPE) || ZAV_GetKeyboardEvent(ZAVK_ESCAPE);
-        if (CreditsInputStep(keys, enter, esc, ZAV_GetMouseButton(ZAV_MOUSE1), static_cast<float>(mx), scwidth)) {
+        const bool onBack =
+            CreditsBackUnderPointer(static_cast<float>(mx), static_cast<float>(my), scwidth, scheight);
+        if (CreditsInputStep(keys, enter, esc, ZAV_GetMouseButton(ZAV_MOUSE1), onBack)) {
             ZAV_PlaySound(sfx[SFX_MENUHIT]);
             break;
         }

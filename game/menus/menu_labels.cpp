@@ -24,6 +24,10 @@ void PrintLabelLines(const std::vector<std::string>& lines, float x, float y, fl
                   set, size);
 }
 
+// The height a line of the mini font takes at `size`: its letters fill about
+// three quarters of the glyph's square.
+float LabelLineHeight(float size) { return 0.75f * PrintHeight(size, scwidth, scheight); }
+
 }  // namespace
 
 std::vector<std::string> WrapLabelText(const char* text, size_t width) {
@@ -58,8 +62,9 @@ std::vector<std::string> WrapLabelText(const char* text, size_t width) {
     return lines;
 }
 
-void BoxDialogLabel(float x, float y, const char* text) {
-    PrintLabelLines(WrapLabelText(text, 24), x, y, 0.025f * static_cast<float>(scheight), 0, 0.38f);
+void BoxDialogLabel(float x, float y, const char* text, float size) {
+    const float step = std::max(0.025f * static_cast<float>(scheight), LabelLineHeight(size));
+    PrintLabelLines(WrapLabelText(text, 24), x, y, step, 0, size);
 }
 
 void MailDialogLabel(const char* text) {

@@ -95,7 +95,10 @@ void InstallReaders() {
 // ---- slot readers ---------------------------------------------------------------------
 
 void PlayerInputStateKeyboard(ZAV_PlayerInputStateData* data) {
-    data->m_state = ZAV_GetKeyboardState(data->m_index) ? 1.0f : 0.0f;
+    // A key pressed and released between two pumps counts for the frame after
+    // them: at a low frame rate a whole press can fall between two pumps.
+    const bool down = ZAV_GetKeyboardState(data->m_index) || ZAV_GetKeyboardEvent(data->m_index);
+    data->m_state = down ? 1.0f : 0.0f;
 }
 
 void PlayerInputStateJoypad(ZAV_PlayerInputStateData* data) {

@@ -104,6 +104,17 @@ void glPrint2d(int x, int y, const char* string, int, float size) {
     glPopMatrix();
 }
 
+float PrintWidth(int length, float size, int w) {
+    const float advance = static_cast<float>(static_cast<int>(w * 31 * 0.00065));
+    return static_cast<float>(length) * advance * size;
+}
+
+float PrintHeight(float size, int w, int h) {
+    // The glyph size LoadFonts builds the fonts at.
+    const float glyph = static_cast<float>(static_cast<int>(static_cast<float>(w) * 48 * 0.001f));
+    return glyph * size * (static_cast<float>(h) / static_cast<float>(w)) / 0.75f;
+}
+
 void KillFonts() {
     for (int& first : base) {
         if (first)

@@ -6,6 +6,8 @@
 // swaps of the loading background and the hangar's helicopter preview.
 #include <GL/glew.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -52,19 +54,29 @@ void DrawSquare(unsigned int texture, float x, float y, float h) {
     DrawBQuad(static_cast<int>(texture), 0, 1, 0, 1, x - h, x + h, y + h, y - h);
 }
 
+// The card: centred at (0.85 W, 0.26 H), turned by 4 degrees; the screenshot
+// a square of half-size 0.15 H, the frame 0.025 H lower, 0.9 times as wide as
+// its half-height of 0.178 H.
+constexpr float kCardX = 0.85f, kCardY = 0.26f, kCardTurn = 4;
+constexpr float kShotHalf = 0.15f, kFrameDrop = 0.025f, kFrameHalf = 0.178f, kFrameShape = 0.9f;
+// Caption sizes: the current caption's and the others'.
+constexpr float kCurrentSize = 0.585f, kOtherSize = 0.45f;
+constexpr float kIconHalf = 0.015f;  // of the width; half as large again for the current caption
+
 // The current caption, enlarged: its screenshot, tilted, in a white frame,
 // with the caption in small black letters below it.
 void DrawCurrentShot(int index, const char* caption) {
     const float w = static_cast<float>(scwidth), h = static_cast<float>(scheight);
     glPushMatrix();
-    glTranslatef(0.85f * w, 0.26f * h, 0);
-    glRotatef(4, 0, 0, 1);
-    const float shot = 0.15f * h;
+    glTranslatef(kCardX * w, kCardY * h, 0);
+    glRotatef(kCardTurn, 0, 0, 1);
+    const float shot = kShotHalf * h;
     DrawBQuad(static_cast<int>(shotstexture), static_cast<float>(index) / kShotsInStrip,
               static_cast<float>(index + 1) / kShotsInStrip, 0, 1, -shot, shot, shot, -shot);
-    glTranslatef(0, -0.025f * h, 0);
-    const float frame = 0.178f * h;
-    DrawBQuad(static_cast<int>(gTexture[kScreenshotFrame]), 0, 1, 0, 1, -0.9f * frame, 0.9f * frame, frame, -frame);
+    glTranslatef(0, -kFrameDrop * h, 0);
+    const float frame = kFrameHalf * h;
+    DrawBQuad(static_cast<int>(gTexture[kScreenshotFrame]), 0, 1, 0, 1, -kFrameShape * frame, kFrameShape * frame,
+              frame, -frame);
     glTranslatef(-0.09f * w, -0.153f * h, 0);
     glColor4f(0, 0, 0, 1);
     UseFont(font_mini, 2);
@@ -80,10 +92,10 @@ void DrawCaptions() {
     for (int i = 0; i + 1 < ileloadtext; ++i) {
         const bool isCurrent = i == current;
         const float x = loadtext[i].x * w, y = (1 - loadtext[i].y) * h;
-        DrawSquare(gTexture[kCaptionIcon], x, y, 0.015f * w * (isCurrent ? 1.5f : 1.0f));
+        DrawSquare(gTexture[kCaptionIcon], x, y, kIconHalf * w * (isCurrent ? 1.5f : 1.0f));
         char caption[LOADING_TEXT_NAME_SIZE + 1];
         snprintf(caption, sizeof(caption), " %s", loadtext[i].name);
-        glPrint2d(static_cast<int>(x), static_cast<int>(y), caption, 0, isCurrent ? 0.585f : 0.45f);
+        glPrint2d(static_cast<int>(x), static_cast<int>(y), caption, 0, isCurrent ? kCurrentSize : kOtherSize);
         if (misjaczynie) {
             if (const game_missions_part_t* part = MissionCurrentPart())
                 LoadingMissionDesc(part->m_text_monitor ? part->m_text_monitor : part->m_text);
@@ -102,6 +114,29 @@ void DrawSpinner() {
 }
 
 }  // namespace
+
+PixelBox LoadingCaptionBox(const loadingtexts& caption, bool current, int w, int h) {
+    const float x = caption.x * static_cast<float>(w), y = (1 - caption.y) * static_cast<float>(h);
+    const float size = current ? kCurrentSize : kOtherSize;
+    // Printed after a blank; the line end read with it prints nothing.
+    const int length = 1 + static_cast<int>(strcspn(caption.name, "\r\n"));
+    return {x, y, x + PrintWidth(length, size, w), y + PrintHeight(size, w, h)};
+}
+
+PixelBox LoadingCardBox(int w, int h) {
+    const float W = static_cast<float>(w), H = static_cast<float>(h);
+    const float turn = kCardTurn * 0.017453292f, c = std::cos(turn), s = std::sin(turn);
+    // The frame holds the screenshot; its corners, turned about the card's centre.
+    const float halfX = kFrameShape * kFrameHalf * H, halfY = kFrameHalf * H, drop = -kFrameDrop * H;
+    PixelBox box{W, H, 0, 0};
+    for (float sx : {-1.0f, 1.0f})
+        for (float sy : {-1.0f, 1.0f}) {
+            const float px = sx * halfX, py = drop + sy * halfY;
+            const float x = kCardX * W + px * c - py * s, y = kCardY * H + px * s + py * c;
+            box = {std::min(box.left, x), std::min(box.bottom, y), std::max(box.right, x), std::max(box.top, y)};
+        }
+    return box;
+}
 
 void loadingtab() {
     const float w = static_cast<float>(scwidth), h = static_cast<float>(scheight);

@@ -240,15 +240,6 @@ void MakeQuadric() {
     gluQuadricTexture(quadric, GL_TRUE);
 }
 
-// Without a sound device play goes on silently: every sound call is a no-op.
-void StartSound() {
-    if (ZAV_InitSound())
-        ZAV_InitSoundSource(24);
-    else
-        AddToLog("no sound support");
-    AddToLog("sound initialized");
-}
-
 void StartPhysics() {
     if (!InitPhysic())
         FatalError("physic error");
@@ -433,6 +424,18 @@ void ClearAndSwapTwice() {
 
 // ---- start-up stages the test boots share ------------------------------------------
 
+// Without a sound device play goes on silently: every sound call is a no-op.
+// The log says which of the two came about, once.
+void StartSound(int (*initSound)()) {
+    if (initSound() == 0) {
+        AddToLog("no sound support");
+        return;
+    }
+    ZAV_InitSoundSource(24);
+    AddToLog("sound initialized");
+}
+
+
 void LoadFonts() {
     ZAV_Disable(ZAV_MIPMAP);
     ZAV_SetFilter(GL_LINEAR, GL_LINEAR);
@@ -516,7 +519,7 @@ void StartUpGame(int argc, char** argv) {
     SetModelModes();
     ZAV_GUIInit();
     MakeQuadric();
-    StartSound();
+    StartSound(ZAV_InitSound);
     StartPhysics();
     StartInputAndTextures();
     CaptureMouseAndSeed();

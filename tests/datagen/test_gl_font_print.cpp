@@ -13,6 +13,7 @@
 #include "image.h"
 #include "image/zav_image.h"
 #include "main.h"
+#include "menus/hangar_rules.h"
 #include "test_support.h"
 #include "texture_state.h"
 
@@ -117,6 +118,36 @@ TEST_F(GeneratedFontPrint, WordInkMatchesTheAtlas) {
         EXPECT_NEAR(ink.low, kGlyph - 1 - ToScreen(bottom), 2);
         KillFonts();
     }
+}
+
+// The hangar's hotspot labels (the mini font, printed by BoxDialogLabel) read
+// at 1280 x 720: the capitals of "Tutorial flight" stand at least 10 pixels tall.
+TEST_F(GeneratedFontPrint, HotspotLabelsAreLargeEnoughToRead) {
+    const datagen::Image atlas = datagen::RenderFontAtlas(datagen::FontLook::Mini, kCell);
+    koravel_test::WriteBytes(dir.file("font.png"), datagen::EncodePng(atlas));
+    ASSERT_NE(LoadFont(dir.file("font.png").c_str(), kGlyph), 0u);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, kWidth, 0, kHeight, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glDisable(GL_DEPTH_TEST);
+
+    const int x = 100, y = 300;
+    BoxDialogLabel(x, y, "T", kHotspotLabelSize);
+    const ScreenBox capital = ScreenInk(x, y, kGlyph, kGlyph);
+    ASSERT_GE(capital.high, 0) << "nothing printed";
+    EXPECT_GE(capital.high + 1 - capital.low, 10);
+
+    // The whole label: one line, as wide as its 15 pen steps less the margins.
+    glClear(GL_COLOR_BUFFER_BIT);
+    BoxDialogLabel(x, y, "Tutorial flight", kHotspotLabelSize);
+    const ScreenBox label = ScreenInk(0, 0, kWidth, kHeight);
+    EXPECT_LE(label.right + 1 - label.left, PrintWidth(15, kHotspotLabelSize, kWidth));
+    EXPECT_GE(label.right + 1 - label.left, PrintWidth(27, kHotspotLabelSize, kWidth) / 2);
+    EXPECT_LE(label.high + 1 - label.low, PrintHeight(kHotspotLabelSize, kWidth, kHeight));
+    KillFonts();
 }
 
 }  // namespace

@@ -254,6 +254,46 @@ TEST_F(InstrumentPictures, StatusIconsHaveAnOffAndAnOnCell) {
     }
 }
 
+// The hangar computer's arrow button: both cells (plain, lit) point left, the
+// way "previous" goes; the game mirrors the picture for "next".
+TEST_F(InstrumentPictures, TheArrowButtonPointsLeftInBothCells) {
+    const Texels button = Open("gfx/nextprevbutton.png");
+    ASSERT_TRUE(button.surface);
+    const int w = button.surface->w, h = button.surface->h;
+    ASSERT_EQ(w, 2 * h);
+    for (int cell = 0; cell < 2; ++cell) {
+        const float cx = h * (cell + 0.5f), cy = h * 0.5f;
+        float left = cx, right = cx;  // the white arrow's reach, inside the ring
+        for (int y = 0; y < h; ++y)
+            for (int x = cell * h; x < (cell + 1) * h; ++x) {
+                const uint8_t* p = button.at(x, y);
+                const bool white = p[3] > 200 && p[0] > 220 && p[1] > 220 && p[2] > 220;
+                if (white && std::hypot(x + 0.5f - cx, y + 0.5f - cy) < 0.3f * h) {
+                    left = std::min(left, x + 0.5f);
+                    right = std::max(right, x + 0.5f);
+                }
+            }
+        EXPECT_GT(cx - left, 1.3f * (right - cx)) << "cell " << cell << ": the tip is on the left";
+    }
+}
+
+// The hangar map draws one icon as a quarter of u and the whole of v: each icon
+// picture is one row of four marker cells. (A 4 x 4 atlas showed a column of
+// four icons squeezed into every icon: towers on the map.)
+TEST_F(InstrumentPictures, MapIconsAreStripsOfFourCells) {
+    for (const char* relative : {"gfx/maps/mapicons.png", "gfx/maps/mapiconsmissions.png"}) {
+        SCOPED_TRACE(relative);
+        const Texels icons = Open(relative);
+        ASSERT_TRUE(icons.surface);
+        const int w = icons.surface->w, h = icons.surface->h;
+        ASSERT_EQ(w, 4 * h);
+        for (int cell = 0; cell < 4; ++cell) {
+            EXPECT_GT(icons.at(cell * h + h / 2, h / 2)[3], 200) << "a marker fills cell " << cell;
+            EXPECT_LT(icons.at(cell * h, 0)[3], 40) << "cell " << cell << " has clear corners";
+        }
+    }
+}
+
 // Same bytes every run, for a subset that crosses every stage.
 TEST(PicturesDeterminism, TwoRunsWriteTheSameBytes) {
     const std::vector<datagen::Picture> subset = {

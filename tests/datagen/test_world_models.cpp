@@ -235,6 +235,52 @@ TEST_F(WorldModels, HangarInteriorHasThreeTexturedGroupsAndTheThreeScreens) {
     }
 }
 
+// The bounds of a model's vertices, or of one group's.
+struct ModelBounds {
+    float lo[3] = {1e9f, 1e9f, 1e9f}, hi[3] = {-1e9f, -1e9f, -1e9f};
+    void Add(ZAV_Ms3d_model& model, int vertex) {
+        float p[3];
+        model.GetVertexPosition(vertex, p);
+        for (int a = 0; a < 3; ++a)
+            lo[a] = std::min(lo[a], p[a]), hi[a] = std::max(hi[a], p[a]);
+    }
+};
+
+ModelBounds GroupBounds(ZAV_Ms3d_model& model, int group) {
+    ModelBounds b;
+    for (int k = 0; k < model.GetGroupNumTriangles(group); ++k)
+        for (int c = 0; c < 3; ++c)
+            b.Add(model, model.GetTriangleVertexIndex(model.GetGroupTriangleIndex(group, k), c));
+    return b;
+}
+
+// The glow round the computer, the television and the tablet frames the
+// screen it marks: it holds the screen and reaches at most 10 cm beyond it.
+TEST_F(WorldModels, TheScreensGlowsFrameTheirScreens) {
+    ZAV_Ms3d_model interior;
+    ASSERT_TRUE(Load(interior, File("models/hangar/interior.ms3d")));
+    const struct {
+        int group;
+        const char* glow;
+    } screens[] = {{3, "models/menuitems/monitor.ms3d"}, {4, "models/menuitems/tv.ms3d"},
+                   {5, "models/menuitems/tablet.ms3d"}};
+    for (const auto& screen : screens) {
+        SCOPED_TRACE(screen.glow);
+        ZAV_Ms3d_model glow;
+        ASSERT_TRUE(Load(glow, File(screen.glow)));
+        ModelBounds shape;
+        for (int v = 0; v < glow.GetNumVertices(); ++v)
+            shape.Add(glow, v);
+        const ModelBounds marked = GroupBounds(interior, screen.group);
+        for (int a = 0; a < 3; ++a) {
+            EXPECT_LE(shape.lo[a], marked.lo[a]) << "axis " << a;
+            EXPECT_GE(shape.hi[a], marked.hi[a]) << "axis " << a;
+            EXPECT_LE(marked.lo[a] - shape.lo[a], 0.1f) << "axis " << a;
+            EXPECT_LE(shape.hi[a] - marked.hi[a], 0.1f) << "axis " << a;
+        }
+    }
+}
+
 TEST_F(WorldModels, BaseModelsOfTheBootLoaderLoad) {
     const char* const files[] = {
         "models/sky/sphere.ms3d",           "models/disk.ms3d",

@@ -43,6 +43,7 @@ constexpr Point kComputerMissionRow = {250, 111};     // band 0.17..0.2 H
 constexpr Point kComputerHelicopterRow = {250, 135};  // band 0.21..0.24 H
 constexpr Point kComputerAcceptRow = {250, 501};      // band 0.82..0.85 H
 constexpr Point kComputerNextArrow = {736, 258};      // x 0.9..0.94 W, y 0.41..0.45 H
+constexpr Point kComputerNextHeliArrow = {680, 408};  // x 0.83..0.87 W, y 0.66..0.7 H
 
 // The folder the program runs from: the game enters it at start-up.
 std::string ProgramFolder() {
@@ -216,7 +217,7 @@ private:
             Reached(kStepHelicopterChosen);
             return;
         }
-        Click(kComputerNextArrow);
+        Click(kComputerNextHeliArrow);
     }
 
     void Accept() {

@@ -1,6 +1,6 @@
 // The player's road once: a fresh folder, a name typed on the profile screen,
-// "play", the hangar's computer (mission 1 of map 1, then the helicopter page
-// stepped to helicopter 1, the one that mission allows), accept, the level
+// "play", the hangar's computer (mission 1 of map 1, then the helicopter page,
+// which opens on helicopter 1, the one that mission allows), accept, the level
 // start, the walk to the helicopter, the training flight (hold the zone over
 // the town, land on the base pad with the engine off), out of the helicopter,
 // the base zone's menu into the hangar, and out by the hangar's door.

@@ -40,19 +40,51 @@ const std::string kHangar = "models/hangar/";
 // The hangar hall: x -21..19, z -15..15, 12 high; the office corner at low x, high z.
 constexpr float kX0 = -21, kX1 = 19, kZ0 = -15, kZ1 = 15, kHeight = 12;
 
+// An axis-aligned box of the hangar, from its least to its greatest corner.
+struct Bounds {
+    Vec3 min, max;
+};
+
+// The three screens of the office corner. The computer and the television
+// face the eye (towards -x), standing in planes of constant x; the tablet
+// lies flat on the desk.
+const Bounds kComputerScreen{{-15.25f, 0.85f, 8.6f}, {-15.25f, 1.3f, 9.2f}};
+const Bounds kTelevisionScreen{{-14.36f, 1.25f, 4.7f}, {-14.36f, 2.1f, 5.9f}};
+const Bounds kTabletScreen{{-15.3f, 0.77f, 9.6f}, {-15.1f, 0.77f, 9.8f}};
+
+// A glow shape snug round a flat screen: `margin` beyond its edges and a
+// centimetre to either side of its plane, so that the blurred glow frames it.
+Bounds Around(const Bounds& screen, float margin) {
+    const auto reach = [margin](float lo, float hi) { return lo == hi ? 0.01f : margin; };
+    const Vec3 m{reach(screen.min.x, screen.max.x), reach(screen.min.y, screen.max.y),
+                 reach(screen.min.z, screen.max.z)};
+    return {screen.min - m, screen.max + m};
+}
+
 struct Hotspot {
     const char* file;
-    Vec3 at, size;
+    Bounds glow;
 };
-// Where the hub's hotspots are, and the glow shape drawn round each.
+// The glow shape drawn round each of the hub's hotspots.
 const Hotspot kHotspots[] = {
-    {"models/menuitems/monitor.ms3d", {-15.2f, 1.1f, 8.9f}, {0.7f, 0.5f, 0.12f}},
-    {"models/menuitems/tablet.ms3d", {-15.2f, 0.86f, 9.7f}, {0.3f, 0.03f, 0.22f}},
-    {"models/menuitems/tv.ms3d", {-14.3f, 1.7f, 5.3f}, {1.3f, 0.8f, 0.12f}},
-    {"models/menuitems/stats.ms3d", {-19.7f, 1.7f, 9.1f}, {0.12f, 1.2f, 1.8f}},
-    {"models/menuitems/exit.ms3d", {-19.85f, 1.08f, 13.42f}, {0.15f, 2.2f, 1.1f}},
-    {"models/menuitems/freeflight.ms3d", {-16.58f, 1.08f, 5.13f}, {0.5f, 0.5f, 0.5f}},
+    {"models/menuitems/monitor.ms3d", Around(kComputerScreen, 0.03f)},
+    {"models/menuitems/tablet.ms3d", Around(kTabletScreen, 0.02f)},
+    {"models/menuitems/tv.ms3d", Around(kTelevisionScreen, 0.04f)},
+    {"models/menuitems/stats.ms3d", {{-19.76f, 1.1f, 8.2f}, {-19.64f, 2.3f, 10.0f}}},
+    {"models/menuitems/exit.ms3d", {{-19.925f, -0.02f, 12.87f}, {-19.775f, 2.18f, 13.97f}}},
+    {"models/menuitems/freeflight.ms3d", {{-16.83f, 0.83f, 4.88f}, {-16.33f, 1.33f, 5.38f}}},
 };
+
+// A screen's picture quad, its corners counter-clockwise as the eye sees it
+// from the -x side, or from above for the flat tablet.
+void ScreenQuad(WorldMesh& mesh, const Bounds& b) {
+    if (b.min.y == b.max.y)
+        mesh.PictureQuad({b.min.x, b.min.y, b.min.z}, {b.min.x, b.min.y, b.max.z}, {b.max.x, b.min.y, b.max.z},
+                         {b.max.x, b.min.y, b.min.z});
+    else
+        mesh.PictureQuad({b.min.x, b.min.y, b.min.z}, {b.min.x, b.min.y, b.max.z}, {b.min.x, b.max.y, b.max.z},
+                         {b.min.x, b.max.y, b.min.z});
+}
 
 // A plain tiling texture and its normal map, for the hangar's materials.
 void WriteSurface(const Context& context, const std::string& name, Colour a, Colour b, int period, float bump) {
@@ -137,11 +169,11 @@ void WriteInterior(const Context& context) {
         mesh.Box({x - 0.05f, 0, -14.5f}, {x + 0.05f, 0.9f, -13.7f});
     // Screens face the eye (towards -x), each showing its picture whole.
     mesh.AddGroup("computer screen", screen);
-    mesh.PictureQuad({-15.25f, 0.85f, 8.6f}, {-15.25f, 0.85f, 9.2f}, {-15.25f, 1.3f, 9.2f}, {-15.25f, 1.3f, 8.6f});
+    ScreenQuad(mesh, kComputerScreen);
     mesh.AddGroup("tv screen", screen);
-    mesh.PictureQuad({-14.36f, 1.25f, 4.7f}, {-14.36f, 1.25f, 5.9f}, {-14.36f, 2.1f, 5.9f}, {-14.36f, 2.1f, 4.7f});
+    ScreenQuad(mesh, kTelevisionScreen);
     mesh.AddGroup("tablet screen", screen);
-    mesh.PictureQuad({-15.3f, 0.77f, 9.6f}, {-15.3f, 0.77f, 9.8f}, {-15.1f, 0.77f, 9.8f}, {-15.1f, 0.77f, 9.6f});
+    ScreenQuad(mesh, kTabletScreen);
     mesh.Save(OutputPath(context, kHangar + "interior.ms3d"));
 }
 
@@ -204,8 +236,7 @@ void WriteMenuItems(const Context& context) {
     for (const Hotspot& spot : kHotspots) {
         WorldMesh mesh;
         mesh.AddGroup("glow", mesh.AddMaterial("glow", ""));
-        const Vec3 half = spot.size * 0.5f;
-        mesh.Box(spot.at - half, spot.at + half, true);
+        mesh.Box(spot.glow.min, spot.glow.max, true);
         mesh.Save(OutputPath(context, spot.file));
     }
 }

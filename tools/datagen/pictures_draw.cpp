@@ -111,6 +111,15 @@ void WriteCanvas(const Context& context, const std::string& path, const Canvas& 
         WritePng(context, path, canvas.ToImage(channels));
 }
 
+void WriteCanvasBottomRowFirst(const Context& context, const std::string& path, const Canvas& canvas) {
+    Canvas stored(canvas.w, canvas.h);
+    const size_t row = size_t(canvas.w) * 4;
+    for (int y = 0; y < canvas.h; ++y)
+        std::copy_n(canvas.px.begin() + std::ptrdiff_t(row * size_t(canvas.h - 1 - y)), row,
+                    stored.px.begin() + std::ptrdiff_t(row * size_t(y)));
+    WriteCanvas(context, path, stored);
+}
+
 float Smooth(float e0, float e1, float x) {
     const float t = std::clamp((x - e0) / (e1 - e0), 0.0f, 1.0f);
     return t * t * (3 - 2 * t);

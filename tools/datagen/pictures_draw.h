@@ -41,6 +41,10 @@ int PictureSize(const Context& context, int size);
 
 // Writes the canvas as PNG (RGBA) or DDS by the path's suffix.
 void WriteCanvas(const Context& context, const std::string& path, const Canvas& canvas, int channels = 4);
+// For pictures the game draws on quads whose v = 0 edge is the bottom (the
+// texture loader puts a file's first row at v = 0): drawn upright on the
+// canvas, stored bottom row first.
+void WriteCanvasBottomRowFirst(const Context& context, const std::string& path, const Canvas& canvas);
 
 // Shapes; coordinates in texels, (0, 0) the top left corner of the picture.
 void FillRect(Canvas& canvas, float x0, float y0, float x1, float y1, Colour colour, float radius = 0);

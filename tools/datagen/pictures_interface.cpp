@@ -19,16 +19,9 @@ const Colour kShadow{0.0f, 0.0f, 0.0f, 0.55f};
 
 Colour WithAlpha(Colour c, float a) { return {c.r, c.g, c.b, a}; }
 
-// The instruments draw their pictures on quads whose v = 0 edge is the bottom,
-// and the texture loader puts a file's first row at v = 0: so these pictures
-// are drawn upright here and stored bottom row first.
+// The instruments draw their pictures on quads whose v = 0 edge is the bottom.
 void WriteInstrument(const Context& context, const std::string& path, const Canvas& canvas) {
-    Canvas stored(canvas.w, canvas.h);
-    const size_t row = size_t(canvas.w) * 4;
-    for (int y = 0; y < canvas.h; ++y)
-        std::copy_n(canvas.px.begin() + std::ptrdiff_t(row * size_t(canvas.h - 1 - y)), row,
-                    stored.px.begin() + std::ptrdiff_t(row * size_t(y)));
-    WriteCanvas(context, path, stored);
+    WriteCanvasBottomRowFirst(context, path, canvas);
 }
 
 // A gauge body: a dark face with a metal bezel, shared by every round meter.
@@ -581,7 +574,8 @@ void NextPrevButton(const Context& context, const std::string& path) {
         const float c = h * (half + 0.5f), m = h * 0.5f;
         FillCircle(canvas, c, m, h * 0.44f, half ? kAmber : kPanel);
         Ring(canvas, c, m, h * 0.42f, h * 0.04f, kWhite);
-        FillPolygon(canvas, {c - h * 0.12f, m - h * 0.2f, c + h * 0.2f, m, c - h * 0.12f, m + h * 0.2f}, kWhite);
+        // The arrow points left, the way "previous" goes; the next button is drawn mirrored.
+        FillPolygon(canvas, {c + h * 0.12f, m - h * 0.2f, c - h * 0.2f, m, c + h * 0.12f, m + h * 0.2f}, kWhite);
     }
     WriteCanvas(context, path, canvas);
 }

@@ -2,6 +2,7 @@
 // monitor frame and the icons drawn on the maps.
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "pictures_draw.h"
 
@@ -102,12 +103,6 @@ void Cross(Canvas& canvas, float cx, float cy, float s, Colour colour) {
     FillRect(canvas, cx - s * 0.32f, cy - s * 0.1f, cx + s * 0.32f, cy + s * 0.1f, colour);
 }
 
-void Flame(Canvas& canvas, float cx, float cy, float s, Colour colour) {
-    FillCircle(canvas, cx, cy + s * 0.12f, s * 0.22f, colour);
-    FillPolygon(canvas, {cx - s * 0.21f, cy + s * 0.08f, cx, cy - s * 0.38f, cx + s * 0.21f, cy + s * 0.08f}, colour);
-    FillCircle(canvas, cx, cy + s * 0.18f, s * 0.1f, {1, 0.9f, 0.4f});
-}
-
 void Anchor(Canvas& canvas, float cx, float cy, float s, Colour colour) {
     Ring(canvas, cx, cy - s * 0.3f, s * 0.07f, s * 0.05f, colour);
     Line(canvas, cx, cy - s * 0.22f, cx, cy + s * 0.32f, s * 0.06f, colour);
@@ -123,30 +118,29 @@ void Pad(Canvas& canvas, float cx, float cy, float s, Colour colour) {
 
 using Symbol = void (*)(Canvas&, float, float, float, Colour);
 
-// A 4 x 4 atlas of round markers with symbols.
-void IconAtlas(const Context& context, const std::string& path, const std::vector<std::pair<Symbol, Colour>>& icons) {
-    const int cell = PictureSize(context, 64), s = cell * 4;
-    Canvas canvas(s, s);
-    for (size_t i = 0; i < icons.size() && i < 16; ++i) {
-        const float cx = cell * (i % 4 + 0.5f), cy = cell * (i / 4 + 0.5f);
+// A strip of four round markers with symbols, one cell each along u: the
+// hangar map draws one cell (a quarter of u, the whole of v) per icon, on a
+// quad whose v = 0 edge is the bottom.
+void IconStrip(const Context& context, const std::string& path, const std::pair<Symbol, Colour> (&icons)[4]) {
+    const int cell = PictureSize(context, 64);
+    Canvas canvas(cell * 4, cell);
+    for (int i = 0; i < 4; ++i) {
+        const float cx = cell * (i + 0.5f), cy = cell * 0.5f;
         FillCircle(canvas, cx, cy + cell * 0.02f, cell * 0.46f, kShadow);
         FillCircle(canvas, cx, cy, cell * 0.44f, {0.08f, 0.1f, 0.12f, 0.85f});
         icons[i].first(canvas, cx, cy, cell * 0.8f, icons[i].second);
     }
-    WriteCanvas(context, path, canvas);
+    WriteCanvasBottomRowFirst(context, path, canvas);
 }
 
+// The places of the map: hospital, port, airport, helipad.
 void MapIcons(const Context& context, const std::string& path) {
-    IconAtlas(context, path,
-              {{HeliSymbol, kAmber}, {Target, kRed}, {Person, kWhite}, {Cross, kRed}, {Flame, kAmber},
-               {Anchor, kBlue}, {Pad, kGreen}, {HeliSymbol, kWhite}, {Target, kGreen}, {Person, kAmber},
-               {Cross, kGreen}, {Flame, kRed}, {Anchor, kWhite}, {Pad, kAmber}, {Target, kBlue}, {Person, kGreen}});
+    IconStrip(context, path, {{Cross, kRed}, {Anchor, kBlue}, {HeliSymbol, kWhite}, {Pad, kGreen}});
 }
+// A mission's objectives: a target point, a search area, a place to set a
+// load down, an object to hook.
 void MissionIcons(const Context& context, const std::string& path) {
-    IconAtlas(context, path,
-              {{Person, kWhite}, {Flame, kAmber}, {Anchor, kBlue}, {Cross, kRed}, {Pad, kGreen}, {Target, kRed},
-               {HeliSymbol, kAmber}, {Person, kAmber}, {Flame, kRed}, {Anchor, kWhite}, {Cross, kGreen},
-               {Pad, kAmber}, {Target, kGreen}, {HeliSymbol, kWhite}, {Person, kGreen}, {Target, kBlue}});
+    IconStrip(context, path, {{Target, kRed}, {Person, kAmber}, {Target, kGreen}, {Anchor, kWhite}});
 }
 
 void MapArrow(const Context& context, const std::string& path) {

@@ -40,6 +40,7 @@ struct Spot {
     int x, y;
 };
 constexpr Spot kHeliRow{260, 135}, kLeaveRow{260, 477}, kAcceptRow{260, 501}, kNextArrow{736, 258};
+constexpr Spot kNextHeliArrow{680, 408};  // the helicopter page's next arrow, below the model
 
 // The yaw and pitch (degrees) that look from the hangar's eye at a hotspot.
 void AnglesTo(int hotspot, float& yaw, float& pitch) {
@@ -184,7 +185,7 @@ TEST_F(Hangar, TheComputersArrowsChangeTheMissionAndTheHelicopter) {
     Click(3);                      // the computer opens after the hub's frame 3
     ClickAt(8, kNextArrow);        // mission 2 (developer mode: any mission)
     ClickAt(14, kHeliRow);         // the helicopter page
-    ClickAt(20, kNextArrow);       // helicopter 1
+    ClickAt(20, kNextHeliArrow);   // helicopter 1
     ClickAt(26, kLeaveRow);        // back in the hangar
     harness->KeyTap(34, ZAVK_ESCAPE);
     EXPECT_EQ(Run(80), 0);
@@ -199,14 +200,18 @@ TEST_F(Hangar, TheComputersArrowsChangeTheMissionAndTheHelicopter) {
     ExpectCleanedUp();
 }
 
+// Mission 1 allows helicopter 1 only. The helicopter page opens on it when
+// the chosen one is locked; a locked one browsed to there starts nothing.
 TEST_F(Hangar, AcceptStartsMissionOneOnlyWithAnAllowedHelicopter) {
     struct Case {
         int numheli;
+        bool browseOn;  // the next arrow before accept
         int result;
         bool locked;
+        int flown;
     };
-    for (const Case c : {Case{1, 1, false}, Case{0, 0, true}}) {
-        SCOPED_TRACE("helicopter " + std::to_string(c.numheli));
+    for (const Case c : {Case{1, false, 1, false, 1}, Case{0, false, 1, false, 1}, Case{1, true, 0, true, 2}}) {
+        SCOPED_TRACE("helicopter " + std::to_string(c.numheli) + (c.browseOn ? ", browsing on" : ""));
         harness.reset();
         harness = std::make_unique<GameHarness>();
         harness->PrefillTimeScale();
@@ -215,12 +220,15 @@ TEST_F(Hangar, AcceptStartsMissionOneOnlyWithAnAllowedHelicopter) {
         AimAt(HOTSPOT_COMPUTER);
         Click(3);
         ClickAt(8, kHeliRow);
-        ClickAt(14, kAcceptRow);
-        harness->KeyTap(22, ZAVK_ESCAPE);  // out of the computer when it stays
-        harness->KeyTap(28, ZAVK_ESCAPE);  // out of the hangar
-        EXPECT_EQ(Run(80), c.result);
+        if (c.browseOn)
+            ClickAt(14, kNextHeliArrow);
+        ClickAt(20, kAcceptRow);
+        harness->KeyTap(28, ZAVK_ESCAPE);  // out of the computer when it stays
+        harness->KeyTap(34, ZAVK_ESCAPE);  // out of the hangar
+        EXPECT_EQ(Run(90), c.result);
         EXPECT_FALSE(done);
         EXPECT_EQ(undiscov, c.locked) << "the lock shows";
+        EXPECT_EQ(numheli, c.flown);
         EXPECT_EQ(g_mission.m_num, 1);
         EXPECT_GT(g_mission.m_part_max, 0);
         ExpectCleanedUp();

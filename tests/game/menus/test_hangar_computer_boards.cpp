@@ -2,8 +2,10 @@
 // and rating.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "menus/hangar_rules.h"
 
@@ -123,21 +125,62 @@ TEST(ComputerPointer, RowsAndArrowsAtBothScreenSizes) {
 
     struct Arrow {
         int W, H;
-        float left;
+        bool next;
         int mx, my;
         bool under;
     };
-    // At 1280 x 720 the previous arrow spans x 486.4..537.6 and y 295.2..324.
+    // At 1280 x 720 the mission page's previous arrow spans x 486.4..537.6 and y 295.2..324.
+    const PageArrows mission = ComputerPageArrows(ROW_MISSION);
     const Arrow arrows[] = {
-        {1280, 720, kPrevArrowX, 500, 300, true},  {1280, 720, kPrevArrowX, 486, 300, false},
-        {1280, 720, kPrevArrowX, 537, 300, true},  {1280, 720, kPrevArrowX, 538, 300, false},
-        {1280, 720, kPrevArrowX, 500, 295, false}, {1280, 720, kPrevArrowX, 500, 324, false},
-        {1280, 720, kNextArrowX, 1160, 310, true}, {800, 600, kNextArrowX, 721, 260, true},
-        {800, 600, kNextArrowX, 720, 260, false},  {800, 600, kNextArrowX, 721, 270, false},
+        {1280, 720, false, 500, 300, true},  {1280, 720, false, 486, 300, false},
+        {1280, 720, false, 537, 300, true},  {1280, 720, false, 538, 300, false},
+        {1280, 720, false, 500, 295, false}, {1280, 720, false, 500, 324, false},
+        {1280, 720, true, 1160, 310, true},  {800, 600, true, 721, 260, true},
+        {800, 600, true, 720, 260, false},   {800, 600, true, 721, 270, false},
     };
     for (const Arrow& a : arrows)
-        EXPECT_EQ(ArrowButtonUnderPointer(a.left * a.W, a.mx, a.my, a.W, a.H), a.under)
+        EXPECT_EQ(ArrowButtonUnderPointer(a.next ? mission.next : mission.prev, a.mx, a.my, a.W, a.H), a.under)
             << a.W << "x" << a.H << " at " << a.mx << ", " << a.my;
+}
+
+// The arrow picture points left: the previous arrow shows it as drawn, the next
+// one mirrored; both stand where they step to, clear of the page's contents.
+TEST(HangarComputer, EachArrowPointsWhereItStepsAndStandsClearOfTheHelicopter) {
+    for (int page : {ROW_MISSION, ROW_HELICOPTER}) {
+        const PageArrows arrows = ComputerPageArrows(page);
+        EXPECT_LT(arrows.prev.left + arrows.prev.width, arrows.next.left) << "page " << page;
+    }
+    for (bool lit : {false, true}) {
+        const ArrowTexture prev = ArrowButtonTexture(false, lit), next = ArrowButtonTexture(true, lit);
+        EXPECT_LT(prev.u1, prev.u2) << "the previous arrow keeps the picture's left";
+        EXPECT_GT(next.u1, next.u2) << "the next arrow turns it to the right";
+        const float half = lit ? 0.5f : 0;
+        EXPECT_FLOAT_EQ(std::min(prev.u1, prev.u2), half);
+        EXPECT_FLOAT_EQ(std::min(next.u1, next.u2), half);
+    }
+    // Clear of what the helicopter page prints (fractions, y up): the name's
+    // line, the data lines (the first at 0.245 H, 0.45 high letters of 61 px at
+    // 1280 x 720: up to 0.274 H; 27 characters from 0.41 W), the lock and its
+    // two lines. The turning model stands above 0.4 H; its tail sweeps 0.31 W
+    // to 0.97 W there.
+    struct Box {
+        const char* what;
+        float left, bottom, right, top;
+    };
+    const float dataTop = 0.245f + 61 * 0.45f * 0.75f / 720;
+    const Box printed[] = {
+        {"the name", 0.48f, 0.84f, 0.83f, 0.88f},
+        {"the data lines", 0.41f, 0.12f, 0.41f + ComputerTextWidth(27, 0.45f, 1280) / 1280, dataTop},
+        {"the lock", 0.84f, 0.11f, 0.9075f, 0.26f},
+        {"the model", 0.31f, 0.4f, 0.97f, 1.0f},
+    };
+    const PageArrows arrows = ComputerPageArrows(ROW_HELICOPTER);
+    for (const ArrowBox& box : {arrows.prev, arrows.next})
+        for (const Box& b : printed) {
+            const bool apart = box.bottom >= b.top || box.bottom + box.height <= b.bottom ||
+                               box.left >= b.right || box.left + box.width <= b.left;
+            EXPECT_TRUE(apart) << "the arrow at " << box.left << " and " << b.what;
+        }
 }
 
 TEST(StatsBoard, StarRating) {

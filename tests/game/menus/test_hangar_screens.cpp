@@ -10,12 +10,14 @@ constexpr int W = 800, H = 600;
 
 // Pointer spots at 800 x 600. The four row texts are ten characters long, so
 // they span x 167.28..264; the rows' bands are y 102..120, 126..144, 468..486
-// and 492..510 from the top. The arrows span y 246..270.
+// and 492..510 from the top. The mission page's arrows span y 246..270, the
+// helicopter page's y 396..420.
 struct Spot {
     int x, y;
 };
 constexpr Spot kMissionRow{200, 110}, kHeliRow{200, 135}, kLeaveRow{200, 477}, kAcceptRow{200, 500};
 constexpr Spot kPrevArrow{320, 260}, kNextArrow{736, 260}, kNowhere{600, 400};
+constexpr Spot kPrevHeliArrow{368, 408}, kNextHeliArrow{680, 408};
 
 ScreenInput At(Spot spot, bool left = false, bool esc = false) {
     ScreenInput in;
@@ -46,21 +48,63 @@ ComputerStepResult ClickAt(ComputerState& state, const ComputerContext& c, Spot 
 }
 
 TEST(ComputerScreen, AcceptFirstShowsTheHelicopterPageThenStartsOnlyWithAnAllowedHelicopter) {
+    // Map 1, mission 1 allows helicopter 1 only. A locked helicopter browsed to
+    // on the page stays locked: accept then starts nothing.
     struct Case {
         int numheli;
+        bool browsedTo;  // chosen on the page, after it opened
         ComputerOutcome second;
         bool lock;
     };
-    const Case cases[] = {{1, ComputerOutcome::Accept, false}, {0, ComputerOutcome::Stay, true}};
+    const Case cases[] = {{1, false, ComputerOutcome::Accept, false}, {0, true, ComputerOutcome::Stay, true}};
     for (const Case& c : cases) {
         ComputerState state;
         bool esc = false;
-        const ComputerContext context = MapOneMissionOne(c.numheli);
+        ComputerContext context = MapOneMissionOne(c.browsedTo ? 1 : c.numheli);
         EXPECT_EQ(ClickAt(state, context, kAcceptRow, esc).outcome, ComputerOutcome::Stay);
         EXPECT_EQ(state.option, ROW_HELICOPTER) << "helicopter " << c.numheli;
+        context.numheli = c.numheli;
         EXPECT_EQ(ClickAt(state, context, kAcceptRow, esc).outcome, c.second) << "helicopter " << c.numheli;
         EXPECT_EQ(state.undiscov, c.lock);
         EXPECT_EQ(state.allowtostart, !c.lock);
+    }
+}
+
+TEST(ComputerScreen, TheHelicopterPageOpensOnTheFirstHelicopterTheMissionAllows) {
+    struct Case {
+        const char* what;
+        int map, mission, numheli;
+        unsigned types;
+        Spot opener;
+        int choice;  // -1: the choice stays
+    };
+    const Case cases[] = {
+        {"locked, by the row", 1, 1, 0, 0xFF, kHeliRow, 1},
+        {"locked, by accept", 1, 3, 0, 0xFF, kAcceptRow, 2},  // mission 3 allows 2 and 4
+        {"the first allowed type is missing", 1, 3, 0, 0xFF & ~(1u << 2), kHeliRow, 4},
+        {"allowed already", 1, 3, 4, 0xFF, kHeliRow, -1},
+        {"nothing allowed on map 6", 6, 1, 0, 0xFF, kHeliRow, -1},
+        {"nothing allowed in mission 10", 1, 10, 0, 0xFF, kHeliRow, -1},
+    };
+    for (const Case& c : cases) {
+        ComputerState state;
+        bool esc = false;
+        ComputerContext context = MapOneMissionOne(c.numheli);
+        context.map = c.map;
+        context.maxlevel = c.map;
+        context.mission = c.mission;
+        context.heliTypes = c.types;
+        const ComputerStepResult r = ClickAt(state, context, c.opener, esc);
+        EXPECT_EQ(state.option, ROW_HELICOPTER) << c.what;
+        EXPECT_EQ(r.heliChoice, c.choice) << c.what;
+        if (c.choice >= 0) {
+            EXPECT_FALSE(state.view3d) << c.what;
+            EXPECT_EQ(state.helwait, 100) << c.what;
+        }
+        // Once open, the page keeps what the player browses to.
+        context.numheli = 0;
+        EXPECT_EQ(ClickAt(state, context, kNowhere, esc).heliChoice, -1) << c.what;
+        EXPECT_EQ(ClickAt(state, context, kHeliRow, esc).heliChoice, -1) << c.what;
     }
 }
 
@@ -109,10 +153,12 @@ TEST(ComputerScreen, ArrowsStepTheChoiceOnlyWhereTheyAreShown) {
         {ROW_MISSION, 2, 1, kPrevArrow, -1, 0},
         {ROW_MISSION, 2, 1, kNextArrow, 1, 0},     // below the highest mission reached (3)
         {ROW_MISSION, 3, 1, kNextArrow, 0, 0},     // at it
-        {ROW_HELICOPTER, 1, 0, kPrevArrow, 0, 0},  // no helicopter before 0
-        {ROW_HELICOPTER, 1, 3, kPrevArrow, 0, -1},
-        {ROW_HELICOPTER, 1, 7, kNextArrow, 0, 0},  // none after 7
-        {ROW_HELICOPTER, 1, 6, kNextArrow, 0, 1},
+        {ROW_HELICOPTER, 1, 0, kPrevHeliArrow, 0, 0},  // no helicopter before 0
+        {ROW_HELICOPTER, 1, 3, kPrevHeliArrow, 0, -1},
+        {ROW_HELICOPTER, 1, 7, kNextHeliArrow, 0, 0},  // none after 7
+        {ROW_HELICOPTER, 1, 6, kNextHeliArrow, 0, 1},
+        {ROW_HELICOPTER, 1, 3, kPrevArrow, 0, 0},  // where the mission page has its arrows
+        {ROW_HELICOPTER, 1, 3, kNextArrow, 0, 0},
     };
     for (const Case& c : cases) {
         ComputerState state;
@@ -140,7 +186,7 @@ TEST(ComputerScreen, TheModelLoadsOnceTheWaitRunsOutAndThenTurns) {
     ComputerStep(state, context, At(kNowhere), esc);
     EXPECT_NEAR(state.katx, 40.2f, 1e-4f);
     // A new helicopter hides the model and waits 100 again.
-    ClickAt(state, context, kNextArrow, esc);
+    ClickAt(state, context, kNextHeliArrow, esc);
     EXPECT_FALSE(state.view3d);
     EXPECT_EQ(state.katx, 40);
 }

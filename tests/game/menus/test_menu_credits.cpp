@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "main.h"
@@ -28,15 +29,32 @@ TEST_F(Credits, LineHeightsFollowSizeAndScreen) {
         float height;
     };
     const Case cases[] = {
-        {"a name at 1280 x 720", text_line, 1280, 720, 15.6f},
-        {"a heading at 1280 x 720", heading, 1280, 720, 23.4f},
+        {"a name at 1280 x 720", text_line, 1280, 720, 18.3f},
+        {"a heading at 1280 x 720", heading, 1280, 720, 27.45f},
         {"the logo at 1280 x 720", danaa[24], 1280, 720, 81.0f},
-        {"a name at 800 x 600", text_line, 800, 600, 12.8f},
-        {"a blank line takes its height", danaa[0], 1280, 720, 15.6f},
+        {"a name at 800 x 600", text_line, 800, 600, 15.2f},
+        {"a blank line takes its height", danaa[0], 1280, 720, 18.3f},
     };
     for (const Case& c : cases)
         EXPECT_NEAR(CreditsLineHeight(c.line, c.w, c.h), c.height, 1e-3) << c.what;
     EXPECT_FLOAT_EQ(danaa[24].texturewidth * 1280, 512);
+}
+
+// Each text line's letters (the glyph squares of its print) stay inside its
+// own band, between its top and the next line's top, on every screen.
+TEST_F(Credits, EveryTextLineHoldsItsLetters) {
+    for (const auto& screen : {std::pair<int, int>{1280, 720}, {800, 600}, {1920, 1080}, {1024, 768}}) {
+        const int w = screen.first, h = screen.second;
+        std::vector<float> tops;
+        ForEachCreditsLine(0, w, h, [&](const authors&, float top, float) { tops.push_back(top); });
+        for (int line = 0; line + 1 < kCreditsLines; ++line) {
+            if (danaa[line].texture != 0 || danaa[line].name[0] == 0)
+                continue;
+            const float band = tops[line] - tops[line + 1];
+            EXPECT_GE(band + 1e-3f, PrintHeight(danaa[line].size, w, h))
+                << danaa[line].name << " at " << w << "x" << h;
+        }
+    }
 }
 
 TEST(CreditsFade, WholeInTheBandAndFadingOver100PixelsBeyond) {
@@ -81,33 +99,41 @@ TEST_F(Credits, TableHoldsOurOwnLinesAndTheLibraries) {
         EXPECT_EQ(danaa[line].ending, line == 86) << line;
 }
 
-TEST(CreditsKeys, OnlyEscLeavesAndNotWhileTheOpeningClickIsHeld) {
+TEST(CreditsKeys, EscEnterAndAClickOnBackLeaveButNotWhileTheOpeningClickIsHeld) {
     struct Frame {
-        bool enter, esc, mouse;
+        bool enter, esc, mouse, on_back;
         bool leaves;
     };
     struct Case {
         const char* what;
         bool esc_latched;  // Esc was acted on before the screen opened
+        bool enter_latched;  // Enter too
         std::vector<Frame> frames;
     };
     const Case cases[] = {
-        {"Esc leaves", false, {{false, false, false, false}, {false, true, false, true}}},
-        {"Enter and a click keep it open", false,
-         {{false, false, false, false}, {true, false, false, false}, {false, false, true, false}}},
-        {"Esc with the opening click still held", false,
-         {{false, true, true, false}, {false, true, true, false}, {false, false, false, false},
-          {false, true, false, true}}},
-        {"Esc held on from the menu needs a release", true,
-         {{false, true, false, false}, {false, false, false, false}, {false, true, false, true}}},
+        {"Esc leaves", false, false, {{false, false, false, false, false}, {false, true, false, false, true}}},
+        {"Enter leaves", false, false, {{false, false, false, false, false}, {true, false, false, false, true}}},
+        {"a click on Back leaves", false, false,
+         {{false, false, false, true, false}, {false, false, true, true, true}}},
+        {"a click elsewhere keeps it open", false, false,
+         {{false, false, false, false, false}, {false, false, true, false, false}}},
+        {"Esc with the opening click still held", false, false,
+         {{false, true, true, false, false}, {false, true, true, false, false}, {false, false, false, false, false},
+          {false, true, false, false, true}}},
+        {"the opening click held on Back", false, false,
+         {{false, false, true, true, false}, {false, false, true, true, false}}},
+        {"Esc held on from the menu needs a release", true, false,
+         {{false, true, false, false, false}, {false, false, false, false, false}, {false, true, false, false, true}}},
+        {"Enter held on from the menu needs a release", false, true,
+         {{true, false, false, false, false}, {false, false, false, false, false}, {true, false, false, false, true}}},
     };
     for (const Case& c : cases) {
-        but_ent = false;
+        but_ent = c.enter_latched;
         but_esc = c.esc_latched;
         CreditsInput state;
         for (size_t i = 0; i < c.frames.size(); ++i) {
             const Frame& f = c.frames[i];
-            EXPECT_EQ(CreditsInputStep(state, f.enter, f.esc, f.mouse, 100, 1280), f.leaves)
+            EXPECT_EQ(CreditsInputStep(state, f.enter, f.esc, f.mouse, f.on_back), f.leaves)
                 << c.what << ", frame " << i;
         }
     }

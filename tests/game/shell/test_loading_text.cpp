@@ -2,13 +2,18 @@
 // mission description cut into lines.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "main.h"
+#include "test_support.h"
 
 namespace {
+
+using koravel_test::ReadBytes;
 
 int ReadCaptions(const std::string& text) {
     LoadLoadingTextFromBytes(text.data(), text.size());
@@ -148,6 +153,53 @@ TEST(MissionDescription, ALongTextKeepsToTheTable) {
 TEST(MissionDescription, NoTextNoLines) {
     Lines lines;
     EXPECT_EQ(LoadingMissionDescLines(nullptr, lines), 0);
+}
+
+// Every generated map's captions, at the size they grow to when current, stay
+// on the screen, apart from each other and clear of the current caption's card
+// in the lower right, on wide and on square screens.
+TEST(LoadingText, GeneratedCaptionsStayOnTheScreenAndClearOfTheCard) {
+    auto overlap = [](const PixelBox& a, const PixelBox& b) {
+        return a.left < b.right && b.left < a.right && a.bottom < b.top && b.bottom < a.top;
+    };
+    int maps = 0;
+    for (int map = 1; map <= 6; ++map) {
+        char path[160];
+        snprintf(path, sizeof path, "%s/gfx/maps/map%02d/loading.txt", KORAVEL_RUNTIME_DIR, map);
+        const std::string bytes = ReadBytes(path);
+        if (bytes.empty())
+            continue;
+        ++maps;
+        ReadCaptions(bytes);
+        for (const auto& screen : {std::pair<int, int>{1280, 720}, {1920, 1080}, {1024, 768}, {800, 600}}) {
+            const int w = screen.first, h = screen.second;
+            const PixelBox card = LoadingCardBox(w, h);
+            for (int i = 0; i + 1 < ileloadtext; ++i) {
+                const PixelBox box = LoadingCaptionBox(loadtext[i], true, w, h);
+                SCOPED_TRACE(testing::Message() << "map " << map << " at " << w << "x" << h << ": "
+                                                << loadtext[i].name);
+                EXPECT_FALSE(overlap(box, card));
+                EXPECT_GE(box.left, 0);
+                EXPECT_LE(box.right, w);
+                EXPECT_GE(box.bottom, 0);
+                EXPECT_LE(box.top, h);
+                for (int j = 0; j + 1 < ileloadtext; ++j)
+                    if (j != i)
+                        EXPECT_FALSE(overlap(box, LoadingCaptionBox(loadtext[j], false, w, h))) << loadtext[j].name;
+            }
+        }
+    }
+    EXPECT_GE(maps, 5);
+}
+
+// The card's corners at 1280 x 720: the frame, 0.9 * 0.178 H to each side and
+// 0.178 H up and down of a point 0.025 H below the centre, turned by 4 degrees.
+TEST(LoadingText, TheCardLiesInTheLowerRight) {
+    const PixelBox card = LoadingCardBox(1280, 720);
+    EXPECT_NEAR(card.left, 965.3f, 0.5f);
+    EXPECT_NEAR(card.right, 1213.3f, 0.5f);
+    EXPECT_NEAR(card.bottom, 33.4f, 0.5f);
+    EXPECT_NEAR(card.top, 305.1f, 0.5f);
 }
 
 }  // namespace

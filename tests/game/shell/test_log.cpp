@@ -40,6 +40,24 @@ TEST(Log, WritesNothingBeforeThePerUserFolderIsKnown) {
     EXPECT_TRUE(szPathlogg.empty()) << "no path under the file system's root is tried";
 }
 
+// Start-up says once what became of the sound: a missing device is not also
+// reported as initialised.
+TEST(Log, SoundStartLogsOneLineForWhatHappened) {
+    struct Case {
+        int (*init)();
+        const char* line;
+    };
+    const Case cases[] = {
+        {[] { return 0; }, "no sound support"},
+        {[] { return 1; }, "sound initialized"},
+    };
+    for (const Case& c : cases) {
+        ScopedUserFolder folder;
+        StartSound(c.init);
+        EXPECT_EQ(LogLines(folder), Lines{c.line});
+    }
+}
+
 // The redirect changes the process's standard streams, so it runs in a child.
 class LogRedirectTest : public ::testing::Test {
 protected:
