@@ -22,6 +22,7 @@ using namespace koravel_test;
 constexpr float kTownX = 7450, kTownZ = 6350;
 constexpr float kPadX = 3300, kPadZ = 5470;
 constexpr float kCruiseAbove = 40;
+constexpr float kCruise = 40;  // units a second on the two long legs, braking in time
 
 void TrainingFlight(FlightContext& c) {
     const FlightState& s = c.state;
@@ -32,13 +33,14 @@ void TrainingFlight(FlightContext& c) {
                 c.phase = 1;
             break;
         case 1:  // to the town, and hold the zone there
-            c.pilot.Hold(DistanceTo(s, kTownX, kTownZ) > 30 ? FlyTo(s, kTownX, kTownZ, s.ground + kCruiseAbove)
-                                                             : HoverOver(s, kTownX, kTownZ, s.ground + kCruiseAbove));
+            c.pilot.Hold(DistanceTo(s, kTownX, kTownZ) > 30
+                             ? CruiseTo(s, kTownX, kTownZ, s.ground + kCruiseAbove, kCruise)
+                             : HoverOver(s, kTownX, kTownZ, s.ground + kCruiseAbove));
             if (g_mission.m_part_num >= 1)
                 c.phase = 2;
             break;
         case 2:  // back over the pad
-            c.pilot.Hold(FlyTo(s, kPadX, kPadZ, s.ground + kCruiseAbove));
+            c.pilot.Hold(CruiseTo(s, kPadX, kPadZ, s.ground + kCruiseAbove, kCruise));
             if (DistanceTo(s, kPadX, kPadZ) < 6 && std::fabs(s.vx) + std::fabs(s.vz) < 2)
                 c.phase = 3;
             break;
@@ -67,11 +69,10 @@ TEST(PlayerRoad, FromATypedNameThroughTheComputerToTheLevelStart) {
     ExpectScenarioReachesPlay(options);
 }
 
-// The whole road takes far more frames than a test run may on a software
-// renderer: it flies when KORAVEL_E2E_FLIGHT is set.
+// The whole road, flown with one play frame in 300 drawn.
 TEST(PlayerRoad, FromATypedNameThroughTheTrainingFlightToTheHangarsDoor) {
     ScenarioOptions options = Road();
-    options.frameLimit = 20000;
+    options.frameLimit = 28000;
     ScenarioResult result = RunScenario(options);
     ASSERT_TRUE(result.progress && result.run);
     SCOPED_TRACE(result.Account());

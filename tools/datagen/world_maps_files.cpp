@@ -25,6 +25,9 @@ void WriteViews(const Context& context, const MapDesign& design);
 
 namespace {
 
+constexpr int kAirfieldMap = 6;
+constexpr float kAirfieldPilotHeading = 180;
+
 // Red allows trees (above 5); green carries the wood's density.
 void WriteVegetation(const Context& context, const MapDesign& d, const HeightField& field) {
     const Image image = PaintMapPicture(1024, [&](float x, float z, uint8_t* p) {
@@ -137,7 +140,10 @@ void WriteBuildings(const Context& context, const MapDesign& d, const HeightFiel
 // A name line, then label and value lines; the reader eats one character
 // after every value, so the later labels start with a blank.
 void WriteMapIni(const Context& context, const MapDesign& d) {
-    const FootStart pilot = PilotBesideHelicopter(d.basePad.x, d.basePad.z, d.startHeading);
+    // The airfield is flown in the add-on airplane, not from the pad: its pilot
+    // starts by the hangar door, looking down the apron to the airplane.
+    const FootStart pilot = d.number == kAirfieldMap ? FootStart{d.baseZone.x, d.baseZone.z, kAirfieldPilotHeading}
+                                                     : PilotBesideHelicopter(d.basePad.x, d.basePad.z, d.startHeading);
     const std::pair<const char*, std::string> entries[] = {
         {"startx", Value(d.basePad.x)},  {" startz", Value(d.basePad.z)},    {" startr", Value(d.startHeading)},
         {" pilotx", Value(pilot.x)},     {" pilotz", Value(pilot.z)},        {" pilotr", Value(pilot.heading)},
