@@ -9,16 +9,22 @@ endif()
 
 if(KORAVEL_DATAGEN_INSTRUMENTED)
   include(ExternalProject)
-  cmake_host_system_information(RESULT datagen_cores QUERY NUMBER_OF_LOGICAL_CORES)
   set(datagen_build ${CMAKE_BINARY_DIR}/datagen-build)
+  # Its configure and build write their output into log files (under
+  # koravel_datagen_plain-prefix/src/koravel_datagen_plain-stamp), shown only
+  # when they fail, so the outer build stays as quiet as its own configure.
   ExternalProject_Add(koravel_datagen_plain
     SOURCE_DIR ${CMAKE_SOURCE_DIR}
     BINARY_DIR ${datagen_build}
     CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release -DKORAVEL_DATAGEN_ONLY=ON
                -DCMAKE_C_COMPILER=${CMAKE_C_COMPILER} -DCMAKE_CXX_COMPILER=${CMAKE_CXX_COMPILER}
-    BUILD_COMMAND ${CMAKE_COMMAND} --build ${datagen_build} --target koravel_datagen --parallel ${datagen_cores}
+    BUILD_COMMAND ${CMAKE_COMMAND} -DDATAGEN_BUILD_DIR=${datagen_build}
+                  -P ${CMAKE_SOURCE_DIR}/cmake/DataGeneratorBuild.cmake
     BUILD_BYPRODUCTS ${datagen_build}/bin/koravel_datagen
     INSTALL_COMMAND ""
+    LOG_CONFIGURE ON
+    LOG_BUILD ON
+    LOG_OUTPUT_ON_FAILURE ON
     BUILD_ALWAYS ON)
   set(datagen_program ${datagen_build}/bin/koravel_datagen)
   set(datagen_target koravel_datagen_plain)

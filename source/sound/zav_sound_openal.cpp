@@ -2,6 +2,7 @@
 // one from, and the plays themselves with their per-sound controls.
 #include "sound/zav_sound_openal.h"
 
+#include <dlfcn.h>
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
@@ -197,7 +198,38 @@ ZAV_Sound& ZAV_Sound::operator=(ZAV_Sound&& other) noexcept {
 
 // ---- the device ----------------------------------------------------------------
 
+namespace {
+
+void DropAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
+
+// OpenAL Soft loads ALSA itself, after the game has started; a handler set in
+// the loaded library now is the one it finds. The library stays loaded, or the
+// handler would go with it. Without ALSA there is nothing to quieten.
+void SilenceAlsaMessages() {
+    void* alsa = dlopen("libasound.so.2", RTLD_LAZY);
+    if (!alsa)
+        return;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    if (auto setHandler = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler")))
+        setHandler(DropAlsaMessage);
+}
+
+// Looking for the default device, OpenAL Soft tries every sound system it
+// knows; on a machine without sound, each failure prints lines of its own
+// (one from OpenAL Soft, several from ALSA) where the caller reports the
+// outcome once. Whoever set ALSOFT_LOGLEVEL asked for the details: all of them.
+void QuietenDeviceSearch() {
+    if (std::getenv("ALSOFT_LOGLEVEL"))
+        return;
+    setenv("ALSOFT_LOGLEVEL", "0", 0);
+    SilenceAlsaMessages();
+}
+
+}  // namespace
+
 int ZAV_InitSound() {
+    QuietenDeviceSearch();
     ALCdevice* device = alcOpenDevice(nullptr);
     if (!device)
         return 0;

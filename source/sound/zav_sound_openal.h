@@ -85,7 +85,8 @@ extern bool zav_sound_isEFX;
 extern int zav_sound_source_max;
 extern zav_sound_source_slot* zav_sound_source;
 
-// 0 failed (no device: run silent), 1 ready, 2 ready with EFX.
+// 0 failed (no device: run silent; the search prints nothing, the caller says
+// it once), 1 ready, 2 ready with EFX.
 int ZAV_InitSound();
 // The same set-up on a device the caller opened, with the context attributes it
 // needs; tests render through OpenAL Soft's loopback device this way. Sound
