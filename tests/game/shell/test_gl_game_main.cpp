@@ -4,6 +4,7 @@
 // harness's frame limit ending the program from inside a screen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,10 +25,10 @@ using Strings = std::vector<std::string>;
 
 namespace {
 
-void ExpectEveryStartupStageInOrder(const GameRun& run) {
-    const std::vector<int> at = run.PositionsInOrder(koravel_test::StartupStages());
+void ExpectEveryStartupStageInOrder(const GameRun& run, const Strings& stages = koravel_test::StartupStages()) {
+    const std::vector<int> at = run.PositionsInOrder(stages);
     for (size_t i = 0; i < at.size(); ++i)
-        EXPECT_GE(at[i], 0) << "missing or out of order: " << koravel_test::StartupStages()[i];
+        EXPECT_GE(at[i], 0) << "missing or out of order: " << stages[i];
 }
 
 // The frame limit ends whichever screen runs then, as a quit there would: the
@@ -87,7 +88,11 @@ TEST(GameMain, StartsWithoutASoundDevice) {
     options.endProgramAtLimit = false;
     const GameRun run = RunGameInChild(options);
     EXPECT_EQ(run.status, 0);
-    ExpectEveryStartupStageInOrder(run);
+    // The sound's line says what happened, and the start goes on.
+    Strings stages = koravel_test::StartupStages();
+    std::replace(stages.begin(), stages.end(), std::string("sound initialized"), std::string("no sound support"));
+    ExpectEveryStartupStageInOrder(run, stages);
+    EXPECT_FALSE(run.Logged("sound initialized"));
 }
 
 // A window or an OpenGL context that cannot be made: the line goes to the
