@@ -115,10 +115,12 @@ bool InitPhysic() {
 
 namespace {
 
-// A frame moves the world by at most kLongestWorldFrame (below two frames a
+// A frame moves the world by at most kLongestWorldFrame (below ten frames a
 // second the world runs slower than the clock), in single steps of at most
-// kLongestWorldStep.
-constexpr float kLongestWorldFrame = 0.5f;
+// kLongestWorldStep. The controllers set their forces once a frame: held for
+// half a second (two frames a second) the rotor's spin-up tore it off its
+// hinge, so a frame is taken as a tenth of a second at most.
+constexpr float kLongestWorldFrame = 0.1f;
 constexpr float kLongestWorldStep = 1.0f / 30.0f;
 
 struct HeldForce {

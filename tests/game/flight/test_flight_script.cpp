@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/zav.h"
+#include "core/zav_fps.h"
 #include "core/zav_keyboard.h"
 #include "core/zav_playerinput.h"
 #include "flight_level.h"
@@ -215,6 +216,30 @@ TEST(FlightScript, StartLiftHoverForwardLandAndCrashTheSameTwice) {
     std::memcpy(&crashes, logs[0].data(), sizeof(crashes));
     EXPECT_EQ(crashes, 1);
     EXPECT_TRUE(logs[0] == logs[1]) << "the two flights differ";
+}
+
+// At two frames a second, as a software renderer gives: the engine starts,
+// the rotor spins up and keeps turning on its hull for half a minute more,
+// and the collective lifts the helicopter off.
+TEST(FlightScript, AtTwoFramesASecondTheRotorSpinsUpAndLiftsOff) {
+    Flight f;
+    ASSERT_TRUE(f.ok());
+    ZAV_SetFrameRateForTesting(2);
+    std::fill(badan_fps, badan_fps + FPS_HISTORY, 2.0f);
+    UpdateTimeScale(2);
+    const float ground = f.Position().m_y;
+    f.Tap(ZAVK_r);
+    f.Run(2);
+    ASSERT_TRUE(player.enginestart);
+    const int spinUp = f.RunUntil([] { return g_heli_add_rot_accelerate >= ROT_ACCELERATE_MAX; }, 600);
+    EXPECT_GT(spinUp, 0) << "the rotor reached flying speed";
+    f.Run(60);
+    EXPECT_NE(g_helicopter.m_joint, nullptr) << "the rotor is still on its hull";
+    f.Hold(ZAVK_w, 40);
+    f.Run(40);
+    EXPECT_GT(f.Position().m_y - ground, 1) << "lifted off";
+    EXPECT_NE(g_helicopter.m_joint, nullptr);
+    ZAV_SetFrameRateForTesting(60);
 }
 
 // The generated type's tuning, with no wind: lift-off within 10 s of flying

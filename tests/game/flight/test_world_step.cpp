@@ -3,6 +3,8 @@
 // sinking through the ground or the controllers losing their push.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <memory>
 
 #include <BulletSoftBody/btSoftRigidDynamicsWorld.h>
@@ -55,7 +57,8 @@ TEST_F(WorldStep, ABoxDroppedOnTheGroundRestsOnItAtAnyFrameLength) {
         SetUp();
         Box(100, 0.5f, 100, -0.5f, 0);         // ground, top at 0
         btRigidBody* box = Box(1, 1, 1, 3, 500);  // falls 2 units onto it
-        for (float t = 0; t < 6; t += frame)
+        // Six seconds of the world's time: a frame moves it a tenth of a second at most.
+        for (float t = 0; t < 6; t += std::min(frame, 0.1f))
             Frame(frame);
         EXPECT_NEAR(box->getCenterOfMassPosition().y(), 1.0f, 0.15f) << "rests on the ground, not in or under it";
         EXPECT_LT(box->getLinearVelocity().length(), 0.5f);
@@ -81,13 +84,13 @@ TEST_F(WorldStep, APushLastsTheWholeFirstHalfAtAnyFrameLength) {
     }
 }
 
-// A stalled frame (a second and more) moves the world half a second.
-TEST_F(WorldStep, AStalledFrameMovesTheWorldHalfASecond) {
+// A stalled frame (a tenth of a second and more) moves the world a tenth of a second.
+TEST_F(WorldStep, AStalledFrameMovesTheWorldATenthOfASecond) {
     const float mass = 10;
     btRigidBody* body = Box(1, 1, 1, 500, mass);
     const float g = -m_dynamicsWorld->getGravity().y();
     Frame(1e6f);
-    EXPECT_NEAR(body->getLinearVelocity().y(), -g * 0.5f, 1e-3f * g);
+    EXPECT_NEAR(body->getLinearVelocity().y(), -g * 0.1f, 1e-3f * g);
 }
 
 }  // namespace
