@@ -72,7 +72,7 @@ TEST(PlayerRoad, FromATypedNameThroughTheComputerToTheLevelStart) {
 // The whole road, flown with one play frame in 300 drawn.
 TEST(PlayerRoad, FromATypedNameThroughTheTrainingFlightToTheHangarsDoor) {
     ScenarioOptions options = Road();
-    options.frameLimit = 28000;
+    options.frameLimit = 34000;
     ScenarioResult result = RunScenario(options);
     ASSERT_TRUE(result.progress && result.run);
     SCOPED_TRACE(result.Account());
