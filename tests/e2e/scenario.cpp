@@ -169,7 +169,7 @@ public:
             case kStepOnFoot: LeaveHelicopter(); break;
             case kStepBaseMenu: WalkToAndPress(kStepBaseMenu); break;
             case kStepPlayAgain: WaitForHangar(); break;
-            case kStepDoorChosen: LookAndActivate(HOTSPOT_DOOR, kStepDoorChosen); break;
+            case kStepDoorChosen: LookAndActivate(HOTSPOT_DOOR, kStepDoorChosen, 0); break;
             default: break;
         }
     }
@@ -186,11 +186,12 @@ private:
         ReachedIf(o_.typeName ? TypeAName(45) : ChooseWrittenProfile(), kStepProfileChosen);
     }
 
-    // Enter once on the hotspot, and the step is done twenty frames on.
-    void LookAndActivate(int hotspot, int step) {
+    // Enter once on the hotspot, and the step is done `settle` frames on (the
+    // door ends the program, which may come sooner than that).
+    void LookAndActivate(int hotspot, int step, int settle = 20) {
         if (enteredAt_ == kStepNotReached && TurnOntoAndEnter(hotspot))
             enteredAt_ = frame();
-        if (enteredAt_ != kStepNotReached && frame() - enteredAt_ == 20) {
+        if (enteredAt_ != kStepNotReached && frame() - enteredAt_ == settle) {
             enteredAt_ = kStepNotReached;
             Reached(step);
         }
