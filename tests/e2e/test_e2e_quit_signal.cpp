@@ -26,7 +26,20 @@ using namespace koravel_test;
 // after it writes this value.
 constexpr int kTimeAtSignal = 777777;
 constexpr int kStatsTimeOffset = 4;
+// Two seconds, the promise to a player; the sanitizers make every step of the
+// game about three times slower, and the CI machine runs the other suites beside.
+#if defined(__SANITIZE_ADDRESS__)
+#define KORAVEL_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KORAVEL_SANITIZED 1
+#endif
+#endif
+#ifdef KORAVEL_SANITIZED
+constexpr int64_t kPromptly = 6000000000;  // nanoseconds
+#else
 constexpr int64_t kPromptly = 2000000000;  // nanoseconds
+#endif
 
 // The road to each screen, each ending with the signal.
 enum Move { kProfileScreen, kProfileChosen, kPlayChosen, kFreeFlight, kSignal };
