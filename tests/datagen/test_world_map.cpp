@@ -268,7 +268,11 @@ TEST_P(WorldMap, ListsFillEverySlotTheGameLoads) {
     const float zoneX = lists.workstation[0], zoneZ = lists.workstation[2], zoneRadius = lists.workstation[3];
     EXPECT_GT(lists.workstation[1], 0);
     EXPECT_NEAR(lists.workstation[1], Height(zoneX, zoneZ), 3);
-    EXPECT_GT(std::hypot(zoneX - pilotX, zoneZ - pilotZ), zoneRadius + 5);
+    // The airfield is flown in the airplane: its pilot starts by the hangar
+    // door, in the base zone, and walks to the airplane from there.
+    constexpr int kAirfield = 6;
+    if (GetParam() != kAirfield)
+        EXPECT_GT(std::hypot(zoneX - pilotX, zoneZ - pilotZ), zoneRadius + 5);
     const float kHelicopterReach = 20;  // the longest generated helicopter's half length, with its doors
     EXPECT_GT(std::hypot(zoneX - padX, zoneZ - padZ), zoneRadius + 5 + kHelicopterReach);
     ASSERT_GE(lists.lights.size(), 1u);
