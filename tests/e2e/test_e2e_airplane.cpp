@@ -288,8 +288,9 @@ private:
     unsigned flameTime_ = 0;
 };
 
-// The whole run takes about four minutes on a software renderer in a debug
-// build: it flies when KORAVEL_E2E_FLIGHT is set.
+// The whole run is flown headless: one play frame in 300 is drawn, the others
+// update the game all the same. KORAVEL_E2E_FLIGHT=1 draws every frame, for
+// watching it.
 TEST(EndToEnd, AirplaneTakesOffCyclesViewsCrashesAndIsRebuiltOnTheAirfield) {
     const std::shared_ptr<Progress> shared = SharedPage<Progress>();
     Progress* progress = shared.get();

@@ -141,8 +141,8 @@ TEST(Bucket, TheShortMissionStandsInForMissionThreeToTheLevelStart) {
     ExpectScenarioStartsMission(ShortMission(), 3, 3330, 5450);
 }
 
-// The whole flight is far longer than a test run may take on a software
-// renderer: it flies when KORAVEL_E2E_FLIGHT is set.
+// The whole flight, up to 16000 frames, is flown headless: one play frame in
+// 300 is drawn. KORAVEL_E2E_FLIGHT=1 draws every frame, for watching it.
 TEST(Bucket, FlownFromAWrittenProfileToTheMissionsSuccess) {
     ExpectShortMissionSucceeds(ShortMission(), 16000, 10, kProfile);
 }

@@ -200,9 +200,9 @@ void PlayFreeFlight(FreeFlightRun& out, int endInPlayAfter = 0) {
     out.run = std::make_unique<GameRun>(RunGameInChild(options));
 }
 
-// A whole flight is about 3600 frames: two and a half minutes in a debug
-// build, several times that under the sanitizers on a software renderer. It
-// runs when KORAVEL_E2E_FLIGHT is set.
+// A whole flight is about 3600 frames, flown headless: one play frame in 300
+// is drawn, the others update the game all the same. KORAVEL_E2E_FLIGHT=1
+// draws every frame, for watching it.
 TEST(EndToEnd, FreeFlightFromAFreshStartToTheMenusExit) {
     FreeFlightRun flight;
     ASSERT_NO_FATAL_FAILURE(PlayFreeFlight(flight));

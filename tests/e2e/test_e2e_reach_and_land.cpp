@@ -60,8 +60,8 @@ TEST(ReachAndLand, TheShortMissionStandsInForMissionOneToTheLevelStart) {
 }
 
 // The whole flight takes about 7900 frames (the walk to the helicopter and
-// the rotor's spin-up 2950 of them), more than a test run may on a software
-// renderer: it flies when KORAVEL_E2E_FLIGHT is set.
+// the rotor's spin-up 2950 of them), flown headless: one play frame in 300 is
+// drawn. KORAVEL_E2E_FLIGHT=1 draws every frame, for watching it.
 TEST(ReachAndLand, FlownFromAWrittenProfileToTheMissionsSuccess) {
     ExpectShortMissionSucceeds(ShortMission(), 9000, 10);
 }

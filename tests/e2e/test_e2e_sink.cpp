@@ -118,9 +118,9 @@ TEST(Sink, TheShortMissionStandsInForMissionOneToTheLevelStart) {
 }
 
 // The whole flight takes about 10300 frames (the walk to the helicopter and
-// the rotor's spin-up 2950 of them, the leg to the sea some 4000), more than a
-// test run may on a software renderer: it flies when KORAVEL_E2E_FLIGHT is
-// set, with the cheapest effects.
+// the rotor's spin-up 2950 of them, the leg to the sea some 4000), flown
+// headless with the cheapest effects: one play frame in 300 is drawn.
+// KORAVEL_E2E_FLIGHT=1 draws every frame, for watching it.
 TEST(Sink, FlownFromAWrittenProfileToTheMissionsSuccess) {
     ScenarioOptions options = ShortMissionOnMapOne("sink", Sink);
     options.cheapestEffects = true;

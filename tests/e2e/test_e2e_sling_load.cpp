@@ -145,9 +145,9 @@ TEST(SlingLoad, TheShortMissionStandsInForMissionOneToTheLevelStart) {
 }
 
 // The whole flight takes about 7100 frames (the walk to the helicopter and
-// the rotor's spin-up 2950 of them, the carry at walking pace near 2000), far
-// more than a test run may on a software renderer: it flies when
-// KORAVEL_E2E_FLIGHT is set.
+// the rotor's spin-up 2950 of them, the carry at walking pace near 2000),
+// flown headless: one play frame in 300 is drawn. KORAVEL_E2E_FLIGHT=1 draws
+// every frame, for watching it.
 TEST(SlingLoad, FlownFromAWrittenProfileToTheMissionsSuccess) {
     ExpectShortMissionSucceeds(ShortMission(), 12000, 10);
 }
