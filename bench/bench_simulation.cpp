@@ -8,21 +8,36 @@
 // microseconds per frame, the ratio to the goal of 1 ms and the share of the
 // world steps.
 //
-// Run from the folder that holds the generated data (the program's own):
-//   cd build-bench/bin && ./bench_simulation
+// Then, when there is a display, the game's own play frame as the end-to-end
+// flights run it between their drawn frames: the game's start-up, the free
+// flight on map 1, the pilot aboard, and RunPlayFrame with its drawing
+// switched off, under the test harness's fixed 1/60 s clock, while the hull is
+// led across the map 40 above the ground (so the world around it keeps
+// changing). Reports ms per frame in all and per part of the update.
+//
+// Run from anywhere; the play frame needs a display:
+//   xvfb-run -a -s "-screen 0 1280x720x24" build-bench/bin/bench_simulation
+// Options: --play-frames N (3000), --play-warmup N (300); --play-frames 0
+// leaves the play frame out. Google Benchmark's own options pass through.
 #include <benchmark/benchmark.h>
 #include <BulletCollision/CollisionShapes/btBvhTriangleMeshShape.h>
 #include <BulletCollision/CollisionShapes/btTriangleMesh.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "core/zav.h"
 #include "flight_level.h"
+#include "game_harness.h"
+#include "game_start.h"
 #include "main.h"
 #include "missions.h"
 #include "physic.h"
@@ -270,6 +285,159 @@ BENCHMARK(BM_SimulationFrame)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
+// ---- the headless play frame ---------------------------------------------------------------
+
+// Seconds spent in each part of the frame that RunFramePart names, in the
+// order the parts first ran.
+struct PartTimes {
+    std::vector<std::string> order;
+    std::vector<double> seconds;
+    Clock::time_point started;
+    bool counting = false;
+
+    void Add(const char* name, double s) {
+        const auto at = std::find(order.begin(), order.end(), name);
+        if (at == order.end()) {
+            order.emplace_back(name);
+            seconds.push_back(s);
+        } else {
+            seconds[static_cast<size_t>(at - order.begin())] += s;
+        }
+    }
+};
+PartTimes g_parts;
+
+void TimePart(const char* name, bool begins) {
+    if (begins) {
+        g_parts.started = Clock::now();
+    } else if (g_parts.counting) {
+        g_parts.Add(name, std::chrono::duration<double>(Clock::now() - g_parts.started).count());
+    }
+}
+
+// The hull led in a straight line from where it stands towards the map's
+// middle and on, 40 above the ground or the sea, at 30 a second.
+class StraightFlight {
+public:
+    StraightFlight() {
+        const dMatrix hull = ZAV_PhysicBodyGetMatrix(g_helicopter.m_physic->m_body);
+        rest_ = hull;
+        from_ = hull.m_posit;
+        const float middle = TERRAIN_CELLS * TERRAIN_CELL_SIZE * 0.5f;
+        float dx = middle - from_.m_x, dz = middle - from_.m_z;
+        const float length = std::max(std::sqrt(dx * dx + dz * dz), 1.0f);
+        dx_ = dx / length;
+        dz_ = dz / length;
+    }
+
+    void Guide(int frame) {
+        const float along = kSpeed * static_cast<float>(frame) / 60.0f;
+        const float x = from_.m_x + dx_ * along, z = from_.m_z + dz_ * along;
+        dMatrix m = rest_;
+        m.m_posit = dVector(x, std::max(GetLandHeight(x, z), 0.0f) + 40, z, 1);
+        btRigidBody* body = g_helicopter.m_physic->m_body;
+        ZAV_PhysicBodySetMatrix(body, m);
+        ZAV_PhysicBodySetLinearVelocity(body, dVector(dx_ * kSpeed, 0, dz_ * kSpeed, 0));
+        ZAV_PhysicBodySetAngularVelocity(body, dVector(0, 0, 0, 0));
+    }
+
+private:
+    static constexpr float kSpeed = 30;
+    dMatrix rest_;
+    dVector from_;
+    float dx_ = 1, dz_ = 0;
+};
+
+struct PlayOptions {
+    int frames = 3000, warmUp = 300;
+};
+
+// Takes --play-frames and --play-warmup out of the arguments, leaving the rest
+// to Google Benchmark.
+PlayOptions TakePlayOptions(int& argc, char** argv) {
+    PlayOptions o;
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        const bool frames = strcmp(argv[i], "--play-frames") == 0, warmUp = strcmp(argv[i], "--play-warmup") == 0;
+        if ((frames || warmUp) && i + 1 < argc) {
+            (frames ? o.frames : o.warmUp) = std::max(0, atoi(argv[++i]));
+            continue;
+        }
+        argv[kept++] = argv[i];
+    }
+    argc = kept;
+    argv[argc] = nullptr;
+    return o;
+}
+
+int ReportHeadlessPlayFrame(const PlayOptions& options) {
+    setenv("ALSOFT_DRIVERS", "null", 0);
+    if (koravel_bench::UseFreshUserFolder().empty()) {
+        fprintf(stderr, "no temporary folder\n");
+        return 1;
+    }
+    // Start-up sends standard output into the game's log.
+    FILE* out = fdopen(dup(STDOUT_FILENO), "w");
+    if (!out)
+        return 1;
+    koravel_test::GameHarness harness;
+    char programName[] = "koravel";
+    char* args[] = {programName, nullptr};
+    StartUpGame(1, args);
+    if (!koravel_bench::StartFreeFlightOnMap1()) {
+        fprintf(stderr, "the free flight on map 1 did not start (is the generated data beside the program?)\n");
+        return 1;
+    }
+    harness.PrefillTimeScale();
+    // The level start's fade hands over to play; then the pilot boards.
+    for (int i = 0; i < 40; ++i)
+        RunPlayFrame();
+    koravel_bench::BoardAndStartEngine();
+    // No frame of the measured ones is drawn.
+    harness.SetPlayFramesPerDrawing(options.warmUp + options.frames + 1);
+    StraightFlight flight;
+    SetRenderPassHook(TimePart);
+    double frameSeconds = 0;
+    for (int i = 0; i < options.warmUp + options.frames; ++i) {
+        flight.Guide(i);
+        g_parts.counting = i >= options.warmUp;
+        const Clock::time_point start = Clock::now();
+        RunPlayFrame();
+        if (g_parts.counting)
+            frameSeconds += std::chrono::duration<double>(Clock::now() - start).count();
+    }
+    SetRenderPassHook(nullptr);
+
+    const double perFrame = 1000.0 / std::max(options.frames, 1);
+    fprintf(out, "\nheadless play frame: free flight on map 1, %d frames after %d of warm-up, none drawn\n",
+            options.frames, options.warmUp);
+    fprintf(out, "  %-20s %8.3f ms per frame\n", "whole frame", frameSeconds * perFrame);
+    double parts = 0;
+    for (size_t k = 0; k < g_parts.order.size(); ++k) {
+        parts += g_parts.seconds[k];
+        fprintf(out, "  %-20s %8.3f ms per frame (%4.1f%%)\n", g_parts.order[k].c_str(), g_parts.seconds[k] * perFrame,
+                frameSeconds > 0 ? 100 * g_parts.seconds[k] / frameSeconds : 0.0);
+    }
+    fprintf(out, "  %-20s %8.3f ms per frame (the harness's step, the base zone's menu)\n", "rest",
+            (frameSeconds - parts) * perFrame);
+    fclose(out);
+    return 0;
+}
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    const PlayOptions play = TakePlayOptions(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (play.frames == 0)
+        return 0;
+    if (!getenv("DISPLAY")) {
+        fprintf(stderr, "the headless play frame needs a display for the game's start-up: run under xvfb-run\n");
+        return 0;
+    }
+    return ReportHeadlessPlayFrame(play);
+}
