@@ -1,7 +1,9 @@
 # Run by CTest through koravel_add_suite_tests (TestSuites.cmake): lists the
-# program's suites with --gtest_list_tests and writes one add_test per suite
-# into OUTPUT. Inputs (-D): PROGRAM, NAME, EMULATOR, WORKING_DIRECTORY, TIMEOUT,
-# COST, ENVIRONMENT.
+# program's suites with --gtest_list_tests and writes one add_test per suite,
+# or per test when PER_TEST is set, into OUTPUT. Inputs (-D): PROGRAM, NAME,
+# EMULATOR, WORKING_DIRECTORY, TIMEOUT, COST, COSTS, PER_TEST, ENVIRONMENT.
+# COSTS is a file of "<ctest name> <seconds>" lines: a test found there (or,
+# for a per-test entry, its suite) gets the seconds as its COST.
 # Listing runs no test, so it needs no X server: the emulator (xvfb-run) is
 # only the fallback, since starting a server per program is slow on a busy machine.
 foreach(runner "" "${EMULATOR}")
@@ -30,29 +32,60 @@ foreach(line IN LISTS lines)
   if(line MATCHES "^([^ #][^ ]*)\\.( *#.*)?$")
     set(suite "${CMAKE_MATCH_1}")
     list(APPEND suites "${suite}")
-    set(count_${suite} 0)
-  elseif(line MATCHES "^  [^ ]" AND NOT suite STREQUAL "")
-    math(EXPR count_${suite} "${count_${suite}} + 1")
+    set(tests_${suite})
+  elseif(line MATCHES "^  ([^ ]+)" AND NOT suite STREQUAL "")
+    list(APPEND tests_${suite} "${CMAKE_MATCH_1}")
   endif()
 endforeach()
 
-set(script "")
-foreach(suite IN LISTS suites)
-  set(name "${NAME}.${suite}")
-  set(runs ${count_${suite}})
-  if(runs GREATER 3)
-    set(runs 3)
-  elseif(runs LESS 1)
-    set(runs 1)
-  endif()
-  math(EXPR timeout "${TIMEOUT} * ${runs}")
-  set(command "")
-  foreach(word IN LISTS EMULATOR)
-    string(APPEND command " [==[${word}]==]")
+# The measured seconds of the tests the table names.
+set(measured)
+if(COSTS AND EXISTS "${COSTS}")
+  file(STRINGS "${COSTS}" cost_lines REGEX "^[^#]")
+  foreach(cost_line IN LISTS cost_lines)
+    if(cost_line MATCHES "^([^ ]+) +([0-9.]+)$")
+      set("seconds_${CMAKE_MATCH_1}" "${CMAKE_MATCH_2}")
+    endif()
   endforeach()
+endif()
+
+set(command "")
+foreach(word IN LISTS EMULATOR)
+  string(APPEND command " [==[${word}]==]")
+endforeach()
+
+set(script "")
+# One CTest test: `filter` picks its GoogleTest tests, `runs` of them.
+macro(add_entry name filter runs suite_name)
+  if(${runs} GREATER 3)
+    set(budget 3)
+  elseif(${runs} LESS 1)
+    set(budget 1)
+  else()
+    set(budget ${runs})
+  endif()
+  math(EXPR timeout "${TIMEOUT} * ${budget}")
+  set(cost ${COST})
+  if(DEFINED "seconds_${name}")
+    set(cost "${seconds_${name}}")
+  elseif(DEFINED "seconds_${suite_name}")
+    set(cost "${seconds_${suite_name}}")
+  endif()
   string(APPEND script
-    "add_test([==[${name}]==]${command} [==[${PROGRAM}]==] [==[--gtest_filter=${suite}.*]==])\n"
+    "add_test([==[${name}]==]${command} [==[${PROGRAM}]==] [==[--gtest_filter=${filter}]==])\n"
     "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${WORKING_DIRECTORY}]==]"
-    " TIMEOUT ${timeout} COST ${COST} ENVIRONMENT [==[${ENVIRONMENT}]==])\n")
+    " TIMEOUT ${timeout} COST ${cost} ENVIRONMENT [==[${ENVIRONMENT}]==])\n")
+endmacro()
+
+foreach(suite IN LISTS suites)
+  set(suite_name "${NAME}.${suite}")
+  if(PER_TEST)
+    foreach(test IN LISTS tests_${suite})
+      add_entry("${suite_name}.${test}" "${suite}.${test}" 1 "${suite_name}")
+    endforeach()
+  else()
+    list(LENGTH tests_${suite} count)
+    add_entry("${suite_name}" "${suite}.*" ${count} "${suite_name}")
+  endif()
 endforeach()
 file(WRITE "${OUTPUT}" "${script}")
