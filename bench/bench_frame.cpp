@@ -21,7 +21,12 @@
 //   LP_NUM_THREADS=8 build-rel/bin/bench_frame
 //   LP_NUM_THREADS=2 taskset -c 0,1 build-rel/bin/bench_frame
 // Options: --frames N (1000), --warmup N (100), --pass-frames N (as --frames),
-// --shots DIR writes a PNG of textureframe at each leg's middle.
+// --shots DIR writes a PNG of textureframe at each leg's middle, --settings FILE
+// lays FILE into the fresh per-user folder as its ini.gam (bench/settings/
+// holds the lowest settings a player can pick and the defaults).
+//
+// The free flight starts the way the hangar starts it, so the world's shadow
+// casters are the ones a player's flight draws.
 #include <GL/glew.h>
 #include <LinearMath/btAlignedAllocator.h>
 #include <malloc.h>
@@ -322,6 +327,7 @@ void TimePass(const char* pass, bool begins) {
 struct Options {
     int frames = 1000, warmUp = 100, passFrames = -1;
     std::string shots;
+    std::string settings;
 };
 
 Options ParseOptions(int argc, char** argv) {
@@ -337,6 +343,8 @@ Options ParseOptions(int argc, char** argv) {
             o.passFrames = std::max(0, value);
         else if (key == "--shots")
             o.shots = argv[i + 1];
+        else if (key == "--settings")
+            o.settings = argv[i + 1];
     }
     if (o.passFrames < 0)
         o.passFrames = o.frames;
@@ -470,6 +478,10 @@ int main(int argc, char** argv) {
         fprintf(stderr, "no temporary folder\n");
         return 1;
     }
+    if (!options.settings.empty() && !koravel_bench::LaySettingsFile(folder, options.settings)) {
+        fprintf(stderr, "cannot lay %s into %s as its ini.gam\n", options.settings.c_str(), folder.c_str());
+        return 1;
+    }
     btAlignedAllocSetCustomAligned(CountedAlloc, CountedFree);
     Memory memory;
     koravel_test::GameHarness harness;
@@ -478,8 +490,11 @@ int main(int argc, char** argv) {
     StartUpGame(1, args);
     memory.startUp = koravel_bench::ProcStatusKiB("VmRSS");
     const char* threads = getenv("LP_NUM_THREADS");
-    fprintf(g_out, "bench_frame: %d x %d (GFXDETAILS %d, DRAWRANGE %d, shadows %d, SSAO %d), LP_NUM_THREADS=%s\n", scwidth,
-           scheight, GFXDETAILS, DRAWRANGE, g_pcf_shadow ? 1 : 0, ssao_enabled ? 1 : 0, threads ? threads : "(unset)");
+    fprintf(g_out, "bench_frame: %d x %d (GFXDETAILS %d, DRAWRANGE %d, texture details %d, shadows %d, SSAO %d, "
+           "bloom %d, motion blur %d, depth of field %d, anti-aliasing %d), LP_NUM_THREADS=%s\n", scwidth, scheight,
+           GFXDETAILS, DRAWRANGE, texturedetails, g_pcf_shadow ? 1 : 0, ssao_enabled ? 1 : 0, showbloom ? 1 : 0,
+           showmotionblur ? 1 : 0, showdof ? 1 : 0, antialias, threads ? threads : "(unset)");
+    fprintf(g_out, "  settings %s\n", options.settings.empty() ? "(none: the defaults)" : options.settings.c_str());
     fprintf(g_out, "  per-user folder %s (fresh)\n", folder.c_str());
     if (!koravel_bench::StartFreeFlightOnMap1()) {
         fprintf(stderr, "the free flight on map 1 did not start (is the generated data beside the program?)\n");

@@ -1449,6 +1449,10 @@ int ShowHangar();
 // The hangar's clean-up on every way out: the walkers' models freed, the
 // world's shadow caster and the player's shadow preset given back.
 void FreeHangar();
+// The hangar's way into free flight on `level` with `numheli`: the tutorial
+// and vehicle data set, the hangar freed (the world's shadow casters back),
+// the wind drawn. The level itself is started by the menu after it.
+void StartFreeFlight();
 extern float showundiscovtext;  // time units the locked-helicopter message still shows
 // A board was chosen this frame; it opens after the frame's actions.
 extern bool showweathertable, showstatstable;
