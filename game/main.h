@@ -2742,9 +2742,10 @@ void RenderSunGlarePass();           // glare, lens orbs and the lights' orbs
 void RenderCinematicBarsPass();
 void RenderToneMappingPass();        // with the walking pilot's motion blur and the depth of field
 void RenderFramePasses();
-// Called before (begins) and after each part of the frame's update and each
-// pass of RenderFramePasses with its name, for timing a frame part by part;
-// null (the default) calls nothing.
+// Called before (begins) and after each part of the frame's update, each
+// pass of RenderFramePasses, the post chain's steps inside their passes and
+// the present, with its name, for timing a frame part by part; the calls of a
+// step nest inside its pass's. Null (the default) calls nothing.
 using RenderPassHook = void (*)(const char* pass, bool begins);
 void SetRenderPassHook(RenderPassHook hook);
 // Runs one named part of the frame between the hook's two calls.
