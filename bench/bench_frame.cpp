@@ -21,7 +21,12 @@
 //   LP_NUM_THREADS=8 build-rel/bin/bench_frame
 //   LP_NUM_THREADS=2 taskset -c 0,1 build-rel/bin/bench_frame
 // Options: --frames N (1000), --warmup N (100), --pass-frames N (as --frames),
-// --shots DIR writes a PNG of textureframe at each leg's middle.
+// --shots DIR writes a PNG of textureframe at each leg's middle, --settings FILE
+// lays FILE into the fresh per-user folder as its ini.gam (bench/settings/
+// holds the lowest settings a player can pick and the defaults).
+//
+// The free flight starts the way the hangar starts it, so the world's shadow
+// casters are the ones a player's flight draws.
 #include <GL/glew.h>
 #include <LinearMath/btAlignedAllocator.h>
 #include <malloc.h>
@@ -298,23 +303,31 @@ private:
 
 // ---- the pass hook -------------------------------------------------------------------------
 
+// Passes may hold timed steps of their own (the post chain's steps): the hook
+// nests, and a step is shown indented under its pass and left out of the sum.
 struct PassTimes {
     std::vector<std::string> order;
+    std::map<std::string, int> depth;
     std::map<std::string, std::vector<double>> ms;
-    Clock::time_point started;
+    std::vector<Clock::time_point> started;
 };
 PassTimes g_passes;
 
 void TimePass(const char* pass, bool begins) {
     glFinish();
+    const std::string name = pass;
     if (begins) {
-        g_passes.started = Clock::now();
+        if (!g_passes.depth.count(name)) {
+            g_passes.order.push_back(name);
+            g_passes.depth[name] = static_cast<int>(g_passes.started.size());
+        }
+        g_passes.started.push_back(Clock::now());
         return;
     }
-    const std::string name = pass;
-    if (!g_passes.ms.count(name))
-        g_passes.order.push_back(name);
-    g_passes.ms[name].push_back(Ms(Clock::now() - g_passes.started));
+    if (g_passes.started.empty())
+        return;
+    g_passes.ms[name].push_back(Ms(Clock::now() - g_passes.started.back()));
+    g_passes.started.pop_back();
 }
 
 // ---- runs ------------------------------------------------------------------------------
@@ -322,6 +335,7 @@ void TimePass(const char* pass, bool begins) {
 struct Options {
     int frames = 1000, warmUp = 100, passFrames = -1;
     std::string shots;
+    std::string settings;
 };
 
 Options ParseOptions(int argc, char** argv) {
@@ -337,6 +351,8 @@ Options ParseOptions(int argc, char** argv) {
             o.passFrames = std::max(0, value);
         else if (key == "--shots")
             o.shots = argv[i + 1];
+        else if (key == "--settings")
+            o.settings = argv[i + 1];
     }
     if (o.passFrames < 0)
         o.passFrames = o.frames;
@@ -422,10 +438,13 @@ void ReportPasses(double hookedFrameMedian) {
     fprintf(g_out, "\npasses (glFinish around each; frames with the hook: median %.1f ms)\n", hookedFrameMedian);
     double sum = 0;
     for (const std::string& name : g_passes.order) {
-        const std::vector<double>& v = g_passes.ms.at(name);
+        const std::vector<double>& v = g_passes.ms[name];
         const double median = Median(v);
-        sum += median;
-        fprintf(g_out, "  %-24s median %7.2f ms  95th %7.2f ms\n", name.c_str(), median, Percentile(v, 0.95));
+        const int depth = g_passes.depth.at(name);
+        if (depth == 0)
+            sum += median;
+        const std::string shown = std::string(static_cast<size_t>(2 * depth), ' ') + name;
+        fprintf(g_out, "  %-24s median %7.2f ms  95th %7.2f ms\n", shown.c_str(), median, Percentile(v, 0.95));
     }
     fprintf(g_out, "  %-24s median %7.2f ms\n", "sum of the passes", sum);
     fprintf(g_out, "  %-24s        %7.2f ms  (simulation, shadow map, refreshes, HUD, present)\n", "rest of the frame",
@@ -470,6 +489,10 @@ int main(int argc, char** argv) {
         fprintf(stderr, "no temporary folder\n");
         return 1;
     }
+    if (!options.settings.empty() && !koravel_bench::LaySettingsFile(folder, options.settings)) {
+        fprintf(stderr, "cannot lay %s into %s as its ini.gam\n", options.settings.c_str(), folder.c_str());
+        return 1;
+    }
     btAlignedAllocSetCustomAligned(CountedAlloc, CountedFree);
     Memory memory;
     koravel_test::GameHarness harness;
@@ -477,14 +500,18 @@ int main(int argc, char** argv) {
     char* args[] = {programName, nullptr};
     StartUpGame(1, args);
     memory.startUp = koravel_bench::ProcStatusKiB("VmRSS");
-    const char* threads = getenv("LP_NUM_THREADS");
-    fprintf(g_out, "bench_frame: %d x %d (GFXDETAILS %d, DRAWRANGE %d, shadows %d, SSAO %d), LP_NUM_THREADS=%s\n", scwidth,
-           scheight, GFXDETAILS, DRAWRANGE, g_pcf_shadow ? 1 : 0, ssao_enabled ? 1 : 0, threads ? threads : "(unset)");
-    fprintf(g_out, "  per-user folder %s (fresh)\n", folder.c_str());
     if (!koravel_bench::StartFreeFlightOnMap1()) {
         fprintf(stderr, "the free flight on map 1 did not start (is the generated data beside the program?)\n");
         return 1;
     }
+    // After the level start: leaving the hangar applies the shadow preset.
+    const char* threads = getenv("LP_NUM_THREADS");
+    fprintf(g_out, "bench_frame: %d x %d (GFXDETAILS %d, DRAWRANGE %d, texture details %d, shadows %d, SSAO %d, "
+           "bloom %d, motion blur %d, depth of field %d, anti-aliasing %d), LP_NUM_THREADS=%s\n", scwidth, scheight,
+           GFXDETAILS, DRAWRANGE, texturedetails, g_pcf_shadow ? 1 : 0, ssao_enabled ? 1 : 0, showbloom ? 1 : 0,
+           showmotionblur ? 1 : 0, showdof ? 1 : 0, antialias, threads ? threads : "(unset)");
+    fprintf(g_out, "  settings %s\n", options.settings.empty() ? "(none: the defaults)" : options.settings.c_str());
+    fprintf(g_out, "  per-user folder %s (fresh)\n", folder.c_str());
     memory.level = koravel_bench::ProcStatusKiB("VmRSS");
     harness.PrefillTimeScale();
     // The level start's fade hands over to play; then the pilot boards.

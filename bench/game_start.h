@@ -28,22 +28,31 @@ inline std::string UseFreshUserFolder() {
     return pattern;
 }
 
-// What the hangar's free-flight choice sets before the level starts, then the
-// level start itself. False when map 1 could not start.
+// The hangar's free-flight choice on map 1 as the hangar makes it (its clean-up
+// gives the world its shadow casters back), then the level start as the menu
+// runs it after the hangar (each frame sets its own projections). False when map 1 could not start.
 inline bool StartFreeFlightOnMap1() {
     level = 1;
     numheli = 0;
-    czyfreefly = true;
-    TutorialDataZero();
-    tutorialtext = 0;
-    remtutorialtext = -1;
-    LoadVehicleData(0, numheli, false);
-    possxhack = static_cast<float>(possx);
-    posmxhack = static_cast<float>(posmx);
+    StartFreeFlight();
     if (!StartLevelFromMenu(kStartFreeFlight, 1))
         return false;
     PrepareFirstPlay();
     return g_helicopter.m_physic != nullptr;
+}
+
+// An ini.gam laid into the fresh per-user folder `folder` before start-up
+// reads it. False when `settings` cannot be read or the copy not written.
+inline bool LaySettingsFile(const std::string& folder, const std::string& settings) {
+    std::ifstream in(settings, std::ios::binary);
+    if (!in)
+        return false;
+    const std::string koravel = folder + "/Koravel";
+    if (mkdir(koravel.c_str(), 0700) != 0)
+        return false;
+    std::ofstream out(koravel + "/ini.gam", std::ios::binary);
+    out << in.rdbuf();
+    return static_cast<bool>(out);
 }
 
 // The pilot climbs aboard (what the boarding fade ends with) and starts the engine.

@@ -1449,6 +1449,10 @@ int ShowHangar();
 // The hangar's clean-up on every way out: the walkers' models freed, the
 // world's shadow caster and the player's shadow preset given back.
 void FreeHangar();
+// The hangar's way into free flight on `level` with `numheli`: the tutorial
+// and vehicle data set, the hangar freed (the world's shadow casters back),
+// the wind drawn. The level itself is started by the menu after it.
+void StartFreeFlight();
 extern float showundiscovtext;  // time units the locked-helicopter message still shows
 // A board was chosen this frame; it opens after the frame's actions.
 extern bool showweathertable, showstatstable;
@@ -2738,9 +2742,10 @@ void RenderSunGlarePass();           // glare, lens orbs and the lights' orbs
 void RenderCinematicBarsPass();
 void RenderToneMappingPass();        // with the walking pilot's motion blur and the depth of field
 void RenderFramePasses();
-// Called before (begins) and after each part of the frame's update and each
-// pass of RenderFramePasses with its name, for timing a frame part by part;
-// null (the default) calls nothing.
+// Called before (begins) and after each part of the frame's update, each
+// pass of RenderFramePasses, the post chain's steps inside their passes and
+// the present, with its name, for timing a frame part by part; the calls of a
+// step nest inside its pass's. Null (the default) calls nothing.
 using RenderPassHook = void (*)(const char* pass, bool begins);
 void SetRenderPassHook(RenderPassHook hook);
 // Runs one named part of the frame between the hook's two calls.

@@ -16,15 +16,19 @@ void main()
 {
     vec2 uv = gl_TexCoord[0].st;
     vec4 sharp = texture2D(blurtexture, uv);
-    // The written offsets run from -2 to 0 steps: centre them. The grid's last
-    // entry is never written (0); reading it keeps all 24 entries the setter
-    // gives declared.
-    vec2 centre = -0.5 * toffset[0] + toffset[23];
-    vec3 soft = vec3(0.0);
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j)
-            soft += texture2D(blurtexture, uv + toffset[i * 5 + j] + centre).rgb;
-    soft /= 9.0;
+    // The soft image is the mean of nine bilinear taps on a 3 x 3 grid one
+    // "toffset" step apart about this pixel (the written offsets run from -2
+    // to 0 steps). The pixel lies on a texel centre and a step is under a
+    // texel, so that mean weighs each axis's neighbours step/3 each: the mean
+    // of four diagonal taps two thirds of a step out weighs them the same.
+    // The grid's last entry is never written (0); reading it keeps all 24
+    // entries the setter gives declared.
+    vec2 grid = -0.5 * toffset[0];
+    vec2 d = grid * (2.0 / 3.0);
+    vec2 at = uv + toffset[23];
+    vec3 soft = texture2D(blurtexture, at + d).rgb + texture2D(blurtexture, at - d).rgb
+              + texture2D(blurtexture, at + vec2(d.x, -d.y)).rgb + texture2D(blurtexture, at + vec2(-d.x, d.y)).rgb;
+    soft *= 0.25;
     float edge = 1.0 - texture2D(mcircle, uv).r;
     vec3 c = mix(sharp.rgb, soft, edge);
     c = (c - 0.5) * (1.0 + con * 0.1) + 0.5;

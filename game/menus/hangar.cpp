@@ -154,27 +154,6 @@ void LeaveHangar() {
     FreeBuildingTextures();
 }
 
-void StartFreeFlight() {
-    // The weather board's clock sets the flight's time of day.
-    possxhack = static_cast<float>(possx);
-    posmxhack = static_cast<float>(posmx);
-    czyfreefly = true;
-    TutorialDataZero();
-    tutorialtext = 0;
-    remtutorialtext = -1;
-    LoadVehicleData(0, numheli, false);
-    FreeHangar();
-    if (level != 6) {
-        const float strength = FreeFlightWind(ZAV_Rndi(0, 1000));
-        wind.strength = strength;
-        g_mission.m_rnd_wind_speed = strength;
-        g_mission.m_wind_speed = strength;
-    } else if (g_heli_dlc.airplane1.succ) {
-        g_heli_dlc.airplane1.enable = true;
-    }
-    FreeBuildingTextures();
-}
-
 void RefuseFlight() {
     showundiscovtext = kLockedShowTime;
     ZAV_PlaySound(sfx[SFX_INFO]);
@@ -399,6 +378,27 @@ void FreeHangar() {
     ActorWalkerModelFree(&actor_walker_mechanic);
     ZAV_CascadedShadowAssignRender(RenderObjectShadow);
     ZAV_SetShadowQuality(texturedetails);
+}
+
+void StartFreeFlight() {
+    // The weather board's clock sets the flight's time of day.
+    possxhack = static_cast<float>(possx);
+    posmxhack = static_cast<float>(posmx);
+    czyfreefly = true;
+    TutorialDataZero();
+    tutorialtext = 0;
+    remtutorialtext = -1;
+    LoadVehicleData(0, numheli, false);
+    FreeHangar();
+    if (level != 6) {
+        const float strength = FreeFlightWind(ZAV_Rndi(0, 1000));
+        wind.strength = strength;
+        g_mission.m_rnd_wind_speed = strength;
+        g_mission.m_wind_speed = strength;
+    } else if (g_heli_dlc.airplane1.succ) {
+        g_heli_dlc.airplane1.enable = true;
+    }
+    FreeBuildingTextures();
 }
 
 int ShowHangar() {

@@ -690,7 +690,7 @@ void DrawPlayFrame() {
         DrawDeveloperOverlay();
     glDisable(GL_BLEND);
     glDisable(GL_ALPHA_TEST);
-    PresentFrame();
+    RunFramePart("fade and present", PresentFrame);
     CheckPassGLErrors("heads-up layer");
     RestoreFlatLayer();
     ZAV_SwapBuffers();

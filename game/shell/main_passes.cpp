@@ -838,13 +838,13 @@ void RenderPostProcessingPass() {
     glLoadIdentity();
     glOrtho(0, scwidth, 0, scheight, -1, 1);
     glMatrixMode(GL_MODELVIEW);
-    PP_GAA();
-    PP_AA();
-    PP_HDR();
-    PP_AfterEffects();
-    PP_SSAO();
+    RunFramePart("depth smoothing", PP_GAA);
+    RunFramePart("smoothing", PP_AA);
+    RunFramePart("brightness read-back", PP_HDR);
+    RunFramePart("colour grading", PP_AfterEffects);
+    RunFramePart("ambient occlusion laid on", PP_SSAO);
     BlendAndAlphaTest(true);
-    PP_MaxBloom();
+    RunFramePart("bloom", PP_MaxBloom);
 }
 
 void RenderLightRaysPass() {
@@ -900,9 +900,9 @@ void RenderCinematicBarsPass() {
 void RenderToneMappingPass() {
     if (PilotOnFoot())
         PP_MotionBlur2();
-    PP_ToneMapping();
+    RunFramePart("tone curve", PP_ToneMapping);
     BlendAndAlphaTest(true);
-    PP_Dof();
+    RunFramePart("depth of field", PP_Dof);
 }
 
 void RenderFramePasses() {

@@ -5,7 +5,9 @@
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -17,6 +19,7 @@
 #include "solid_texture.h"
 #include "test_support.h"
 #include "scene_target.h"
+#include "world/shader_rules.h"
 
 namespace {
 
@@ -373,6 +376,62 @@ TEST_F(PostProcessTest, ToneMappingAndGradingKeepAFlatFrameFlat) {
         EXPECT_EQ(At(after, kWidth - 1, kHeight - 1), corner);
         EXPECT_EQ(At(after, kWidth / 2, kHeight / 2), corner);
     }
+}
+
+// Grading softens the frame where the circle mask is dark by a sub-pixel
+// blur of the frame's linear taps. Whatever taps give that blur, it must be
+// the nine-tap grid's: each neighbour in x and in y weighed step/3, the step
+// an eighth of a pixel. Grading the frame through the soft path (mask black)
+// must match grading that blur, made here, through the sharp path (mask
+// white); a one-pixel checkerboard shows any other weight or a shifted tap.
+TEST_F(PostProcessTest, GradingSoftensByTheNineTapGridsBlur) {
+    skyboxchange = 0;
+    const float step = DofGridStep(skyboxchange);  // in pixels
+    const float side = step / 3, middle = 1 - 2 * side;
+    auto checker = [](int x, int y) -> Rgb {
+        const uint8_t v = (x + y) % 2 ? 230 : 20;
+        return {v, static_cast<uint8_t>(255 - v), static_cast<uint8_t>(x % 3 ? v : 128)};
+    };
+    auto value = [&](int x, int y, int c) {
+        x = std::clamp(x, 0, kWidth - 1);
+        y = std::clamp(y, 0, kHeight - 1);
+        return static_cast<float>(checker(x, y)[static_cast<size_t>(c)]);
+    };
+    auto blurred = [&](int x, int y) -> Rgb {
+        const float k[3] = {side, middle, side};
+        Rgb out{};
+        for (int c = 0; c < 3; ++c) {
+            float sum = 0;
+            for (int j = -1; j <= 1; ++j)
+                for (int i = -1; i <= 1; ++i)
+                    sum += k[i + 1] * k[j + 1] * value(x + i, y + j, c);
+            out[static_cast<size_t>(c)] = static_cast<uint8_t>(std::lround(sum));
+        }
+        return out;
+    };
+    glBindTexture(GL_TEXTURE_2D, textureframe);  // linear, as the game's frame
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+
+    // Grades colourAt's frame with the circle mask all `mask`.
+    auto grade = [&](uint8_t mask, const std::function<Rgb(int, int)>& colourAt) {
+        glDeleteTextures(1, &gTexture[kCircleSlot]);
+        gTexture[kCircleSlot] = koravel_test::SolidTexture(mask, mask, mask);
+        Fill(textureframe, colourAt);
+        PP_AfterEffects();
+        return Read(textureframe);
+    };
+    auto largestDifference = [](const Pixels& a, const Pixels& b) {
+        int largest = 0;
+        for (size_t i = 0; i < a.size(); i += 4)
+            for (size_t c = 0; c < 3; ++c)
+                largest = std::max(largest, std::abs(a[i + c] - b[i + c]));
+        return largest;
+    };
+    const Pixels soft = grade(0, checker);
+    EXPECT_LE(largestDifference(soft, grade(255, blurred)), 2);
+    // The blur shows: the sharp path over the same frame differs.
+    EXPECT_GT(largestDifference(soft, grade(255, checker)), 10);
 }
 
 }  // namespace
