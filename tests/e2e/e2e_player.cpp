@@ -68,7 +68,7 @@ int PlayFramesPerDrawing() { return std::getenv("KORAVEL_E2E_FLIGHT") ? 1 : kHea
 GameRunOptions SmallWindowRun(int frameLimit) {
     GameRunOptions options;
     options.frameLimit = frameLimit;
-    options.windowWidth = 480, options.windowHeight = 270;
+    options.windowWidth = kSmallWindowWidth, options.windowHeight = kSmallWindowHeight;
     options.cheapestEffects = true;
     options.playFramesPerDrawing = PlayFramesPerDrawing();
     return options;

@@ -69,7 +69,12 @@ std::string StepsReached(const StepRecord& record, const StepList& steps);
 constexpr int kHeadlessFramesPerDrawing = 300;
 int PlayFramesPerDrawing();
 
-// A run in a small window with the cheapest effects, so a software renderer
+// The window of the runs that go through the menus and the hangar to a
+// flight: a software renderer pays for every pixel of every frame drawn, and
+// the screens before the flight draw each of theirs.
+constexpr int kSmallWindowWidth = 480, kSmallWindowHeight = 270;
+
+// A run in the small window with the cheapest effects, so a software renderer
 // under the sanitizers keeps a whole flight within a few minutes.
 GameRunOptions SmallWindowRun(int frameLimit);
 

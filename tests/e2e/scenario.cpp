@@ -35,15 +35,38 @@ const char* const kStepNames[kStepCount] = {
 const StepList kSteps = {kStepNames, kStepCount};
 static_assert(kStepCount <= kMostSteps, "the step record holds every step");
 
-// The hangar computer's hit points at 800 x 600 (window pixels, y from the top).
+// A point in the window, pixels from the top left.
 struct Point {
     int x, y;
 };
-constexpr Point kComputerMissionRow = {250, 111};     // band 0.17..0.2 H
-constexpr Point kComputerHelicopterRow = {250, 135};  // band 0.21..0.24 H
-constexpr Point kComputerAcceptRow = {250, 501};      // band 0.82..0.85 H
-constexpr Point kComputerNextArrow = {736, 258};      // x 0.9..0.94 W, y 0.41..0.45 H
-constexpr Point kComputerNextHeliArrow = {680, 408};  // x 0.83..0.87 W, y 0.66..0.7 H
+
+// The middle of the hangar computer's row in the running window, found with
+// the computer's own hit test: the rows sit where their texts end, which
+// moves with the window's size and the language's texts.
+Point ComputerRowPoint(int row) {
+    int lengths[ROW_COUNT];
+    for (int r = 0; r < ROW_COUNT; ++r)
+        lengths[r] = static_cast<int>(strlen(text[ComputerRowText(r)].menu));
+    int left = scwidth, right = -1, top = scheight, bottom = -1;
+    for (int y = 0; y < scheight; ++y)
+        for (int x = 0; x < scwidth; ++x)
+            if (ComputerRowUnderPointer(x, y, scwidth, scheight, lengths) == row) {
+                left = std::min(left, x), right = std::max(right, x);
+                top = std::min(top, y), bottom = std::max(bottom, y);
+            }
+    if (right < 0)
+        Trace("the computer's row %d has no point in a %d x %d window\n", row, scwidth, scheight);
+    return {(left + right) / 2, (top + bottom) / 2};
+}
+
+// The middle of a page's next arrow in the running window, from the
+// computer's own layout (fractions of the window, y up from the bottom).
+Point ComputerNextArrowPoint(int page) {
+    const ArrowBox box = ComputerPageArrows(page).next;
+    const float x = (box.left + box.width / 2) * static_cast<float>(scwidth);
+    const float y = (1 - box.bottom - box.height / 2) * static_cast<float>(scheight);
+    return {static_cast<int>(x), static_cast<int>(y)};
+}
 
 // The folder the program runs from: the game enters it at start-up.
 std::string ProgramFolder() {
@@ -205,25 +228,25 @@ private:
             Reached(kStepMissionChosen);
             return;
         }
-        Click(g_mission.m_num < o_.mission ? kComputerNextArrow : kComputerMissionRow);
+        Click(g_mission.m_num < o_.mission ? ComputerNextArrowPoint(ROW_MISSION) : ComputerRowPoint(ROW_MISSION));
     }
 
     // The helicopter page, then its next arrow until the wanted helicopter shows.
     void ChooseHelicopter() {
         if (Waited() == 10)
-            Click(kComputerHelicopterRow);
+            Click(ComputerRowPoint(ROW_HELICOPTER));
         if (Waited() < 30 || Waited() % 20 != 0)
             return;
         if (numheli == o_.helicopter) {
             Reached(kStepHelicopterChosen);
             return;
         }
-        Click(kComputerNextHeliArrow);
+        Click(ComputerNextArrowPoint(ROW_HELICOPTER));
     }
 
     void Accept() {
         if (Waited() == 20)
-            Click(kComputerAcceptRow);
+            Click(ComputerRowPoint(ROW_ACCEPT));
         if (Waited() == 40)
             Reached(kStepAccepted);
     }
@@ -491,6 +514,7 @@ ScenarioResult RunScenario(const ScenarioOptions& options) {
     ScenarioProgress* progress = result.progress.get();
     GameRunOptions run;
     run.frameLimit = options.frameLimit;
+    run.windowWidth = kSmallWindowWidth, run.windowHeight = kSmallWindowHeight;
     run.cheapestEffects = options.cheapestEffects;
     run.playFramesPerDrawing = options.playFramesPerDrawing > 0 ? options.playFramesPerDrawing : PlayFramesPerDrawing();
     run.script = [&options, progress](GameHarness& harness) {

@@ -8,6 +8,8 @@
 // then out of the helicopter, the base zone's menu, "play" again and out by
 // the hangar's door.
 //
+// The game runs in the small window (kSmallWindowWidth x kSmallWindowHeight),
+// where the player points at each control through the game's own layout.
 // The player reacts to what the game shows, one decision a frame; what it
 // reached goes to the parent through a shared page, with the "stats.txt"
 // bytes the game saved (the parent reads them with the game's reader).
