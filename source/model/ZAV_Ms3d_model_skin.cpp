@@ -486,12 +486,14 @@ void PosePairs(const ZAV_Ms3d_skin_layout& layout, const SkinMatrices& skin, boo
                 posed[p] = PosedCorner{position, normals[p]};
             continue;
         }
-        // Most vertices follow one joint at full weight: its matrix is the blend.
-        Transform blend;
-        const bool single = v.count == 1 && v.weights[0] == 1;
-        if (!single)
-            Blend(skin, v.joints, v.weights, v.count, blend);
-        const Transform& m = single ? skin[v.joints[0]] : blend;
+        // Most vertices follow one joint at full weight: its matrix is the
+        // blend. A copy of its own, so that the stores below (floats too)
+        // need not reload it.
+        Transform m;
+        if (v.count == 1 && v.weights[0] == 1)
+            memcpy(m, skin[v.joints[0]], sizeof(m));
+        else
+            Blend(skin, v.joints, v.weights, v.count, m);
         const float3_t position = TransformPoint(m, v.position);
         for (; p < v.pairEnd; ++p)
             posed[p] = PosedCorner{position, RotateNormal(m, normals[p])};
