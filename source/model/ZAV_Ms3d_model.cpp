@@ -65,6 +65,7 @@ void ZAV_Ms3d_model::Clear() {
     m_jointsMatrix = nullptr;
     m_transitionModel = nullptr;
     m_transitionAnimation = nullptr;
+    m_skinLayout.reset();
 }
 
 void ZAV_Ms3d_model::Unload() {

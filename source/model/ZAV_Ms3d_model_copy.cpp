@@ -258,6 +258,9 @@ bool ZAV_Ms3d_model::Clone(ZAV_Ms3d_model* source) {
     }
     if (ok) {
         ArrayBuffer();
+        // Clones of a person skin the same corners: one layout serves them all.
+        if (m_numJoints > 0)
+            ShareSkinLayout(source);
         if (from.m_numShadowFaces > 0 && from.m_shadowFaces) {
             ok = CopyRecords(from.m_shadowFaces, 4 * static_cast<size_t>(from.m_numTriangles), m_shadowFaces);
             if (ok) {

@@ -181,6 +181,8 @@ void ZAV_Ms3d_model::UploadGroupBuffers(ms3d_group_t& group) {
 }
 
 void ZAV_Ms3d_model::FreeArrayBuffer() {
+    // The skinning's corner layout is drawn from the same corners.
+    m_skinLayout.reset();
     for (int g = 0; g < m_numGroups; ++g) {
         ms3d_group_t& group = m_groups[g];
         ms3d_vbo_t& vbo = group.vbo;

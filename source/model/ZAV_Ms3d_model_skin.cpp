@@ -4,8 +4,13 @@
 // accessors in OpenGL layout.
 #include <GL/glew.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <x86intrin.h>
 #include <cstring>
+#include <unordered_map>
 #include <vector>
 
 #include "math/dMatrix.h"
@@ -131,43 +136,37 @@ struct SkinMatrices {
     const Transform& operator[](int joint) const { return *reinterpret_cast<const Transform*>(&data[12 * joint]); }
 };
 
-// A vertex at the current pose: its skinned position and the blended rotation
-// its corners' normals turn by.
-struct SkinnedVertex {
-    float3_t position;
-    float rotation[3][3];
-};
-
-// Blends the joints' skin matrices by the weights and applies the blend: the
-// same as the weighted sum of each joint's transform of the vertex.
-void SkinVertex(const ms3d_vertex_t& v, const SkinMatrices& skin, const int* joints, const float* weights, int count,
-                SkinnedVertex& out) {
-    if (count == 0) {
-        out.position = float3_t{v.position[0], v.position[1], v.position[2]};
-        for (int r = 0; r < 3; ++r)
-            for (int c = 0; c < 3; ++c)
-                out.rotation[r][c] = r == c ? 1.0f : 0.0f;
-        return;
-    }
-    Transform blend;
+// The weighted sum of the joints' skin matrices: applied to a vertex, the same
+// as the weighted sum of each joint's transform of it.
+void Blend(const SkinMatrices& skin, const uint8_t* joints, const float* weights, int count, Transform& out) {
     const Transform& first = skin[joints[0]];
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 4; ++c)
-            blend[r][c] = weights[0] * first[r][c];
+            out[r][c] = weights[0] * first[r][c];
     for (int i = 1; i < count; ++i) {
         const Transform& m = skin[joints[i]];
         for (int r = 0; r < 3; ++r)
             for (int c = 0; c < 4; ++c)
-                blend[r][c] += weights[i] * m[r][c];
+                out[r][c] += weights[i] * m[r][c];
     }
-    const float* p = v.position;
-    out.position = float3_t{blend[0][0] * p[0] + blend[0][1] * p[1] + blend[0][2] * p[2] + blend[0][3],
-                            blend[1][0] * p[0] + blend[1][1] * p[1] + blend[1][2] * p[2] + blend[1][3],
-                            blend[2][0] * p[0] + blend[2][1] * p[1] + blend[2][2] * p[2] + blend[2][3]};
-    for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 3; ++c)
-            out.rotation[r][c] = blend[r][c];
 }
+
+float3_t TransformPoint(const Transform& m, const float* p) {
+    return float3_t{m[0][0] * p[0] + m[0][1] * p[1] + m[0][2] * p[2] + m[0][3],
+                    m[1][0] * p[0] + m[1][1] * p[1] + m[1][2] * p[2] + m[1][3],
+                    m[2][0] * p[0] + m[2][1] * p[1] + m[2][2] * p[2] + m[2][3]};
+}
+
+float3_t RotateNormal(const Transform& m, const float3_t& n) {
+    return float3_t{m[0][0] * n.x + m[0][1] * n.y + m[0][2] * n.z, m[1][0] * n.x + m[1][1] * n.y + m[1][2] * n.z,
+                    m[2][0] * n.x + m[2][1] * n.y + m[2][2] * n.z};
+}
+
+// A corner at the current pose, as the draw arrays take it.
+struct PosedCorner {
+    float3_t position;
+    float3_t normal;
+};
 
 }  // namespace
 
@@ -252,17 +251,19 @@ void ZAV_Ms3d_model::FillJointIndicesAndWeights(const ms3d_vertex_t* v, int* ind
 
 namespace {
 
-// The joints a vertex follows: the leading entries with a positive weight and
-// a joint that exists, their weights as fractions (not renormalised). At
-// least the main joint, at full weight. Zero when the vertex keeps its rest place.
-int WeightedJoints(const ZAV_Ms3d_model& model, const ms3d_vertex_t* v, int indices[4], float w[4]) {
+// The joints a vertex follows at any frame but a negative one. Weighted: the
+// leading entries with a positive weight and a joint that exists, their
+// weights as fractions (not renormalised), at least the main joint at full
+// weight. Unweighted: the main joint at full weight. Zero when the main joint
+// does not exist: the vertex keeps its rest place.
+int FollowedJoints(const ZAV_Ms3d_model& model, const ms3d_vertex_t* v, bool weighted, int indices[4], float w[4]) {
     int weights[4];
     model.FillJointIndicesAndWeights(v, indices, weights);
     const int joints = model.m_numJoints;
-    if (indices[0] < 0 || indices[0] >= joints || model.m_currentFrame < 0)
+    if (indices[0] < 0 || indices[0] >= joints)
         return 0;
     int n = 0;
-    while (n < 4 && weights[n] > 0 && indices[n] >= 0 && indices[n] < joints) {
+    while (weighted && n < 4 && weights[n] > 0 && indices[n] >= 0 && indices[n] < joints) {
         w[n] = static_cast<float>(weights[n]) / 100;
         ++n;
     }
@@ -271,6 +272,11 @@ int WeightedJoints(const ZAV_Ms3d_model& model, const ms3d_vertex_t* v, int indi
         w[0] = 1;
     }
     return n;
+}
+
+// The weighted joints at the current frame: none while it is negative.
+int WeightedJoints(const ZAV_Ms3d_model& model, const ms3d_vertex_t* v, int indices[4], float w[4]) {
+    return model.m_currentFrame < 0 ? 0 : FollowedJoints(model, v, true, indices, w);
 }
 
 }  // namespace
@@ -315,9 +321,145 @@ void ZAV_Ms3d_model::TransformNormal(const ms3d_vertex_t* v, const float* normal
 
 // ---- the mesh at the current pose ---------------------------------------------------
 
+// What the skinning reads, laid out for one pass per frame. Each distinct pair
+// of a vertex and a rest normal is kept once, the pairs of a vertex side by
+// side, and each corner names its pair: a smooth mesh has about as many pairs
+// as vertices and three times as many corners, so a vertex is skinned and a
+// normal turned once, whatever the corners that show them, and the triangles
+// (over a hundred bytes each) are not read every frame. Built from the
+// vertices, triangles and groups, which stay as they are while the draw arrays
+// live (whatever changes them builds the draw arrays again); a clone has the
+// same ones, so it shares its source's layout.
+struct ZAV_Ms3d_skin_layout {
+    // A vertex that some corner shows, with the joints it follows.
+    struct Vertex {
+        float position[3];  // at rest
+        uint8_t count;      // joints followed; none keeps the rest place
+        uint8_t joints[4];
+        float weights[4];
+        uint32_t pairEnd;  // its pairs run from the previous vertex's end to here
+    };
+    std::vector<Vertex> vertices;
+    std::vector<float3_t> pairNormals;   // at rest, in the vertices' order
+    std::vector<uint32_t> cornerPair;    // every group's corners, one group after the other
+    std::vector<uint32_t> groupFirst;    // per group, its first entry in cornerPair
+    std::vector<uint16_t> groupCorners;  // per group, its corner count
+    bool weighted;
+    int joints;
+
+    explicit ZAV_Ms3d_skin_layout(const ZAV_Ms3d_model& model);
+    // Whether the model still skins as laid out here.
+    bool Fits(const ZAV_Ms3d_model& model) const;
+};
+
+namespace {
+
+// A pair's identity: the vertex and the normal's exact bits.
+struct PairKey {
+    uint32_t vertex;
+    uint32_t normal[3];
+    bool operator==(const PairKey& o) const {
+        return vertex == o.vertex && normal[0] == o.normal[0] && normal[1] == o.normal[1] && normal[2] == o.normal[2];
+    }
+};
+
+struct PairKeyHash {
+    size_t operator()(const PairKey& k) const {
+        size_t h = k.vertex;
+        for (uint32_t bits : k.normal)
+            h = h * 1000003u ^ bits;
+        return h;
+    }
+};
+
+}  // namespace
+
+ZAV_Ms3d_skin_layout::ZAV_Ms3d_skin_layout(const ZAV_Ms3d_model& model)
+    : weighted(model.m_weightAnimation), joints(model.m_numJoints) {
+    // The pairs as the corners meet them, in draw order: 2, 1, 0 per triangle.
+    std::vector<PairKey> found;
+    std::unordered_map<PairKey, uint32_t, PairKeyHash> index;
+    const int groups = model.m_numGroups;
+    groupFirst.resize(groups);
+    groupCorners.resize(groups);
+    for (int g = 0; g < groups; ++g) {
+        const ms3d_group_t& group = model.m_groups[g];
+        groupFirst[g] = static_cast<uint32_t>(cornerPair.size());
+        groupCorners[g] = group.numVertex;
+        const int triangles = group.numVertex / 3;
+        for (int k = 0; k < triangles; ++k) {
+            const ms3d_triangle_t& triangle = model.m_triangles[group.triangleIndices[k]];
+            for (int corner = 2; corner >= 0; --corner) {
+                PairKey key{triangle.vertexIndices[corner], {}};
+                memcpy(key.normal, triangle.vertexNormals[corner], sizeof(key.normal));
+                const auto inserted = index.emplace(key, static_cast<uint32_t>(found.size()));
+                if (inserted.second)
+                    found.push_back(key);
+                cornerPair.push_back(inserted.first->second);
+            }
+        }
+    }
+    // The pairs ordered by vertex (a stable counting sort), each vertex once.
+    // The loaders refuse a corner naming a vertex the model lacks; one made by
+    // hand shows at the origin rather than reading past the vertices.
+    uint32_t slots = model.m_numVertices;
+    for (const PairKey& pair : found)
+        slots = std::max(slots, pair.vertex + 1);
+    std::vector<uint32_t> start(slots + 1, 0);
+    for (const PairKey& pair : found)
+        ++start[pair.vertex + 1];
+    for (uint32_t v = 0; v < slots; ++v)
+        start[v + 1] += start[v];
+    std::vector<uint32_t> placed(found.size());
+    pairNormals.resize(found.size());
+    std::vector<uint32_t> next(start.begin(), start.end() - 1);
+    for (size_t p = 0; p < found.size(); ++p) {
+        const uint32_t at = next[found[p].vertex]++;
+        placed[p] = at;
+        memcpy(&pairNormals[at], found[p].normal, sizeof(float3_t));
+    }
+    for (uint32_t& pair : cornerPair)
+        pair = placed[pair];
+    for (uint32_t v = 0; v < slots; ++v) {
+        if (start[v + 1] == start[v])
+            continue;
+        Vertex vertex{};
+        vertex.pairEnd = start[v + 1];
+        if (v < model.m_numVertices) {
+            const ms3d_vertex_t& source = model.m_vertices[v];
+            memcpy(vertex.position, source.position, sizeof(vertex.position));
+            int followed[4];
+            vertex.count = static_cast<uint8_t>(FollowedJoints(model, &source, weighted, followed, vertex.weights));
+            for (int i = 0; i < vertex.count; ++i)
+                vertex.joints[i] = static_cast<uint8_t>(followed[i]);
+        }
+        vertices.push_back(vertex);
+    }
+}
+
+bool ZAV_Ms3d_skin_layout::Fits(const ZAV_Ms3d_model& model) const {
+    if (weighted != model.m_weightAnimation || joints != model.m_numJoints || groupCorners.size() != model.m_numGroups)
+        return false;
+    for (size_t g = 0; g < groupCorners.size(); ++g)
+        if (model.m_groups[g].numVertex != groupCorners[g])
+            return false;
+    return true;
+}
+
+const ZAV_Ms3d_skin_layout& ZAV_Ms3d_model::CurrentSkinLayout() {
+    if (!m_skinLayout || !m_skinLayout->Fits(*this))
+        m_skinLayout = std::make_shared<const ZAV_Ms3d_skin_layout>(*this);
+    return *m_skinLayout;
+}
+
+void ZAV_Ms3d_model::ShareSkinLayout(ZAV_Ms3d_model* source) {
+    source->CurrentSkinLayout();
+    if (source->m_skinLayout->Fits(*this))
+        m_skinLayout = source->m_skinLayout;
+}
+
 // Every corner of every group gets its vertex's skinned position and its own
-// normal turned with the vertex. A vertex shared by several corners is skinned
-// once per call, not once per corner.
+// normal turned with the vertex.
 void ZAV_Ms3d_model::UpdateAnimationData() {
     if (m_updateAnimationMode) {
         // The shader skins; without joint matrices nothing follows the pose.
@@ -328,27 +470,55 @@ void ZAV_Ms3d_model::UpdateAnimationData() {
     SkinDrawData();
 }
 
-void ZAV_Ms3d_model::SkinDrawData() {
-    const SkinMatrices skin(m_joints, m_numJoints);
-    const bool rest = m_currentFrame < 0;
-    // Scratch reused from frame to frame: the engine animates on one thread.
-    static std::vector<SkinnedVertex> vertices;
-    static std::vector<float3_t> scratchVertex, scratchNormal;
-    vertices.resize(m_numVertices);
-    for (int i = 0; i < m_numVertices; ++i) {
-        const ms3d_vertex_t& v = m_vertices[i];
-        int joints[4];
-        float weights[4];
-        int count;
-        if (m_weightAnimation) {
-            count = WeightedJoints(*this, &v, joints, weights);
-        } else {
-            count = (rest || v.boneId < 0 || v.boneId >= m_numJoints) ? 0 : 1;
-            joints[0] = v.boneId;
-            weights[0] = 1;
+namespace {
+
+// Every pair at the current pose, in the layout's order. A negative frame
+// shows the rest pose.
+void PosePairs(const ZAV_Ms3d_skin_layout& layout, const SkinMatrices& skin, bool rest, std::vector<PosedCorner>& out) {
+    out.resize(layout.pairNormals.size());
+    const float3_t* normals = layout.pairNormals.data();
+    PosedCorner* posed = out.data();
+    uint32_t p = 0;
+    for (const ZAV_Ms3d_skin_layout::Vertex& v : layout.vertices) {
+        if (rest || v.count == 0) {
+            const float3_t position{v.position[0], v.position[1], v.position[2]};
+            for (; p < v.pairEnd; ++p)
+                posed[p] = PosedCorner{position, normals[p]};
+            continue;
         }
-        SkinVertex(v, skin, joints, weights, count, vertices[i]);
+        // Most vertices follow one joint at full weight: its matrix is the
+        // blend. A copy of its own, so that the stores below (floats too)
+        // need not reload it.
+        Transform m;
+        if (v.count == 1 && v.weights[0] == 1)
+            memcpy(m, skin[v.joints[0]], sizeof(m));
+        else
+            Blend(skin, v.joints, v.weights, v.count, m);
+        const float3_t position = TransformPoint(m, v.position);
+        for (; p < v.pairEnd; ++p)
+            posed[p] = PosedCorner{position, RotateNormal(m, normals[p])};
     }
+}
+
+// The posed pairs into a group's corner arrays. Locals, so the compiler need
+// not reload them after every store.
+void CopyCorners(const PosedCorner* posed, const uint32_t* cornerPair, int corners, float3_t* vertex,
+                 float3_t* normal) {
+    for (int c = 0; c < corners; ++c) {
+        const PosedCorner& corner = posed[cornerPair[c]];
+        vertex[c] = corner.position;
+        normal[c] = corner.normal;
+    }
+}
+
+}  // namespace
+
+void ZAV_Ms3d_model::SkinDrawData() {
+    const ZAV_Ms3d_skin_layout& layout = CurrentSkinLayout();
+    // Scratch reused from frame to frame: the engine animates on one thread.
+    static std::vector<PosedCorner> posed;
+    static std::vector<float3_t> scratchVertex, scratchNormal;
+    PosePairs(layout, SkinMatrices(m_joints, m_numJoints), m_currentFrame < 0, posed);
 
     // Buffer-object models skin into the scratch arrays, which go to the buffers.
     const int groups = GetNumGroups();
@@ -356,7 +526,7 @@ void ZAV_Ms3d_model::SkinDrawData() {
         ms3d_group_t& group = m_groups[g];
         // Only corners the group's arrays hold: a group whose arrays could not
         // be made has none.
-        const int triangles = group.numVertex / 3;
+        const int corners = group.numVertex / 3 * 3;
         float3_t* vertex = group.vertex;
         float3_t* normal = group.normal;
         if (m_useVBO) {
@@ -369,19 +539,7 @@ void ZAV_Ms3d_model::SkinDrawData() {
         } else if (!vertex || !normal) {
             continue;
         }
-        int c = 0;
-        for (int k = 0; k < triangles; ++k) {
-            const ms3d_triangle_t& triangle = m_triangles[group.triangleIndices[k]];
-            for (int corner = 2; corner >= 0; --corner, ++c) {
-                const SkinnedVertex& v = vertices[triangle.vertexIndices[corner]];
-                const float* n = triangle.vertexNormals[corner];
-                const auto& r = v.rotation;
-                vertex[c] = v.position;
-                normal[c] = float3_t{r[0][0] * n[0] + r[0][1] * n[1] + r[0][2] * n[2],
-                                     r[1][0] * n[0] + r[1][1] * n[1] + r[1][2] * n[2],
-                                     r[2][0] * n[0] + r[2][1] * n[1] + r[2][2] * n[2]};
-            }
-        }
+        CopyCorners(posed.data(), layout.cornerPair.data() + layout.groupFirst[g], corners, vertex, normal);
         if (m_useVBO) {
             const GLsizeiptr bytes = static_cast<GLsizeiptr>(group.numVertex) * sizeof(float3_t);
             glBindBuffer(GL_ARRAY_BUFFER, group.vbo.vertices);

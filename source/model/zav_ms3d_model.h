@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 // OpenGL's name type, declared as GL declares it, so this header does not
@@ -20,6 +21,7 @@ class dVector;
 class ZAV_Ms3d_joint_animation;
 class ZAV_Ms3d_model;
 struct ms3d_group_t;
+struct ZAV_Ms3d_skin_layout;
 
 // ---- limits and flags of the file format ------------------------------------
 // The counts in a file are 16-bit; these are the format's nominal limits.
@@ -643,6 +645,12 @@ private:
     void RenderLinks(bool animated);
     // The groups' corner positions and normals skinned to the current pose, on the processor.
     void SkinDrawData();
+    // The corner layout the skinning walks, built when missing or when the
+    // groups' corner counts no longer match it; clones share their source's.
+    const ZAV_Ms3d_skin_layout& CurrentSkinLayout();
+    // Takes the source's layout (built now if it has none) when it fits this model.
+    void ShareSkinLayout(ZAV_Ms3d_model* source);
+    std::shared_ptr<const ZAV_Ms3d_skin_layout> m_skinLayout;
     void BuildRestPose();
     template <typename Source>
     bool InstallAnimation(Source* source, bool immediate, float cur, float beg, float end);

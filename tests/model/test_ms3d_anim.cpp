@@ -508,6 +508,142 @@ TEST_P(Ms3dWeightTest, SumsTheWeightedJoints) {
 
 INSTANTIATE_TEST_SUITE_P(Ms3d, Ms3dWeightTest, ::testing::ValuesIn(kWeightCases));
 
+// ---- the corner arrays against the per-vertex transforms -------------------------------
+
+// A chain of four keyed joints under a strip of triangles whose vertices carry
+// every weight case above. Even triangles are flat (one face normal on all
+// three corners), odd ones smooth (a normal per vertex, shared with the other
+// odd triangles), so a vertex shows several normals and a normal several
+// corners. Group 1 repeats triangle 0 after its own.
+Ms3dFixture MixedSkinMs3d() {
+    Ms3dFixture f;
+    for (size_t i = 0; i < sizeof(kWeightCases) / sizeof(kWeightCases[0]) + 2; ++i) {
+        Ms3dFixture::Vertex v;
+        const float x = static_cast<float>(i);
+        v.position[0] = 0.5f * x;
+        v.position[1] = (i % 2 ? 1.0f : -1.0f) + 0.1f * x;
+        v.position[2] = 0.3f * static_cast<float>(i % 3);
+        if (i < sizeof(kWeightCases) / sizeof(kWeightCases[0])) {
+            const WeightCase& c = kWeightCases[i];
+            v.boneId = c.boneId;
+            memcpy(v.boneIds, c.boneIds, 3);
+            memcpy(v.weights, c.weights, 3);
+        } else {
+            v.boneId = static_cast<int8_t>(i % 4);
+        }
+        f.vertices.push_back(v);
+    }
+    const int triangles = static_cast<int>(f.vertices.size()) - 2;
+    for (int i = 0; i < triangles; ++i) {
+        Ms3dFixture::Triangle t;
+        for (int k = 0; k < 3; ++k) {
+            const int v = i + k;
+            t.vertexIndices[k] = static_cast<uint16_t>(v);
+            const float smooth[3] = {0.6f, 0.1f * static_cast<float>(v), 0.8f};
+            const float flat[3] = {0, 0.6f, 0.8f - 0.01f * static_cast<float>(i)};
+            memcpy(t.normals[k], i % 2 ? smooth : flat, sizeof(t.normals[k]));
+        }
+        f.triangles.push_back(t);
+    }
+    Ms3dFixture::Group first{0, "first", {}, -1}, second{0, "second", {}, -1};
+    for (int i = 0; i < triangles; ++i)
+        (i < triangles / 2 ? first : second).triangles.push_back(static_cast<uint16_t>(i));
+    second.triangles.push_back(0);
+    f.groups = {first, second};
+
+    f.fps = 10;
+    f.totalFrames = 10;
+    const char* names[4] = {"a", "b", "c", "d"};
+    const float offsets[4][3] = {{0, 0, 0}, {1, 0, 0}, {1, 0.5f, 0}, {0, 1, 0.5f}};
+    for (int j = 0; j < 4; ++j) {
+        Ms3dFixture::Joint joint;
+        joint.name = names[j];
+        joint.parent = j > 0 ? names[j - 1] : "";
+        memcpy(joint.position, offsets[j], sizeof(joint.position));
+        joint.rotation[1] = 0.2f * static_cast<float>(j);
+        const float turn = 0.4f + 0.3f * static_cast<float>(j);
+        joint.rotationKeys = {{0, {0, 0, 0}}, {0.5f, {turn, -turn, 0.5f * turn}}, {1, {0, 2 * turn, turn}}};
+        joint.positionKeys = {{0, {0, 0, 0}}, {1, {0.1f * static_cast<float>(j), 0.5f, -0.25f}}};
+        f.joints.push_back(joint);
+    }
+    f.commentsSubVersion = 1;
+    f.vertexExtraSubVersion = 1;
+    return f;
+}
+
+// Every corner of every group as the per-vertex transforms put it: weighted,
+// or through the main joint alone.
+testing::AssertionResult CornersMatchTheTransforms(ZAV_Ms3d_model& m) {
+    const bool weighted = m.GetWeightAnimation();
+    for (int g = 0; g < m.GetNumGroups(); ++g) {
+        const ms3d_group_t& group = m.m_groups[g];
+        for (int c = 0; c < group.numVertex; ++c) {
+            const ms3d_triangle_t& t = m.m_triangles[group.triangleIndices[c / 3]];
+            const int k = 2 - c % 3;  // the draw layout reverses each triangle's corners
+            const ms3d_vertex_t* v = &m.m_vertices[t.vertexIndices[k]];
+            float position[3], normal[3];
+            if (weighted) {
+                m.TransformVertex(v, position);
+                m.TransformNormal(v, t.vertexNormals[k], normal);
+            } else {
+                m.TransformVertexNW(v, position);
+                m.TransformNormalNW(v, t.vertexNormals[k], normal);
+            }
+            const float3_t& p = group.vertex[c];
+            const float3_t& n = group.normal[c];
+            if (!PointNear(&p.x, position[0], position[1], position[2], 1e-4f) ||
+                !PointNear(&n.x, normal[0], normal[1], normal[2], 1e-4f))
+                return testing::AssertionFailure()
+                       << "group " << g << " corner " << c << ": (" << p.x << ", " << p.y << ", " << p.z << ") normal ("
+                       << n.x << ", " << n.y << ", " << n.z << "), the transforms give (" << position[0] << ", "
+                       << position[1] << ", " << position[2] << ") normal (" << normal[0] << ", " << normal[1] << ", "
+                       << normal[2] << ")";
+        }
+    }
+    return testing::AssertionSuccess();
+}
+
+TEST_F(Ms3dAnimTest, CornerArraysMatchThePerVertexTransforms) {
+    ZAV_Ms3d_model m, copy;
+    Load(m, MixedSkinMs3d());
+    ASSERT_EQ(m.GetNumGroups(), 2);
+    ASSERT_TRUE(copy.Clone(&m));
+    // Weighting switched on and off between two skinnings of the same model,
+    // and a clone posed apart from its source.
+    for (bool weighted : {true, false, true}) {
+        for (float frame : {0.0f, 3.7f, 9.2f, -1.0f, 6.0f}) {
+            SCOPED_TRACE(testing::Message() << (weighted ? "weighted" : "main joint") << ", frame " << frame);
+            m.SetWeightAnimation(weighted);
+            copy.SetWeightAnimation(weighted);
+            m.SetFrame(frame);
+            copy.SetFrame(10 - frame);
+            m.UpdateAnimationData();
+            copy.UpdateAnimationData();
+            EXPECT_TRUE(CornersMatchTheTransforms(m));
+            EXPECT_TRUE(CornersMatchTheTransforms(copy));
+        }
+    }
+}
+
+// Moving the rest positions builds the draw data again, and the skinning
+// follows the new places, in the clone that moved and not in its source.
+TEST_F(Ms3dAnimTest, SkinningFollowsChangedGeometry) {
+    ZAV_Ms3d_model m, copy;
+    Load(m, MixedSkinMs3d());
+    ASSERT_TRUE(copy.Clone(&m));
+    for (ZAV_Ms3d_model* model : {&m, &copy}) {
+        model->SetFrame(4.5f);
+        model->UpdateAnimationData();
+    }
+    copy.ChangeGeometry(dVector(2, 0, 0, 1), dVector(0, 0, 1, 0), 0.5f, 1, 3);
+    ASSERT_NE(copy.m_vertices[4].position[2], m.m_vertices[4].position[2]);
+    for (ZAV_Ms3d_model* model : {&m, &copy}) {
+        model->SetFrame(5.5f);
+        model->UpdateAnimationData();
+        EXPECT_TRUE(CornersMatchTheTransforms(*model));
+    }
+}
+
 TEST(Ms3dWeights, IndicesAndIntegerWeights) {
     ZAV_Ms3d_model m;
     ms3d_vertex_t v{};
