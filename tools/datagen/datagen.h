@@ -60,7 +60,18 @@ private:
     uint32_t state_;
 };
 
-// Runs body(0) .. body(count - 1) on all cores; the first exception is rethrown.
+// The number of threads the generator runs on (at least 1). Set it before the
+// first ParallelFor; the default is UsableCores().
+void SetJobs(int jobs);
+int Jobs();
+// The cores this process may run on: its CPU affinity (a run pinned with
+// taskset gets what it was given), at least 1.
+int UsableCores();
+
+// Runs body(0) .. body(count - 1) on the generator's threads; every item runs,
+// then the first exception is rethrown. The calling thread takes items too, so
+// a body may itself call ParallelFor: nested loops share the same threads and
+// never wait on an item that no thread is running.
 void ParallelFor(int count, const std::function<void(int)>& body);
 
 }  // namespace datagen
