@@ -6,9 +6,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <condition_variable>
 #include <cstdio>
+#include <cstring>
 #include <deque>
 #include <exception>
 #include <memory>
@@ -21,6 +23,44 @@ namespace datagen {
 std::vector<Stage>& Stages() {
     static std::vector<Stage> stages;
     return stages;
+}
+
+namespace {
+
+// The stages that take longest start first, so the short ones fill the
+// threads around them instead of leaving one long stage alone at the end.
+const char* const kLongStages[] = {"music", "voices", "videos", "maps", "pictures", "map01_terrain", "sounds"};
+
+size_t StartRank(const Stage& stage) {
+    const auto found = std::find_if(std::begin(kLongStages), std::end(kLongStages),
+                                    [&](const char* name) { return strcmp(name, stage.name) == 0; });
+    return static_cast<size_t>(std::distance(std::begin(kLongStages), found));
+}
+
+}  // namespace
+
+std::vector<StageRun> RunStages(const Context& context, const std::vector<const Stage*>& stages) {
+    std::vector<StageRun> runs(stages.size());
+    std::vector<size_t> order(stages.size());
+    for (size_t i = 0; i < stages.size(); ++i) {
+        runs[i].stage = stages[i];
+        order[i] = i;
+    }
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return StartRank(*stages[a]) < StartRank(*stages[b]); });
+    // Stages write files of their own, so they run side by side; each
+    // stage's own loops share the same threads.
+    ParallelFor(static_cast<int>(order.size()), [&](int k) {
+        StageRun& run = runs[order[static_cast<size_t>(k)]];
+        const auto start = std::chrono::steady_clock::now();
+        try {
+            run.stage->run(context);
+        } catch (const std::exception& e) {
+            run.error = e.what();
+        }
+        run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    });
+    return runs;
 }
 
 std::string OutputPath(const Context& context, const std::string& relative) { return context.out + "/" + relative; }

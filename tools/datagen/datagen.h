@@ -28,6 +28,16 @@ std::vector<Stage>& Stages();
 struct StageRegistrar {
     StageRegistrar(const char* name, StageFunction run) { Stages().push_back({name, run}); }
 };
+// What became of a stage: its time, and the error it failed with (empty when it succeeded).
+struct StageRun {
+    const Stage* stage = nullptr;
+    double seconds = 0;
+    std::string error;
+};
+// Runs the stages side by side on the generator's threads (see SetJobs), the
+// long ones first; a failing stage does not stop the others. Returns them in
+// the order given.
+std::vector<StageRun> RunStages(const Context& context, const std::vector<const Stage*>& stages);
 // Registers a stage from its own file: DATAGEN_STAGE(fonts, WriteFonts);
 #define DATAGEN_STAGE(name, function) static ::datagen::StageRegistrar datagen_stage_##name(#name, function)
 
