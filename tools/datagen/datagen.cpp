@@ -1,12 +1,19 @@
 #include "datagen.h"
 
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdio>
+#include <cstring>
+#include <deque>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
@@ -16,6 +23,44 @@ namespace datagen {
 std::vector<Stage>& Stages() {
     static std::vector<Stage> stages;
     return stages;
+}
+
+namespace {
+
+// The stages that take longest start first, so the short ones fill the
+// threads around them instead of leaving one long stage alone at the end.
+const char* const kLongStages[] = {"music", "voices", "videos", "maps", "pictures", "map01_terrain", "sounds"};
+
+size_t StartRank(const Stage& stage) {
+    const auto found = std::find_if(std::begin(kLongStages), std::end(kLongStages),
+                                    [&](const char* name) { return strcmp(name, stage.name) == 0; });
+    return static_cast<size_t>(std::distance(std::begin(kLongStages), found));
+}
+
+}  // namespace
+
+std::vector<StageRun> RunStages(const Context& context, const std::vector<const Stage*>& stages) {
+    std::vector<StageRun> runs(stages.size());
+    std::vector<size_t> order(stages.size());
+    for (size_t i = 0; i < stages.size(); ++i) {
+        runs[i].stage = stages[i];
+        order[i] = i;
+    }
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return StartRank(*stages[a]) < StartRank(*stages[b]); });
+    // Stages write files of their own, so they run side by side; each
+    // stage's own loops share the same threads.
+    ParallelFor(static_cast<int>(order.size()), [&](int k) {
+        StageRun& run = runs[order[static_cast<size_t>(k)]];
+        const auto start = std::chrono::steady_clock::now();
+        try {
+            run.stage->run(context);
+        } catch (const std::exception& e) {
+            run.error = e.what();
+        }
+        run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    });
+    return runs;
 }
 
 std::string OutputPath(const Context& context, const std::string& relative) { return context.out + "/" + relative; }
@@ -56,30 +101,133 @@ uint32_t HashName(const std::string& name) {
     return hash;
 }
 
-void ParallelFor(int count, const std::function<void(int)>& body) {
-    const int workers = std::max(1, std::min<int>(count, static_cast<int>(std::thread::hardware_concurrency())));
-    std::atomic<int> next{0};
-    std::exception_ptr failure;
-    std::mutex failureLock;
-    auto work = [&] {
-        for (int i = next++; i < count; i = next++) {
+namespace {
+
+std::atomic<int> g_jobs{0};  // 0: not chosen yet, UsableCores()
+
+// One ParallelFor: the next item to take, how many have finished, the first failure.
+class Loop {
+public:
+    Loop(int count, const std::function<void(int)>& body) : count_(count), body_(body) {}
+
+    // Takes and runs items until none is left. A helper that comes late takes
+    // none and never touches the body, which may be gone by then.
+    void Work() {
+        for (int i = next_++; i < count_; i = next_++) {
+            std::exception_ptr failed;
             try {
-                body(i);
+                body_(i);
             } catch (...) {
-                std::lock_guard<std::mutex> lock(failureLock);
-                if (!failure)
-                    failure = std::current_exception();
+                failed = std::current_exception();
             }
+            std::lock_guard<std::mutex> hold(lock_);
+            if (failed && !failure_)
+                failure_ = failed;
+            if (++finished_ == count_)
+                allFinished_.notify_all();
         }
-    };
-    std::vector<std::thread> threads;
-    for (int i = 1; i < workers; ++i)
-        threads.emplace_back(work);
-    work();
-    for (std::thread& t : threads)
-        t.join();
-    if (failure)
-        std::rethrow_exception(failure);
+    }
+    // Waits for the items other threads are still running, then rethrows the first failure.
+    void Finish() {
+        std::unique_lock<std::mutex> hold(lock_);
+        allFinished_.wait(hold, [&] { return finished_ == count_; });
+        if (failure_)
+            std::rethrow_exception(failure_);
+    }
+
+private:
+    const int count_;
+    const std::function<void(int)>& body_;
+    std::atomic<int> next_{0};
+    std::mutex lock_;
+    std::condition_variable allFinished_;
+    int finished_ = 0;
+    std::exception_ptr failure_;
+};
+
+// The generator's threads beside the main one, started as loops ask for
+// them; they run the helpers of every ParallelFor, first come first served.
+class Pool {
+public:
+    static Pool& Instance() {
+        static Pool pool;
+        return pool;
+    }
+    ~Pool() {
+        {
+            std::lock_guard<std::mutex> hold(lock_);
+            stopping_ = true;
+        }
+        wake_.notify_all();
+        for (std::thread& t : threads_)
+            t.join();
+    }
+    // Runs the loop's items on up to `helpers` threads of the pool.
+    void Help(const std::shared_ptr<Loop>& loop, int helpers) {
+        {
+            std::lock_guard<std::mutex> hold(lock_);
+            while (static_cast<int>(threads_.size()) < helpers)
+                threads_.emplace_back([this] { Serve(); });
+            for (int i = 0; i < helpers; ++i)
+                waiting_.push_back(loop);
+        }
+        wake_.notify_all();
+    }
+
+private:
+    Pool() = default;
+    void Serve() {
+        for (;;) {
+            std::shared_ptr<Loop> loop;
+            {
+                std::unique_lock<std::mutex> hold(lock_);
+                wake_.wait(hold, [&] { return stopping_ || !waiting_.empty(); });
+                if (waiting_.empty())
+                    return;
+                loop = std::move(waiting_.front());
+                waiting_.pop_front();
+            }
+            loop->Work();
+        }
+    }
+
+    std::mutex lock_;
+    std::condition_variable wake_;
+    std::deque<std::shared_ptr<Loop>> waiting_;
+    std::vector<std::thread> threads_;
+    bool stopping_ = false;
+};
+
+}  // namespace
+
+int UsableCores() {
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    if (sched_getaffinity(0, sizeof cores, &cores) == 0 && CPU_COUNT(&cores) > 0)
+        return CPU_COUNT(&cores);
+    return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+}
+
+void SetJobs(int jobs) { g_jobs = std::max(1, jobs); }
+
+int Jobs() {
+    int jobs = g_jobs;
+    if (jobs == 0) {
+        jobs = UsableCores();
+        g_jobs = jobs;
+    }
+    return jobs;
+}
+
+void ParallelFor(int count, const std::function<void(int)>& body) {
+    if (count <= 0)
+        return;
+    auto loop = std::make_shared<Loop>(count, body);
+    const int helpers = std::min(count, Jobs()) - 1;
+    if (helpers > 0)
+        Pool::Instance().Help(loop, helpers);
+    loop->Work();
+    loop->Finish();
 }
 
 }  // namespace datagen

@@ -28,6 +28,16 @@ std::vector<Stage>& Stages();
 struct StageRegistrar {
     StageRegistrar(const char* name, StageFunction run) { Stages().push_back({name, run}); }
 };
+// What became of a stage: its time, and the error it failed with (empty when it succeeded).
+struct StageRun {
+    const Stage* stage = nullptr;
+    double seconds = 0;
+    std::string error;
+};
+// Runs the stages side by side on the generator's threads (see SetJobs), the
+// long ones first; a failing stage does not stop the others. Returns them in
+// the order given.
+std::vector<StageRun> RunStages(const Context& context, const std::vector<const Stage*>& stages);
 // Registers a stage from its own file: DATAGEN_STAGE(fonts, WriteFonts);
 #define DATAGEN_STAGE(name, function) static ::datagen::StageRegistrar datagen_stage_##name(#name, function)
 
@@ -60,7 +70,18 @@ private:
     uint32_t state_;
 };
 
-// Runs body(0) .. body(count - 1) on all cores; the first exception is rethrown.
+// The number of threads the generator runs on (at least 1). Set it before the
+// first ParallelFor; the default is UsableCores().
+void SetJobs(int jobs);
+int Jobs();
+// The cores this process may run on: its CPU affinity (a run pinned with
+// taskset gets what it was given), at least 1.
+int UsableCores();
+
+// Runs body(0) .. body(count - 1) on the generator's threads; every item runs,
+// then the first exception is rethrown. The calling thread takes items too, so
+// a body may itself call ParallelFor: nested loops share the same threads and
+// never wait on an item that no thread is running.
 void ParallelFor(int count, const std::function<void(int)>& body);
 
 }  // namespace datagen
