@@ -124,7 +124,7 @@ void LoadSoundSlots(ZAV_Sound* table, const SoundSlot* slots, size_t count) {
             ZAV_LoopSound(sound);  // a fresh sound does not loop: this turns it on
         else if (slots[i].setting == DOUBLE_PITCH)
             ZAV_SetPitch(sound, 2.0f);
-        loadingtab();
+        LoadingItemLoaded();
     }
 }
 
@@ -179,7 +179,7 @@ enum Frame { WITH_FRAME, NO_FRAME };
 void LoadTextureInto(unsigned int& target, const char* file, Frame frame = WITH_FRAME) {
     target = ZAV_LoadTexture(file);
     if (frame == WITH_FRAME)
-        loadingtab();
+        LoadingItemLoaded();
 }
 
 void LoadBootTextures() {
@@ -319,7 +319,7 @@ void LoadSlotModel(ZAV_Ms3d_model& model, const std::string& path, Textures text
     model.Load(path.c_str());
     if (textures == WITH_TEXTURES)
         model.LoadTextures();
-    loadingtab();
+    LoadingItemLoaded();
 }
 
 void ReadBuildingComment(ZAV_BuildingData& data, ZAV_Ms3d_model& model) {

@@ -1,6 +1,6 @@
 // Boot loading on a small game folder: the sound and music slots, the shared
-// textures, the log's stages, one loading frame per item, the texture-creation
-// settings left behind; and the model lists run at boot and per map.
+// textures, the log's stages, loading frames on the loading clock, the
+// texture-creation settings left behind; and the model lists run at boot and per map.
 #include <gtest/gtest.h>
 
 #include <GL/glew.h>
@@ -123,7 +123,7 @@ void WriteBootFolder(GameFolder& game) {
                "#workstation 5 0 6 1\n#tree 7 models/tree.ms3d\n");
 }
 
-TEST_F(BootLoading, FillsEverySlotWithOneLoadingFramePerItem) {
+TEST_F(BootLoading, FillsEverySlotWithALoadingFrameOnTheLoadingClock) {
     koravel_test::ScopedUserFolder folder;
     GameFolder game;
     WriteBootFolder(game);
@@ -140,9 +140,12 @@ TEST_F(BootLoading, FillsEverySlotWithOneLoadingFramePerItem) {
 
     loading();
 
-    // 30 sounds, 9 tracks, 146 textures and 5 models of the list; none for the
-    // noise and the mission icons, the base models and the list's other lines.
-    EXPECT_EQ(harness.frames(), 30 + 9 + 146 + 5);
+    // 30 sounds, 9 tracks, 146 textures and 5 models of the list are items;
+    // the noise and the mission icons, the base models and the list's other
+    // lines are not. The harness's loading clock draws at every fourth item
+    // from the first.
+    const int items = 30 + 9 + 146 + 5;
+    EXPECT_EQ(harness.frames(), (items + 3) / 4);
 
     const std::set<int> looping = {SFX_RADIOBACKGROUND, SFX_FIRES, SFX_AMBIENT, SFX_WAVES, SFX_HELI, SFX_HELILOW,
                                    SFX_RAIN};
@@ -233,7 +236,7 @@ TEST_F(BootLoading, AMapListKeepsTheGlobalSlotsAndReplacesTheRest) {
     g_building_data[3].m_smoke_type = 42;
 
     ZAV_LoadList("data/model_global.txt", true);
-    ASSERT_EQ(harness.frames(), 3);
+    ASSERT_EQ(harness.frames(), 1) << "three items: a frame at the first";
 
     // The house's comment keys, its smoke joint and its lights.
     const ZAV_BuildingData& house = g_building_data[2];
@@ -257,7 +260,7 @@ TEST_F(BootLoading, AMapListKeepsTheGlobalSlotsAndReplacesTheRest) {
     EXPECT_EQ(ManagedTexture("models/tree.png"), m_model[1].GetMaterial(0)->texID) << "a PNG without a DDS stays";
 
     ZAV_LoadList("map01.txt", false);
-    EXPECT_EQ(harness.frames(), 6);
+    EXPECT_EQ(harness.frames(), 2) << "items 4 to 6: a frame at the fifth";
     EXPECT_EQ(m_model[5].GetNumTriangles(), 12);
     EXPECT_FALSE(global_m_model[5]);
     EXPECT_EQ(b_model[3].GetNumTriangles(), 12);
@@ -301,7 +304,7 @@ TEST_F(BootLoading, AShipSlotLoadedAgainFreesItsOldModel) {
 
     ShipLoadData(25, "models/ship1", false);
     EXPECT_EQ(g_ship[MAXSHIPS - 1].m_model.GetNumTriangles(), 12) << "index 25 loads slot 19";
-    EXPECT_EQ(harness.frames(), 3) << "a loading frame per ship";
+    EXPECT_EQ(harness.frames(), 1) << "a ship is a loading item: three give a frame at the first";
 }
 
 }  // namespace
