@@ -4,10 +4,17 @@
 #include <GL/glew.h>
 #include <strings.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cctype>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
+#include <future>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "core/zav_lines.h"
 #include "core/zav_string.h"
@@ -53,6 +60,53 @@ void MipmappedCreation() {
 void LinearCreation() {
     ZAV_Disable(ZAV_MIPMAP);
     ZAV_SetFilter(GL_LINEAR, GL_LINEAR);
+}
+
+// ---- work on worker threads ------------------------------------------------------------
+
+// Runs prepare(i) for every index on worker threads and hands each result to
+// finish(i, result) on this thread in index order, so whatever finish does
+// (GL and OpenAL calls, the game's globals) happens here, in the same order
+// as a serial load. prepare must touch no global that anything writes
+// meanwhile. The loading screen keeps moving while a result is awaited.
+template <typename Result, typename Prepare, typename Finish>
+void PrepareInParallel(size_t count, Prepare prepare, Finish finish) {
+    std::vector<std::promise<Result>> promises(count);
+    std::vector<std::future<Result>> futures;
+    for (std::promise<Result>& promise : promises)
+        futures.push_back(promise.get_future());
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t i = next++; i < count; i = next++) {
+            try {
+                promises[i].set_value(prepare(i));
+            } catch (...) {
+                promises[i].set_exception(std::current_exception());
+            }
+        }
+    };
+    // One core stays with this thread, which uploads and draws.
+    const size_t cores = std::max(2u, std::thread::hardware_concurrency());
+    std::vector<std::thread> workers;
+    for (size_t w = 0; w < std::min(count, cores - 1); ++w)
+        workers.emplace_back(work);
+    // The workers end even when a finish throws: a joinable thread must not be destroyed.
+    struct Joiner {
+        std::vector<std::thread>& threads;
+        std::atomic<size_t>& next;
+        size_t count;
+        ~Joiner() {
+            next = count;
+            for (std::thread& t : threads)
+                t.join();
+        }
+    } joiner{workers, next, count};
+    for (size_t i = 0; i < count; ++i) {
+        while (futures[i].wait_for(std::chrono::milliseconds(5)) != std::future_status::ready)
+            KeepLoadingScreenMoving();
+        Result result = futures[i].get();
+        finish(i, result);
+    }
 }
 
 // ---- loadingstart ---------------------------------------------------------------------
@@ -115,17 +169,33 @@ const SoundSlot kMusic[] = {
     {MUSIC_FAILED, "music/failed.ogg", PLAIN},
 };
 
-void LoadSoundSlots(ZAV_Sound* table, const SoundSlot* slots, size_t count) {
-    for (size_t i = 0; i < count; ++i) {
-        ZAV_Sound& sound = table[slots[i].slot];
-        ZAV_FreeSound(sound);
-        sound = ZAV_LoadSound(slots[i].file);
-        if (slots[i].setting == LOOPING)
-            ZAV_LoopSound(sound);  // a fresh sound does not loop: this turns it on
-        else if (slots[i].setting == DOUBLE_PITCH)
-            ZAV_SetPitch(sound, 2.0f);
-        LoadingItemLoaded();
-    }
+void MakeSoundSlot(ZAV_Sound* table, const SoundSlot& slot, ZAV_PreparedSound& prepared) {
+    ZAV_Sound& sound = table[slot.slot];
+    ZAV_FreeSound(sound);
+    sound = ZAV_MakeSound(slot.file, prepared, 1.0f, 1.0f);
+    if (slot.setting == LOOPING)
+        ZAV_LoopSound(sound);  // a fresh sound does not loop: this turns it on
+    else if (slot.setting == DOUBLE_PITCH)
+        ZAV_SetPitch(sound, 2.0f);
+}
+
+// The sounds, then the music. Decoding Ogg Vorbis is most of their time: the
+// workers decode every file at once, the tracks while the sounds go in.
+constexpr size_t kSoundCount = sizeof(kSounds) / sizeof(kSounds[0]);
+constexpr size_t kTrackCount = sizeof(kMusic) / sizeof(kMusic[0]);
+
+const SoundSlot& BootSoundSlot(size_t i) { return i < kSoundCount ? kSounds[i] : kMusic[i - kSoundCount]; }
+
+void LoadBootSounds() {
+    PrepareInParallel<ZAV_PreparedSound>(
+        kSoundCount + kTrackCount, [](size_t i) { return ZAV_PrepareSound(BootSoundSlot(i).file); },
+        [](size_t i, ZAV_PreparedSound& prepared) {
+            MakeSoundSlot(i < kSoundCount ? sfx : music, BootSoundSlot(i), prepared);
+            LoadingItemLoaded();
+            if (i + 1 == kSoundCount)
+                AddToLog("loading sfx - done");
+        });
+    AddToLog("loading music - done");
 }
 
 // ---- loading: textures ---------------------------------------------------------------
@@ -430,10 +500,7 @@ void loadingstart() {
 }
 
 void loading() {
-    LoadSoundSlots(sfx, kSounds, sizeof(kSounds) / sizeof(kSounds[0]));
-    AddToLog("loading sfx - done");
-    LoadSoundSlots(music, kMusic, sizeof(kMusic) / sizeof(kMusic[0]));
-    AddToLog("loading music - done");
+    LoadBootSounds();
     for (ZAV_Sound& sound : sfx)
         ZAV_SetVolume(sound, soundvolume);
     for (ZAV_Sound& sound : music)

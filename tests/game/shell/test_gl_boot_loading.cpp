@@ -107,6 +107,16 @@ const char* const kSoundFiles[] = {
     "music/3.ogg", "music/4.ogg", "music/5.ogg", "music/6.ogg", "music/success.ogg", "music/failed.ogg",
 };
 
+// The slot of each file above.
+const int kSoundSlots[] = {
+    SFX_RADIOBACKGROUND, SFX_FIRES, SFX_AMBIENT, SFX_WAVES, SFX_HELISTART, SFX_HELISTOP, SFX_HELISTARTLOW,
+    SFX_HELISTOPLOW, SFX_HELI, SFX_HELILOW, SFX_RAIN, SFX_EXPLOSION1, SFX_EXPLOSION2, SFX_EXPLOSION3, SFX_TREEHIT,
+    SFX_MENUOPTION, SFX_MENUROTATE, SFX_MENUHIT, SFX_INFO, SFX_CRASH1, SFX_CRASH2, SFX_CRASH3, SFX_WARNPULLUP,
+    SFX_WARNANGLE, SFX_VOICEENGINEON, SFX_VOICEENGINEOFF, SFX_VOICEHOVERON, SFX_VOICEHOVEROFF, SFX_VOICEROPE,
+    SFX_LEKTOR, MUSIC_MENU, MUSIC_ACTION1, MUSIC_ACTION2, MUSIC_ACTION3, MUSIC_ACTION4, MUSIC_ACTION5,
+    MUSIC_ACTION6, MUSIC_SUCCESS, MUSIC_FAILED,
+};
+
 void WriteBootFolder(GameFolder& game) {
     const std::string tone = koravel_test::WavTone(22050, 1, 0.01, 440);
     for (const char* file : kSoundFiles)
@@ -201,6 +211,55 @@ TEST_F(BootLoading, FillsEverySlotWithALoadingFrameOnTheLoadingClock) {
             stages.push_back(line);
     EXPECT_EQ(stages, (std::vector<std::string>{"loading sfx - done", "loading music - done", "loading gfx - done",
                                                 "loading models - done"}));
+    koravel_test::FreeBootTables();
+    ZAV_CloseSound();
+}
+
+int BufferSize(const ZAV_Sound& sound) {
+    ALint size = -1;
+    alGetBufferi(sound.buffers[0], AL_SIZE, &size);
+    return size;
+}
+
+// The sounds are decoded on worker threads: each slot must hold what a serial
+// load of its own file gives, and a refused file must say so once, as before.
+TEST_F(BootLoading, TheWorkersLeaveWhatASerialLoadLeaves) {
+    koravel_test::ScopedUserFolder folder;
+    GameFolder game;
+    WriteBootFolder(game);
+    // Lengths that differ from file to file, so a sound in the wrong slot shows.
+    for (size_t i = 0; i < sizeof(kSoundFiles) / sizeof(kSoundFiles[0]); ++i) {
+        const double seconds = 0.01 * static_cast<double>(i + 1);
+        const bool ogg = std::string(kSoundFiles[i]).find(".ogg") != std::string::npos;
+        game.Write(kSoundFiles[i], ogg ? koravel_test::OggTone(22050, 1 + static_cast<int>(i % 2), seconds, 440)
+                                       : koravel_test::WavTone(22050, 1, seconds, 440));
+    }
+    const std::string broken = "sfx/explosion_2.wav";
+    game.Write(broken, "RIFF but no sound");
+    ASSERT_GT(ZAV_InitSound(), 0);
+    koravel_test::GameHarness harness;
+
+    loadingstart();
+    testing::internal::CaptureStderr();
+    loading();
+    const std::string lines = testing::internal::GetCapturedStderr();
+
+    testing::internal::CaptureStderr();
+    ZAV_Sound serialBroken = ZAV_LoadSound(broken.c_str());
+    const std::string brokenLine = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(koravel_test::IsOneLoadFailureLine(brokenLine, broken));
+    EXPECT_EQ(lines.find(brokenLine), 0u) << "the sounds load first: " << lines;
+    EXPECT_EQ(lines.find(brokenLine), lines.rfind(brokenLine)) << "once";
+    ZAV_FreeSound(serialBroken);
+
+    for (size_t i = 0; i < sizeof(kSoundFiles) / sizeof(kSoundFiles[0]); ++i) {
+        SCOPED_TRACE(kSoundFiles[i]);
+        const ZAV_Sound& booted = i < 30 ? sfx[kSoundSlots[i]] : music[kSoundSlots[i]];
+        ZAV_Sound serial = ZAV_LoadSound(kSoundFiles[i]);
+        ASSERT_NE(booted.buffers[0], 0u);
+        EXPECT_EQ(BufferSize(booted), BufferSize(serial));
+        ZAV_FreeSound(serial);
+    }
     koravel_test::FreeBootTables();
     ZAV_CloseSound();
 }
