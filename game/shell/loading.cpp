@@ -12,6 +12,7 @@
 #include <cstring>
 #include <exception>
 #include <future>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -246,61 +247,91 @@ static_assert(sizeof(kTextures10) / sizeof(kTextures10[0]) == 120, "gTexture 10-
 
 enum Frame { WITH_FRAME, NO_FRAME };
 
-void LoadTextureInto(unsigned int& target, const char* file, Frame frame = WITH_FRAME) {
-    target = ZAV_LoadTexture(file);
-    if (frame == WITH_FRAME)
-        LoadingItemLoaded();
-}
+// One boot texture: the texture-creation settings change first when `settings`
+// is given, then the file loads into the target.
+struct TextureStep {
+    unsigned int* target;
+    const char* file;
+    Frame frame;
+    void (*settings)();
+};
 
-void LoadBootTextures() {
-    // Mipmapped with GL_REPEAT, as loadingstart left it.
-    LoadTextureInto(gTexture[5], "gfx/meters/autohover.png");
-    LoadTextureInto(gTexture[6], "gfx/menu/button.png");
-    LoadTextureInto(gTexture[7], "gfx/menu/button2.png");
-    LoadTextureInto(gTexture[8], "gfx/menu/logo.png");
-    LoadTextureInto(gTexture[9], "gfx/menu/button3.png");
-    LoadTextureInto(loadingTexture, "gfx/logo/w1.dds");
-
-    ZAV_SetFilter(GL_LINEAR);  // mipmaps still made, but never sampled
-    LoadTextureInto(ssao_texture_noise, "gfx/ssao_noise.png", NO_FRAME);
-
-    ZAV_SetWrap(GL_CLAMP_TO_EDGE);
-    LoadTextureInto(g_gui_border_l, "gfx/gui/l.png");
-    LoadTextureInto(g_gui_border_r, "gfx/gui/r.png");
-    LoadTextureInto(g_gui_border_u, "gfx/gui/u.png");
-    LoadTextureInto(g_gui_border_d, "gfx/gui/d.png");
-    LoadTextureInto(g_gui_border_c, "gfx/gui/c.png");
-    LoadTextureInto(g_gui_border_ld, "gfx/gui/ld.png");
-    LoadTextureInto(g_gui_border_lu, "gfx/gui/lu.png");
-    LoadTextureInto(g_gui_border_rd, "gfx/gui/rd.png");
-    LoadTextureInto(g_gui_border_ru, "gfx/gui/ru.png");
-
+void NearestMipmapsAlone() { ZAV_SetFilter(GL_LINEAR); }  // mipmaps still made, but never sampled
+void ClampToEdge() { ZAV_SetWrap(GL_CLAMP_TO_EDGE); }
+void MipmappedRepeat() {
     MipmappedCreation();
-    LoadTextureInto(gt_flight, "gfx/flight.png", NO_FRAME);
-    LoadTextureInto(gt_door, "gfx/door.png", NO_FRAME);
-    LoadTextureInto(gt_landing, "gfx/landing.png", NO_FRAME);
-    LoadTextureInto(gt_put, "gfx/put.png", NO_FRAME);
-
     ZAV_SetWrap(GL_REPEAT);
-    for (int i = 0; i < 120; ++i)
-        LoadTextureInto(gTexture[10 + i], kTextures10[i]);
-
+}
+void Repeat() { ZAV_SetWrap(GL_REPEAT); }
+void LinearClamped() {
     LinearCreation();
     ZAV_SetWrap(GL_CLAMP_TO_EDGE);
-    LoadTextureInto(gTexture[130], "gfx/maps/mapiconsmissions.png");
+}
 
-    MipmappedCreation();
-    ZAV_SetWrap(GL_REPEAT);
-    LoadTextureInto(gTexture[131], "gfx/detail.png");
-    LoadTextureInto(gTexture[132], "gfx/lightflare.png");
-    LoadTextureInto(gTexture[133], "gfx/lens.png");
-    LoadTextureInto(gTexture[134], "gfx/meters/arrow.png");
-    LoadTextureInto(gTexture[135], "gfx/mcircle.png");
-    LoadTextureInto(gTexture[136], "gfx/wet.png");
-    LoadTextureInto(gt_map_arrow, "gfx/maps/map_arrow.png");
-    LoadTextureInto(gt_map_target, "gfx/maps/map_target.png");
-    LoadTextureInto(gt_map_target_dir, "gfx/maps/map_target_dir.png");
-    LoadTextureInto(gt_map_heli_target, "gfx/maps/map_heli_target.png");
+// In load order, mipmapped with GL_REPEAT at the start, as loadingstart left it.
+std::vector<TextureStep> BootTextureSteps() {
+    std::vector<TextureStep> steps = {
+        {&gTexture[5], "gfx/meters/autohover.png", WITH_FRAME, nullptr},
+        {&gTexture[6], "gfx/menu/button.png", WITH_FRAME, nullptr},
+        {&gTexture[7], "gfx/menu/button2.png", WITH_FRAME, nullptr},
+        {&gTexture[8], "gfx/menu/logo.png", WITH_FRAME, nullptr},
+        {&gTexture[9], "gfx/menu/button3.png", WITH_FRAME, nullptr},
+        {&loadingTexture, "gfx/logo/w1.dds", WITH_FRAME, nullptr},
+        {&ssao_texture_noise, "gfx/ssao_noise.png", NO_FRAME, NearestMipmapsAlone},
+        {&g_gui_border_l, "gfx/gui/l.png", WITH_FRAME, ClampToEdge},
+        {&g_gui_border_r, "gfx/gui/r.png", WITH_FRAME, nullptr},
+        {&g_gui_border_u, "gfx/gui/u.png", WITH_FRAME, nullptr},
+        {&g_gui_border_d, "gfx/gui/d.png", WITH_FRAME, nullptr},
+        {&g_gui_border_c, "gfx/gui/c.png", WITH_FRAME, nullptr},
+        {&g_gui_border_ld, "gfx/gui/ld.png", WITH_FRAME, nullptr},
+        {&g_gui_border_lu, "gfx/gui/lu.png", WITH_FRAME, nullptr},
+        {&g_gui_border_rd, "gfx/gui/rd.png", WITH_FRAME, nullptr},
+        {&g_gui_border_ru, "gfx/gui/ru.png", WITH_FRAME, nullptr},
+        {&gt_flight, "gfx/flight.png", NO_FRAME, MipmappedCreation},
+        {&gt_door, "gfx/door.png", NO_FRAME, nullptr},
+        {&gt_landing, "gfx/landing.png", NO_FRAME, nullptr},
+        {&gt_put, "gfx/put.png", NO_FRAME, nullptr},
+    };
+    for (int i = 0; i < 120; ++i)
+        steps.push_back({&gTexture[10 + i], kTextures10[i], WITH_FRAME, i == 0 ? Repeat : nullptr});
+    const TextureStep rest[] = {
+        {&gTexture[130], "gfx/maps/mapiconsmissions.png", WITH_FRAME, LinearClamped},
+        {&gTexture[131], "gfx/detail.png", WITH_FRAME, MipmappedRepeat},
+        {&gTexture[132], "gfx/lightflare.png", WITH_FRAME, nullptr},
+        {&gTexture[133], "gfx/lens.png", WITH_FRAME, nullptr},
+        {&gTexture[134], "gfx/meters/arrow.png", WITH_FRAME, nullptr},
+        {&gTexture[135], "gfx/mcircle.png", WITH_FRAME, nullptr},
+        {&gTexture[136], "gfx/wet.png", WITH_FRAME, nullptr},
+        {&gt_map_arrow, "gfx/maps/map_arrow.png", WITH_FRAME, nullptr},
+        {&gt_map_target, "gfx/maps/map_target.png", WITH_FRAME, nullptr},
+        {&gt_map_target_dir, "gfx/maps/map_target_dir.png", WITH_FRAME, nullptr},
+        {&gt_map_heli_target, "gfx/maps/map_heli_target.png", WITH_FRAME, nullptr},
+    };
+    steps.insert(steps.end(), std::begin(rest), std::end(rest));
+    return steps;
+}
+
+// The workers decode the pictures; the uploads, with the settings in force at
+// each, go in order here. A file named again is decoded once: the texture
+// manager shares the first load's texture.
+void LoadBootTextures() {
+    const std::vector<TextureStep> steps = BootTextureSteps();
+    std::vector<bool> firstUse(steps.size());
+    for (size_t i = 0; i < steps.size(); ++i) {
+        firstUse[i] = std::none_of(steps.begin(), steps.begin() + static_cast<long>(i),
+                                   [&](const TextureStep& s) { return strcmp(s.file, steps[i].file) == 0; });
+    }
+    PrepareInParallel<ZAV_DecodedImage>(
+        steps.size(),
+        [&](size_t i) { return firstUse[i] ? ZAV_DecodeImage(steps[i].file) : ZAV_DecodedImage(); },
+        [&](size_t i, ZAV_DecodedImage& decoded) {
+            const TextureStep& step = steps[i];
+            if (step.settings)
+                step.settings();
+            *step.target = firstUse[i] ? ZAV_LoadTexture(step.file, decoded) : ZAV_LoadTexture(step.file);
+            if (step.frame == WITH_FRAME)
+                LoadingItemLoaded();
+        });
 }
 
 // ---- loading: base models ------------------------------------------------------------

@@ -236,6 +236,8 @@ TEST_F(BootLoading, TheWorkersLeaveWhatASerialLoadLeaves) {
     }
     const std::string broken = "sfx/explosion_2.wav";
     game.Write(broken, "RIFF but no sound");
+    const std::string brokenPicture = "gfx/sun.png";  // gTexture[27]
+    game.Write(brokenPicture, "not a picture");
     ASSERT_GT(ZAV_InitSound(), 0);
     koravel_test::GameHarness harness;
 
@@ -251,6 +253,17 @@ TEST_F(BootLoading, TheWorkersLeaveWhatASerialLoadLeaves) {
     EXPECT_EQ(lines.find(brokenLine), 0u) << "the sounds load first: " << lines;
     EXPECT_EQ(lines.find(brokenLine), lines.rfind(brokenLine)) << "once";
     ZAV_FreeSound(serialBroken);
+
+    // The pictures are decoded on worker threads too: the refused one says so
+    // once, in its place after the sounds, as a serial load says it.
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(ZAV_CheckTexture(brokenPicture.c_str(), false, false), 0u);
+    const std::string pictureLine = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(koravel_test::IsOneLoadFailureLine(pictureLine, brokenPicture));
+    EXPECT_EQ(lines.find(pictureLine), brokenLine.size()) << lines;
+    EXPECT_EQ(lines.find(pictureLine), lines.rfind(pictureLine)) << "once";
+    EXPECT_EQ(gTexture[27], 0u);
+    EXPECT_NE(gTexture[26], 0u);
 
     for (size_t i = 0; i < sizeof(kSoundFiles) / sizeof(kSoundFiles[0]); ++i) {
         SCOPED_TRACE(kSoundFiles[i]);
