@@ -3,7 +3,10 @@
 // videos) on the real clock; at the first swap that shows the profile screen
 // the child tells the parent through a pipe and ends. The parent stamps each
 // line start-up writes to "debug.txt" as it appears, so every stage gets its
-// share of the time between the log's lines.
+// share of the time between the log's lines (the boot loading's sounds, music,
+// pictures and models among them); the child reports its peak resident memory
+// (VmHWM) with its signal. For a start with the files off the disk as well,
+// drop the page cache before the bench (sync; echo 3 > /proc/sys/vm/drop_caches).
 //
 // Cold: a fresh per-user folder and MESA_SHADER_CACHE_DISABLE set, so every
 // shader compiles. Warm: the folder of an earlier run and Mesa's shader cache
