@@ -3,7 +3,10 @@
 // videos) on the real clock; at the first swap that shows the profile screen
 // the child tells the parent through a pipe and ends. The parent stamps each
 // line start-up writes to "debug.txt" as it appears, so every stage gets its
-// share of the time between the log's lines.
+// share of the time between the log's lines (the boot loading's sounds, music,
+// pictures and models among them); the child reports its peak resident memory
+// (VmHWM) with its signal. For a start with the files off the disk as well,
+// drop the page cache before the bench (sync; echo 3 > /proc/sys/vm/drop_caches).
 //
 // Cold: a fresh per-user folder and MESA_SHADER_CACHE_DISABLE set, so every
 // shader compiles. Warm: the folder of an earlier run and Mesa's shader cache
@@ -48,8 +51,13 @@ void OnSwap() {
     // screen sets it as it opens.
     if (!(firstload && musicmenu))
         return;
-    const char done = 'p';
-    if (write(g_report_fd, &done, 1) != 1)
+    // 'p' and the peak of resident memory so far, in kB.
+    std::string report = "p";
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0)
+            report += std::to_string(atol(line.c_str() + 6));
+    if (write(g_report_fd, report.data(), report.size()) != static_cast<ssize_t>(report.size()))
         _exit(2);
     _exit(0);
 }
@@ -71,6 +79,7 @@ struct Line {
 
 struct Run {
     double totalMs = -1;  // exec to the profile screen; -1 when it never came
+    long peakKb = 0;      // the child's VmHWM at the profile screen
     std::vector<Line> lines;
 };
 
@@ -143,10 +152,12 @@ Run StartOnce(const std::string& dataHome, bool cold, const std::string& shaderC
         const double now = Ms(Clock::now() - start);
         ReadNewLines(log, offset, partial, now, run.lines);
         if (ready > 0) {
-            char c = 0;
-            reported = read(fds[0], &c, 1) == 1;
-            if (reported)
+            char report[32] = {};
+            reported = read(fds[0], report, sizeof(report) - 1) >= 1 && report[0] == 'p';
+            if (reported) {
                 run.totalMs = now;
+                run.peakKb = atol(report + 1);
+            }
             break;
         }
         if (now > 120000)  // two minutes: something hangs
@@ -163,14 +174,17 @@ Run StartOnce(const std::string& dataHome, bool cold, const std::string& shaderC
 // The start-up stages as the log names them, in their order.
 const char* const kStages[] = {"Window created - parameters setup OK", "Status: Using GLEW", "shaders loaded",
                                "sound initialized", "physic initialized", "texture manager created",
-                               "start loading", "data generated", "main loading done"};
+                               "start loading", "data generated", "loading sfx - done",
+                               "loading music - done", "loading gfx - done", "loading models - done",
+                               "main loading done"};
 
 void Report(const char* kind, const Run& run) {
     if (run.totalMs < 0) {
         printf("%s: the profile screen never came\n", kind);
         return;
     }
-    printf("%s: %.0f ms to the profile screen = %.2f of 2 s\n", kind, run.totalMs, run.totalMs / kGoalMs);
+    printf("%s: %.0f ms to the profile screen = %.2f of 2 s, VmHWM %.0f MiB\n", kind, run.totalMs,
+           run.totalMs / kGoalMs, run.peakKb / 1024.0);
     double previous = 0;
     const char* previousName = "exec";
     for (const char* stage : kStages) {

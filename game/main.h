@@ -1346,6 +1346,15 @@ extern unsigned int grasstexture, terrainnormaltexture, rocktexture, rocknormalt
 // window's events once and swaps. Expects a pixel projection of the screen
 // with the origin at the bottom left, and leaves the matrices as they were.
 void loadingtab();
+// One item of a load is in: draws a loading frame when the last is 1/30 s old
+// or more (the first item always draws one), so the screen moves at about 30
+// frames a second however many items there are.
+void LoadingItemLoaded();
+// The same frame while loading waits for something that is not an item.
+void KeepLoadingScreenMoving();
+// Tests: a loading clock that steps this long at each item and stands still
+// otherwise, starting afresh (0: the real clock again).
+void SetLoadingItemTimeForTesting(int64_t nanoseconds);
 // Reads "gfx/maps/map<NN>/loading.txt" and "shots.png" of the map, then draws a frame.
 void LoadLoadingText(int map);
 // The reader's part after the file is read (text mode). Three-line groups (x,

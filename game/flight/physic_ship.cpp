@@ -107,7 +107,7 @@ void ShipLoadData(int i, const char* dir, bool lod) {
     ZAV_Ms3d_EnableLOD(lod);
     ship.m_model.Load((folder + "/ship.ms3d").c_str());
     ship.m_model.LoadTextures();
-    loadingtab();
+    LoadingItemLoaded();
     ship.m_data.m_mass = 0;
     ship.m_data.m_collision_type = kTriangleMesh;
     const std::string definition = folder + "/ship_phy.ini";

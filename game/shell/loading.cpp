@@ -4,10 +4,18 @@
 #include <GL/glew.h>
 #include <strings.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cctype>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
+#include <future>
+#include <iterator>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "core/zav_lines.h"
 #include "core/zav_string.h"
@@ -53,6 +61,53 @@ void MipmappedCreation() {
 void LinearCreation() {
     ZAV_Disable(ZAV_MIPMAP);
     ZAV_SetFilter(GL_LINEAR, GL_LINEAR);
+}
+
+// ---- work on worker threads ------------------------------------------------------------
+
+// Runs prepare(i) for every index on worker threads and hands each result to
+// finish(i, result) on this thread in index order, so whatever finish does
+// (GL and OpenAL calls, the game's globals) happens here, in the same order
+// as a serial load. prepare must touch no global that anything writes
+// meanwhile. The loading screen keeps moving while a result is awaited.
+template <typename Result, typename Prepare, typename Finish>
+void PrepareInParallel(size_t count, Prepare prepare, Finish finish) {
+    std::vector<std::promise<Result>> promises(count);
+    std::vector<std::future<Result>> futures;
+    for (std::promise<Result>& promise : promises)
+        futures.push_back(promise.get_future());
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t i = next++; i < count; i = next++) {
+            try {
+                promises[i].set_value(prepare(i));
+            } catch (...) {
+                promises[i].set_exception(std::current_exception());
+            }
+        }
+    };
+    // One core stays with this thread, which uploads and draws.
+    const size_t cores = std::max(2u, std::thread::hardware_concurrency());
+    std::vector<std::thread> workers;
+    for (size_t w = 0; w < std::min(count, cores - 1); ++w)
+        workers.emplace_back(work);
+    // The workers end even when a finish throws: a joinable thread must not be destroyed.
+    struct Joiner {
+        std::vector<std::thread>& threads;
+        std::atomic<size_t>& next;
+        size_t count;
+        ~Joiner() {
+            next = count;
+            for (std::thread& t : threads)
+                t.join();
+        }
+    } joiner{workers, next, count};
+    for (size_t i = 0; i < count; ++i) {
+        while (futures[i].wait_for(std::chrono::milliseconds(5)) != std::future_status::ready)
+            KeepLoadingScreenMoving();
+        Result result = futures[i].get();
+        finish(i, result);
+    }
 }
 
 // ---- loadingstart ---------------------------------------------------------------------
@@ -115,17 +170,33 @@ const SoundSlot kMusic[] = {
     {MUSIC_FAILED, "music/failed.ogg", PLAIN},
 };
 
-void LoadSoundSlots(ZAV_Sound* table, const SoundSlot* slots, size_t count) {
-    for (size_t i = 0; i < count; ++i) {
-        ZAV_Sound& sound = table[slots[i].slot];
-        ZAV_FreeSound(sound);
-        sound = ZAV_LoadSound(slots[i].file);
-        if (slots[i].setting == LOOPING)
-            ZAV_LoopSound(sound);  // a fresh sound does not loop: this turns it on
-        else if (slots[i].setting == DOUBLE_PITCH)
-            ZAV_SetPitch(sound, 2.0f);
-        loadingtab();
-    }
+void MakeSoundSlot(ZAV_Sound* table, const SoundSlot& slot, ZAV_PreparedSound& prepared) {
+    ZAV_Sound& sound = table[slot.slot];
+    ZAV_FreeSound(sound);
+    sound = ZAV_MakeSound(slot.file, prepared, 1.0f, 1.0f);
+    if (slot.setting == LOOPING)
+        ZAV_LoopSound(sound);  // a fresh sound does not loop: this turns it on
+    else if (slot.setting == DOUBLE_PITCH)
+        ZAV_SetPitch(sound, 2.0f);
+}
+
+// The sounds, then the music. Decoding Ogg Vorbis is most of their time: the
+// workers decode every file at once, the tracks while the sounds go in.
+constexpr size_t kSoundCount = sizeof(kSounds) / sizeof(kSounds[0]);
+constexpr size_t kTrackCount = sizeof(kMusic) / sizeof(kMusic[0]);
+
+const SoundSlot& BootSoundSlot(size_t i) { return i < kSoundCount ? kSounds[i] : kMusic[i - kSoundCount]; }
+
+void LoadBootSounds() {
+    PrepareInParallel<ZAV_PreparedSound>(
+        kSoundCount + kTrackCount, [](size_t i) { return ZAV_PrepareSound(BootSoundSlot(i).file); },
+        [](size_t i, ZAV_PreparedSound& prepared) {
+            MakeSoundSlot(i < kSoundCount ? sfx : music, BootSoundSlot(i), prepared);
+            LoadingItemLoaded();
+            if (i + 1 == kSoundCount)
+                AddToLog("loading sfx - done");
+        });
+    AddToLog("loading music - done");
 }
 
 // ---- loading: textures ---------------------------------------------------------------
@@ -176,61 +247,91 @@ static_assert(sizeof(kTextures10) / sizeof(kTextures10[0]) == 120, "gTexture 10-
 
 enum Frame { WITH_FRAME, NO_FRAME };
 
-void LoadTextureInto(unsigned int& target, const char* file, Frame frame = WITH_FRAME) {
-    target = ZAV_LoadTexture(file);
-    if (frame == WITH_FRAME)
-        loadingtab();
-}
+// One boot texture: the texture-creation settings change first when `settings`
+// is given, then the file loads into the target.
+struct TextureStep {
+    unsigned int* target;
+    const char* file;
+    Frame frame;
+    void (*settings)();
+};
 
-void LoadBootTextures() {
-    // Mipmapped with GL_REPEAT, as loadingstart left it.
-    LoadTextureInto(gTexture[5], "gfx/meters/autohover.png");
-    LoadTextureInto(gTexture[6], "gfx/menu/button.png");
-    LoadTextureInto(gTexture[7], "gfx/menu/button2.png");
-    LoadTextureInto(gTexture[8], "gfx/menu/logo.png");
-    LoadTextureInto(gTexture[9], "gfx/menu/button3.png");
-    LoadTextureInto(loadingTexture, "gfx/logo/w1.dds");
-
-    ZAV_SetFilter(GL_LINEAR);  // mipmaps still made, but never sampled
-    LoadTextureInto(ssao_texture_noise, "gfx/ssao_noise.png", NO_FRAME);
-
-    ZAV_SetWrap(GL_CLAMP_TO_EDGE);
-    LoadTextureInto(g_gui_border_l, "gfx/gui/l.png");
-    LoadTextureInto(g_gui_border_r, "gfx/gui/r.png");
-    LoadTextureInto(g_gui_border_u, "gfx/gui/u.png");
-    LoadTextureInto(g_gui_border_d, "gfx/gui/d.png");
-    LoadTextureInto(g_gui_border_c, "gfx/gui/c.png");
-    LoadTextureInto(g_gui_border_ld, "gfx/gui/ld.png");
-    LoadTextureInto(g_gui_border_lu, "gfx/gui/lu.png");
-    LoadTextureInto(g_gui_border_rd, "gfx/gui/rd.png");
-    LoadTextureInto(g_gui_border_ru, "gfx/gui/ru.png");
-
+void NearestMipmapsAlone() { ZAV_SetFilter(GL_LINEAR); }  // mipmaps still made, but never sampled
+void ClampToEdge() { ZAV_SetWrap(GL_CLAMP_TO_EDGE); }
+void MipmappedRepeat() {
     MipmappedCreation();
-    LoadTextureInto(gt_flight, "gfx/flight.png", NO_FRAME);
-    LoadTextureInto(gt_door, "gfx/door.png", NO_FRAME);
-    LoadTextureInto(gt_landing, "gfx/landing.png", NO_FRAME);
-    LoadTextureInto(gt_put, "gfx/put.png", NO_FRAME);
-
     ZAV_SetWrap(GL_REPEAT);
-    for (int i = 0; i < 120; ++i)
-        LoadTextureInto(gTexture[10 + i], kTextures10[i]);
-
+}
+void Repeat() { ZAV_SetWrap(GL_REPEAT); }
+void LinearClamped() {
     LinearCreation();
     ZAV_SetWrap(GL_CLAMP_TO_EDGE);
-    LoadTextureInto(gTexture[130], "gfx/maps/mapiconsmissions.png");
+}
 
-    MipmappedCreation();
-    ZAV_SetWrap(GL_REPEAT);
-    LoadTextureInto(gTexture[131], "gfx/detail.png");
-    LoadTextureInto(gTexture[132], "gfx/lightflare.png");
-    LoadTextureInto(gTexture[133], "gfx/lens.png");
-    LoadTextureInto(gTexture[134], "gfx/meters/arrow.png");
-    LoadTextureInto(gTexture[135], "gfx/mcircle.png");
-    LoadTextureInto(gTexture[136], "gfx/wet.png");
-    LoadTextureInto(gt_map_arrow, "gfx/maps/map_arrow.png");
-    LoadTextureInto(gt_map_target, "gfx/maps/map_target.png");
-    LoadTextureInto(gt_map_target_dir, "gfx/maps/map_target_dir.png");
-    LoadTextureInto(gt_map_heli_target, "gfx/maps/map_heli_target.png");
+// In load order, mipmapped with GL_REPEAT at the start, as loadingstart left it.
+std::vector<TextureStep> BootTextureSteps() {
+    std::vector<TextureStep> steps = {
+        {&gTexture[5], "gfx/meters/autohover.png", WITH_FRAME, nullptr},
+        {&gTexture[6], "gfx/menu/button.png", WITH_FRAME, nullptr},
+        {&gTexture[7], "gfx/menu/button2.png", WITH_FRAME, nullptr},
+        {&gTexture[8], "gfx/menu/logo.png", WITH_FRAME, nullptr},
+        {&gTexture[9], "gfx/menu/button3.png", WITH_FRAME, nullptr},
+        {&loadingTexture, "gfx/logo/w1.dds", WITH_FRAME, nullptr},
+        {&ssao_texture_noise, "gfx/ssao_noise.png", NO_FRAME, NearestMipmapsAlone},
+        {&g_gui_border_l, "gfx/gui/l.png", WITH_FRAME, ClampToEdge},
+        {&g_gui_border_r, "gfx/gui/r.png", WITH_FRAME, nullptr},
+        {&g_gui_border_u, "gfx/gui/u.png", WITH_FRAME, nullptr},
+        {&g_gui_border_d, "gfx/gui/d.png", WITH_FRAME, nullptr},
+        {&g_gui_border_c, "gfx/gui/c.png", WITH_FRAME, nullptr},
+        {&g_gui_border_ld, "gfx/gui/ld.png", WITH_FRAME, nullptr},
+        {&g_gui_border_lu, "gfx/gui/lu.png", WITH_FRAME, nullptr},
+        {&g_gui_border_rd, "gfx/gui/rd.png", WITH_FRAME, nullptr},
+        {&g_gui_border_ru, "gfx/gui/ru.png", WITH_FRAME, nullptr},
+        {&gt_flight, "gfx/flight.png", NO_FRAME, MipmappedCreation},
+        {&gt_door, "gfx/door.png", NO_FRAME, nullptr},
+        {&gt_landing, "gfx/landing.png", NO_FRAME, nullptr},
+        {&gt_put, "gfx/put.png", NO_FRAME, nullptr},
+    };
+    for (int i = 0; i < 120; ++i)
+        steps.push_back({&gTexture[10 + i], kTextures10[i], WITH_FRAME, i == 0 ? Repeat : nullptr});
+    const TextureStep rest[] = {
+        {&gTexture[130], "gfx/maps/mapiconsmissions.png", WITH_FRAME, LinearClamped},
+        {&gTexture[131], "gfx/detail.png", WITH_FRAME, MipmappedRepeat},
+        {&gTexture[132], "gfx/lightflare.png", WITH_FRAME, nullptr},
+        {&gTexture[133], "gfx/lens.png", WITH_FRAME, nullptr},
+        {&gTexture[134], "gfx/meters/arrow.png", WITH_FRAME, nullptr},
+        {&gTexture[135], "gfx/mcircle.png", WITH_FRAME, nullptr},
+        {&gTexture[136], "gfx/wet.png", WITH_FRAME, nullptr},
+        {&gt_map_arrow, "gfx/maps/map_arrow.png", WITH_FRAME, nullptr},
+        {&gt_map_target, "gfx/maps/map_target.png", WITH_FRAME, nullptr},
+        {&gt_map_target_dir, "gfx/maps/map_target_dir.png", WITH_FRAME, nullptr},
+        {&gt_map_heli_target, "gfx/maps/map_heli_target.png", WITH_FRAME, nullptr},
+    };
+    steps.insert(steps.end(), std::begin(rest), std::end(rest));
+    return steps;
+}
+
+// The workers decode the pictures; the uploads, with the settings in force at
+// each, go in order here. A file named again is decoded once: the texture
+// manager shares the first load's texture.
+void LoadBootTextures() {
+    const std::vector<TextureStep> steps = BootTextureSteps();
+    std::vector<bool> firstUse(steps.size());
+    for (size_t i = 0; i < steps.size(); ++i) {
+        firstUse[i] = std::none_of(steps.begin(), steps.begin() + static_cast<long>(i),
+                                   [&](const TextureStep& s) { return strcmp(s.file, steps[i].file) == 0; });
+    }
+    PrepareInParallel<ZAV_DecodedImage>(
+        steps.size(),
+        [&](size_t i) { return firstUse[i] ? ZAV_DecodeImage(steps[i].file) : ZAV_DecodedImage(); },
+        [&](size_t i, ZAV_DecodedImage& decoded) {
+            const TextureStep& step = steps[i];
+            if (step.settings)
+                step.settings();
+            *step.target = firstUse[i] ? ZAV_LoadTexture(step.file, decoded) : ZAV_LoadTexture(step.file);
+            if (step.frame == WITH_FRAME)
+                LoadingItemLoaded();
+        });
 }
 
 // ---- loading: base models ------------------------------------------------------------
@@ -319,7 +420,7 @@ void LoadSlotModel(ZAV_Ms3d_model& model, const std::string& path, Textures text
     model.Load(path.c_str());
     if (textures == WITH_TEXTURES)
         model.LoadTextures();
-    loadingtab();
+    LoadingItemLoaded();
 }
 
 void ReadBuildingComment(ZAV_BuildingData& data, ZAV_Ms3d_model& model) {
@@ -430,10 +531,7 @@ void loadingstart() {
 }
 
 void loading() {
-    LoadSoundSlots(sfx, kSounds, sizeof(kSounds) / sizeof(kSounds[0]));
-    AddToLog("loading sfx - done");
-    LoadSoundSlots(music, kMusic, sizeof(kMusic) / sizeof(kMusic[0]));
-    AddToLog("loading music - done");
+    LoadBootSounds();
     for (ZAV_Sound& sound : sfx)
         ZAV_SetVolume(sound, soundvolume);
     for (ZAV_Sound& sound : music)

@@ -1,5 +1,5 @@
-// The loading screen: one complete frame drawn between two load steps, since
-// loading runs on the window thread. A background picture and a spinner; while
+// The loading screen: complete frames drawn between load steps, since loading
+// runs on the window thread, on a clock of their own. A background picture and a spinner; while
 // a level loads also the map's captions with their icons, the current caption
 // enlarged with its screenshot, and the mission description. Also the map's
 // caption file "loading.txt", its terrain textures, and the small picture
@@ -7,6 +7,7 @@
 #include <GL/glew.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -105,6 +106,38 @@ void DrawCaptions() {
     }
 }
 
+// ---- the loading screen's clock --------------------------------------------------
+
+// Loading draws a frame when this long has passed since the last one, not
+// after every item: a frame costs as much as several small items, and a
+// player sees no more than 30 frames a second move.
+constexpr int64_t kLoadingFrameInterval = 1000000000 / 30;
+constexpr int64_t kNoFrameYet = INT64_MIN;
+
+int64_t g_loading_item_time_for_testing = 0;  // 0: the real clock
+int64_t g_loading_test_clock = 0;
+int64_t g_last_loading_frame = kNoFrameYet;
+
+int64_t RealLoadingClock() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// The test clock moves only when an item is in, so which items draw a frame
+// depends on the items alone, never on how fast the machine loads them.
+int64_t LoadingClock(bool itemLoaded) {
+    if (g_loading_item_time_for_testing <= 0)
+        return RealLoadingClock();
+    if (itemLoaded)
+        g_loading_test_clock += g_loading_item_time_for_testing;
+    return g_loading_test_clock;
+}
+
+bool LoadingFrameDue(int64_t now) {
+    return g_last_loading_frame == kNoFrameYet || now - g_last_loading_frame >= kLoadingFrameInterval;
+}
+
 void DrawSpinner() {
     glPushMatrix();
     glTranslatef(0.05f * static_cast<float>(scwidth), 0.05f * static_cast<float>(scwidth), 0);
@@ -149,15 +182,34 @@ void loadingtab() {
     DrawSpinner();
     glDisable(GL_BLEND);
     glDisable(GL_ALPHA_TEST);
-    mark -= 1;
     ZAV_GetEvent(events);
     // Loading runs between these frames: a quit cannot wait for its end.
     EndIfQuitRequested();
     ZAV_SwapBuffers();
-    // About 13 seconds of loading per caption.
-    actualloadingtext += 0.075f * CheckPerf2();
+    g_last_loading_frame = LoadingClock(false);
+    const float elapsed = CheckPerf2();
+    // The spinner turns a degree each 1/60 s and the captions take about 13
+    // seconds each, however often the frames come.
+    mark -= 60 * elapsed;
+    actualloadingtext += 0.075f * elapsed;
     if (actualloadingtext > static_cast<float>(ileloadtext - 1))
         actualloadingtext = 0;
+}
+
+void LoadingItemLoaded() {
+    if (LoadingFrameDue(LoadingClock(true)))
+        loadingtab();
+}
+
+void KeepLoadingScreenMoving() {
+    if (LoadingFrameDue(LoadingClock(false)))
+        loadingtab();
+}
+
+void SetLoadingItemTimeForTesting(int64_t nanoseconds) {
+    g_loading_item_time_for_testing = nanoseconds;
+    g_loading_test_clock = 0;
+    g_last_loading_frame = kNoFrameYet;
 }
 
 void LoadLoadingTextFromBytes(const char* data, size_t size) {

@@ -23,12 +23,24 @@ void ZAV_Warning(const char* format, ...) {
     fprintf(stderr, "%s\n", line);
 }
 
+namespace {
+thread_local std::string* t_load_failure_sink = nullptr;
+}
+
+void ZAV_SetLoadFailureSink(std::string* sink) { t_load_failure_sink = sink; }
+
 void ZAV_ReportLoadFailure(const char* path, const char* reason) {
-    // One call, so the line cannot be torn apart by another thread's output.
+    char line[1024];
     if (reason && *reason)
-        fprintf(stderr, "Error: Unable to load %s: %s\n", path ? path : "(no path)", reason);
+        snprintf(line, sizeof(line), "Error: Unable to load %s: %s\n", path ? path : "(no path)", reason);
     else
-        fprintf(stderr, "Error: Unable to load %s\n", path ? path : "(no path)");
+        snprintf(line, sizeof(line), "Error: Unable to load %s\n", path ? path : "(no path)");
+    if (t_load_failure_sink) {
+        *t_load_failure_sink += line;
+        return;
+    }
+    // One call, so the line cannot be torn apart by another thread's output.
+    fputs(line, stderr);
 }
 
 // ---- clocks and waiting -------------------------------------------------------

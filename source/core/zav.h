@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 // Buffers that receive a path from the engine hold at least this many bytes.
@@ -27,6 +28,10 @@ void ZAV_Warning(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // refusal once and in one shape: "Error: Unable to load <path>: <reason>".
 // Without a reason the line ends after the path.
 void ZAV_ReportLoadFailure(const char* path, const char* reason);
+// While a thread has a sink, its refusal lines are appended there instead of
+// written: a worker that reads files ahead hands them to the thread that uses
+// the files, which writes them where a serial load would have. Null: write again.
+void ZAV_SetLoadFailureSink(std::string* sink);
 
 // ---- clocks and waiting -------------------------------------------------------
 uint32_t ZAV_GetTime();  // milliseconds since the program started; wraps after 49.7 days

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "image/zav_image.h"
 #include "math/dMatrix.h"
 #include "math/dVector.h"
 
@@ -93,6 +94,15 @@ unsigned char* ZAV_PrepareImage(ZAV_surface* s, int& new_width, int& new_height,
 unsigned char* ZAV_PrepareImage(ZAV_surface* s, int& new_width, int& new_height, int& format);
 // A texture of an image file, shared with nobody; 0 when it cannot be read.
 unsigned int ZAV_CheckTexture(const char* path, bool flip_x, bool flip_y);
+// A picture read ahead, with no GL call, so any thread may decode it: its
+// surface (null when absent or refused) and the refusal lines its reader wrote.
+struct ZAV_DecodedImage {
+    ZAV_SurfacePtr surface;
+    std::string failures;
+};
+ZAV_DecodedImage ZAV_DecodeImage(const char* path);
+// ZAV_CheckTexture of a picture decoded ahead; writes its lines first.
+unsigned int ZAV_CheckDecodedTexture(const char* path, ZAV_DecodedImage& decoded);
 // The surface's pixels at width x height (resampled when the size differs),
 // from malloc; the surface is left as it is. Null for a null or compressed
 // surface, sizes below 1, or no memory.
@@ -128,10 +138,17 @@ public:
     zav_texture_manager& operator=(const zav_texture_manager&) = delete;
 
     unsigned int load(const char* path, bool flip_x, bool flip_y);
+    // The same with the picture decoded ahead (its lines written as the load
+    // would have); left unused when the path is held already.
+    unsigned int load(const char* path, ZAV_DecodedImage& decoded);
     bool clone(const char* path);  // one more holder of a loaded path
     bool remove(unsigned int id);  // false when the manager does not hold the name
 
     std::vector<t_data> textures;  // removal moves the last record into the gap
+
+private:
+    template <typename Make>
+    unsigned int load(const char* path, Make make);
 };
 
 extern zav_texture_manager* ZAV_TextureManager;  // null outside Init .. Free
@@ -140,6 +157,7 @@ bool ZAV_InitTextureManager();
 void ZAV_FreeTextureManager();
 unsigned int ZAV_LoadTexture(const char* path);
 unsigned int ZAV_LoadTexture(const char* path, bool flip_x, bool flip_y);
+unsigned int ZAV_LoadTexture(const char* path, ZAV_DecodedImage& decoded);
 bool ZAV_CloneTexture(const char* path);
 // Drops one holder of a managed texture (deleting it with the last), or deletes
 // a texture made outside the manager. 0 is ignored.

@@ -338,8 +338,9 @@ PixelBuffer LoadPixelsAt(const char* path, int w, int h, int channels, bool flip
 
 }  // namespace
 
-unsigned int ZAV_CheckTexture(const char* path, bool flip_x, bool flip_y) {
-    ZAV_SurfacePtr s = LoadSurface(path);
+namespace {
+
+unsigned int TextureOfSurface(const char* path, ZAV_SurfacePtr s, bool flip_x, bool flip_y) {
     if (!s)
         return 0;
     if (s->s > 0)
@@ -351,6 +352,26 @@ unsigned int ZAV_CheckTexture(const char* path, bool flip_x, bool flip_y) {
         return 0;
     }
     return ZAV_GenTexture(w, h, format, pixels.get());
+}
+
+}  // namespace
+
+unsigned int ZAV_CheckTexture(const char* path, bool flip_x, bool flip_y) {
+    return TextureOfSurface(path, LoadSurface(path), flip_x, flip_y);
+}
+
+ZAV_DecodedImage ZAV_DecodeImage(const char* path) {
+    ZAV_DecodedImage decoded;
+    ZAV_SetLoadFailureSink(&decoded.failures);
+    decoded.surface = LoadSurface(path);
+    ZAV_SetLoadFailureSink(nullptr);
+    return decoded;
+}
+
+unsigned int ZAV_CheckDecodedTexture(const char* path, ZAV_DecodedImage& decoded) {
+    fputs(decoded.failures.c_str(), stderr);
+    decoded.failures.clear();
+    return TextureOfSurface(path, std::move(decoded.surface), false, false);
 }
 
 unsigned int ZAV_LoadTextureAlpha(const char* color_path, const char* alpha_path) {

@@ -28,6 +28,15 @@ zav_texture_manager::~zav_texture_manager() {
 }
 
 unsigned int zav_texture_manager::load(const char* path, bool flip_x, bool flip_y) {
+    return load(path, [&] { return ZAV_CheckTexture(path, flip_x, flip_y); });
+}
+
+unsigned int zav_texture_manager::load(const char* path, ZAV_DecodedImage& decoded) {
+    return load(path, [&] { return ZAV_CheckDecodedTexture(path, decoded); });
+}
+
+template <typename Make>
+unsigned int zav_texture_manager::load(const char* path, Make make) {
     if (!zav_global_texture_2d || !path)
         return 0;
     // The flips are no part of the key: a path has one texture, as first loaded.
@@ -41,7 +50,7 @@ unsigned int zav_texture_manager::load(const char* path, bool flip_x, bool flip_
     if (!Sys_OpenOwnedFile(path, "rb"))
         return 0;
     // A file no reader takes keeps a record with name 0, so it is not read again.
-    const unsigned int id = ZAV_CheckTexture(path, flip_x, flip_y);
+    const unsigned int id = make();
     textures.push_back(t_data{path, id, 1});
     return id;
 }
@@ -89,6 +98,10 @@ unsigned int ZAV_LoadTexture(const char* path) { return ZAV_LoadTexture(path, fa
 
 unsigned int ZAV_LoadTexture(const char* path, bool flip_x, bool flip_y) {
     return ZAV_TextureManager ? ZAV_TextureManager->load(path, flip_x, flip_y) : 0;
+}
+
+unsigned int ZAV_LoadTexture(const char* path, ZAV_DecodedImage& decoded) {
+    return ZAV_TextureManager ? ZAV_TextureManager->load(path, decoded) : 0;
 }
 
 bool ZAV_CloneTexture(const char* path) { return ZAV_TextureManager && ZAV_TextureManager->clone(path); }

@@ -22,6 +22,9 @@ namespace {
 
 // libvorbisfile is asked for at most this much per read.
 const int kDecodeStep = 32768;
+// The most room reserved ahead for a decoded stream: over four minutes of
+// 44.1 kHz stereo. A longer one still decodes, growing as it goes.
+const ogg_int64_t kReserveCap = 48 << 20;
 
 // ---- format sniffing --------------------------------------------------------
 
@@ -55,6 +58,11 @@ std::string DecodeOggStream(OggVorbis_File& stream, std::vector<char>& pcm, int&
     }
     format = channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16;
     frequency = static_cast<int>(info->rate);
+    // Room for the length the stream states, so a long track is not copied at
+    // every doubling; the stated length is the file's word, so only up to a cap.
+    const ogg_int64_t samples = ov_pcm_total(&stream, -1);
+    if (samples > 0)
+        pcm.reserve(pcm.size() + static_cast<size_t>(std::min<ogg_int64_t>(samples * channels * 2, kReserveCap)));
     std::vector<char> scratch(kDecodeStep);
     for (;;) {
         int link = 0;
@@ -100,17 +108,6 @@ bool LoadWavFile(const char* path, ALuint buffer) {
     alutUnloadWAV(format, data, size, frequency);
 #pragma GCC diagnostic pop
     return true;
-}
-
-// Takes the file over; empty when the buffer got the samples, else why not.
-std::string LoadOggFile(FILE* file, ALuint buffer) {
-    std::vector<char> pcm;
-    int format = 0;
-    int frequency = 0;
-    std::string refused = DecodeOggFile(pcm, format, frequency, file);
-    if (refused.empty())
-        alBufferData(buffer, format, pcm.data(), static_cast<ALsizei>(pcm.size()), frequency);
-    return refused;
 }
 
 // ---- WAV images in memory ------------------------------------------------------------
@@ -334,34 +331,50 @@ void alutLoadWAVMemory2(const void* memory, ALenum* format, ALvoid** data, ALsiz
 
 // ---- loaders ----------------------------------------------------------------------------
 
-ZAV_Sound ZAV_LoadSound(const char* path, float volume, float ref_distance) {
-    ZAV_Sound sound = NewSoundRecord(volume, ref_distance);
+ZAV_PreparedSound ZAV_PrepareSound(const char* path) {
+    ZAV_PreparedSound prepared;
     if (!zav_sound_init || !path)
-        return sound;
+        return prepared;
     // A file that cannot be opened is absent, not refused: no line for it.
     Sys_File file = Sys_OpenOwnedFile(path, "rb");
     if (!file)
+        return prepared;
+    prepared.present = true;
+    prepared.kind = SniffOpenFile(file.get(), path);
+    if (prepared.kind == ZAV_SOUND_FORMAT_OGG) {
+        rewind(file.get());
+        // The decoder closes the file.
+        prepared.refused = DecodeOggFile(prepared.pcm, prepared.format, prepared.frequency, file.release());
+    } else if (prepared.kind != ZAV_SOUND_FORMAT_WAV) {
+        prepared.refused = "neither WAV nor Ogg Vorbis";
+    }
+    return prepared;
+}
+
+ZAV_Sound ZAV_MakeSound(const char* path, ZAV_PreparedSound& prepared, float volume, float ref_distance) {
+    ZAV_Sound sound = NewSoundRecord(volume, ref_distance);
+    if (!zav_sound_init || !prepared.present)
         return sound;
     // A refused file still gets its buffer, without samples: it plays silently.
     alGenBuffers(1, &sound.buffers[0]);
-    std::string refused;
-    switch (SniffOpenFile(file.get(), path)) {
-    case ZAV_SOUND_FORMAT_WAV:
-        file.reset();  // freealut opens the file itself
+    std::string refused = prepared.refused;
+    if (prepared.kind == ZAV_SOUND_FORMAT_WAV) {
         if (!LoadWavFile(path, sound.buffers[0]))
             refused = "not a WAV file freealut can read";
-        break;
-    case ZAV_SOUND_FORMAT_OGG:
-        rewind(file.get());
-        refused = LoadOggFile(file.release(), sound.buffers[0]);  // the decoder closes the file
-        break;
-    default:
-        refused = "neither WAV nor Ogg Vorbis";
-        break;
+    } else if (refused.empty()) {
+        alBufferData(sound.buffers[0], prepared.format, prepared.pcm.data(),
+                     static_cast<ALsizei>(prepared.pcm.size()), prepared.frequency);
     }
+    // The samples are in OpenAL's buffer now.
+    std::vector<char>().swap(prepared.pcm);
     if (!refused.empty())
         ZAV_ReportLoadFailure(path, refused.c_str());
     return sound;
+}
+
+ZAV_Sound ZAV_LoadSound(const char* path, float volume, float ref_distance) {
+    ZAV_PreparedSound prepared = ZAV_PrepareSound(path);
+    return ZAV_MakeSound(path, prepared, volume, ref_distance);
 }
 
 ZAV_Sound ZAV_LoadSound(const char* path) { return ZAV_LoadSound(path, 1.0f, 1.0f); }

@@ -4,6 +4,7 @@
 #include <GL/glew.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "gl_window.h"
@@ -91,6 +92,37 @@ TEST_F(TextureManagerTest, UnreadableFilesKeepAFailedRecord) {
     ASSERT_EQ(Records().size(), 1u);
     EXPECT_EQ(Records()[0].id, 0u);
     EXPECT_EQ(Records()[0].refs, 2);
+}
+
+// Decoded on a worker, a picture loads as ZAV_LoadTexture loads it: the
+// worker writes nothing, the load writes the refusal line; a path held
+// already shares its texture and leaves the decoded picture unused.
+TEST_F(TextureManagerTest, PicturesDecodedOnAWorkerLoadAsSerialOnes) {
+    WriteBytes(Path("junk.png"), "no picture here");
+    testing::internal::CaptureStderr();
+    ZAV_CheckTexture(Path("junk.png").c_str(), false, false);
+    const std::string serialLine = testing::internal::GetCapturedStderr();
+    for (const char* name : {"a.png", "junk.png", "missing.png", "a.png"}) {
+        SCOPED_TRACE(name);
+        const std::string path = Path(name);
+        testing::internal::CaptureStderr();
+        ZAV_DecodedImage decoded;
+        std::thread worker([&] { decoded = ZAV_DecodeImage(path.c_str()); });
+        worker.join();
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "the worker writes nothing";
+        testing::internal::CaptureStderr();
+        const unsigned id = ZAV_LoadTexture(path.c_str(), decoded);
+        const std::string lines = testing::internal::GetCapturedStderr();
+        if (std::string(name) == "junk.png") {
+            EXPECT_EQ(id, 0u);
+            EXPECT_EQ(lines, serialLine);
+        } else {
+            EXPECT_EQ(lines, "");
+            EXPECT_EQ(id, std::string(name) == "a.png" ? Load("a.png") : 0u);
+        }
+    }
+    ASSERT_EQ(Records().size(), 2u) << "a.png and the refused junk.png";
+    EXPECT_EQ(Records()[0].refs, 4) << "two decoded loads and two plain ones share a.png";
 }
 
 TEST_F(TextureManagerTest, LoadingSwitchedOffGivesNothing) {

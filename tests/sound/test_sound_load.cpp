@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <thread>
 
 #include "sound_fixtures.h"
 #include "test_support.h"
@@ -373,6 +374,48 @@ TEST_F(SoundTest, UnreadableDataGivesABufferWithoutSamples) {
             }
             ZAV_FreeSound(sound);
         }
+    }
+}
+
+// Prepared on another thread and made on this one, a file gives the sound and
+// the failure line a whole load gives, and the other thread says nothing.
+TEST_F(SoundTest, PreparedOnAWorkerItIsTheSameAsAWholeLoad) {
+    struct Case {
+        const char* name;
+        std::string bytes;  // empty: no file
+    } cases[] = {{"ogg.ogg", OggTone(22050, 2, 0.1, 440)},
+                 {"wav.wav", WavTone(11025, 1, 0.1, 440)},
+                 {"surround.ogg", OggTone(44100, 6, 0.05, 440)},
+                 {"text.ogg", "plain text"},
+                 {"missing.ogg", ""}};
+    TempDir dir;
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.file(c.name);
+        if (!c.bytes.empty())
+            WriteBytes(path, c.bytes);
+
+        testing::internal::CaptureStderr();
+        ZAV_Sound whole = ZAV_LoadSound(path.c_str());
+        const std::string wholeLines = testing::internal::GetCapturedStderr();
+
+        testing::internal::CaptureStderr();
+        ZAV_PreparedSound prepared;
+        std::thread worker([&] { prepared = ZAV_PrepareSound(path.c_str()); });
+        worker.join();
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "the worker reports nothing";
+        testing::internal::CaptureStderr();
+        ZAV_Sound made = ZAV_MakeSound(path.c_str(), prepared, 1.0f, 1.0f);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), wholeLines);
+
+        ASSERT_EQ(made.buffers[0] != 0, whole.buffers[0] != 0);
+        if (whole.buffers[0] != 0) {
+            for (ALenum field : {AL_SIZE, AL_FREQUENCY, AL_CHANNELS})
+                EXPECT_EQ(BufferInt(made.buffers[0], field), BufferInt(whole.buffers[0], field)) << field;
+        }
+        EXPECT_TRUE(prepared.pcm.empty()) << "the samples are handed to OpenAL";
+        ZAV_FreeSound(whole);
+        ZAV_FreeSound(made);
     }
 }
 

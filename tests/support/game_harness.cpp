@@ -16,6 +16,9 @@ namespace koravel_test {
 namespace {
 
 GameHarness* g_active = nullptr;
+// Each item a load finishes counts as this long on the loading screen's clock:
+// a frame at every fourth item, for a machine that loads 100 items a second.
+const int64_t kLoadingItemNanoseconds = 10000000;
 // The clock starts one second in, so "since start" never reads as zero.
 const int64_t kClockStart = 1000000000;
 int64_t g_clockNanoseconds = kClockStart;
@@ -34,6 +37,7 @@ GameHarness::GameHarness() {
     Sys_SetClockForTesting(HarnessClock);
     Sys_SetSwapHookForTesting(OnSwap);
     ::SetPlayFramesPerDrawing(1);
+    SetLoadingItemTimeForTesting(kLoadingItemNanoseconds);
     ZAV_SetFrameRateForTesting(60);
     ZAV_Srand(kSeed);
     g_random_seed_fixed = true;
@@ -47,6 +51,7 @@ GameHarness::~GameHarness() {
         Sys_DetachVirtualPadForTesting();
     g_random_seed_fixed = false;
     ::SetPlayFramesPerDrawing(1);
+    SetLoadingItemTimeForTesting(0);
     ZAV_SetFrameRateForTesting(0);
     Sys_SetSwapHookForTesting(nullptr);
     Sys_SetClockForTesting(nullptr);

@@ -4,7 +4,9 @@
 // the next frame to the platform (keys, text, mouse, wheel, the virtual
 // joystick and pad), and counts the frame; at the frame limit it sets `done`, which every modal loop of the
 // game honours. While it lives, ZAV_UpdateFPS returns exactly 60, ZAV_Delay
-// returns at once and the random seed is fixed.
+// returns at once, the random seed is fixed, and each item a load finishes
+// counts as 10 ms on the loading screen's clock (a loading frame at every
+// fourth item; waits between items count nothing).
 //
 //   koravel_test::GameHarness harness;
 //   harness.SetFrameLimit(600);

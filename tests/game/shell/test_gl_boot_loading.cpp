@@ -1,6 +1,6 @@
 // Boot loading on a small game folder: the sound and music slots, the shared
-// textures, the log's stages, one loading frame per item, the texture-creation
-// settings left behind; and the model lists run at boot and per map.
+// textures, the log's stages, loading frames on the loading clock, the
+// texture-creation settings left behind; and the model lists run at boot and per map.
 #include <gtest/gtest.h>
 
 #include <GL/glew.h>
@@ -107,6 +107,16 @@ const char* const kSoundFiles[] = {
     "music/3.ogg", "music/4.ogg", "music/5.ogg", "music/6.ogg", "music/success.ogg", "music/failed.ogg",
 };
 
+// The slot of each file above.
+const int kSoundSlots[] = {
+    SFX_RADIOBACKGROUND, SFX_FIRES, SFX_AMBIENT, SFX_WAVES, SFX_HELISTART, SFX_HELISTOP, SFX_HELISTARTLOW,
+    SFX_HELISTOPLOW, SFX_HELI, SFX_HELILOW, SFX_RAIN, SFX_EXPLOSION1, SFX_EXPLOSION2, SFX_EXPLOSION3, SFX_TREEHIT,
+    SFX_MENUOPTION, SFX_MENUROTATE, SFX_MENUHIT, SFX_INFO, SFX_CRASH1, SFX_CRASH2, SFX_CRASH3, SFX_WARNPULLUP,
+    SFX_WARNANGLE, SFX_VOICEENGINEON, SFX_VOICEENGINEOFF, SFX_VOICEHOVERON, SFX_VOICEHOVEROFF, SFX_VOICEROPE,
+    SFX_LEKTOR, MUSIC_MENU, MUSIC_ACTION1, MUSIC_ACTION2, MUSIC_ACTION3, MUSIC_ACTION4, MUSIC_ACTION5,
+    MUSIC_ACTION6, MUSIC_SUCCESS, MUSIC_FAILED,
+};
+
 void WriteBootFolder(GameFolder& game) {
     const std::string tone = koravel_test::WavTone(22050, 1, 0.01, 440);
     for (const char* file : kSoundFiles)
@@ -123,7 +133,7 @@ void WriteBootFolder(GameFolder& game) {
                "#workstation 5 0 6 1\n#tree 7 models/tree.ms3d\n");
 }
 
-TEST_F(BootLoading, FillsEverySlotWithOneLoadingFramePerItem) {
+TEST_F(BootLoading, FillsEverySlotWithALoadingFrameOnTheLoadingClock) {
     koravel_test::ScopedUserFolder folder;
     GameFolder game;
     WriteBootFolder(game);
@@ -140,9 +150,12 @@ TEST_F(BootLoading, FillsEverySlotWithOneLoadingFramePerItem) {
 
     loading();
 
-    // 30 sounds, 9 tracks, 146 textures and 5 models of the list; none for the
-    // noise and the mission icons, the base models and the list's other lines.
-    EXPECT_EQ(harness.frames(), 30 + 9 + 146 + 5);
+    // 30 sounds, 9 tracks, 146 textures and 5 models of the list are items;
+    // the noise and the mission icons, the base models and the list's other
+    // lines are not. The harness's loading clock draws at every fourth item
+    // from the first.
+    const int items = 30 + 9 + 146 + 5;
+    EXPECT_EQ(harness.frames(), (items + 3) / 4);
 
     const std::set<int> looping = {SFX_RADIOBACKGROUND, SFX_FIRES, SFX_AMBIENT, SFX_WAVES, SFX_HELI, SFX_HELILOW,
                                    SFX_RAIN};
@@ -202,6 +215,68 @@ TEST_F(BootLoading, FillsEverySlotWithOneLoadingFramePerItem) {
     ZAV_CloseSound();
 }
 
+int BufferSize(const ZAV_Sound& sound) {
+    ALint size = -1;
+    alGetBufferi(sound.buffers[0], AL_SIZE, &size);
+    return size;
+}
+
+// The sounds are decoded on worker threads: each slot must hold what a serial
+// load of its own file gives, and a refused file must say so once, as before.
+TEST_F(BootLoading, TheWorkersLeaveWhatASerialLoadLeaves) {
+    koravel_test::ScopedUserFolder folder;
+    GameFolder game;
+    WriteBootFolder(game);
+    // Lengths that differ from file to file, so a sound in the wrong slot shows.
+    for (size_t i = 0; i < sizeof(kSoundFiles) / sizeof(kSoundFiles[0]); ++i) {
+        const double seconds = 0.01 * static_cast<double>(i + 1);
+        const bool ogg = std::string(kSoundFiles[i]).find(".ogg") != std::string::npos;
+        game.Write(kSoundFiles[i], ogg ? koravel_test::OggTone(22050, 1 + static_cast<int>(i % 2), seconds, 440)
+                                       : koravel_test::WavTone(22050, 1, seconds, 440));
+    }
+    const std::string broken = "sfx/explosion_2.wav";
+    game.Write(broken, "RIFF but no sound");
+    const std::string brokenPicture = "gfx/sun.png";  // gTexture[27]
+    game.Write(brokenPicture, "not a picture");
+    ASSERT_GT(ZAV_InitSound(), 0);
+    koravel_test::GameHarness harness;
+
+    loadingstart();
+    testing::internal::CaptureStderr();
+    loading();
+    const std::string lines = testing::internal::GetCapturedStderr();
+
+    testing::internal::CaptureStderr();
+    ZAV_Sound serialBroken = ZAV_LoadSound(broken.c_str());
+    const std::string brokenLine = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(koravel_test::IsOneLoadFailureLine(brokenLine, broken));
+    EXPECT_EQ(lines.find(brokenLine), 0u) << "the sounds load first: " << lines;
+    EXPECT_EQ(lines.find(brokenLine), lines.rfind(brokenLine)) << "once";
+    ZAV_FreeSound(serialBroken);
+
+    // The pictures are decoded on worker threads too: the refused one says so
+    // once, in its place after the sounds, as a serial load says it.
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(ZAV_CheckTexture(brokenPicture.c_str(), false, false), 0u);
+    const std::string pictureLine = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(koravel_test::IsOneLoadFailureLine(pictureLine, brokenPicture));
+    EXPECT_EQ(lines.find(pictureLine), brokenLine.size()) << lines;
+    EXPECT_EQ(lines.find(pictureLine), lines.rfind(pictureLine)) << "once";
+    EXPECT_EQ(gTexture[27], 0u);
+    EXPECT_NE(gTexture[26], 0u);
+
+    for (size_t i = 0; i < sizeof(kSoundFiles) / sizeof(kSoundFiles[0]); ++i) {
+        SCOPED_TRACE(kSoundFiles[i]);
+        const ZAV_Sound& booted = i < 30 ? sfx[kSoundSlots[i]] : music[kSoundSlots[i]];
+        ZAV_Sound serial = ZAV_LoadSound(kSoundFiles[i]);
+        ASSERT_NE(booted.buffers[0], 0u);
+        EXPECT_EQ(BufferSize(booted), BufferSize(serial));
+        ZAV_FreeSound(serial);
+    }
+    koravel_test::FreeBootTables();
+    ZAV_CloseSound();
+}
+
 // ---- model lists ---------------------------------------------------------------------------
 
 void WriteListFolder(GameFolder& game) {
@@ -233,7 +308,7 @@ TEST_F(BootLoading, AMapListKeepsTheGlobalSlotsAndReplacesTheRest) {
     g_building_data[3].m_smoke_type = 42;
 
     ZAV_LoadList("data/model_global.txt", true);
-    ASSERT_EQ(harness.frames(), 3);
+    ASSERT_EQ(harness.frames(), 1) << "three items: a frame at the first";
 
     // The house's comment keys, its smoke joint and its lights.
     const ZAV_BuildingData& house = g_building_data[2];
@@ -257,7 +332,7 @@ TEST_F(BootLoading, AMapListKeepsTheGlobalSlotsAndReplacesTheRest) {
     EXPECT_EQ(ManagedTexture("models/tree.png"), m_model[1].GetMaterial(0)->texID) << "a PNG without a DDS stays";
 
     ZAV_LoadList("map01.txt", false);
-    EXPECT_EQ(harness.frames(), 6);
+    EXPECT_EQ(harness.frames(), 2) << "items 4 to 6: a frame at the fifth";
     EXPECT_EQ(m_model[5].GetNumTriangles(), 12);
     EXPECT_FALSE(global_m_model[5]);
     EXPECT_EQ(b_model[3].GetNumTriangles(), 12);
@@ -301,7 +376,7 @@ TEST_F(BootLoading, AShipSlotLoadedAgainFreesItsOldModel) {
 
     ShipLoadData(25, "models/ship1", false);
     EXPECT_EQ(g_ship[MAXSHIPS - 1].m_model.GetNumTriangles(), 12) << "index 25 loads slot 19";
-    EXPECT_EQ(harness.frames(), 3) << "a loading frame per ship";
+    EXPECT_EQ(harness.frames(), 1) << "a ship is a loading item: three give a frame at the first";
 }
 
 }  // namespace

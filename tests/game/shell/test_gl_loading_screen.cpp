@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -246,6 +247,56 @@ TEST_F(LoadingFrameTest, TheHighlightWalksOnTheClock) {
     loadingtab();
     EXPECT_TRUE(Enlarged(0));
     EXPECT_FALSE(Enlarged(2));
+}
+
+// Loading items draw a frame only when the last is 1/30 s old on the loading
+// clock: how many frames depends on how long the items take.
+TEST_F(LoadingFrameTest, ItemsDrawAFrameWhenOneIsDue) {
+    struct Case {
+        int64_t itemNanoseconds;
+        int items;
+        int frames;
+    };
+    const Case cases[] = {
+        {10000000, 1, 1},           // the first item shows the screen at once
+        {10000000, 8, 2},           // items 1 and 5
+        {1000000, 100, 3},          // items 1, 35 and 69
+        {1000000000 / 30, 5, 5},    // an item as long as the interval: a frame each
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.itemNanoseconds);
+        SetLoadingItemTimeForTesting(c.itemNanoseconds);
+        const int before = harness.frames();
+        for (int i = 0; i < c.items; ++i)
+            LoadingItemLoaded();
+        EXPECT_EQ(harness.frames() - before, c.frames);
+        KeepLoadingScreenMoving();
+        EXPECT_EQ(harness.frames() - before, c.frames) << "waiting is no item: the test clock stands still";
+    }
+}
+
+TEST_F(LoadingFrameTest, TheSpinnerTurnsADegreeEach60thOfASecond) {
+    mark = 0;
+    for (int frame = 0; frame < 6; ++frame)
+        loadingtab();
+    EXPECT_NEAR(mark, -6, 1e-3f) << "six frames of the harness's 1/60 s";
+}
+
+// On the real clock, as the player's machine loads: a stream of quick items
+// gives no more than 30 frames a second.
+TEST_F(LoadingFrameTest, OnTheRealClockAtMost30FramesASecond) {
+    SetLoadingItemTimeForTesting(0);
+    const auto start = std::chrono::steady_clock::now();
+    const int before = harness.frames();
+    int items = 0;
+    while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(300)) {
+        LoadingItemLoaded();
+        ++items;
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const int frames = harness.frames() - before;
+    EXPECT_GE(frames, 1);
+    EXPECT_LE(frames, static_cast<int>(seconds * 30) + 1) << items << " items";
 }
 
 TEST_F(LoadingFrameTest, AMissionDescriptionOnlyForAPartThatExists) {
