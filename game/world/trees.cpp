@@ -8,7 +8,6 @@
 #include <BulletSoftBody/btSoftRigidDynamicsWorld.h>
 #include <btBulletDynamicsCommon.h>
 
-#include <algorithm>
 #include <cmath>
 
 #include "physic.h"
@@ -64,25 +63,9 @@ void IndexTreeCells() {
 
 // ---- billboards --------------------------------------------------------------------------------
 
-namespace {
-
-// A tree in range with its squared ground distance from the camera.
-struct BillboardOrder {
-    float distance2;
-    int tree;
-    bool operator<(const BillboardOrder& other) const {
-        return distance2 < other.distance2 || (distance2 == other.distance2 && tree < other.tree);
-    }
-};
-
-// The trees that get a billboard, nearest first. Drawn front to back, a
-// billboard hidden behind a nearer one fails the depth test before its
-// fragments are shaded; in the old cell order a dense forest shaded the
-// screen several times over. Only the blended rims (alpha 0.3 to 1) depend
-// on the order, and the cell order put them over whatever came first too.
-const std::vector<BillboardOrder>& BillboardTreesNearestFirst() {
-    static std::vector<BillboardOrder> order;
-    order.clear();
+void BuildTreeBillboards(std::vector<float>& vertices, std::vector<float>& texcoords) {
+    vertices.clear();
+    texcoords.clear();
     const float range = static_cast<float>(MAXTREESRANGE * 20);
     const float nearest = static_cast<float>(treelodalpha2 - 80);
     ForEachTreeOnVisibleCell([&](int i) {
@@ -90,27 +73,13 @@ const std::vector<BillboardOrder>& BillboardTreesNearestFirst() {
         const float d = pole[t.polx][t.polz].odl;
         if (!(d > nearest && d < range && t.jest && t.real))
             return;
-        const float dx = t.x - cam.x, dz = t.z - cam.z;
-        order.push_back({dx * dx + dz * dz, i});
-    });
-    std::sort(order.begin(), order.end());
-    return order;
-}
-
-}  // namespace
-
-void BuildTreeBillboards(std::vector<float>& vertices, std::vector<float>& texcoords) {
-    vertices.clear();
-    texcoords.clear();
-    for (const BillboardOrder& entry : BillboardTreesNearestFirst()) {
-        const drzewa& t = tree[entry.tree];
         const float a = fast_atan2f(cam.x - t.x, cam.z - t.z) - 180;
         // Two vertices at the foot, two at the top; the shader spreads them
         // by the signed second texture component.
         vertices.insert(vertices.end(), {t.x, t.y, t.z, a, t.x, t.y, t.z, a, t.x, t.y1, t.z, a, t.x, t.y1, t.z, a});
         texcoords.insert(texcoords.end(),
                          {t.texo2, t.size + 1, t.texo1, t.size + 1, t.texo1, -t.size, t.texo2, -t.size});
-    }
+    });
 }
 
 void GenTreesData() {

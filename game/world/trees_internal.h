@@ -17,8 +17,7 @@ std::vector<TreeCellRun> BuildTreeCellRuns(const drzewa* trees, int count);
 // indexed runs first, then the trees appended after the index.
 void ForEachTreeOnVisibleCell(const std::function<void(int)>& visit);
 
-// The billboard streams UpdateTreesVBO uploads: x, y, z, angle and u, v,
-// four vertices a tree, the trees nearest the camera first.
+// The billboard streams UpdateTreesVBO uploads: x, y, z, angle and u, v.
 void BuildTreeBillboards(std::vector<float>& vertices, std::vector<float>& texcoords);
 
 // Where the refresh measures from on the ground plane: the helicopter (the

@@ -314,40 +314,6 @@ TEST_F(TreesDrawTest, CrossFadingLevelsCoverTheTreeOnceBetweenThem) {
     koravel_test::ResetMs3dModule(false);
 }
 
-// A row of trees straight ahead, planted far first as the cells may order
-// them: every tree still shows where it is not hidden, and a hidden
-// fragment fails the depth test instead of being shaded over.
-TEST_F(TreesDrawTest, BillboardsNearestFirstShowEveryTreeAndShadeEachPixelOnce) {
-    for (int n = 0; n < 8; ++n) {
-        const float x = 5000 + 9 * static_cast<float>(n % 3) - 9;
-        Plant(x, 5000 - 60 - 35 * static_cast<float>(7 - n), 100);
-    }
-    IndexTreeCells();
-    LookFrom(5000, kGround + 12, 5000);
-    UpdateTreesVBO();
-    glDisable(GL_CULL_FACE);
-    ClearScreen();
-    glDisable(GL_DEPTH_TEST);
-    DrawTrees();
-    const int everyTree = Drawn();
-
-    GLuint query = 0;
-    glGenQueries(1, &query);
-    ClearScreen();
-    glEnable(GL_DEPTH_TEST);
-    glBeginQuery(GL_SAMPLES_PASSED, query);
-    DrawTrees();
-    glEndQuery(GL_SAMPLES_PASSED);
-    GLuint passed = 0;
-    glGetQueryObjectuiv(query, GL_QUERY_RESULT, &passed);
-    glDeleteQueries(1, &query);
-    const int drawn = Drawn();
-
-    EXPECT_GT(drawn, 2000);
-    EXPECT_EQ(drawn, everyTree);
-    EXPECT_LE(static_cast<int>(passed), drawn + drawn / 100) << "fragments drawn over nearer trees";
-}
-
 // Pixels where two pictures differ by more than `tolerance` in a channel.
 int Differing(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b, int tolerance) {
     int n = 0;

@@ -168,24 +168,6 @@ TEST_F(TreesTest, BillboardsTakeTreesInRangeOnVisibleCellsNearOnesIncluded) {
     }
 }
 
-TEST_F(TreesTest, BillboardsComeNearestFirstWhateverTheCellOrder) {
-    // Planted far to near along the cells, as a camera looking back along
-    // the index meets them; two at one distance keep their index order.
-    cam.x = 0;
-    cam.z = 0;
-    const float xs[] = {900, 600, 300, -300, 100, -100};
-    for (int n = 0; n < 6; ++n)
-        Plant(10 + n, 10, xs[n], 0, 100);
-    IndexTreeCells();
-    std::vector<float> v, t;
-    BuildTreeBillboards(v, t);
-    ASSERT_EQ(v.size(), 6u * 16u);
-    std::vector<float> footX;
-    for (size_t k = 0; k < v.size(); k += 16)
-        footX.push_back(v[k]);
-    EXPECT_EQ(footX, (std::vector<float>{100, -100, 300, -300, 600, 900}));
-}
-
 // ---- the 0.2 s refresh -----------------------------------------------------------------------
 
 TEST_F(TreesTest, NearListTakesRealTreesOnCellsUnder190AndTheRangeWithTheirOwnDistance) {
