@@ -126,6 +126,15 @@ void DrawBillboardBuffers(int unitsUsed) {
     glActiveTexture(GL_TEXTURE0);
 }
 
+// Both billboard programs shrink their quads to where the atlas can show a
+// pixel, for the projection and viewport in force.
+void SetBillboardTrim(int trimAt, int boxesAt) {
+    const TreeTrim trim = CurrentTreeTrim();
+    glUniform4f(trimAt, trim.texels_u, trim.texels_v, trim.pixel_angle, trim.levels);
+    const std::vector<TreeAtlasBox>& boxes = TreeAtlasTrimBoxes();
+    glUniform4fv(boxesAt, static_cast<GLsizei>(boxes.size()), &boxes[0].u0);
+}
+
 }  // namespace
 
 void DrawTrees() {
@@ -137,18 +146,17 @@ void DrawTrees() {
     BindTexture(GL_TEXTURE3, grasstexture);
     BindTexture(GL_TEXTURE4, dirtnormaltexture);
     useTree();
-    const TreeTrim trim = CurrentTreeTrim();
-    glUniform4f(g_shader_Tree_treetrim, trim.texels_u, trim.texels_v, trim.pixel_angle, trim.levels);
-    const std::vector<TreeAtlasBox>& boxes = TreeAtlasTrimBoxes();
-    glUniform4fv(g_shader_Tree_treeboxes, static_cast<GLsizei>(boxes.size()), &boxes[0].u0);
+    SetBillboardTrim(g_shader_Tree_treetrim, g_shader_Tree_treeboxes);
     DrawBillboardBuffers(5);
 }
 
+// The sun-occlusion and shadow passes: black, or depth alone, where solid.
 void DrawBTrees() {
     if (treemaxvbo < 1)
         return;
     BindTexture(GL_TEXTURE0, treesdecal);
     useBTree();
+    SetBillboardTrim(g_shader_BTree_treetrim, g_shader_BTree_treeboxes);
     DrawBillboardBuffers(1);
 }
 

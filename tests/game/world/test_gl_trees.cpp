@@ -1,8 +1,8 @@
 // Trees, leaves and grass on llvmpipe with the laid-out programs: the GL state
 // every drawer leaves (grass gives back unit 4's shadow-split matrix), one
 // blade, one leaf and one near tree each showing up on the screen, and the
-// billboards trimmed to where the generated atlas shows giving the picture
-// of the whole quads.
+// billboards, lit and as silhouettes, trimmed to where the generated atlas
+// shows giving the picture of the whole quads for fewer fragments.
 #include <GL/glew.h>
 #include <GL/glu.h>
 #include <gtest/gtest.h>
@@ -326,12 +326,11 @@ int Differing(const std::vector<unsigned char>& a, const std::vector<unsigned ch
     return n;
 }
 
-TEST_F(TreesDrawTest, BillboardsTrimmedToWhereTheAtlasShowsDrawTheSamePicture) {
+// The generated map 1 atlas, loaded as the level start loads it; 0 without one.
+unsigned int LoadGeneratedAtlas() {
     const std::string atlas = std::string(KORAVEL_RUNTIME_DIR) + "/gfx/maps/map01/vegetation/trees.png";
-    if (!koravel_test::FileExists(atlas))
-        GTEST_SKIP() << "no generated map data beside the program";
-    // Loaded as the level start loads it.
-    ASSERT_TRUE(ZAV_InitTextureManager());
+    if (!koravel_test::FileExists(atlas) || !ZAV_InitTextureManager())
+        return 0;
     const bool inverse = ZAV_GetInverseAlpha();
     ZAV_SetInverseAlpha(true);  // as start-up sets it for the picture readers
     ZAV_Enable(ZAV_MIPMAP);
@@ -342,69 +341,160 @@ TEST_F(TreesDrawTest, BillboardsTrimmedToWhereTheAtlasShowsDrawTheSamePicture) {
     ZAV_SetInverseAlpha(inverse);
     if (trees == 0)
         ZAV_FreeTextureManager();
-    ASSERT_NE(trees, 0u);
-    // Every kind in rows from near to far, as the level build sizes them.
-    const float cx = 5000, cz = 5000;
-    for (int row = 0; row < 12; ++row)
-        for (int k = 0; k < 8; ++k) {
-            const float x = cx - 140 + 40 * static_cast<float>(k) + 7 * static_cast<float>(row % 3);
-            const float z = cz - 60 - 70 * static_cast<float>(row);
-            Plant(x, z, 100);
-            drzewa& t = tree[MAXTREES - 1];
-            t.typ = (row + k) % 4;
-            t.size = 4 + 0.3f * static_cast<float>((row * 8 + k) % 12);
-            t.y1 = t.y + 5.5f * t.size;
-            t.texo1 = static_cast<float>(t.typ) * 0.25f + 0.01f;
-            t.texo2 = static_cast<float>(t.typ) * 0.25f + 0.24f;
-        }
-    struct View {
-        const char* name;
-        float eye[3], at[3];
-        bool turnAfterBuild;  // the billboards keep the headings of an older camera
-    } views[] = {
-        {"level", {cx, kGround + 10, cz + 40}, {cx, kGround + 15, cz - 400}, false},
-        {"from above", {cx, kGround + 260, cz + 20}, {cx, kGround, cz - 250}, false},
-        {"far and low", {cx, kGround + 3, cz + 500}, {cx, kGround + 20, cz - 400}, false},
-        {"turned", {cx + 150, kGround + 40, cz + 30}, {cx - 100, kGround, cz - 400}, true},
-    };
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glEnable(GL_ALPHA_TEST);
-    glAlphaFunc(GL_GREATER, 0);
-    for (const View& v : views) {
-        SCOPED_TRACE(v.name);
-        LookFrom(v.eye[0], v.eye[1], v.eye[2]);
-        if (v.turnAfterBuild)
-            LookFrom(cx, kGround + 10, cz + 200);
-        UpdateTreesVBO();
-        LookFrom(v.eye[0], v.eye[1], v.eye[2]);
-        glLoadIdentity();
-        gluLookAt(v.eye[0], v.eye[1], v.eye[2], v.at[0], v.at[1], v.at[2], 0, 1, 0);
-        treesdecal = white_;
-        MeasureTreeAtlas();  // whole columns: a white picture shows everywhere
-        treesdecal = trees;
-        ClearScreen();
-        DrawTrees();
-        const std::vector<unsigned char> whole = Screen();
-        const int drawn = Drawn();
+    return trees;
+}
 
-        MeasureTreeAtlas();
-        const TreeAtlasBox& conifer = TreeAtlasTrimBoxes()[0];
-        ASSERT_GT(conifer.u0, 0.02f) << "the generated atlas should leave room beside its trees";
-        ClearScreen();
-        DrawTrees();
-        const std::vector<unsigned char> trimmed = Screen();
-
-        EXPECT_GT(drawn, 500);
-        EXPECT_LE(Differing(whole, trimmed, 3), drawn / 500);
-    }
-    glDisable(GL_ALPHA_TEST);
-    glDisable(GL_BLEND);
-    treesdecal = white_;
-    MeasureTreeAtlas();
+void FreeGeneratedAtlas(unsigned int trees) {
     ZAV_RemoveTexture(trees);
     ZAV_FreeTextureManager();
+}
+
+// Where the billboards are drawn from: an eye looking at a point under the
+// perspective of LookFrom, or, with `orthoHalf` above 0, straight along
+// eye -> at through an orthographic box that half-wide, as the shadow map
+// looks along the sunlight.
+struct TreeView {
+    const char* name;
+    float eye[3], at[3];
+    bool turnAfterBuild;  // the billboards keep the headings of an older camera
+    float orthoHalf;
+    int viewport[2];      // 0: the whole window
+};
+
+// Builds the billboards for the view and sets its matrices and viewport.
+void SetUpTreeView(const TreeView& v, float cx, float cz) {
+    LookFrom(v.eye[0], v.eye[1], v.eye[2]);
+    if (v.turnAfterBuild)
+        LookFrom(cx, kGround + 10, cz + 200);
+    UpdateTreesVBO();
+    LookFrom(v.eye[0], v.eye[1], v.eye[2]);
+    if (v.orthoHalf > 0) {
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glOrtho(-v.orthoHalf, v.orthoHalf, -v.orthoHalf, v.orthoHalf, 0, 3000);
+        glMatrixMode(GL_MODELVIEW);
+    }
+    if (v.viewport[0] > 0)
+        glViewport(0, 0, v.viewport[0], v.viewport[1]);
+    glLoadIdentity();
+    gluLookAt(v.eye[0], v.eye[1], v.eye[2], v.at[0], v.at[1], v.at[2], 0, 1, 0);
+}
+
+// The fragments `draw` runs its fragment program for, or -1 where the
+// driver cannot count them.
+long long FragmentsShaded(void (*draw)()) {
+    if (!GLEW_ARB_pipeline_statistics_query) {
+        draw();
+        return -1;
+    }
+    GLuint query = 0;
+    glGenQueries(1, &query);
+    glBeginQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB, query);
+    draw();
+    glEndQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB);
+    GLuint64 count = 0;
+    glGetQueryObjectui64v(query, GL_QUERY_RESULT, &count);
+    glDeleteQueries(1, &query);
+    return static_cast<long long>(count);
+}
+
+// Draws with whole quads and with quads trimmed to the atlas and expects the
+// same picture for less fragment work: `draw` is one of the billboard drawers.
+void ExpectTrimmingKeepsThePicture(unsigned int trees, const TreeView& v, float cx, float cz, unsigned int white,
+                                   void (*draw)()) {
+    SCOPED_TRACE(v.name);
+    SetUpTreeView(v, cx, cz);
+    treesdecal = white;
+    MeasureTreeAtlas();  // whole columns: a white picture shows everywhere
+    treesdecal = trees;
+    ClearScreen();
+    const long long wholeWork = FragmentsShaded(draw);
+    const std::vector<unsigned char> whole = Screen();
+    const int drawn = Drawn();
+
+    MeasureTreeAtlas();
+    const TreeAtlasBox& conifer = TreeAtlasTrimBoxes()[0];
+    ASSERT_GT(conifer.u0, 0.02f) << "the generated atlas should leave room beside its trees";
+    ClearScreen();
+    const long long trimmedWork = FragmentsShaded(draw);
+    const std::vector<unsigned char> trimmed = Screen();
+
+    EXPECT_GT(drawn, 500);
+    EXPECT_LE(Differing(whole, trimmed, 3), drawn / 500);
+    if (wholeWork >= 0)
+        EXPECT_LT(trimmedWork, wholeWork) << "the trimmed quads should leave out the clear atlas around the trees";
+    treesdecal = white;
+    MeasureTreeAtlas();
+}
+
+class TrimmedBillboardsTest : public TreesDrawTest {
+protected:
+    void SetUp() override {
+        TreesDrawTest::SetUp();
+        if (IsSkipped())
+            return;
+        trees_ = LoadGeneratedAtlas();
+        if (trees_ == 0)
+            GTEST_SKIP() << "no generated map data beside the program";
+        PlantForest();
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glEnable(GL_ALPHA_TEST);
+        glAlphaFunc(GL_GREATER, 0);
+    }
+    void TearDown() override {
+        glDisable(GL_ALPHA_TEST);
+        glDisable(GL_BLEND);
+        glViewport(0, 0, kWidth, kHeight);
+        if (trees_ != 0)
+            FreeGeneratedAtlas(trees_);
+        TreesDrawTest::TearDown();
+    }
+
+    // Every kind in rows from near to far, as the level build sizes them.
+    void PlantForest() {
+        for (int row = 0; row < 12; ++row)
+            for (int k = 0; k < 8; ++k) {
+                const float x = cx - 140 + 40 * static_cast<float>(k) + 7 * static_cast<float>(row % 3);
+                const float z = cz - 60 - 70 * static_cast<float>(row);
+                Plant(x, z, 100);
+                drzewa& t = tree[MAXTREES - 1];
+                t.typ = (row + k) % 4;
+                t.size = 4 + 0.3f * static_cast<float>((row * 8 + k) % 12);
+                t.y1 = t.y + 5.5f * t.size;
+                t.texo1 = static_cast<float>(t.typ) * 0.25f + 0.01f;
+                t.texo2 = static_cast<float>(t.typ) * 0.25f + 0.24f;
+            }
+    }
+
+    const float cx = 5000, cz = 5000;
+    unsigned int trees_ = 0;
+};
+
+TEST_F(TrimmedBillboardsTest, LitBillboardsDrawTheSamePicture) {
+    const TreeView views[] = {
+        {"level", {cx, kGround + 10, cz + 40}, {cx, kGround + 15, cz - 400}, false, 0, {0, 0}},
+        {"from above", {cx, kGround + 260, cz + 20}, {cx, kGround, cz - 250}, false, 0, {0, 0}},
+        {"far and low", {cx, kGround + 3, cz + 500}, {cx, kGround + 20, cz - 400}, false, 0, {0, 0}},
+        {"turned", {cx + 150, kGround + 40, cz + 30}, {cx - 100, kGround, cz - 400}, true, 0, {0, 0}},
+    };
+    for (const TreeView& v : views)
+        ExpectTrimmingKeepsThePicture(trees_, v, cx, cz, white_, DrawTrees);
+}
+
+// The sun-occlusion pass draws the silhouettes into a small target, and the
+// shadow map along the sunlight without perspective, where every mip level
+// may be sampled.
+TEST_F(TrimmedBillboardsTest, SilhouettesDrawTheSamePictureInPerspectiveAndAlongTheSunlight) {
+    const TreeView views[] = {
+        {"level", {cx, kGround + 10, cz + 40}, {cx, kGround + 15, cz - 400}, false, 0, {0, 0}},
+        {"small target", {cx, kGround + 20, cz + 60}, {cx, kGround + 15, cz - 400}, false, 0, {112, 84}},
+        {"along a low sun", {cx + 300, kGround + 200, cz + 200}, {cx, kGround, cz - 400}, false, 260, {0, 0}},
+        {"along a high sun", {cx + 50, kGround + 600, cz + 300}, {cx, kGround, cz - 420}, false, 450, {0, 0}},
+    };
+    for (const TreeView& v : views)
+        ExpectTrimmingKeepsThePicture(trees_, v, cx, cz, white_, DrawBTrees);
 }
 
 }  // namespace
