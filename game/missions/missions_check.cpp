@@ -105,10 +105,9 @@ void ForEachMultiTargetPerson(F f) {
 std::string StandardFailureText() {
     // No input map (no profile read yet) names no key.
     const char* key = PlayerInputGetInputName(KEY_MISSION_RESET);
-    char line[512];
-    snprintf(line, sizeof line, "%s %s[%s] %s%s[%s] %s", text[28].menu, text[36].menu, key ? key : "",
-             text[35].menu, text[66].menu, "ESCAPE", text[67].menu);
-    return line;
+    // Built whole: five texts of up to 399 characters each must never be cut short.
+    return std::string(text[28].menu) + " " + text[36].menu + "[" + (key ? key : "") + "] " + text[35].menu +
+           text[66].menu + "[ESCAPE] " + text[67].menu;
 }
 
 void ShowDialog(const game_missions_part_t& part) {

@@ -143,6 +143,13 @@ TEST(ComputerPointer, RowsAndArrowsAtBothScreenSizes) {
             << a.W << "x" << a.H << " at " << a.mx << ", " << a.my;
 }
 
+// A caption as long as a menu text holds (399 characters) comes through whole.
+TEST(HangarComputer, TheMissionTitleKeepsItsWholeCaption) {
+    const std::string shortCaption = "Mission ", longCaption(399, 'x');
+    EXPECT_EQ(ComputerMissionTitle(shortCaption.c_str(), 7), "Mission 7");
+    EXPECT_EQ(ComputerMissionTitle(longCaption.c_str(), 12), longCaption + "12");
+}
+
 // The arrow picture points left: the previous arrow shows it as drawn, the next
 // one mirrored; both stand where they step to, clear of the page's contents.
 TEST(HangarComputer, EachArrowPointsWhereItStepsAndStandsClearOfTheHelicopter) {
