@@ -21,6 +21,8 @@
 #include "main.h"
 #include "physic.h"
 #include "program_folder.h"
+#include "shell/loading.h"
+#include "shell/settings.h"
 
 namespace {
 

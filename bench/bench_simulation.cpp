@@ -28,6 +28,10 @@
 #include "physic.h"
 #include "physics/zav_physic.h"
 #include "physics/zav_physiccontrol.h"
+#include "shell/clock.h"
+#include "shell/input.h"
+#include "shell/models.h"
+#include "shell/time_scale.h"
 
 namespace {
 

@@ -51,11 +51,21 @@
 #include "gl/zav_gl.h"
 #include "image/zav_image.h"
 #include "main.h"
-#include "missions.h"
+#include "math/dVector.h"
+#include "model/zav_ms3d_model.h"
 #include "physic.h"
 #include "physics/zav_physic.h"
-#include "sys_window.h"
 #include "program_folder.h"
+#include "shell/camera.h"
+#include "shell/clock.h"
+#include "shell/daylight.h"
+#include "shell/loading.h"
+#include "shell/render.h"
+#include "shell/settings.h"
+#include "shell/shell.h"
+#include "shell/texts.h"
+#include "shell/time_scale.h"
+#include "sys_window.h"
 
 namespace {
 

@@ -15,6 +15,13 @@
 #include "physic.h"
 #include "physics/zav_physic.h"
 #include "physics/zav_physiccontrol.h"
+#include "shell/calculates.h"
+#include "shell/camera.h"
+#include "shell/clock.h"
+#include "shell/log.h"
+#include "shell/models.h"
+#include "shell/shell.h"
+#include "shell/sounds.h"
 
 ZAV_BuildingData g_building_data[MAXBUILDMODEL] = {};
 

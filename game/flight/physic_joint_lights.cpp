@@ -13,6 +13,15 @@
 #include "missions.h"
 #include "physic.h"
 #include "physics/zav_physic.h"
+#include "shell/calculates.h"
+#include "shell/camera.h"
+#include "shell/clock.h"
+#include "shell/daylight.h"
+#include "shell/font.h"
+#include "shell/models.h"
+#include "shell/render.h"
+#include "shell/shell.h"
+#include "shell/textures.h"
 
 joint_flare g_joint_flare = {};
 

@@ -11,8 +11,17 @@
 #include <BulletSoftBody/btSoftRigidDynamicsWorld.h>
 #include <btBulletDynamicsCommon.h>
 
+#include "main.h"
+#include "missions.h"
+#include "physic.h"
 #include "physics/zav_physic.h"
 #include "physics/zav_physiccontrol.h"
+#include "shell/calculates.h"
+#include "shell/camera.h"
+#include "shell/clock.h"
+#include "shell/daylight.h"
+#include "shell/log.h"
+#include "shell/profiles.h"
 #include "sys_files.h"
 
 ZAV_MemData g_mem_data;

@@ -9,6 +9,12 @@
 
 #include "main.h"
 #include "physic.h"
+#include "shell/font.h"
+#include "shell/loading.h"
+#include "shell/log.h"
+#include "shell/models.h"
+#include "shell/sounds.h"
+#include "shell/texts.h"
 #include "sound/zav_sound_openal.h"
 #include "sys_files.h"
 

@@ -15,6 +15,18 @@
 #include "menus/hangar_rules.h"
 #include "menus/hangar_scene.h"
 #include "missions.h"
+#include "shell/clock.h"
+#include "shell/daylight.h"
+#include "shell/font.h"
+#include "shell/input.h"
+#include "shell/loading.h"
+#include "shell/profiles.h"
+#include "shell/render.h"
+#include "shell/settings.h"
+#include "shell/shell.h"
+#include "shell/texts.h"
+#include "shell/textures.h"
+#include "shell/time_scale.h"
 
 // ---- computer -------------------------------------------------------------------------------
 

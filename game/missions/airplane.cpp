@@ -17,6 +17,7 @@
 #include "physic.h"
 #include "physics/zav_physic.h"
 #include "physics/zav_physiccontrol.h"
+#include "shell/log.h"
 
 ZAV_PlaneObject g_plane_object;
 ZAV_PhysicControlDefinition* g_physic_control_definition_plane = nullptr;

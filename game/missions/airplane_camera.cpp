@@ -11,6 +11,8 @@
 #include "missions.h"
 #include "physic.h"
 #include "physics/zav_physic.h"
+#include "shell/camera.h"
+#include "shell/textures.h"
 
 int g_camera_view = 0;
 float g_camera_dist = 18.0f;

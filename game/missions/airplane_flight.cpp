@@ -16,6 +16,11 @@
 #include "physic.h"
 #include "physics/zav_physic.h"
 #include "physics/zav_physiccontrol.h"
+#include "shell/calculates.h"
+#include "shell/clock.h"
+#include "shell/input.h"
+#include "shell/settings.h"
+#include "shell/time_scale.h"
 
 bool g_steer_type = false;
 bool g_plane_wheel_contact = false;

@@ -12,6 +12,11 @@
 #include "missions.h"
 #include "physic.h"
 #include "physics/zav_physic.h"
+#include "shell/clock.h"
+#include "shell/daylight.h"
+#include "shell/log.h"
+#include "shell/profiles.h"
+#include "shell/texts.h"
 
 namespace {
 

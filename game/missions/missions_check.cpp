@@ -19,6 +19,14 @@
 #include "missions.h"
 #include "physic.h"
 #include "physics/zav_physic.h"
+#include "shell/calculates.h"
+#include "shell/clock.h"
+#include "shell/font.h"
+#include "shell/input.h"
+#include "shell/profiles.h"
+#include "shell/sounds.h"
+#include "shell/texts.h"
+#include "shell/time_scale.h"
 
 namespace {
 

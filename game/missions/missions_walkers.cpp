@@ -13,11 +13,20 @@
 
 #include "core/zav.h"
 #include "core/zav_string.h"
-#include "math/zav_matrix.h"
 #include "gl/zav_gl.h"
 #include "main.h"
+#include "math/zav_matrix.h"
 #include "missions.h"
+#include "physic.h"
 #include "physics/zav_physic.h"
+#include "shell/calculates.h"
+#include "shell/camera.h"
+#include "shell/clock.h"
+#include "shell/loading.h"
+#include "shell/log.h"
+#include "shell/models.h"
+#include "shell/profiles.h"
+#include "shell/time_scale.h"
 #include "sys_files.h"
 
 int g_walker_max = 0;

@@ -8,6 +8,10 @@
 #include "missions.h"
 #include "physic.h"
 #include "physics/zav_physic.h"
+#include "shell/calculates.h"
+#include "shell/camera.h"
+#include "shell/shell.h"
+#include "shell/time_scale.h"
 
 camera cam = {};
 float g_rot_x = -90, g_rot_y = 10;

@@ -7,6 +7,11 @@
 #include <algorithm>
 
 #include "main.h"
+#include "shell/daylight.h"
+#include "shell/models.h"
+#include "shell/render.h"
+#include "shell/settings.h"
+#include "shell/textures.h"
 
 unsigned int vbo_cvertex = 0, vbo_ctexture = 0;
 

@@ -13,6 +13,12 @@
 #include "core/zav_endian.h"
 #include "main.h"
 #include "physics/zav_physic.h"
+#include "shell/camera.h"
+#include "shell/daylight.h"
+#include "shell/models.h"
+#include "shell/render.h"
+#include "shell/settings.h"
+#include "shell/shell.h"
 #include "sys_files.h"
 #include "sys_window.h"
 

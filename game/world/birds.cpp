@@ -6,6 +6,10 @@
 #include <cmath>
 
 #include "main.h"
+#include "shell/calculates.h"
+#include "shell/render.h"
+#include "shell/textures.h"
+#include "shell/time_scale.h"
 
 birds bird[BIRDS_MAX];
 float birdsize = 2.5f;

@@ -9,6 +9,14 @@
 
 #include "main.h"
 #include "physic.h"
+#include "shell/calculates.h"
+#include "shell/camera.h"
+#include "shell/clock.h"
+#include "shell/daylight.h"
+#include "shell/font.h"
+#include "shell/render.h"
+#include "shell/textures.h"
+#include "shell/time_scale.h"
 
 chmura cloud[CLOUDS_MAX];
 float cloudsrange = 0;

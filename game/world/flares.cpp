@@ -7,6 +7,10 @@
 
 #include "main.h"
 #include "physic.h"
+#include "shell/camera.h"
+#include "shell/render.h"
+#include "shell/textures.h"
+#include "shell/time_scale.h"
 
 flary flara[FLARES_MAX];
 int drawmaxflares[FLARES_MAX];

@@ -7,6 +7,10 @@
 #include <vector>
 
 #include "main.h"
+#include "shell/daylight.h"
+#include "shell/loading.h"
+#include "shell/log.h"
+#include "shell/texts.h"
 #include "sys_files.h"
 
 char mapname[100] = "";

@@ -4,6 +4,10 @@
 #include <GL/glew.h>
 
 #include "main.h"
+#include "shell/camera.h"
+#include "shell/loading.h"
+#include "shell/shell.h"
+#include "shell/textures.h"
 #include "world/grass_internal.h"
 
 float grassposc[GRASS_VARIATIONS], grasstypex[GRASS_VARIATIONS], grasstypez[GRASS_VARIATIONS],

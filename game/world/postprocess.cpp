@@ -10,6 +10,12 @@
 #include <algorithm>
 
 #include "main.h"
+#include "shell/daylight.h"
+#include "shell/render.h"
+#include "shell/settings.h"
+#include "shell/shell.h"
+#include "shell/textures.h"
+#include "shell/time_scale.h"
 
 float avgluminance = 0.5f;
 float hdrbrightness = 0;

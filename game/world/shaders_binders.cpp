@@ -9,6 +9,14 @@
 
 #include "main.h"
 #include "physic.h"
+#include "shell/camera.h"
+#include "shell/clock.h"
+#include "shell/daylight.h"
+#include "shell/font.h"
+#include "shell/loading.h"
+#include "shell/profiles.h"
+#include "shell/settings.h"
+#include "shell/time_scale.h"
 #include "world/shader_rules.h"
 
 float windsx = 0;

@@ -7,6 +7,11 @@
 #include <cstdlib>
 
 #include "main.h"
+#include "shell/camera.h"
+#include "shell/daylight.h"
+#include "shell/render.h"
+#include "shell/settings.h"
+#include "shell/time_scale.h"
 #include "world/shader_rules.h"
 
 float timecs = 0;

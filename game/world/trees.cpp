@@ -4,6 +4,16 @@
 #include <GL/glew.h>
 
 #include "main.h"
+#include "shell/calculates.h"
+#include "shell/camera.h"
+#include "shell/clock.h"
+#include "shell/loading.h"
+#include "shell/models.h"
+#include "shell/render.h"
+#include "shell/settings.h"
+#include "shell/shell.h"
+#include "shell/textures.h"
+#include "shell/time_scale.h"
 
 #include <BulletSoftBody/btSoftRigidDynamicsWorld.h>
 #include <btBulletDynamicsCommon.h>

@@ -18,6 +18,9 @@
 #include <utility>
 
 #include "main.h"
+#include "shell/loading.h"
+#include "shell/profiles.h"
+#include "shell/settings.h"
 #include "world/trees_internal.h"
 
 namespace {

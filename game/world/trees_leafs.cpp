@@ -6,6 +6,10 @@
 
 #include "main.h"
 #include "physic.h"
+#include "shell/camera.h"
+#include "shell/clock.h"
+#include "shell/textures.h"
+#include "shell/time_scale.h"
 #include "world/trees_internal.h"
 
 s_leafs leafs[LEAFS_MAX];

@@ -9,6 +9,7 @@
 #include "missions.h"
 #include "physic.h"
 #include "physics/zav_physic.h"
+#include "shell/texts.h"
 
 namespace koravel_test {
 

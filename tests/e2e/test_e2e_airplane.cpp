@@ -14,6 +14,8 @@
 #include "missions.h"
 #include "physic.h"
 #include "physics/zav_physic.h"
+#include "shell/calculates.h"
+#include "shell/profiles.h"
 
 namespace {
 

@@ -11,7 +11,6 @@
 #include <cmath>
 
 #include "main.h"
-#include "missions.h"
 #include "physic.h"
 #include "scenario.h"
 

@@ -19,6 +19,7 @@
 #include "first_screens.h"
 #include "main.h"
 #include "missions.h"
+#include "shell/profiles.h"
 #include "sys_input.h"
 #include "test_support.h"
 

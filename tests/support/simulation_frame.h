@@ -11,6 +11,10 @@
 #include "main.h"
 #include "missions.h"
 #include "physic.h"
+#include "shell/clock.h"
+#include "shell/input.h"
+#include "shell/shell.h"
+#include "shell/time_scale.h"
 
 namespace koravel_test {
 

@@ -14,6 +14,9 @@
 #include "missions.h"
 #include "physic.h"
 #include "physics/zav_physic.h"
+#include "shell/camera.h"
+#include "shell/shell.h"
+#include "shell/time_scale.h"
 
 namespace {
 

@@ -21,6 +21,10 @@
 #include "physic.h"
 #include "physic_fixtures.h"
 #include "physics/zav_physic.h"
+#include "shell/clock.h"
+#include "shell/models.h"
+#include "shell/textures.h"
+#include "shell/time_scale.h"
 #include "solid_texture.h"
 #include "test_support.h"
 

@@ -15,6 +15,8 @@
 #include "ms3d_load.h"
 #include "physic.h"
 #include "physic_fixtures.h"
+#include "shell/calculates.h"
+#include "shell/clock.h"
 #include "test_support.h"
 
 namespace {

@@ -19,6 +19,10 @@
 #include "physic.h"
 #include "physics/zav_physic.h"
 #include "physics/zav_physiccontrol.h"
+#include "shell/camera.h"
+#include "shell/clock.h"
+#include "shell/log.h"
+#include "shell/shell.h"
 #include "test_support.h"
 
 namespace {

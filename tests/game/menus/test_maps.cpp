@@ -13,6 +13,10 @@
 #include "physic.h"
 #include "physic_fixtures.h"
 #include "physics/zav_physic.h"
+#include "shell/settings.h"
+#include "shell/shell.h"
+#include "shell/texts.h"
+#include "shell/time_scale.h"
 
 namespace {
 

@@ -21,6 +21,12 @@
 #include "physic_fixtures.h"
 #include "physics/zav_physic.h"
 #include "physics/zav_physiccontrol.h"
+#include "shell/camera.h"
+#include "shell/clock.h"
+#include "shell/input.h"
+#include "shell/settings.h"
+#include "shell/texts.h"
+#include "shell/time_scale.h"
 #include "test_support.h"
 
 namespace {

@@ -24,6 +24,11 @@
 #include "physic.h"
 #include "physic_fixtures.h"
 #include "physics/zav_physic.h"
+#include "shell/camera.h"
+#include "shell/clock.h"
+#include "shell/input.h"
+#include "shell/shell.h"
+#include "shell/time_scale.h"
 #include "test_support.h"
 
 namespace {

@@ -14,6 +14,8 @@
 #include "missions.h"
 #include "physic.h"
 #include "physics/zav_physic.h"
+#include "shell/models.h"
+#include "shell/texts.h"
 
 namespace {
 

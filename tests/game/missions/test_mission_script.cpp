@@ -16,6 +16,7 @@
 #include "main.h"
 #include "missions.h"
 #include "physic.h"
+#include "shell/daylight.h"
 #include "test_support.h"
 #include "user_folder.h"
 

@@ -9,6 +9,8 @@
 #include "missions.h"
 #include "physic_fixtures.h"
 #include "physics/zav_physic.h"
+#include "shell/camera.h"
+#include "shell/time_scale.h"
 
 namespace {
 

@@ -14,6 +14,10 @@
 #include "gl_window.h"
 #include "main.h"
 #include "ms3d_fixture.h"
+#include "shell/daylight.h"
+#include "shell/models.h"
+#include "shell/render.h"
+#include "shell/textures.h"
 #include "test_support.h"
 
 using koravel_test::ReadPixel;

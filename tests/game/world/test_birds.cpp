@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "main.h"
+#include "shell/time_scale.h"
 
 namespace {
 

@@ -9,6 +9,11 @@
 
 #include "main.h"
 #include "physic.h"
+#include "shell/calculates.h"
+#include "shell/camera.h"
+#include "shell/clock.h"
+#include "shell/daylight.h"
+#include "shell/time_scale.h"
 
 namespace {
 

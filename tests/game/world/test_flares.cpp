@@ -9,6 +9,7 @@
 
 #include "main.h"
 #include "physic.h"
+#include "shell/time_scale.h"
 
 namespace {
 

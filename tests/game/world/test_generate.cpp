@@ -14,6 +14,9 @@
 #include "main.h"
 #include "physic.h"
 #include "physics/zav_physic.h"
+#include "shell/camera.h"
+#include "shell/daylight.h"
+#include "shell/time_scale.h"
 #include "soft_physic_fixtures.h"
 #include "world/trees_internal.h"
 

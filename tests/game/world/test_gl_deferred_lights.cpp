@@ -14,8 +14,13 @@
 #include "gl_window.h"
 #include "in_folder.h"
 #include "main.h"
-#include "test_support.h"
 #include "scene_target.h"
+#include "shell/camera.h"
+#include "shell/models.h"
+#include "shell/render.h"
+#include "shell/settings.h"
+#include "shell/shell.h"
+#include "test_support.h"
 
 namespace {
 

@@ -17,6 +17,7 @@
 #include "main.h"
 #include "physic.h"
 #include "physics/zav_physic.h"
+#include "shell/settings.h"
 #include "soft_physic_fixtures.h"
 #include "test_support.h"
 #include "user_folder.h"

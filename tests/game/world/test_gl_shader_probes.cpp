@@ -27,6 +27,9 @@
 #include "gl/zav_cascadedshadow.h"
 #include "gl/zav_gl.h"
 #include "gl_window.h"
+#include "main.h"
+#include "shell/camera.h"
+#include "shell/font.h"
 #include "world/trees_internal.h"
 
 using koravel_test::ReadPixel;

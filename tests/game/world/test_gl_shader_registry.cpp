@@ -15,8 +15,11 @@
 #include <vector>
 
 #include "gl_window.h"
-#include "shader_programs.h"
 #include "main.h"
+#include "shader_programs.h"
+#include "shell/camera.h"
+#include "shell/daylight.h"
+#include "shell/settings.h"
 #include "test_support.h"
 #include "user_folder.h"
 #include "world/shader_registry.h"

@@ -25,15 +25,22 @@
 #include <vector>
 
 #include "gl_window.h"
-#include "in_folder.h"
-#include "solid_texture.h"
 #include "image_files.h"
+#include "in_folder.h"
 #include "main.h"
 #include "physic.h"
+#include "scene_target.h"
+#include "shell/camera.h"
+#include "shell/clock.h"
+#include "shell/daylight.h"
+#include "shell/render.h"
+#include "shell/settings.h"
+#include "shell/textures.h"
+#include "shell/time_scale.h"
+#include "solid_texture.h"
 #include "test_support.h"
 #include "texture_state.h"
 #include "world/shader_registry.h"
-#include "scene_target.h"
 
 namespace {
 

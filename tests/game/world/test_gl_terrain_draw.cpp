@@ -13,11 +13,19 @@
 #include <vector>
 
 #include "gl_window.h"
-#include "in_folder.h"
-#include "solid_texture.h"
 #include "image/zav_image.h"
 #include "image_files.h"
+#include "in_folder.h"
 #include "main.h"
+#include "shell/camera.h"
+#include "shell/clock.h"
+#include "shell/daylight.h"
+#include "shell/loading.h"
+#include "shell/render.h"
+#include "shell/settings.h"
+#include "shell/textures.h"
+#include "shell/time_scale.h"
+#include "solid_texture.h"
 #include "test_support.h"
 
 namespace {

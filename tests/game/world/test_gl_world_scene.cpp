@@ -19,19 +19,29 @@
 #include <vector>
 
 #include "gl_window.h"
-#include "in_folder.h"
-#include "solid_texture.h"
 #include "image/zav_image.h"
 #include "image_files.h"
+#include "in_folder.h"
 #include "main.h"
 #include "model/zav_ms3d_model.h"
 #include "physic.h"
 #include "physics/zav_physic.h"
+#include "scene_target.h"
+#include "shell/camera.h"
+#include "shell/clock.h"
+#include "shell/daylight.h"
+#include "shell/loading.h"
+#include "shell/models.h"
+#include "shell/render.h"
+#include "shell/settings.h"
+#include "shell/shell.h"
+#include "shell/textures.h"
+#include "shell/time_scale.h"
 #include "soft_physic_fixtures.h"
+#include "solid_texture.h"
 #include "test_support.h"
 #include "texture_state.h"
 #include "user_folder.h"
-#include "scene_target.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "main.h"
+#include "shell/camera.h"
 #include "world/grass_internal.h"
 
 namespace {

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "main.h"
+#include "shell/daylight.h"
+#include "shell/texts.h"
 #include "test_support.h"
 
 namespace {

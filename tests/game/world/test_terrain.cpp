@@ -6,6 +6,9 @@
 #include <limits>
 
 #include "main.h"
+#include "shell/calculates.h"
+#include "shell/camera.h"
+#include "shell/settings.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "main.h"
+#include "shell/profiles.h"
 
 namespace {
 
