@@ -56,6 +56,8 @@
 #include "shell/render.h"
 #include "shell/settings.h"
 #include "shell/shell.h"
+#include "world/terrain.h"
+#include "world/vegetation.h"
 
 namespace {
 

@@ -32,6 +32,9 @@
 #include "shell/input.h"
 #include "shell/models.h"
 #include "shell/time_scale.h"
+#include "world/buildings.h"
+#include "world/terrain.h"
+#include "world/vegetation.h"
 
 namespace {
 

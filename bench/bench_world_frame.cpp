@@ -50,7 +50,6 @@
 #include "gl/zav_cascadedshadow.h"
 #include "gl/zav_gl.h"
 #include "image/zav_image.h"
-#include "main.h"
 #include "math/dVector.h"
 #include "model/zav_ms3d_model.h"
 #include "physic.h"
@@ -66,6 +65,13 @@
 #include "shell/texts.h"
 #include "shell/time_scale.h"
 #include "sys_window.h"
+#include "world/buildings.h"
+#include "world/particles.h"
+#include "world/shaders.h"
+#include "world/sky.h"
+#include "world/terrain.h"
+#include "world/vegetation.h"
+#include "world/world.h"
 
 namespace {
 

@@ -21,6 +21,8 @@
 #include "shell/settings.h"
 #include "shell/shell.h"
 #include "shell/time_scale.h"
+#include "world/buildings.h"
+#include "world/terrain.h"
 
 int g_touch_pole_x = 0, g_touch_pole_z = 0;
 

@@ -9,6 +9,9 @@
 #include "shell/shell.h"
 #include "shell/sounds.h"
 #include "shell/time_scale.h"
+#include "world/buildings.h"
+#include "world/terrain.h"
+#include "world/world.h"
 
 #include <algorithm>
 #include <cmath>

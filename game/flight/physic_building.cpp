@@ -22,6 +22,11 @@
 #include "shell/models.h"
 #include "shell/shell.h"
 #include "shell/sounds.h"
+#include "world/buildings.h"
+#include "world/particles.h"
+#include "world/terrain.h"
+#include "world/vegetation.h"
+#include "world/world.h"
 
 ZAV_BuildingData g_building_data[MAXBUILDMODEL] = {};
 

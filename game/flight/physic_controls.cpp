@@ -20,6 +20,7 @@
 #include "shell/sounds.h"
 #include "shell/texts.h"
 #include "shell/time_scale.h"
+#include "world/terrain.h"
 
 bool g_collective_auto = false;
 float g_collective_target = 0;

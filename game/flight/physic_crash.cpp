@@ -16,6 +16,9 @@
 #include "shell/sounds.h"
 #include "shell/time_scale.h"
 #include "sound/zav_sound_openal.h"
+#include "world/particles.h"
+#include "world/terrain.h"
+#include "world/vegetation.h"
 
 crash_state g_crash_state;
 

@@ -15,6 +15,10 @@
 #include "shell/input.h"
 #include "shell/shell.h"
 #include "shell/sounds.h"
+#include "world/buildings.h"
+#include "world/particles.h"
+#include "world/terrain.h"
+#include "world/vegetation.h"
 
 bool g_terrain_fire = false;
 unsigned int g_terrain_fire_time = 0;

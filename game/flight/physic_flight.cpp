@@ -22,6 +22,8 @@
 #include "shell/profiles.h"
 #include "shell/shell.h"
 #include "shell/time_scale.h"
+#include "world/buildings.h"
+#include "world/terrain.h"
 
 float g_real_engine_power = 0;
 

@@ -16,6 +16,8 @@
 #include "shell/models.h"
 #include "shell/render.h"
 #include "shell/textures.h"
+#include "world/postprocess.h"
+#include "world/shaders.h"
 
 namespace {
 

@@ -35,6 +35,8 @@
 #include "shell/texts.h"
 #include "shell/textures.h"
 #include "shell/time_scale.h"
+#include "world/buildings.h"
+#include "world/shaders.h"
 
 ZAV_Rope g_rope;
 short g_rope_type = 3;

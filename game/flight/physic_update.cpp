@@ -26,6 +26,9 @@
 #include "shell/sounds.h"
 #include "shell/texts.h"
 #include "shell/time_scale.h"
+#include "world/particles.h"
+#include "world/shaders.h"
+#include "world/terrain.h"
 
 game_update_state g_update_state;
 

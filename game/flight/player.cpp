@@ -21,6 +21,7 @@
 #include "shell/input.h"
 #include "shell/shell.h"
 #include "shell/time_scale.h"
+#include "world/terrain.h"
 
 bool g_player_active = false;
 ZAV_PhysicRigid* g_physic_player = nullptr;

@@ -17,6 +17,7 @@
 #include "shell/texts.h"
 #include "sound/zav_sound_openal.h"
 #include "sys_files.h"
+#include "world/world.h"
 
 vehicles vehicle[MAX_VEHICLE_RECORDS] = {};
 ZAV_Ms3d_model g_model_smooth_rotor;

@@ -30,6 +30,7 @@
 #include "shell/sounds.h"
 #include "shell/texts.h"
 #include "shell/time_scale.h"
+#include "world/shaders.h"
 
 int remlastheli = 0;
 bool czyfreefly = false;

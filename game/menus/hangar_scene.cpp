@@ -23,6 +23,7 @@
 #include "shell/settings.h"
 #include "shell/textures.h"
 #include "shell/time_scale.h"
+#include "world/shaders.h"
 
 namespace {
 

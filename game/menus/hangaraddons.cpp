@@ -27,6 +27,9 @@
 #include "shell/texts.h"
 #include "shell/textures.h"
 #include "shell/time_scale.h"
+#include "world/shaders.h"
+#include "world/sky.h"
+#include "world/world.h"
 
 // ---- computer -------------------------------------------------------------------------------
 

@@ -17,6 +17,7 @@
 #include "shell/settings.h"
 #include "shell/texts.h"
 #include "shell/textures.h"
+#include "world/terrain.h"
 
 int hudposition = 0;
 float speedscale = 3250;

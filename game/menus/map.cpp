@@ -20,6 +20,9 @@
 #include "shell/texts.h"
 #include "shell/textures.h"
 #include "shell/time_scale.h"
+#include "world/buildings.h"
+#include "world/shaders.h"
+#include "world/world.h"
 
 bool g_map = false;
 bool minimap_disk = true;

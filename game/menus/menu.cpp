@@ -23,6 +23,8 @@
 #include "shell/texts.h"
 #include "shell/textures.h"
 #include "shell/time_scale.h"
+#include "world/shaders.h"
+#include "world/world.h"
 
 bool musicmenu = false;
 // The panel swings in, then the logo and the name slide in, on the first

@@ -22,6 +22,7 @@
 #include "shell/settings.h"
 #include "shell/shell.h"
 #include "shell/sounds.h"
+#include "world/world.h"
 
 namespace {
 

@@ -27,6 +27,8 @@
 #include "shell/sounds.h"
 #include "shell/texts.h"
 #include "shell/time_scale.h"
+#include "world/buildings.h"
+#include "world/terrain.h"
 
 namespace {
 

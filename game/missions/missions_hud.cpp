@@ -14,6 +14,7 @@
 #include "shell/texts.h"
 #include "shell/textures.h"
 #include "shell/time_scale.h"
+#include "world/buildings.h"
 
 #include <GL/glew.h>
 

@@ -16,6 +16,8 @@
 #include "shell/shell.h"
 #include "shell/texts.h"
 #include "shell/time_scale.h"
+#include "world/particles.h"
+#include "world/terrain.h"
 
 void (*g_hoist_message)(const char* text) = AddTextToConsole;
 

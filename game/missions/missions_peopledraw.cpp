@@ -18,6 +18,8 @@
 #include "shell/models.h"
 #include "shell/render.h"
 #include "shell/textures.h"
+#include "world/particles.h"
+#include "world/shaders.h"
 
 namespace {
 

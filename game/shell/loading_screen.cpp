@@ -26,6 +26,7 @@
 #include "shell/texts.h"
 #include "shell/textures.h"
 #include "sys_files.h"
+#include "world/vegetation.h"
 
 loadingtexts loadtext[LOADING_TEXT_MAX];
 int ileloadtext = 0;

@@ -36,6 +36,13 @@
 #include "shell/textures.h"
 #include "shell/time_scale.h"
 #include "sys_quit.h"
+#include "world/buildings.h"
+#include "world/particles.h"
+#include "world/shaders.h"
+#include "world/sky.h"
+#include "world/terrain.h"
+#include "world/vegetation.h"
+#include "world/world.h"
 
 float fps = 60;
 unsigned int g_time_real = 0;

@@ -32,6 +32,13 @@
 #include "shell/time_scale.h"
 #include "sound/zav_sound_openal.h"
 #include "sys_window.h"
+#include "world/buildings.h"
+#include "world/particles.h"
+#include "world/shaders.h"
+#include "world/sky.h"
+#include "world/terrain.h"
+#include "world/vegetation.h"
+#include "world/world.h"
 
 namespace {
 bool g_end_key_latched = false;  // End is held: it toggled the pause once already

@@ -21,6 +21,8 @@
 #include "shell/sounds.h"
 #include "shell/texts.h"
 #include "shell/time_scale.h"
+#include "world/buildings.h"
+#include "world/terrain.h"
 
 bool guimode = false;
 bool keyhelp = false, f12 = false;

@@ -22,6 +22,10 @@
 #include "shell/shell.h"
 #include "shell/textures.h"
 #include "shell/time_scale.h"
+#include "world/buildings.h"
+#include "world/particles.h"
+#include "world/postprocess.h"
+#include "world/terrain.h"
 
 bool physicTerrain_debug = false, physic_debug = false, physic_island_debug = false, g_render_test_model = false;
 

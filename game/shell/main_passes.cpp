@@ -38,6 +38,13 @@
 #include "shell/shell.h"
 #include "shell/textures.h"
 #include "shell/time_scale.h"
+#include "world/buildings.h"
+#include "world/particles.h"
+#include "world/postprocess.h"
+#include "world/shaders.h"
+#include "world/sky.h"
+#include "world/terrain.h"
+#include "world/vegetation.h"
 
 int sunf_x = 0, sunf_y = 0;
 float sunvis = 0;

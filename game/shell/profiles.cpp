@@ -21,6 +21,7 @@
 #include "shell/settings.h"
 #include "shell/shell.h"
 #include "sys_files.h"
+#include "world/world.h"
 
 std::string szPathfolder;
 std::string szPathsave;

@@ -10,8 +10,11 @@
 #include <new>
 #include <vector>
 
+#include "core/zav.h"
 #include "core/zav_endian.h"
-#include "main.h"
+#include "gl/zav_gl.h"
+#include "math/dVector.h"
+#include "model/zav_ms3d_model.h"
 #include "physics/zav_physic.h"
 #include "shell/camera.h"
 #include "shell/daylight.h"
@@ -21,6 +24,9 @@
 #include "shell/shell.h"
 #include "sys_files.h"
 #include "sys_window.h"
+#include "world/buildings.h"
+#include "world/shaders.h"
+#include "world/terrain.h"
 
 unsigned int sFBO = 0, sRB = 0;
 unsigned int fFBO = 0, fRB = 0;

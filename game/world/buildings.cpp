@@ -13,6 +13,10 @@
 #include "shell/render.h"
 #include "shell/settings.h"
 #include "shell/textures.h"
+#include "world/buildings.h"
+#include "world/particles.h"
+#include "world/shaders.h"
+#include "world/terrain.h"
 
 #include <BulletSoftBody/btSoftRigidDynamicsWorld.h>
 #include <btBulletDynamicsCommon.h>

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "main.h"
+#include "core/zav.h"
 #include "physic.h"
 #include "shell/calculates.h"
 #include "shell/camera.h"
@@ -17,6 +17,8 @@
 #include "shell/render.h"
 #include "shell/textures.h"
 #include "shell/time_scale.h"
+#include "world/shaders.h"
+#include "world/sky.h"
 
 chmura cloud[CLOUDS_MAX];
 float cloudsrange = 0;

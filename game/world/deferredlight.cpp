@@ -19,6 +19,10 @@
 #include "shell/render.h"
 #include "shell/settings.h"
 #include "shell/shell.h"
+#include "world/buildings.h"
+#include "world/postprocess.h"
+#include "world/shaders.h"
+#include "world/world.h"
 
 unsigned int fx_normal = 0;
 unsigned int fx_terrain_normal = 0;

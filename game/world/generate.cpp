@@ -30,6 +30,12 @@
 #include "shell/settings.h"
 #include "shell/shell.h"
 #include "shell/time_scale.h"
+#include "world/buildings.h"
+#include "world/particles.h"
+#include "world/sky.h"
+#include "world/terrain.h"
+#include "world/vegetation.h"
+#include "world/world.h"
 
 unsigned int gt_heightmap = 0;
 ZAV_PhysicRigid* g_physic_terrain = nullptr;

@@ -27,6 +27,7 @@
 #include "shell/profiles.h"
 #include "shell/texts.h"
 #include "sys_files.h"
+#include "world/buildings.h"
 
 namespace koravel_test {
 

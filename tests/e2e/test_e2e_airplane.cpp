@@ -16,6 +16,8 @@
 #include "physics/zav_physic.h"
 #include "shell/calculates.h"
 #include "shell/profiles.h"
+#include "world/particles.h"
+#include "world/world.h"
 
 namespace {
 

@@ -22,6 +22,7 @@
 #include "shell/profiles.h"
 #include "sys_input.h"
 #include "test_support.h"
+#include "world/world.h"
 
 namespace {
 

@@ -26,6 +26,7 @@
 #include "shell/shell.h"
 #include "simulation_frame.h"
 #include "test_support.h"
+#include "world/terrain.h"
 
 namespace {
 

@@ -44,6 +44,9 @@
 #include "sound/zav_sound_openal.h"
 #include "test_support.h"
 #include "user_folder.h"
+#include "world/buildings.h"
+#include "world/shaders.h"
+#include "world/world.h"
 
 namespace koravel_test {
 

@@ -23,6 +23,8 @@
 #include "shell/profiles.h"
 #include "shell/shell.h"
 #include "shell/time_scale.h"
+#include "world/particles.h"
+#include "world/terrain.h"
 
 namespace koravel_test {
 

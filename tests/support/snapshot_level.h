@@ -18,6 +18,7 @@
 #include "physics/zav_physic.h"
 #include "physics/zav_physiccontrol.h"
 #include "shell/models.h"
+#include "world/buildings.h"
 
 namespace koravel_test {
 

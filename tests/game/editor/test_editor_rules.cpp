@@ -26,6 +26,8 @@
 #include "shell/texts.h"
 #include "shell/time_scale.h"
 #include "test_support.h"
+#include "world/buildings.h"
+#include "world/terrain.h"
 
 namespace {
 

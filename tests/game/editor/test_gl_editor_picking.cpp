@@ -17,6 +17,7 @@
 #include "shell/models.h"
 #include "shell/settings.h"
 #include "shell/shell.h"
+#include "world/buildings.h"
 
 namespace {
 

@@ -17,6 +17,9 @@
 #include "shell/camera.h"
 #include "shell/shell.h"
 #include "shell/time_scale.h"
+#include "world/buildings.h"
+#include "world/terrain.h"
+#include "world/world.h"
 
 namespace {
 

@@ -24,6 +24,10 @@
 #include "simulation_frame.h"
 #include "soft_physic_fixtures.h"
 #include "test_support.h"
+#include "world/buildings.h"
+#include "world/particles.h"
+#include "world/terrain.h"
+#include "world/vegetation.h"
 
 namespace {
 

@@ -18,6 +18,10 @@
 #include "shell/shell.h"
 #include "shell/time_scale.h"
 #include "test_support.h"
+#include "world/buildings.h"
+#include "world/particles.h"
+#include "world/terrain.h"
+#include "world/vegetation.h"
 
 namespace {
 

@@ -25,6 +25,8 @@
 #include "shell/shell.h"
 #include "shell/textures.h"
 #include "test_support.h"
+#include "world/postprocess.h"
+#include "world/shaders.h"
 
 namespace {
 

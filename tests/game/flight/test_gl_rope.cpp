@@ -15,8 +15,10 @@
 
 #include "gl_window.h"
 #include "in_folder.h"
-#include "main.h"
+#include "math/dMatrix.h"
+#include "math/dVector.h"
 #include "missions.h"
+#include "model/zav_ms3d_model.h"
 #include "ms3d_load.h"
 #include "physic.h"
 #include "physic_fixtures.h"
@@ -27,6 +29,7 @@
 #include "shell/time_scale.h"
 #include "solid_texture.h"
 #include "test_support.h"
+#include "world/buildings.h"
 
 namespace {
 

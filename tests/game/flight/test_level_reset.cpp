@@ -24,6 +24,10 @@
 #include "shell/log.h"
 #include "shell/shell.h"
 #include "test_support.h"
+#include "world/buildings.h"
+#include "world/terrain.h"
+#include "world/vegetation.h"
+#include "world/world.h"
 
 namespace {
 

@@ -30,6 +30,7 @@
 #include "shell/time_scale.h"
 #include "simulation_frame.h"
 #include "test_support.h"
+#include "world/terrain.h"
 
 namespace {
 

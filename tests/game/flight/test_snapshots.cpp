@@ -14,10 +14,13 @@
 #include <BulletSoftBody/btSoftRigidDynamicsWorld.h>
 #include <btBulletDynamicsCommon.h>
 
+#include "core/zav.h"
 #include "core/zav_keyboard.h"
 #include "flight/physic_snapshot.h"
-#include "main.h"
+#include "math/dMatrix.h"
+#include "math/dVector.h"
 #include "missions.h"
+#include "model/zav_ms3d_model.h"
 #include "physic.h"
 #include "physics/zav_physic.h"
 #include "physics/zav_physiccontrol.h"
@@ -31,6 +34,8 @@
 #include "sys_input.h"
 #include "test_support.h"
 #include "user_folder.h"
+#include "world/particles.h"
+#include "world/terrain.h"
 
 namespace {
 

@@ -15,6 +15,7 @@
 #include "shell/profiles.h"
 #include "shell/texts.h"
 #include "test_support.h"
+#include "world/world.h"
 
 namespace {
 

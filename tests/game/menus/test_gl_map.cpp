@@ -29,6 +29,7 @@
 #include "shell/textures.h"
 #include "shell/time_scale.h"
 #include "solid_texture.h"
+#include "world/world.h"
 
 namespace {
 

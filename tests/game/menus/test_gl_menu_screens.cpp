@@ -18,6 +18,7 @@
 #include "shell/render.h"
 #include "shell/shell.h"
 #include "sys_input.h"
+#include "world/world.h"
 
 namespace {
 

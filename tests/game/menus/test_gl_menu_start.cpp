@@ -19,6 +19,7 @@
 #include "shell/render.h"
 #include "shell/shell.h"
 #include "shell/sounds.h"
+#include "world/buildings.h"
 
 namespace {
 

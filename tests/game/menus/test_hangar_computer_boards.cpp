@@ -7,9 +7,9 @@
 #include <string>
 #include <utility>
 
-#include "main.h"
 #include "menus/hangar_rules.h"
 #include "shell/daylight.h"
+#include "world/sky.h"
 
 namespace {
 

@@ -17,6 +17,8 @@
 #include "shell/shell.h"
 #include "shell/texts.h"
 #include "shell/time_scale.h"
+#include "world/buildings.h"
+#include "world/world.h"
 
 namespace {
 

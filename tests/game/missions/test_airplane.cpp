@@ -12,10 +12,13 @@
 
 #include "core/zav.h"
 #include "core/zav_playerinput.h"
+#include "gl/zav_gl.h"
 #include "in_folder.h"
-#include "main.h"
+#include "math/dMatrix.h"
+#include "math/dVector.h"
 #include "math_expect.h"
 #include "missions.h"
+#include "model/zav_ms3d_model.h"
 #include "ms3d_load.h"
 #include "physic.h"
 #include "physic_fixtures.h"
@@ -28,6 +31,9 @@
 #include "shell/texts.h"
 #include "shell/time_scale.h"
 #include "test_support.h"
+#include "world/particles.h"
+#include "world/terrain.h"
+#include "world/world.h"
 
 namespace {
 

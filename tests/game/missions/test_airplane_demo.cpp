@@ -18,8 +18,10 @@
 #include "core/zav.h"
 #include "core/zav_keyboard.h"
 #include "in_folder.h"
-#include "main.h"
+#include "math/dMatrix.h"
+#include "math/dVector.h"
 #include "missions.h"
+#include "model/zav_ms3d_model.h"
 #include "ms3d_load.h"
 #include "physic.h"
 #include "physic_fixtures.h"
@@ -30,6 +32,9 @@
 #include "shell/shell.h"
 #include "shell/time_scale.h"
 #include "test_support.h"
+#include "world/particles.h"
+#include "world/terrain.h"
+#include "world/world.h"
 
 namespace {
 

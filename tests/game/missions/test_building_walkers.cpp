@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "core/zav.h"
-#include "main.h"
 #include "missions.h"
 #include "ms3d_arm.h"
 #include "ms3d_load.h"
@@ -21,6 +20,7 @@
 #include "soft_physic_fixtures.h"
 #include "test_support.h"
 #include "user_folder.h"
+#include "world/buildings.h"
 
 namespace {
 

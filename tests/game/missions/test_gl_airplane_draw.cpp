@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "gl_window.h"
-#include "main.h"
 #include "missions.h"
 #include "ms3d_load.h"
 #include "physic.h"
@@ -21,6 +20,9 @@
 #include "soft_physic_fixtures.h"
 #include "test_support.h"
 #include "user_folder.h"
+#include "world/postprocess.h"
+#include "world/shaders.h"
+#include "world/world.h"
 
 namespace {
 

@@ -18,8 +18,10 @@
 #include "core/zav.h"
 #include "generated_scripts.h"
 #include "in_folder.h"
-#include "main.h"
+#include "math/dMatrix.h"
+#include "math/dVector.h"
 #include "missions.h"
+#include "model/zav_ms3d_model.h"
 #include "physic.h"
 #include "physic_fixtures.h"
 #include "physics/zav_physic.h"
@@ -31,6 +33,11 @@
 #include "soft_physic_fixtures.h"
 #include "test_support.h"
 #include "user_folder.h"
+#include "world/buildings.h"
+#include "world/sky.h"
+#include "world/terrain.h"
+#include "world/vegetation.h"
+#include "world/world.h"
 
 namespace {
 

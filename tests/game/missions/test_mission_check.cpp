@@ -29,6 +29,7 @@
 #include "soft_physic_fixtures.h"
 #include "test_support.h"
 #include "user_folder.h"
+#include "world/buildings.h"
 
 namespace {
 

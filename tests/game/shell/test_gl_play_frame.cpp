@@ -36,6 +36,13 @@
 #include "shell/shell.h"
 #include "shell/time_scale.h"
 #include "test_support.h"
+#include "world/buildings.h"
+#include "world/particles.h"
+#include "world/shaders.h"
+#include "world/sky.h"
+#include "world/terrain.h"
+#include "world/vegetation.h"
+#include "world/world.h"
 
 namespace {
 

@@ -30,6 +30,7 @@
 #include "sys_input.h"
 #include "test_support.h"
 #include "user_folder.h"
+#include "world/world.h"
 
 using koravel_test::FileExists;
 using koravel_test::GameHarness;

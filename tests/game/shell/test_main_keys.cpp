@@ -22,6 +22,7 @@
 #include "shell/time_scale.h"
 #include "sys_clock.h"
 #include "test_support.h"
+#include "world/buildings.h"
 
 namespace {
 

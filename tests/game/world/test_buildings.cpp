@@ -24,7 +24,9 @@
 #include "soft_physic_fixtures.h"
 #include "test_support.h"
 #include "user_folder.h"
+#include "world/buildings.h"
 #include "world/buildings_file.h"
+#include "world/terrain.h"
 
 namespace {
 

@@ -13,7 +13,8 @@
 #include <vector>
 
 #include "gl_window.h"
-#include "main.h"
+#include "math/dMatrix.h"
+#include "model/zav_ms3d_model.h"
 #include "ms3d_load.h"
 #include "physic.h"
 #include "physic_fixtures.h"
@@ -26,7 +27,9 @@
 #include "soft_physic_fixtures.h"
 #include "test_support.h"
 #include "user_folder.h"
+#include "world/buildings.h"
 #include "world/buildings_file.h"
+#include "world/shaders.h"
 
 namespace {
 

@@ -21,6 +21,10 @@
 #include "soft_physic_fixtures.h"
 #include "test_support.h"
 #include "user_folder.h"
+#include "world/buildings.h"
+#include "world/terrain.h"
+#include "world/vegetation.h"
+#include "world/world.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 
 #include "gl_window.h"
 #include "in_folder.h"
-#include "main.h"
+#include "model/zav_ms3d_model.h"
 #include "scene_target.h"
 #include "shell/daylight.h"
 #include "shell/render.h"
@@ -23,6 +23,9 @@
 #include "shell/time_scale.h"
 #include "solid_texture.h"
 #include "test_support.h"
+#include "world/postprocess.h"
+#include "world/shaders.h"
+#include "world/world.h"
 
 namespace {
 

@@ -24,9 +24,11 @@
 #include <utility>
 #include <vector>
 
+#include "gl/zav_cascadedshadow.h"
 #include "gl_window.h"
 #include "in_folder.h"
-#include "main.h"
+#include "math/dMatrix.h"
+#include "model/zav_ms3d_model.h"
 #include "physic.h"
 #include "shader_programs.h"
 #include "shell/camera.h"
@@ -39,8 +41,13 @@
 #include "shell/time_scale.h"
 #include "test_support.h"
 #include "user_folder.h"
+#include "world/postprocess.h"
 #include "world/shader_registry.h"
 #include "world/shader_rules.h"
+#include "world/shaders.h"
+#include "world/terrain.h"
+#include "world/vegetation.h"
+#include "world/world.h"
 
 using koravel_test::ReadBytes;
 using koravel_test::WriteBytes;

@@ -24,10 +24,12 @@
 #include <string>
 #include <vector>
 
+#include "core/zav.h"
+#include "gl/zav_gl.h"
 #include "gl_window.h"
 #include "image_files.h"
 #include "in_folder.h"
-#include "main.h"
+#include "model/zav_ms3d_model.h"
 #include "physic.h"
 #include "scene_target.h"
 #include "shell/camera.h"
@@ -40,7 +42,11 @@
 #include "solid_texture.h"
 #include "test_support.h"
 #include "texture_state.h"
+#include "world/particles.h"
 #include "world/shader_registry.h"
+#include "world/shaders.h"
+#include "world/sky.h"
+#include "world/world.h"
 
 namespace {
 

@@ -12,11 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "gl/zav_gl.h"
 #include "gl_window.h"
 #include "image/zav_image.h"
 #include "image_files.h"
 #include "in_folder.h"
-#include "main.h"
+#include "model/zav_ms3d_model.h"
 #include "shell/camera.h"
 #include "shell/clock.h"
 #include "shell/daylight.h"
@@ -27,6 +28,9 @@
 #include "shell/time_scale.h"
 #include "solid_texture.h"
 #include "test_support.h"
+#include "world/shaders.h"
+#include "world/terrain.h"
+#include "world/world.h"
 
 namespace {
 

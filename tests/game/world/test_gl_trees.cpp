@@ -17,7 +17,6 @@
 #include "gl_window.h"
 #include "image/zav_image.h"
 #include "in_folder.h"
-#include "main.h"
 #include "model/zav_ms3d_model.h"
 #include "ms3d_load.h"
 #include "physic_fixtures.h"
@@ -31,7 +30,11 @@
 #include "solid_texture.h"
 #include "test_support.h"
 #include "world/grass_internal.h"
+#include "world/shaders.h"
+#include "world/terrain.h"
 #include "world/trees_internal.h"
+#include "world/vegetation.h"
+#include "world/world.h"
 
 namespace {
 

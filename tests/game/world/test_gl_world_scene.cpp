@@ -18,11 +18,12 @@
 #include <string>
 #include <vector>
 
+#include "core/zav.h"
+#include "gl/zav_gl.h"
 #include "gl_window.h"
 #include "image/zav_image.h"
 #include "image_files.h"
 #include "in_folder.h"
-#include "main.h"
 #include "model/zav_ms3d_model.h"
 #include "physic.h"
 #include "physics/zav_physic.h"
@@ -42,6 +43,12 @@
 #include "test_support.h"
 #include "texture_state.h"
 #include "user_folder.h"
+#include "world/buildings.h"
+#include "world/particles.h"
+#include "world/shaders.h"
+#include "world/sky.h"
+#include "world/terrain.h"
+#include "world/world.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <random>
 #include <vector>
 
-#include "main.h"
+#include "core/zav.h"
 #include "ms3d_load.h"
 #include "physic.h"
 #include "physic_fixtures.h"
@@ -22,7 +22,10 @@
 #include "shell/time_scale.h"
 #include "soft_physic_fixtures.h"
 #include "test_support.h"
+#include "world/particles.h"
+#include "world/terrain.h"
 #include "world/trees_internal.h"
+#include "world/vegetation.h"
 
 namespace {
 
