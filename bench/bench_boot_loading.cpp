@@ -24,12 +24,17 @@
 #include "core/zav.h"
 #include "gl/zav_gl.h"
 #include "image/zav_image.h"
-#include "main.h"
-#include "missions.h"
-#include "physic.h"
+#include "model/zav_ms3d_model.h"
 #include "physics/zav_physiccontrol.h"
-#include "sys_window.h"
 #include "program_folder.h"
+#include "shell/loading.h"
+#include "shell/render.h"
+#include "shell/settings.h"
+#include "shell/shell.h"
+#include "shell/sounds.h"
+#include "shell/textures.h"
+#include "sound/zav_sound_openal.h"
+#include "sys_window.h"
 
 namespace {
 

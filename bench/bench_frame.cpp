@@ -50,9 +50,19 @@
 #include "game_harness.h"
 #include "game_start.h"
 #include "main.h"
-#include "missions.h"
+#include "math/dVector.h"
+#include "model/zav_ms3d_model.h"
 #include "physic.h"
 #include "physics/zav_physic.h"
+#include "shell/calculates.h"
+#include "shell/camera.h"
+#include "shell/daylight.h"
+#include "shell/profiles.h"
+#include "shell/render.h"
+#include "shell/settings.h"
+#include "shell/shell.h"
+#include "world/terrain.h"
+#include "world/vegetation.h"
 
 namespace {
 

@@ -18,9 +18,15 @@
 
 #include "core/zav.h"
 #include "gl/zav_gl.h"
-#include "main.h"
+#include "model/zav_ms3d_model.h"
 #include "physic.h"
 #include "program_folder.h"
+#include "shell/loading.h"
+#include "shell/settings.h"
+#include "world/buildings.h"
+#include "world/terrain.h"
+#include "world/vegetation.h"
+#include "world/world.h"
 
 namespace {
 

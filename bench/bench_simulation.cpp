@@ -43,6 +43,13 @@
 #include "physic.h"
 #include "physics/zav_physic.h"
 #include "physics/zav_physiccontrol.h"
+#include "shell/clock.h"
+#include "shell/input.h"
+#include "shell/models.h"
+#include "shell/time_scale.h"
+#include "world/buildings.h"
+#include "world/terrain.h"
+#include "world/vegetation.h"
 
 namespace {
 

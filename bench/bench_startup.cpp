@@ -33,6 +33,9 @@
 #include <vector>
 
 #include "main.h"
+#include "shell/font.h"
+#include "shell/shell.h"
+#include "shell/texts.h"
 #include "sys_window.h"
 
 namespace {

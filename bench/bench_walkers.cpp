@@ -29,6 +29,9 @@
 #include "physic_fixtures.h"
 #include "physics/zav_physic.h"
 #include "program_folder.h"
+#include "shell/camera.h"
+#include "shell/clock.h"
+#include "shell/time_scale.h"
 #include "soft_physic_fixtures.h"
 
 namespace {

@@ -14,8 +14,10 @@
 #include <string>
 
 #include "main.h"
-#include "missions.h"
 #include "physic.h"
+#include "shell/daylight.h"
+#include "shell/profiles.h"
+#include "shell/shell.h"
 
 namespace koravel_bench {
 

@@ -10,6 +10,9 @@
 #include "math/dVector.h"
 #include "model/zav_ms3d_model.h"
 #include "physic.h"
+#include "shell/font.h"
+#include "shell/models.h"
+#include "shell/texts.h"
 
 // ==== mission records and script reader (missions/missions_script.cpp) =================
 

@@ -7,6 +7,8 @@
 #include "math/dMatrix.h"
 #include "math/dVector.h"
 #include "model/zav_ms3d_model.h"
+#include "shell/font.h"
+#include "shell/models.h"
 
 // The whole world type, so that m_dynamicsWorld passes for the btDynamicsWorld
 // the engine's physics functions take.
@@ -114,6 +116,7 @@ extern float g_landy_len;
 // map-edge guard, the rotor forces and autohover, into the helicopter's
 // control object and `player`.
 void HelicopterControls();
+
 // ==== physics world and fade actions, globals the helicopter reads (flight/physic.cpp) ==
 
 // 0 normal; 1 the pilot jumped out high above the ground; 2 a strike on the

@@ -8,6 +8,7 @@
 #include "main.h"
 #include "missions.h"
 #include "physic.h"
+#include "shell/texts.h"
 
 namespace {
 edytor StartState() {

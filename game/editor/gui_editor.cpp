@@ -13,6 +13,16 @@
 #include "physic.h"
 #include "physics/zav_physic.h"
 #include "physics/zav_physicpick.h"
+#include "shell/camera.h"
+#include "shell/clock.h"
+#include "shell/input.h"
+#include "shell/models.h"
+#include "shell/render.h"
+#include "shell/settings.h"
+#include "shell/shell.h"
+#include "shell/time_scale.h"
+#include "world/buildings.h"
+#include "world/terrain.h"
 
 int g_touch_pole_x = 0, g_touch_pole_z = 0;
 

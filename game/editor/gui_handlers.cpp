@@ -15,6 +15,11 @@
 #include "main.h"
 #include "missions.h"
 #include "physic.h"
+#include "shell/font.h"
+#include "shell/log.h"
+#include "shell/profiles.h"
+#include "shell/shell.h"
+#include "shell/texts.h"
 
 bool g_walker_debug = false;
 zav_gui_test g_gui = {};

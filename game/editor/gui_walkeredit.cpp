@@ -9,6 +9,10 @@
 #include "missions.h"
 #include "physic.h"
 #include "physics/zav_physic.h"
+#include "shell/calculates.h"
+#include "shell/input.h"
+#include "shell/texts.h"
+#include "shell/time_scale.h"
 
 float g_program_default_y = 0;
 

@@ -1,8 +1,11 @@
 // Small geometry helpers of the flight code and its neighbours: mapping
 // values into and out of a range, distances, view culling of a placed model,
 // and the corners of a box.
-#include "main.h"
+#include "math/dMatrix.h"
+#include "math/dVector.h"
 #include "physic.h"
+#include "shell/calculates.h"
+#include "shell/shell.h"
 
 #include "math/zav_matrix.h"
 #include "model/zav_ms3d_model.h"

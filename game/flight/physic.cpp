@@ -2,6 +2,16 @@
 // actions: whatever would visibly jump (boarding, hooking a load, finishing a
 // mission part) is asked for as an action and runs while the screen is black.
 #include "physic.h"
+#include "shell/calculates.h"
+#include "shell/camera.h"
+#include "shell/clock.h"
+#include "shell/models.h"
+#include "shell/shell.h"
+#include "shell/sounds.h"
+#include "shell/time_scale.h"
+#include "world/buildings.h"
+#include "world/terrain.h"
+#include "world/world.h"
 
 #include <algorithm>
 #include <cmath>

@@ -15,6 +15,18 @@
 #include "physic.h"
 #include "physics/zav_physic.h"
 #include "physics/zav_physiccontrol.h"
+#include "shell/calculates.h"
+#include "shell/camera.h"
+#include "shell/clock.h"
+#include "shell/log.h"
+#include "shell/models.h"
+#include "shell/shell.h"
+#include "shell/sounds.h"
+#include "world/buildings.h"
+#include "world/particles.h"
+#include "world/terrain.h"
+#include "world/vegetation.h"
+#include "world/world.h"
 
 ZAV_BuildingData g_building_data[MAXBUILDMODEL] = {};
 

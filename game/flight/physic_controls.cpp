@@ -6,10 +6,21 @@
 #include <cmath>
 
 #include "main.h"
-#include "missions.h"
+#include "math/dVector.h"
+#include "model/zav_ms3d_model.h"
 #include "physic.h"
 #include "physics/zav_physic.h"
 #include "physics/zav_physiccontrol.h"
+#include "shell/clock.h"
+#include "shell/font.h"
+#include "shell/input.h"
+#include "shell/log.h"
+#include "shell/settings.h"
+#include "shell/shell.h"
+#include "shell/sounds.h"
+#include "shell/texts.h"
+#include "shell/time_scale.h"
+#include "world/terrain.h"
 
 bool g_collective_auto = false;
 float g_collective_target = 0;

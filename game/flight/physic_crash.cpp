@@ -9,7 +9,16 @@
 #include "physic.h"
 #include "physics/zav_physic.h"
 #include "physics/zav_physiccontrol.h"
+#include "shell/calculates.h"
+#include "shell/clock.h"
+#include "shell/models.h"
+#include "shell/profiles.h"
+#include "shell/sounds.h"
+#include "shell/time_scale.h"
 #include "sound/zav_sound_openal.h"
+#include "world/particles.h"
+#include "world/terrain.h"
+#include "world/vegetation.h"
 
 crash_state g_crash_state;
 

@@ -5,11 +5,19 @@
 
 #include <BulletSoftBody/btSoftRigidDynamicsWorld.h>
 
-#include "main.h"
+#include "core/zav.h"
+#include "math/dMatrix.h"
+#include "math/dVector.h"
+#include "model/zav_ms3d_model.h"
 #include "physic.h"
 #include "physics/GLDebugDrawer.h"
 #include "physics/GL_ShapeDrawer.h"
 #include "physics/zav_physic.h"
+#include "shell/clock.h"
+#include "shell/render.h"
+#include "shell/settings.h"
+#include "shell/shell.h"
+#include "shell/textures.h"
 
 int g_activeBodies = 0;
 

@@ -10,6 +10,15 @@
 #include "missions.h"
 #include "physic.h"
 #include "physics/zav_physic.h"
+#include "shell/clock.h"
+#include "shell/font.h"
+#include "shell/input.h"
+#include "shell/shell.h"
+#include "shell/sounds.h"
+#include "world/buildings.h"
+#include "world/particles.h"
+#include "world/terrain.h"
+#include "world/vegetation.h"
 
 bool g_terrain_fire = false;
 unsigned int g_terrain_fire_time = 0;

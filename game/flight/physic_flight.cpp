@@ -14,6 +14,16 @@
 #include "physic.h"
 #include "physics/zav_physic.h"
 #include "physics/zav_physiccontrol.h"
+#include "shell/calculates.h"
+#include "shell/camera.h"
+#include "shell/clock.h"
+#include "shell/input.h"
+#include "shell/models.h"
+#include "shell/profiles.h"
+#include "shell/shell.h"
+#include "shell/time_scale.h"
+#include "world/buildings.h"
+#include "world/terrain.h"
 
 float g_real_engine_power = 0;
 

@@ -11,6 +11,9 @@
 #include "physic.h"
 #include "physics/zav_physic.h"
 #include "physics/zav_physiccontrol.h"
+#include "shell/camera.h"
+#include "shell/log.h"
+#include "shell/models.h"
 
 ZAV_Helicopter g_helicopter{};
 

@@ -12,6 +12,12 @@
 #include "missions.h"
 #include "physic.h"
 #include "physics/zav_physic.h"
+#include "shell/camera.h"
+#include "shell/models.h"
+#include "shell/render.h"
+#include "shell/textures.h"
+#include "world/postprocess.h"
+#include "world/shaders.h"
 
 namespace {
 

@@ -8,11 +8,25 @@
 #include <cmath>
 #include <cstdio>
 
-#include "main.h"
+#include "math/dMatrix.h"
+#include "math/dVector.h"
 #include "math/zav_matrix.h"
 #include "missions.h"
+#include "model/zav_ms3d_model.h"
 #include "physic.h"
 #include "physics/zav_physic.h"
+#include "shell/calculates.h"
+#include "shell/camera.h"
+#include "shell/clock.h"
+#include "shell/daylight.h"
+#include "shell/font.h"
+#include "shell/models.h"
+#include "shell/render.h"
+#include "shell/shell.h"
+#include "shell/textures.h"
+#include "world/buildings.h"
+#include "world/postprocess.h"
+#include "world/shaders.h"
 
 joint_flare g_joint_flare = {};
 

@@ -24,6 +24,19 @@
 #include "physics/zav_physic.h"
 #include "physics/zav_physiccylinder.h"
 #include "physics/zav_physicragdoll.h"
+#include "shell/calculates.h"
+#include "shell/clock.h"
+#include "shell/font.h"
+#include "shell/input.h"
+#include "shell/log.h"
+#include "shell/models.h"
+#include "shell/render.h"
+#include "shell/sounds.h"
+#include "shell/texts.h"
+#include "shell/textures.h"
+#include "shell/time_scale.h"
+#include "world/buildings.h"
+#include "world/shaders.h"
 
 ZAV_Rope g_rope;
 short g_rope_type = 3;

@@ -6,10 +6,14 @@
 
 #include <btBulletDynamicsCommon.h>
 
-#include "main.h"
+#include "math/dMatrix.h"
+#include "math/dVector.h"
+#include "model/zav_ms3d_model.h"
 #include "physic.h"
 #include "physics/zav_physic.h"
 #include "physics/zav_physiccontrol.h"
+#include "shell/loading.h"
+#include "shell/time_scale.h"
 
 ZAV_Ship g_ship[MAXSHIPS];
 int g_ships_num = 0;

@@ -11,9 +11,20 @@
 #include <BulletSoftBody/btSoftRigidDynamicsWorld.h>
 #include <btBulletDynamicsCommon.h>
 
+#include "main.h"
+#include "missions.h"
+#include "physic.h"
 #include "physics/zav_physic.h"
 #include "physics/zav_physiccontrol.h"
+#include "shell/calculates.h"
+#include "shell/camera.h"
+#include "shell/clock.h"
+#include "shell/daylight.h"
+#include "shell/log.h"
+#include "shell/profiles.h"
 #include "sys_files.h"
+#include "world/buildings.h"
+#include "world/terrain.h"
 
 ZAV_MemData g_mem_data;
 ZAV_MemData g_mem_slot1, g_mem_slot2, g_mem_slot3, g_mem_slot4, g_mem_slot5, g_mem_slot6, g_mem_slot7, g_mem_slot8,

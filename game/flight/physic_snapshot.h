@@ -42,9 +42,11 @@
 
 #include <LinearMath/btVector3.h>
 
-#include "main.h"
+#include "math/dMatrix.h"
 #include "missions.h"
+#include "model/zav_ms3d_model.h"
 #include "physic.h"
+#include "shell/camera.h"
 
 // One ship of a snapshot.
 struct ZAV_SaveShipData {

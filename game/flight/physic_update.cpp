@@ -13,6 +13,22 @@
 #include "physic.h"
 #include "physics/zav_physic.h"
 #include "physics/zav_physiccontrol.h"
+#include "shell/calculates.h"
+#include "shell/camera.h"
+#include "shell/clock.h"
+#include "shell/daylight.h"
+#include "shell/input.h"
+#include "shell/log.h"
+#include "shell/models.h"
+#include "shell/profiles.h"
+#include "shell/settings.h"
+#include "shell/shell.h"
+#include "shell/sounds.h"
+#include "shell/texts.h"
+#include "shell/time_scale.h"
+#include "world/particles.h"
+#include "world/shaders.h"
+#include "world/terrain.h"
 
 game_update_state g_update_state;
 

@@ -2,8 +2,10 @@
 // a new goal is drawn for each, and every frame both move towards their goals.
 #include <cmath>
 
-#include "main.h"
+#include "core/zav.h"
 #include "physic.h"
+#include "shell/clock.h"
+#include "shell/time_scale.h"
 
 winder wind = {0, 0};
 

@@ -16,6 +16,12 @@
 #include "physics/zav_physic.h"
 #include "physics/zav_physiccontrol.h"
 #include "physics/zav_physicragdoll.h"
+#include "shell/calculates.h"
+#include "shell/camera.h"
+#include "shell/input.h"
+#include "shell/shell.h"
+#include "shell/time_scale.h"
+#include "world/terrain.h"
 
 bool g_player_active = false;
 ZAV_PhysicRigid* g_physic_player = nullptr;

@@ -9,8 +9,15 @@
 
 #include "main.h"
 #include "physic.h"
+#include "shell/font.h"
+#include "shell/loading.h"
+#include "shell/log.h"
+#include "shell/models.h"
+#include "shell/sounds.h"
+#include "shell/texts.h"
 #include "sound/zav_sound_openal.h"
 #include "sys_files.h"
+#include "world/world.h"
 
 vehicles vehicle[MAX_VEHICLE_RECORDS] = {};
 ZAV_Ms3d_model g_model_smooth_rotor;

@@ -16,6 +16,21 @@
 #include "menus/hangar_rules.h"
 #include "menus/hangar_scene.h"
 #include "missions.h"
+#include "physic.h"
+#include "shell/clock.h"
+#include "shell/daylight.h"
+#include "shell/font.h"
+#include "shell/input.h"
+#include "shell/log.h"
+#include "shell/models.h"
+#include "shell/profiles.h"
+#include "shell/render.h"
+#include "shell/settings.h"
+#include "shell/shell.h"
+#include "shell/sounds.h"
+#include "shell/texts.h"
+#include "shell/time_scale.h"
+#include "world/shaders.h"
 
 int remlastheli = 0;
 bool czyfreefly = false;

@@ -3,7 +3,10 @@
 
 #include <cmath>
 
-#include "main.h"
+#include "physic.h"
+#include "shell/calculates.h"
+#include "shell/loading.h"
+#include "shell/profiles.h"
 
 int UnlockedHelicopters(int maxheli, int reputation) {
     // The reputation each count needs before the next helicopter opens.

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // ---- hangar hub ---------------------------------------------------------------------------
 
@@ -124,6 +125,9 @@ struct PageArrows {
     ArrowBox prev, next;
 };
 PageArrows ComputerPageArrows(int page);
+// The mission page's title: its caption followed by the mission's number, whole
+// however long the caption.
+std::string ComputerMissionTitle(const char* caption, int mission);
 // Whether the pointer (y from the top) is strictly inside the arrow's box.
 bool ArrowButtonUnderPointer(const ArrowBox& box, int mx, int my, int W, int H);
 // The arrow picture: its left half plain, its right half lit, the arrow

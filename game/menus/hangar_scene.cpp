@@ -14,6 +14,16 @@
 
 #include "main.h"
 #include "missions.h"
+#include "physic.h"
+#include "shell/camera.h"
+#include "shell/daylight.h"
+#include "shell/loading.h"
+#include "shell/models.h"
+#include "shell/render.h"
+#include "shell/settings.h"
+#include "shell/textures.h"
+#include "shell/time_scale.h"
+#include "world/shaders.h"
 
 namespace {
 

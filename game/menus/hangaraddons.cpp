@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "core/zav.h"
 #include "core/zav_fps.h"
@@ -14,6 +15,21 @@
 #include "menus/hangar_rules.h"
 #include "menus/hangar_scene.h"
 #include "missions.h"
+#include "shell/clock.h"
+#include "shell/daylight.h"
+#include "shell/font.h"
+#include "shell/input.h"
+#include "shell/loading.h"
+#include "shell/profiles.h"
+#include "shell/render.h"
+#include "shell/settings.h"
+#include "shell/shell.h"
+#include "shell/texts.h"
+#include "shell/textures.h"
+#include "shell/time_scale.h"
+#include "world/shaders.h"
+#include "world/sky.h"
+#include "world/world.h"
 
 // ---- computer -------------------------------------------------------------------------------
 
@@ -102,6 +118,8 @@ int ComputerRowUnderPointer(int mx, int my, int W, int H, const int lengths[ROW_
     }
     return under;
 }
+
+std::string ComputerMissionTitle(const char* caption, int mission) { return caption + std::to_string(mission); }
 
 PageArrows ComputerPageArrows(int page) {
     constexpr float kSize = 0.04f;
@@ -771,10 +789,9 @@ bool MissionHasParts() { return g_mission.m_part != nullptr && g_mission.m_part_
 void DrawMissionPage(const ComputerState& state) {
     glColor4f(1, 1, 1, 1);
     TargetPicture(gt_hangar_map, 0.44f * Wf(), 0.88f * Wf(), 0.37f * Hf(), 0.84f * Hf());
-    char title[160];
-    snprintf(title, sizeof title, "%s%01d", text[kTextMissionTitle].menu, g_mission.m_num);
+    const std::string title = ComputerMissionTitle(text[kTextMissionTitle].menu, g_mission.m_num);
     glColor4fv(kPageColour);
-    PrintCentred(0.655f * Wf(), 0.29f * Hf(), title, 0.6f);
+    PrintCentred(0.655f * Wf(), 0.29f * Hf(), title.c_str(), 0.6f);
     // The mail comes from the mission's first part; without parts there is none.
     if (MissionHasParts()) {
         const game_missions_part_t& first = g_mission.m_part[0];

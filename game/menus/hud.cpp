@@ -11,6 +11,13 @@
 #include "missions.h"
 #include "physic.h"
 #include "physics/zav_physic.h"
+#include "shell/calculates.h"
+#include "shell/font.h"
+#include "shell/render.h"
+#include "shell/settings.h"
+#include "shell/texts.h"
+#include "shell/textures.h"
+#include "world/terrain.h"
 
 int hudposition = 0;
 float speedscale = 3250;

@@ -10,6 +10,19 @@
 #include "missions.h"
 #include "physic.h"
 #include "physics/zav_physic.h"
+#include "shell/calculates.h"
+#include "shell/camera.h"
+#include "shell/font.h"
+#include "shell/loading.h"
+#include "shell/render.h"
+#include "shell/settings.h"
+#include "shell/shell.h"
+#include "shell/texts.h"
+#include "shell/textures.h"
+#include "shell/time_scale.h"
+#include "world/buildings.h"
+#include "world/shaders.h"
+#include "world/world.h"
 
 bool g_map = false;
 bool minimap_disk = true;

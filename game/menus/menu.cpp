@@ -10,6 +10,21 @@
 #include "core/zav_keyboard.h"
 #include "main.h"
 #include "missions.h"
+#include "shell/camera.h"
+#include "shell/font.h"
+#include "shell/input.h"
+#include "shell/loading.h"
+#include "shell/log.h"
+#include "shell/profiles.h"
+#include "shell/render.h"
+#include "shell/settings.h"
+#include "shell/shell.h"
+#include "shell/sounds.h"
+#include "shell/texts.h"
+#include "shell/textures.h"
+#include "shell/time_scale.h"
+#include "world/shaders.h"
+#include "world/world.h"
 
 bool musicmenu = false;
 // The panel swings in, then the logo and the name slide in, on the first

@@ -10,6 +10,17 @@
 #include "core/zav.h"
 #include "core/zav_keyboard.h"
 #include "main.h"
+#include "shell/calculates.h"
+#include "shell/font.h"
+#include "shell/input.h"
+#include "shell/loading.h"
+#include "shell/render.h"
+#include "shell/settings.h"
+#include "shell/shell.h"
+#include "shell/sounds.h"
+#include "shell/texts.h"
+#include "shell/textures.h"
+#include "shell/time_scale.h"
 
 authors danaa[kCreditsLines];
 float authorstime = 0;

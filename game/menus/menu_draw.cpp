@@ -10,6 +10,13 @@
 #include "core/zav.h"
 #include "core/zav_fps.h"
 #include "main.h"
+#include "shell/clock.h"
+#include "shell/font.h"
+#include "shell/render.h"
+#include "shell/settings.h"
+#include "shell/texts.h"
+#include "shell/textures.h"
+#include "shell/time_scale.h"
 
 namespace {
 

@@ -4,6 +4,9 @@
 #include <cstring>
 
 #include "main.h"
+#include "shell/font.h"
+#include "shell/settings.h"
+#include "shell/texts.h"
 
 bool but_lf = false;
 bool but_rt = false;

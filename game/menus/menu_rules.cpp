@@ -7,6 +7,10 @@
 #include <cstdio>
 
 #include "main.h"
+#include "shell/calculates.h"
+#include "shell/font.h"
+#include "shell/settings.h"
+#include "shell/texts.h"
 #include "sys_files.h"
 
 namespace {

@@ -11,6 +11,18 @@
 #include "main.h"
 #include "missions.h"
 #include "physic.h"
+#include "shell/camera.h"
+#include "shell/daylight.h"
+#include "shell/font.h"
+#include "shell/loading.h"
+#include "shell/log.h"
+#include "shell/models.h"
+#include "shell/profiles.h"
+#include "shell/render.h"
+#include "shell/settings.h"
+#include "shell/shell.h"
+#include "shell/sounds.h"
+#include "world/world.h"
 
 namespace {
 

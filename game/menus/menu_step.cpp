@@ -6,6 +6,11 @@
 
 #include "main.h"
 #include "missions.h"
+#include "shell/input.h"
+#include "shell/profiles.h"
+#include "shell/settings.h"
+#include "shell/shell.h"
+#include "shell/time_scale.h"
 
 // Each controls page remembers its wait between calls, the first action of the
 // page as its starting action.

@@ -7,10 +7,15 @@
 #include <initializer_list>
 
 #include "gl/zav_gl.h"
-#include "main.h"
+#include "math/dMatrix.h"
+#include "math/dVector.h"
 #include "missions.h"
+#include "model/zav_ms3d_model.h"
 #include "physic.h"
 #include "physics/zav_physic.h"
+#include "shell/camera.h"
+#include "shell/textures.h"
+#include "world/shaders.h"
 
 int g_camera_view = 0;
 float g_camera_dist = 18.0f;

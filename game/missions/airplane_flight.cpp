@@ -11,11 +11,20 @@
 
 #include "core/zav.h"
 #include "core/zav_playerinput.h"
-#include "main.h"
+#include "math/dMatrix.h"
+#include "math/dVector.h"
 #include "missions.h"
+#include "model/zav_ms3d_model.h"
 #include "physic.h"
 #include "physics/zav_physic.h"
 #include "physics/zav_physiccontrol.h"
+#include "shell/calculates.h"
+#include "shell/clock.h"
+#include "shell/input.h"
+#include "shell/settings.h"
+#include "shell/time_scale.h"
+#include "world/particles.h"
+#include "world/terrain.h"
 
 bool g_steer_type = false;
 bool g_plane_wheel_contact = false;

@@ -5,10 +5,12 @@
 
 #include <cstring>
 
+#include "core/zav.h"
 #include "core/zav_lines.h"
 #include "core/zav_string.h"
-#include "main.h"
 #include "missions.h"
+#include "shell/log.h"
+#include "shell/texts.h"
 
 HELI_DLC g_heli_dlc = {};
 

@@ -4,10 +4,18 @@
 // skeleton, which ActorCheckSkeletons checks after each model list.
 #include <string>
 
+#include "core/zav.h"
 #include "gl/zav_gl.h"
-#include "main.h"
+#include "math/dVector.h"
 #include "missions.h"
+#include "model/zav_ms3d_model.h"
+#include "physic.h"
 #include "physics/zav_physic.h"
+#include "shell/calculates.h"
+#include "shell/camera.h"
+#include "shell/font.h"
+#include "shell/log.h"
+#include "shell/time_scale.h"
 
 ZAV_ActorSource g_actor_source[ACTOR_SOURCE_MAX];
 ZAV_ActorAnimationSource g_actor_animation_source[ANIM_MAX];

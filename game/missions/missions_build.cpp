@@ -8,10 +8,20 @@
 #include <btBulletDynamicsCommon.h>
 
 #include "core/zav.h"
-#include "main.h"
+#include "math/dMatrix.h"
+#include "math/dVector.h"
 #include "missions.h"
+#include "model/zav_ms3d_model.h"
 #include "physic.h"
 #include "physics/zav_physic.h"
+#include "shell/clock.h"
+#include "shell/daylight.h"
+#include "shell/log.h"
+#include "shell/profiles.h"
+#include "shell/texts.h"
+#include "world/buildings.h"
+#include "world/sky.h"
+#include "world/terrain.h"
 
 namespace {
 

@@ -19,6 +19,16 @@
 #include "missions.h"
 #include "physic.h"
 #include "physics/zav_physic.h"
+#include "shell/calculates.h"
+#include "shell/clock.h"
+#include "shell/font.h"
+#include "shell/input.h"
+#include "shell/profiles.h"
+#include "shell/sounds.h"
+#include "shell/texts.h"
+#include "shell/time_scale.h"
+#include "world/buildings.h"
+#include "world/terrain.h"
 
 namespace {
 
@@ -105,10 +115,9 @@ void ForEachMultiTargetPerson(F f) {
 std::string StandardFailureText() {
     // No input map (no profile read yet) names no key.
     const char* key = PlayerInputGetInputName(KEY_MISSION_RESET);
-    char line[512];
-    snprintf(line, sizeof line, "%s %s[%s] %s%s[%s] %s", text[28].menu, text[36].menu, key ? key : "",
-             text[35].menu, text[66].menu, "ESCAPE", text[67].menu);
-    return line;
+    // Built whole: five texts of up to 399 characters each must never be cut short.
+    return std::string(text[28].menu) + " " + text[36].menu + "[" + (key ? key : "") + "] " + text[35].menu +
+           text[66].menu + "[ESCAPE] " + text[67].menu;
 }
 
 void ShowDialog(const game_missions_part_t& part) {

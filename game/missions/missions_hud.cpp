@@ -2,6 +2,19 @@
 // base zone, the landing ring, the point-time bar, the dialog box and the
 // developer overlays.
 #include "missions.h"
+#include "shell/calculates.h"
+#include "shell/camera.h"
+#include "shell/clock.h"
+#include "shell/font.h"
+#include "shell/input.h"
+#include "shell/models.h"
+#include "shell/render.h"
+#include "shell/settings.h"
+#include "shell/shell.h"
+#include "shell/texts.h"
+#include "shell/textures.h"
+#include "shell/time_scale.h"
+#include "world/buildings.h"
 
 #include <GL/glew.h>
 

@@ -8,7 +8,16 @@
 
 #include "main.h"
 #include "missions.h"
+#include "physic.h"
 #include "physics/zav_physic.h"
+#include "shell/calculates.h"
+#include "shell/clock.h"
+#include "shell/log.h"
+#include "shell/shell.h"
+#include "shell/texts.h"
+#include "shell/time_scale.h"
+#include "world/particles.h"
+#include "world/terrain.h"
 
 void (*g_hoist_message)(const char* text) = AddTextToConsole;
 

@@ -9,7 +9,17 @@
 #include "gl/zav_gl.h"
 #include "main.h"
 #include "missions.h"
+#include "physic.h"
 #include "physics/zav_physic.h"
+#include "shell/calculates.h"
+#include "shell/camera.h"
+#include "shell/daylight.h"
+#include "shell/font.h"
+#include "shell/models.h"
+#include "shell/render.h"
+#include "shell/textures.h"
+#include "world/particles.h"
+#include "world/shaders.h"
 
 namespace {
 

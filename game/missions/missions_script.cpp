@@ -12,9 +12,14 @@
 
 #include "core/zav_lines.h"
 #include "core/zav_string.h"
-#include "main.h"
+#include "math/dVector.h"
 #include "missions.h"
+#include "model/zav_ms3d_model.h"
 #include "physic.h"
+#include "shell/daylight.h"
+#include "shell/log.h"
+#include "shell/models.h"
+#include "shell/texts.h"
 #include "sys_files.h"
 
 game_missions_t g_mission;

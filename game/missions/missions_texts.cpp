@@ -5,8 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "main.h"
 #include "missions.h"
+#include "shell/profiles.h"
+#include "shell/settings.h"
+#include "shell/sounds.h"
+#include "shell/texts.h"
 #include "sound/zav_sound_openal.h"
 #include "sys_files.h"
 

@@ -13,8 +13,9 @@
 #include <strings.h>
 
 #include "core/zav_string.h"
-#include "main.h"
 #include "missions.h"
+#include "physic.h"
+#include "shell/log.h"
 #include "sys_files.h"
 
 t_actor_walker g_walker[WALKER_MAX];

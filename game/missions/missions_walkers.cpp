@@ -13,12 +13,24 @@
 
 #include "core/zav.h"
 #include "core/zav_string.h"
-#include "math/zav_matrix.h"
 #include "gl/zav_gl.h"
-#include "main.h"
+#include "math/dMatrix.h"
+#include "math/dVector.h"
+#include "math/zav_matrix.h"
 #include "missions.h"
+#include "model/zav_ms3d_model.h"
+#include "physic.h"
 #include "physics/zav_physic.h"
+#include "shell/calculates.h"
+#include "shell/camera.h"
+#include "shell/clock.h"
+#include "shell/loading.h"
+#include "shell/log.h"
+#include "shell/models.h"
+#include "shell/profiles.h"
+#include "shell/time_scale.h"
 #include "sys_files.h"
+#include "world/buildings.h"
 
 int g_walker_max = 0;
 int g_walker_level_max = 0;

@@ -2,6 +2,7 @@
 // pad) over the engine's action map, their default bindings, the once-a-frame
 // event pump, and the rebinding operations of the menu's key pages.
 #include "main.h"
+#include "shell/input.h"
 
 #include "core/zav_joypad.h"
 #include "core/zav_keyboard.h"

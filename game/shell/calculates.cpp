@@ -1,7 +1,8 @@
 // Fast numeric helpers shared by the whole game: atan2, square root and
 // distances by approximation, clamping, bit-level float tricks and the inverse
 // of a rigid transform. Every per-frame distance and angle goes through them.
-#include "main.h"
+#include "shell/calculates.h"
+#include "shell/shell.h"
 
 #include <cstdint>
 #include <cstring>

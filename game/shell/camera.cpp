@@ -8,6 +8,13 @@
 #include "missions.h"
 #include "physic.h"
 #include "physics/zav_physic.h"
+#include "shell/calculates.h"
+#include "shell/camera.h"
+#include "shell/shell.h"
+#include "shell/time_scale.h"
+#include "world/buildings.h"
+#include "world/terrain.h"
+#include "world/world.h"
 
 camera cam = {};
 float g_rot_x = -90, g_rot_y = 10;

@@ -2,7 +2,9 @@
 // convex quads and rotated rectangles, and the bounce of two spheres. The menus
 // test mouse hits with them, the missions their target zones, the flight code
 // its danger spheres.
-#include "main.h"
+#include "math/dVector.h"
+#include "model/zav_ms3d_model.h"
+#include "shell/calculates.h"
 
 #include <cmath>
 

@@ -5,7 +5,12 @@
 #include <cstring>
 #include <string>
 
-#include "main.h"
+#include "gl/zav_gl.h"
+#include "model/zav_ms3d_model.h"
+#include "shell/font.h"
+#include "shell/log.h"
+#include "shell/render.h"
+#include "shell/settings.h"
 
 int base[FONT_SLOTS] = {};
 int mem = 0;

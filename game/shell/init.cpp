@@ -5,9 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "core/zav.h"
 #include "core/zav_endian.h"
 #include "core/zav_fps.h"
-#include "main.h"
+#include "shell/camera.h"
+#include "shell/clock.h"
+#include "shell/log.h"
+#include "shell/profiles.h"
+#include "shell/settings.h"
 #include "sys_clock.h"
 #include "sys_files.h"
 

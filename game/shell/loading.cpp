@@ -17,11 +17,24 @@
 #include <thread>
 #include <vector>
 
+#include "core/zav.h"
 #include "core/zav_lines.h"
 #include "core/zav_string.h"
-#include "main.h"
+#include "gl/zav_gl.h"
+#include "math/dVector.h"
 #include "missions.h"
+#include "model/zav_ms3d_model.h"
 #include "physic.h"
+#include "shell/font.h"
+#include "shell/loading.h"
+#include "shell/log.h"
+#include "shell/models.h"
+#include "shell/settings.h"
+#include "shell/shell.h"
+#include "shell/sounds.h"
+#include "shell/texts.h"
+#include "shell/textures.h"
+#include "sound/zav_sound_openal.h"
 
 unsigned int gTexture[MAXTEXTURE] = {};
 ZAV_Sound sfx[MAXSOUND];

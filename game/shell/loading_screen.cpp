@@ -17,7 +17,17 @@
 #include "gl/zav_gl.h"
 #include "main.h"
 #include "missions.h"
+#include "shell/clock.h"
+#include "shell/font.h"
+#include "shell/loading.h"
+#include "shell/profiles.h"
+#include "shell/render.h"
+#include "shell/settings.h"
+#include "shell/shell.h"
+#include "shell/texts.h"
+#include "shell/textures.h"
 #include "sys_files.h"
+#include "world/vegetation.h"
 
 loadingtexts loadtext[LOADING_TEXT_MAX];
 int ileloadtext = 0;

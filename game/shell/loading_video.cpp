@@ -3,9 +3,14 @@
 // modal loop that shows a video full-screen to its end.
 #include <GL/glew.h>
 
+#include "core/zav.h"
 #include "core/zav_keyboard.h"
 #include "gl/zav_gl.h"
-#include "main.h"
+#include "physic.h"
+#include "shell/loading.h"
+#include "shell/shell.h"
+#include "sound/zav_sound_openal.h"
+#include "video/zav_vfw.h"
 
 int lastTickCount = 0;
 

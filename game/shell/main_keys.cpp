@@ -11,6 +11,18 @@
 #include "main.h"
 #include "missions.h"
 #include "physic.h"
+#include "shell/camera.h"
+#include "shell/clock.h"
+#include "shell/daylight.h"
+#include "shell/input.h"
+#include "shell/log.h"
+#include "shell/models.h"
+#include "shell/shell.h"
+#include "shell/sounds.h"
+#include "shell/texts.h"
+#include "shell/time_scale.h"
+#include "world/buildings.h"
+#include "world/terrain.h"
 
 bool guimode = false;
 bool keyhelp = false, f12 = false;

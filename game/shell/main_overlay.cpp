@@ -12,6 +12,20 @@
 #include "missions.h"
 #include "physic.h"
 #include "physics/zav_physic.h"
+#include "shell/camera.h"
+#include "shell/clock.h"
+#include "shell/daylight.h"
+#include "shell/font.h"
+#include "shell/input.h"
+#include "shell/models.h"
+#include "shell/settings.h"
+#include "shell/shell.h"
+#include "shell/textures.h"
+#include "shell/time_scale.h"
+#include "world/buildings.h"
+#include "world/particles.h"
+#include "world/postprocess.h"
+#include "world/terrain.h"
 
 bool physicTerrain_debug = false, physic_debug = false, physic_island_debug = false, g_render_test_model = false;
 

@@ -19,12 +19,32 @@
 #include <cstdlib>
 #include <initializer_list>
 
+#include "gl/zav_gl.h"
 #include "main.h"
+#include "math/zav_matrix.h"
 #include "missions.h"
 #include "physic.h"
 #include "physics/zav_physic.h"
-#include "gl/zav_gl.h"
-#include "math/zav_matrix.h"
+#include "shell/calculates.h"
+#include "shell/camera.h"
+#include "shell/clock.h"
+#include "shell/daylight.h"
+#include "shell/font.h"
+#include "shell/log.h"
+#include "shell/models.h"
+#include "shell/profiles.h"
+#include "shell/render.h"
+#include "shell/settings.h"
+#include "shell/shell.h"
+#include "shell/textures.h"
+#include "shell/time_scale.h"
+#include "world/buildings.h"
+#include "world/particles.h"
+#include "world/postprocess.h"
+#include "world/shaders.h"
+#include "world/sky.h"
+#include "world/terrain.h"
+#include "world/vegetation.h"
 
 int sunf_x = 0, sunf_y = 0;
 float sunvis = 0;

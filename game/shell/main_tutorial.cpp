@@ -6,6 +6,11 @@
 #include "missions.h"
 #include "physic.h"
 #include "physics/zav_physic.h"
+#include "shell/input.h"
+#include "shell/profiles.h"
+#include "shell/shell.h"
+#include "shell/texts.h"
+#include "shell/time_scale.h"
 
 int tutorialtext = 0;
 int remtutorialtext = -1;

@@ -13,7 +13,15 @@
 #include "core/zav_playerinput.h"
 #include "main.h"
 #include "missions.h"
+#include "shell/calculates.h"
+#include "shell/input.h"
+#include "shell/loading.h"
+#include "shell/log.h"
+#include "shell/profiles.h"
+#include "shell/settings.h"
+#include "shell/shell.h"
 #include "sys_files.h"
+#include "world/world.h"
 
 std::string szPathfolder;
 std::string szPathsave;

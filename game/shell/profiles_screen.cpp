@@ -13,6 +13,19 @@
 #include "core/zav.h"
 #include "core/zav_keyboard.h"
 #include "main.h"
+#include "missions.h"
+#include "shell/calculates.h"
+#include "shell/font.h"
+#include "shell/input.h"
+#include "shell/log.h"
+#include "shell/profiles.h"
+#include "shell/render.h"
+#include "shell/settings.h"
+#include "shell/shell.h"
+#include "shell/sounds.h"
+#include "shell/texts.h"
+#include "shell/textures.h"
+#include "shell/time_scale.h"
 
 float m_pp_noise = 0;
 

@@ -6,7 +6,14 @@
 
 #include <algorithm>
 
-#include "main.h"
+#include "math/dMatrix.h"
+#include "model/zav_ms3d_model.h"
+#include "shell/daylight.h"
+#include "shell/models.h"
+#include "shell/render.h"
+#include "shell/settings.h"
+#include "shell/textures.h"
+#include "world/shaders.h"
 
 unsigned int vbo_cvertex = 0, vbo_ctexture = 0;
 

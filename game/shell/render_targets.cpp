@@ -10,11 +10,23 @@
 #include <new>
 #include <vector>
 
+#include "core/zav.h"
 #include "core/zav_endian.h"
-#include "main.h"
+#include "gl/zav_gl.h"
+#include "math/dVector.h"
+#include "model/zav_ms3d_model.h"
 #include "physics/zav_physic.h"
+#include "shell/camera.h"
+#include "shell/daylight.h"
+#include "shell/models.h"
+#include "shell/render.h"
+#include "shell/settings.h"
+#include "shell/shell.h"
 #include "sys_files.h"
 #include "sys_window.h"
+#include "world/buildings.h"
+#include "world/shaders.h"
+#include "world/terrain.h"
 
 unsigned int sFBO = 0, sRB = 0;
 unsigned int fFBO = 0, fRB = 0;

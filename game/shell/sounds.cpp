@@ -1,7 +1,9 @@
 // Music cues of play: one of six action tracks accompanies a flight, and short
 // jingles mark a finished mission part or a failure. The callers stop the
 // action track before each jingle, so the two never sound together.
-#include "main.h"
+#include "core/zav.h"
+#include "shell/sounds.h"
+#include "sound/zav_sound_openal.h"
 
 int actionmusic = MUSIC_MENU;
 

@@ -8,9 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "core/zav.h"
 #include "gl/zav_gl.h"
-#include "main.h"
 #include "physic.h"
+#include "shell/log.h"
+#include "shell/profiles.h"
+#include "shell/settings.h"
+#include "shell/shell.h"
+#include "shell/texts.h"
 #include "sys_files.h"
 
 std::string szPathlogg;

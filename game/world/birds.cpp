@@ -5,7 +5,14 @@
 
 #include <cmath>
 
-#include "main.h"
+#include "core/zav.h"
+#include "shell/calculates.h"
+#include "shell/render.h"
+#include "shell/textures.h"
+#include "shell/time_scale.h"
+#include "world/shaders.h"
+#include "world/sky.h"
+#include "world/terrain.h"
 
 birds bird[BIRDS_MAX];
 float birdsize = 2.5f;

@@ -4,6 +4,19 @@
 #include <GL/glew.h>
 
 #include "main.h"
+#include "shell/calculates.h"
+#include "shell/camera.h"
+#include "shell/loading.h"
+#include "shell/log.h"
+#include "shell/models.h"
+#include "shell/profiles.h"
+#include "shell/render.h"
+#include "shell/settings.h"
+#include "shell/textures.h"
+#include "world/buildings.h"
+#include "world/particles.h"
+#include "world/shaders.h"
+#include "world/terrain.h"
 
 #include <BulletSoftBody/btSoftRigidDynamicsWorld.h>
 #include <btBulletDynamicsCommon.h>

@@ -7,8 +7,18 @@
 #include <algorithm>
 #include <cmath>
 
-#include "main.h"
+#include "core/zav.h"
 #include "physic.h"
+#include "shell/calculates.h"
+#include "shell/camera.h"
+#include "shell/clock.h"
+#include "shell/daylight.h"
+#include "shell/font.h"
+#include "shell/render.h"
+#include "shell/textures.h"
+#include "shell/time_scale.h"
+#include "world/shaders.h"
+#include "world/sky.h"
 
 chmura cloud[CLOUDS_MAX];
 float cloudsrange = 0;

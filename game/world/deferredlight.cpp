@@ -12,6 +12,17 @@
 #include "main.h"
 #include "math/zav_matrix.h"
 #include "missions.h"
+#include "physic.h"
+#include "shell/camera.h"
+#include "shell/font.h"
+#include "shell/log.h"
+#include "shell/render.h"
+#include "shell/settings.h"
+#include "shell/shell.h"
+#include "world/buildings.h"
+#include "world/postprocess.h"
+#include "world/shaders.h"
+#include "world/world.h"
 
 unsigned int fx_normal = 0;
 unsigned int fx_terrain_normal = 0;

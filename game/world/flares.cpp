@@ -5,8 +5,14 @@
 
 #include <cmath>
 
-#include "main.h"
+#include "core/zav.h"
 #include "physic.h"
+#include "shell/camera.h"
+#include "shell/render.h"
+#include "shell/textures.h"
+#include "shell/time_scale.h"
+#include "world/particles.h"
+#include "world/shaders.h"
 
 flary flara[FLARES_MAX];
 int drawmaxflares[FLARES_MAX];

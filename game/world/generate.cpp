@@ -21,6 +21,21 @@
 #include "physic.h"
 #include "physics/zav_physic.h"
 #include "physics/zav_physiccontrol.h"
+#include "shell/camera.h"
+#include "shell/daylight.h"
+#include "shell/loading.h"
+#include "shell/log.h"
+#include "shell/models.h"
+#include "shell/render.h"
+#include "shell/settings.h"
+#include "shell/shell.h"
+#include "shell/time_scale.h"
+#include "world/buildings.h"
+#include "world/particles.h"
+#include "world/sky.h"
+#include "world/terrain.h"
+#include "world/vegetation.h"
+#include "world/world.h"
 
 unsigned int gt_heightmap = 0;
 ZAV_PhysicRigid* g_physic_terrain = nullptr;

@@ -6,8 +6,14 @@
 #include <cstring>
 #include <vector>
 
-#include "main.h"
+#include "gl/zav_gl.h"
+#include "math/dVector.h"
+#include "shell/daylight.h"
+#include "shell/loading.h"
+#include "shell/log.h"
+#include "shell/texts.h"
 #include "sys_files.h"
+#include "world/world.h"
 
 char mapname[100] = "";
 float mapstartx = 0, mapstartz = 0, mapstartr = 0;

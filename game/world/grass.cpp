@@ -3,8 +3,15 @@
 // changes.
 #include <GL/glew.h>
 
-#include "main.h"
+#include "core/zav.h"
+#include "shell/camera.h"
+#include "shell/loading.h"
+#include "shell/shell.h"
+#include "shell/textures.h"
 #include "world/grass_internal.h"
+#include "world/shaders.h"
+#include "world/terrain.h"
+#include "world/vegetation.h"
 
 float grassposc[GRASS_VARIATIONS], grasstypex[GRASS_VARIATIONS], grasstypez[GRASS_VARIATIONS],
     grasssize[GRASS_VARIATIONS];

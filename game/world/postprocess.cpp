@@ -9,7 +9,14 @@
 
 #include <algorithm>
 
-#include "main.h"
+#include "shell/daylight.h"
+#include "shell/render.h"
+#include "shell/settings.h"
+#include "shell/shell.h"
+#include "shell/textures.h"
+#include "shell/time_scale.h"
+#include "world/postprocess.h"
+#include "world/shaders.h"
 
 float avgluminance = 0.5f;
 float hdrbrightness = 0;

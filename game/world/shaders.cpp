@@ -9,7 +9,14 @@
 
 #include <string>
 
-#include "main.h"
+#include "gl/zav_cascadedshadow.h"
+#include "gl/zav_gl.h"
+#include "model/zav_ms3d_model.h"
+#include "shell/log.h"
+#include "shell/settings.h"
+#include "shell/texts.h"
+#include "world/postprocess.h"
+#include "world/shaders.h"
 
 unsigned int fx_motion = 0, fx_gaa = 0, fx_orbs = 0, fx_orbsd = 0, fx_toglow = 0, fx_waterdrops = 0, fx_blur0 = 0,
              fx_glass = 0, fx_map = 0, fx_alphamap = 0, fx_blur1 = 0, fx_blur2 = 0, fx_ssblur1 = 0, fx_ssblur2 = 0,

@@ -7,9 +7,22 @@
 
 #include <cmath>
 
-#include "main.h"
+#include "gl/zav_cascadedshadow.h"
 #include "physic.h"
+#include "shell/camera.h"
+#include "shell/clock.h"
+#include "shell/daylight.h"
+#include "shell/font.h"
+#include "shell/loading.h"
+#include "shell/profiles.h"
+#include "shell/settings.h"
+#include "shell/time_scale.h"
+#include "world/postprocess.h"
 #include "world/shader_rules.h"
+#include "world/shaders.h"
+#include "world/terrain.h"
+#include "world/vegetation.h"
+#include "world/world.h"
 
 float windsx = 0;
 float windsy = 0;

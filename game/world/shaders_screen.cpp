@@ -6,8 +6,17 @@
 
 #include <cstdlib>
 
-#include "main.h"
+#include "math/dMatrix.h"
+#include "model/zav_ms3d_model.h"
+#include "shell/camera.h"
+#include "shell/daylight.h"
+#include "shell/render.h"
+#include "shell/settings.h"
+#include "shell/time_scale.h"
+#include "world/postprocess.h"
 #include "world/shader_rules.h"
+#include "world/shaders.h"
+#include "world/world.h"
 
 float timecs = 0;
 float waterdropstimer = 0;

@@ -2,7 +2,10 @@
 // vegetation treats as visible.
 #include <cmath>
 
-#include "main.h"
+#include "shell/calculates.h"
+#include "shell/camera.h"
+#include "shell/settings.h"
+#include "world/terrain.h"
 
 // Zeroed at start: the spare rows 500 and 501 never get a height, and reads
 // at the clamped edge weigh them by zero, so they must stay finite.

@@ -10,7 +10,15 @@
 #include <vector>
 
 #include "gl/zav_gl.h"
-#include "main.h"
+#include "shell/clock.h"
+#include "shell/daylight.h"
+#include "shell/loading.h"
+#include "shell/render.h"
+#include "shell/textures.h"
+#include "shell/time_scale.h"
+#include "world/shaders.h"
+#include "world/terrain.h"
+#include "world/world.h"
 
 unsigned int vbo_vertex = 0, vbo_normal = 0, vbo_lowvertex = 0, vbo_lownormal = 0, vbo_foamvertex = 0,
              vbo_wvertex = 0, vbo_wtexture = 0;

@@ -3,7 +3,24 @@
 // levels of detail, the fire of burning cells and the collision boxes.
 #include <GL/glew.h>
 
-#include "main.h"
+#include "core/zav.h"
+#include "math/dMatrix.h"
+#include "math/dVector.h"
+#include "model/zav_ms3d_model.h"
+#include "shell/calculates.h"
+#include "shell/camera.h"
+#include "shell/clock.h"
+#include "shell/loading.h"
+#include "shell/models.h"
+#include "shell/render.h"
+#include "shell/settings.h"
+#include "shell/shell.h"
+#include "shell/textures.h"
+#include "shell/time_scale.h"
+#include "world/particles.h"
+#include "world/shaders.h"
+#include "world/terrain.h"
+#include "world/vegetation.h"
 
 #include <BulletSoftBody/btSoftRigidDynamicsWorld.h>
 #include <btBulletDynamicsCommon.h>

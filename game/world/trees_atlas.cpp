@@ -17,8 +17,11 @@
 #include <cmath>
 #include <utility>
 
-#include "main.h"
+#include "shell/loading.h"
+#include "shell/profiles.h"
+#include "shell/settings.h"
 #include "world/trees_internal.h"
+#include "world/vegetation.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <functional>
 #include <vector>
 
-#include "main.h"
+#include "world/vegetation.h"
 
 // A run of consecutive trees standing in one cell.
 struct TreeCellRun {

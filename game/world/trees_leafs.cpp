@@ -4,9 +4,16 @@
 
 #include <cmath>
 
-#include "main.h"
+#include "core/zav.h"
 #include "physic.h"
+#include "shell/camera.h"
+#include "shell/clock.h"
+#include "shell/textures.h"
+#include "shell/time_scale.h"
+#include "world/shaders.h"
+#include "world/terrain.h"
 #include "world/trees_internal.h"
+#include "world/vegetation.h"
 
 s_leafs leafs[LEAFS_MAX];
 float lverts[LEAF_BATCH_FLOATS], ltexs[LEAF_BATCH_FLOATS];

@@ -14,6 +14,8 @@
 #include "image/zav_image.h"
 #include "main.h"
 #include "menus/hangar_rules.h"
+#include "shell/font.h"
+#include "shell/settings.h"
 #include "test_support.h"
 #include "texture_state.h"
 

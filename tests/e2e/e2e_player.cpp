@@ -14,6 +14,9 @@
 #include "menus/hangar_scene.h"
 #include "physic.h"
 #include "physics/zav_physic.h"
+#include "shell/profiles.h"
+#include "shell/settings.h"
+#include "shell/texts.h"
 
 namespace koravel_test {
 

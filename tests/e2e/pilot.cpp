@@ -5,10 +5,15 @@
 #include <cstdio>
 
 #include "core/zav_keyboard.h"
-#include "main.h"
+#include "math/dMatrix.h"
+#include "math/dVector.h"
 #include "missions.h"
+#include "model/zav_ms3d_model.h"
 #include "physic.h"
 #include "physics/zav_physic.h"
+#include "shell/texts.h"
+#include "world/buildings.h"
+#include "world/terrain.h"
 
 namespace koravel_test {
 

@@ -22,7 +22,12 @@
 #include "missions.h"
 #include "physic.h"
 #include "physics/zav_physic.h"
+#include "shell/calculates.h"
+#include "shell/clock.h"
+#include "shell/profiles.h"
+#include "shell/texts.h"
 #include "sys_files.h"
+#include "world/buildings.h"
 
 namespace koravel_test {
 

@@ -22,8 +22,9 @@
 #include "e2e_player.h"
 #include "game_harness.h"
 #include "game_run.h"
-#include "main.h"
 #include "pilot.h"
+#include "shell/profiles.h"
+#include "shell/shell.h"
 
 namespace koravel_test {
 

@@ -14,6 +14,10 @@
 #include "missions.h"
 #include "physic.h"
 #include "physics/zav_physic.h"
+#include "shell/calculates.h"
+#include "shell/profiles.h"
+#include "world/particles.h"
+#include "world/world.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "main.h"
 #include "missions.h"
 #include "physic.h"
 #include "scenario.h"
+#include "world/terrain.h"
 
 namespace {
 

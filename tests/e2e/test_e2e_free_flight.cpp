@@ -24,6 +24,7 @@
 #include "main.h"
 #include "physic.h"
 #include "physics/zav_physic.h"
+#include "shell/shell.h"
 
 namespace {
 

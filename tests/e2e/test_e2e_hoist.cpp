@@ -10,10 +10,9 @@
 
 #include <cmath>
 
-#include "main.h"
-#include "missions.h"
 #include "physic.h"
 #include "scenario.h"
+#include "world/terrain.h"
 
 namespace {
 

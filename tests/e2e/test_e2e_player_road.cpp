@@ -9,7 +9,6 @@
 #include <cmath>
 
 #include "game_run.h"
-#include "main.h"
 #include "missions.h"
 #include "scenario.h"
 

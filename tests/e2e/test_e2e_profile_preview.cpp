@@ -19,8 +19,10 @@
 #include "first_screens.h"
 #include "main.h"
 #include "missions.h"
+#include "shell/profiles.h"
 #include "sys_input.h"
 #include "test_support.h"
+#include "world/world.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include "core/zav_endian.h"
 #include "e2e_player.h"
 #include "first_screens.h"
-#include "main.h"
 #include "scenario.h"
+#include "shell/profiles.h"
 #include "test_support.h"
 
 namespace {

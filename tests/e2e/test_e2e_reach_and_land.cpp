@@ -9,7 +9,6 @@
 
 #include <cmath>
 
-#include "main.h"
 #include "missions.h"
 #include "scenario.h"
 

@@ -15,6 +15,8 @@
 #include "first_screens.h"
 #include "main.h"
 #include "scenario.h"
+#include "shell/input.h"
+#include "shell/profiles.h"
 #include "test_support.h"
 
 namespace {

@@ -12,11 +12,14 @@
 #include <algorithm>
 #include <cmath>
 
-#include "main.h"
+#include "math/dVector.h"
 #include "missions.h"
+#include "model/zav_ms3d_model.h"
 #include "physic.h"
 #include "physics/zav_physic.h"
 #include "scenario.h"
+#include "world/buildings.h"
+#include "world/terrain.h"
 
 namespace {
 

@@ -13,7 +13,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "main.h"
 #include "missions.h"
 #include "scenario.h"
 

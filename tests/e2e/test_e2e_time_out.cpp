@@ -9,8 +9,8 @@
 #include <cstring>
 #include <memory>
 
-#include "main.h"
 #include "scenario.h"
+#include "shell/profiles.h"
 
 namespace {
 

@@ -18,12 +18,15 @@
 #include "flight_level.h"
 #include "game_harness.h"
 #include "main.h"
-#include "missions.h"
 #include "physic.h"
 #include "physics/zav_physic.h"
 #include "pilot.h"
+#include "shell/input.h"
+#include "shell/models.h"
+#include "shell/shell.h"
 #include "simulation_frame.h"
 #include "test_support.h"
+#include "world/terrain.h"
 
 namespace {
 

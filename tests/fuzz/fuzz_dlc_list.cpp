@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "missions.h"
+#include "shell/texts.h"
 #include "text_mode.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "main.h"
 #include "missions.h"
+#include "shell/texts.h"
 #include "text_mode.h"
 
 namespace {

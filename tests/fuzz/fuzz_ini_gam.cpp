@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "core/zav.h"
-#include "main.h"
+#include "shell/render.h"
+#include "shell/settings.h"
 #include "sys_display.h"
 
 namespace {

@@ -4,7 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "main.h"
+#include "shell/profiles.h"
+#include "shell/texts.h"
 #include "text_mode.h"
 
 namespace {

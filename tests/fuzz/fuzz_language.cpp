@@ -4,7 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "main.h"
+#include "shell/profiles.h"
+#include "shell/texts.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const text_section sections[] = {

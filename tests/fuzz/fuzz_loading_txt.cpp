@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "main.h"
+#include "shell/loading.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     LoadLoadingTextFromBytes(reinterpret_cast<const char*>(data), size);

@@ -4,8 +4,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "main.h"
+#include "shell/texts.h"
 #include "text_mode.h"
+#include "world/world.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::vector<uint8_t> text = AsTextModeReadsIt(data, size);

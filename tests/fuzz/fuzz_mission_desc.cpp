@@ -5,7 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "main.h"
+#include "shell/loading.h"
+#include "shell/texts.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);

@@ -6,6 +6,8 @@
 #include <cstring>
 
 #include "missions.h"
+#include "physic.h"
+#include "shell/texts.h"
 #include "text_mode.h"
 
 namespace {

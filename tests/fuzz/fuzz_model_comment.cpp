@@ -5,8 +5,11 @@
 #include <cstring>
 #include <string>
 
-#include "main.h"
+#include "model/zav_ms3d_model.h"
 #include "physic.h"
+#include "shell/loading.h"
+#include "shell/texts.h"
+#include "world/buildings.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);

@@ -4,8 +4,9 @@
 #include <cstdlib>
 
 #include "core/zav_lines.h"
-#include "main.h"
 #include "physic.h"
+#include "shell/loading.h"
+#include "shell/models.h"
 
 namespace {
 

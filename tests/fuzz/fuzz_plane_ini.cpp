@@ -6,6 +6,7 @@
 
 #include "core/zav_lines.h"
 #include "missions.h"
+#include "shell/texts.h"
 #include "text_mode.h"
 
 namespace {

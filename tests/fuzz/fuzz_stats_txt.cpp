@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "main.h"
 #include "missions.h"
+#include "shell/profiles.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     stats = statistics{0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 0};

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "missions.h"
+#include "physic.h"
 
 namespace {
 

@@ -3,10 +3,14 @@
 // manager, ship definitions are deleted and sound buffers freed.
 #pragma once
 
-#include "main.h"
 #include "missions.h"
+#include "model/zav_ms3d_model.h"
 #include "physic.h"
 #include "physics/zav_physiccontrol.h"
+#include "shell/loading.h"
+#include "shell/models.h"
+#include "shell/sounds.h"
+#include "sound/zav_sound_openal.h"
 
 namespace koravel_test {
 

@@ -5,6 +5,8 @@
 
 #include "game_harness.h"
 #include "main.h"
+#include "shell/font.h"
+#include "shell/settings.h"
 #include "sys_input.h"
 #include "sys_window.h"
 

@@ -17,6 +17,7 @@
 #include "physic_fixtures.h"
 #include "physics/zav_physic.h"
 #include "physics/zav_physiccontrol.h"
+#include "shell/models.h"
 #include "soft_physic_fixtures.h"
 #include "user_folder.h"
 

@@ -13,12 +13,18 @@
 #include <string>
 
 #include "main.h"
-#include "ms3d_load.h"
 #include "missions.h"
+#include "ms3d_load.h"
 #include "physic.h"
 #include "physic_fixtures.h"
 #include "physics/zav_physic.h"
 #include "physics/zav_physiccontrol.h"
+#include "shell/models.h"
+#include "shell/profiles.h"
+#include "shell/shell.h"
+#include "shell/time_scale.h"
+#include "world/particles.h"
+#include "world/terrain.h"
 
 namespace koravel_test {
 

@@ -5,7 +5,8 @@
 
 #include "core/zav.h"
 #include "core/zav_fps.h"
-#include "main.h"
+#include "shell/shell.h"
+#include "shell/time_scale.h"
 #include "sys_clock.h"
 #include "sys_input.h"
 #include "sys_joystick.h"

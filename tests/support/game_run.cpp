@@ -7,7 +7,10 @@
 #include <cstdlib>
 
 #include "child_process.h"
-#include "main.h"
+#include "shell/log.h"
+#include "shell/profiles.h"
+#include "shell/settings.h"
+#include "shell/shell.h"
 #include "test_support.h"
 #include "user_folder.h"
 

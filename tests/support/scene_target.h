@@ -7,7 +7,8 @@
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
-#include "main.h"
+#include "model/zav_ms3d_model.h"
+#include "shell/render.h"
 
 namespace koravel_test {
 

@@ -22,6 +22,11 @@
 #include "game_harness.h"
 #include "gl_window.h"
 #include "main.h"
+#include "shell/input.h"
+#include "shell/loading.h"
+#include "shell/render.h"
+#include "shell/settings.h"
+#include "shell/shell.h"
 #include "sys_input.h"
 
 namespace koravel_test {

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "main.h"
+#include "world/postprocess.h"
 #include "world/shader_registry.h"
 
 namespace koravel_test {

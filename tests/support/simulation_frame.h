@@ -7,10 +7,17 @@
 // landing marker's ground factor.
 #pragma once
 
+#include "core/zav.h"
 #include "game_harness.h"
-#include "main.h"
 #include "missions.h"
 #include "physic.h"
+#include "shell/clock.h"
+#include "shell/input.h"
+#include "shell/shell.h"
+#include "shell/time_scale.h"
+#include "world/buildings.h"
+#include "world/particles.h"
+#include "world/vegetation.h"
 
 namespace koravel_test {
 

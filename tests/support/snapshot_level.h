@@ -17,6 +17,8 @@
 #include "physic_fixtures.h"
 #include "physics/zav_physic.h"
 #include "physics/zav_physiccontrol.h"
+#include "shell/models.h"
+#include "world/buildings.h"
 
 namespace koravel_test {
 

@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "main.h"
+#include "shell/profiles.h"
+#include "shell/texts.h"
 #include "test_support.h"
 
 namespace koravel_test {

@@ -18,10 +18,16 @@
 #include "missions.h"
 #include "ms3d_arm.h"
 #include "ms3d_load.h"
-#include "physic_fixtures.h"
 #include "physic.h"
+#include "physic_fixtures.h"
 #include "physics/zav_physic.h"
+#include "shell/models.h"
+#include "shell/shell.h"
+#include "shell/texts.h"
+#include "shell/time_scale.h"
 #include "test_support.h"
+#include "world/buildings.h"
+#include "world/terrain.h"
 
 namespace {
 

@@ -13,6 +13,11 @@
 #include "main.h"
 #include "physic.h"
 #include "physics/zav_physic.h"
+#include "shell/camera.h"
+#include "shell/models.h"
+#include "shell/settings.h"
+#include "shell/shell.h"
+#include "world/buildings.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "main.h"
 #include "missions.h"
 #include "physic.h"
+#include "shell/shell.h"
 #include "sys_gui.h"
 #include "test_support.h"
 

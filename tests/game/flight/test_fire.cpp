@@ -17,9 +17,17 @@
 #include "missions.h"
 #include "physic.h"
 #include "physics/zav_physic.h"
+#include "shell/clock.h"
+#include "shell/input.h"
+#include "shell/profiles.h"
+#include "shell/shell.h"
 #include "simulation_frame.h"
 #include "soft_physic_fixtures.h"
 #include "test_support.h"
+#include "world/buildings.h"
+#include "world/particles.h"
+#include "world/terrain.h"
+#include "world/vegetation.h"
 
 namespace {
 

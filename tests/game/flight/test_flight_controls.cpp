@@ -10,10 +10,15 @@
 #include <btBulletDynamicsCommon.h>
 
 #include "main.h"
-#include "missions.h"
+#include "math/dVector.h"
+#include "model/zav_ms3d_model.h"
 #include "physic.h"
 #include "physics/zav_physic.h"
 #include "physics/zav_physiccontrol.h"
+#include "shell/clock.h"
+#include "shell/input.h"
+#include "shell/settings.h"
+#include "shell/time_scale.h"
 
 namespace {
 

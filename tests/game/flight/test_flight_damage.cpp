@@ -12,7 +12,16 @@
 #include "main.h"
 #include "missions.h"
 #include "physic.h"
+#include "shell/clock.h"
+#include "shell/models.h"
+#include "shell/profiles.h"
+#include "shell/shell.h"
+#include "shell/time_scale.h"
 #include "test_support.h"
+#include "world/buildings.h"
+#include "world/particles.h"
+#include "world/terrain.h"
+#include "world/vegetation.h"
 
 namespace {
 

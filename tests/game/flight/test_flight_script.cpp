@@ -11,6 +11,7 @@
 #include <functional>
 #include <vector>
 
+#include "child_process.h"
 #include "core/zav.h"
 #include "core/zav_fps.h"
 #include "core/zav_keyboard.h"
@@ -18,10 +19,14 @@
 #include "flight_level.h"
 #include "game_harness.h"
 #include "main.h"
-#include "missions.h"
+#include "math/dVector.h"
+#include "model/zav_ms3d_model.h"
 #include "physic.h"
 #include "physics/zav_physic.h"
-#include "child_process.h"
+#include "shell/input.h"
+#include "shell/profiles.h"
+#include "shell/shell.h"
+#include "shell/time_scale.h"
 #include "simulation_frame.h"
 #include "test_support.h"
 

@@ -12,10 +12,17 @@
 
 #include "core/zav_playerinput.h"
 #include "main.h"
+#include "math/dVector.h"
 #include "menus/hangar_rules.h"
-#include "missions.h"
+#include "model/zav_ms3d_model.h"
 #include "physic.h"
 #include "physics/zav_physic.h"
+#include "shell/camera.h"
+#include "shell/clock.h"
+#include "shell/input.h"
+#include "shell/settings.h"
+#include "shell/shell.h"
+#include "shell/time_scale.h"
 
 namespace {
 

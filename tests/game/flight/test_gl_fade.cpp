@@ -13,12 +13,17 @@
 #include <memory>
 #include <vector>
 
+#include "core/zav.h"
 #include "gl_window.h"
-#include "solid_texture.h"
-#include "main.h"
+#include "model/zav_ms3d_model.h"
 #include "physic.h"
 #include "physics/GL_ShapeDrawer.h"
 #include "physics/zav_physic.h"
+#include "shell/clock.h"
+#include "shell/settings.h"
+#include "shell/shell.h"
+#include "shell/textures.h"
+#include "solid_texture.h"
 
 namespace {
 

@@ -16,6 +16,8 @@
 #include "physic.h"
 #include "physic_fixtures.h"
 #include "physics/zav_physiccontrol.h"
+#include "shell/camera.h"
+#include "shell/models.h"
 #include "soft_physic_fixtures.h"
 #include "test_support.h"
 

@@ -18,7 +18,15 @@
 #include "physic.h"
 #include "physic_fixtures.h"
 #include "scene_target.h"
+#include "shell/camera.h"
+#include "shell/daylight.h"
+#include "shell/render.h"
+#include "shell/settings.h"
+#include "shell/shell.h"
+#include "shell/textures.h"
 #include "test_support.h"
+#include "world/postprocess.h"
+#include "world/shaders.h"
 
 namespace {
 

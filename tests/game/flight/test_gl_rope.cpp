@@ -15,14 +15,21 @@
 
 #include "gl_window.h"
 #include "in_folder.h"
-#include "main.h"
+#include "math/dMatrix.h"
+#include "math/dVector.h"
 #include "missions.h"
+#include "model/zav_ms3d_model.h"
 #include "ms3d_load.h"
 #include "physic.h"
 #include "physic_fixtures.h"
 #include "physics/zav_physic.h"
+#include "shell/clock.h"
+#include "shell/models.h"
+#include "shell/textures.h"
+#include "shell/time_scale.h"
 #include "solid_texture.h"
 #include "test_support.h"
+#include "world/buildings.h"
 
 namespace {
 

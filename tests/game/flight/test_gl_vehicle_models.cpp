@@ -8,6 +8,7 @@
 #include "main.h"
 #include "ms3d_load.h"
 #include "physic.h"
+#include "shell/models.h"
 #include "user_folder.h"
 
 namespace {

@@ -11,6 +11,8 @@
 #include "physic_fixtures.h"
 #include "physics/zav_physic.h"
 #include "physics/zav_physiccontrol.h"
+#include "shell/camera.h"
+#include "shell/models.h"
 #include "soft_physic_fixtures.h"
 #include "test_support.h"
 

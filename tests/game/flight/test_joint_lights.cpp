@@ -11,11 +11,15 @@
 
 #include "core/zav.h"
 #include "game_harness.h"
-#include "main.h"
+#include "math/dVector.h"
+#include "model/zav_ms3d_model.h"
 #include "ms3d_load.h"
 #include "physic.h"
 #include "physic_fixtures.h"
+#include "shell/calculates.h"
+#include "shell/clock.h"
 #include "test_support.h"
+#include "world/postprocess.h"
 
 namespace {
 

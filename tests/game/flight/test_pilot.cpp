@@ -18,12 +18,19 @@
 #include "flight_level.h"
 #include "game_harness.h"
 #include "main.h"
-#include "missions.h"
+#include "math/dVector.h"
+#include "model/zav_ms3d_model.h"
 #include "physic.h"
 #include "physics/zav_physic.h"
 #include "physics/zav_physiccontrol.h"
+#include "shell/camera.h"
+#include "shell/clock.h"
+#include "shell/input.h"
+#include "shell/shell.h"
+#include "shell/time_scale.h"
 #include "simulation_frame.h"
 #include "test_support.h"
+#include "world/terrain.h"
 
 namespace {
 

@@ -28,8 +28,16 @@
 #include "physic.h"
 #include "physics/zav_physic.h"
 #include "physics/zav_physicragdoll.h"
+#include "shell/clock.h"
+#include "shell/input.h"
+#include "shell/log.h"
+#include "shell/models.h"
+#include "shell/shell.h"
+#include "shell/texts.h"
+#include "shell/time_scale.h"
 #include "simulation_frame.h"
 #include "test_support.h"
+#include "world/buildings.h"
 
 namespace {
 

@@ -10,11 +10,14 @@
 #include <string>
 
 #include "angles.h"
-#include "main.h"
+#include "math/dMatrix.h"
+#include "math/dVector.h"
+#include "model/zav_ms3d_model.h"
 #include "physic.h"
 #include "physic_fixtures.h"
 #include "physics/zav_physic.h"
 #include "physics/zav_physiccontrol.h"
+#include "shell/time_scale.h"
 #include "soft_physic_fixtures.h"
 #include "test_support.h"
 

@@ -14,17 +14,28 @@
 #include <BulletSoftBody/btSoftRigidDynamicsWorld.h>
 #include <btBulletDynamicsCommon.h>
 
+#include "core/zav.h"
 #include "core/zav_keyboard.h"
 #include "flight/physic_snapshot.h"
-#include "main.h"
+#include "math/dMatrix.h"
+#include "math/dVector.h"
 #include "missions.h"
+#include "model/zav_ms3d_model.h"
 #include "physic.h"
 #include "physics/zav_physic.h"
 #include "physics/zav_physiccontrol.h"
+#include "shell/clock.h"
+#include "shell/daylight.h"
+#include "shell/input.h"
+#include "shell/profiles.h"
+#include "shell/shell.h"
+#include "shell/time_scale.h"
 #include "snapshot_level.h"
 #include "sys_input.h"
 #include "test_support.h"
 #include "user_folder.h"
+#include "world/particles.h"
+#include "world/terrain.h"
 
 namespace {
 

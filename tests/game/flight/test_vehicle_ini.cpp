@@ -12,7 +12,10 @@
 #include "main.h"
 #include "physic.h"
 #include "physics/zav_physiccontrol.h"
+#include "shell/profiles.h"
+#include "shell/texts.h"
 #include "test_support.h"
+#include "world/world.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include "core/zav.h"
 #include "game_harness.h"
-#include "main.h"
 #include "physic.h"
+#include "shell/clock.h"
 
 namespace {
 

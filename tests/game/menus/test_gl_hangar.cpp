@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "core/zav.h"
 #include "booted_game.h"
+#include "core/zav.h"
 #include "core/zav_keyboard.h"
 #include "game_harness.h"
 #include "gl_window.h"
@@ -22,6 +22,12 @@
 #include "menus/hangar_scene.h"
 #include "missions.h"
 #include "physic.h"
+#include "shell/loading.h"
+#include "shell/models.h"
+#include "shell/profiles.h"
+#include "shell/render.h"
+#include "shell/settings.h"
+#include "shell/shell.h"
 #include "sys_input.h"
 #include "sys_window.h"
 #include "test_support.h"

@@ -11,6 +11,9 @@
 #include "game_harness.h"
 #include "main.h"
 #include "screen_test.h"
+#include "shell/daylight.h"
+#include "shell/profiles.h"
+#include "shell/shell.h"
 #include "sys_input.h"
 
 using koravel_test::GameHarness;

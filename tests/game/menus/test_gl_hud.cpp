@@ -17,12 +17,16 @@
 #include "gl_window.h"
 #include "in_folder.h"
 #include "main.h"
-#include "missions.h"
+#include "model/zav_ms3d_model.h"
 #include "ms3d_load.h"
 #include "physic.h"
 #include "physic_fixtures.h"
 #include "physics/zav_physic.h"
 #include "scene_target.h"
+#include "shell/models.h"
+#include "shell/render.h"
+#include "shell/settings.h"
+#include "shell/textures.h"
 #include "solid_texture.h"
 
 namespace {

@@ -21,7 +21,15 @@
 #include "physic_fixtures.h"
 #include "physics/zav_physic.h"
 #include "scene_target.h"
+#include "shell/camera.h"
+#include "shell/loading.h"
+#include "shell/models.h"
+#include "shell/render.h"
+#include "shell/settings.h"
+#include "shell/textures.h"
+#include "shell/time_scale.h"
 #include "solid_texture.h"
+#include "world/world.h"
 
 namespace {
 

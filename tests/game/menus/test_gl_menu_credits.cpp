@@ -15,6 +15,8 @@
 #include "gl/zav_gl.h"
 #include "main.h"
 #include "screen_test.h"
+#include "shell/shell.h"
+#include "shell/texts.h"
 #include "sys_input.h"
 
 using koravel_test::GameHarness;

@@ -13,7 +13,12 @@
 #include "main.h"
 #include "missions.h"
 #include "screen_compare.h"
+#include "shell/loading.h"
+#include "shell/profiles.h"
+#include "shell/render.h"
+#include "shell/shell.h"
 #include "sys_input.h"
+#include "world/world.h"
 
 namespace {
 

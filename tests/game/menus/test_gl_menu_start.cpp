@@ -14,6 +14,12 @@
 #include "main.h"
 #include "missions.h"
 #include "physic.h"
+#include "shell/daylight.h"
+#include "shell/profiles.h"
+#include "shell/render.h"
+#include "shell/shell.h"
+#include "shell/sounds.h"
+#include "world/buildings.h"
 
 namespace {
 

@@ -8,6 +8,8 @@
 #include <utility>
 
 #include "menus/hangar_rules.h"
+#include "shell/daylight.h"
+#include "world/sky.h"
 
 namespace {
 
@@ -141,6 +143,13 @@ TEST(ComputerPointer, RowsAndArrowsAtBothScreenSizes) {
     for (const Arrow& a : arrows)
         EXPECT_EQ(ArrowButtonUnderPointer(a.next ? mission.next : mission.prev, a.mx, a.my, a.W, a.H), a.under)
             << a.W << "x" << a.H << " at " << a.mx << ", " << a.my;
+}
+
+// A caption as long as a menu text holds (399 characters) comes through whole.
+TEST(HangarComputer, TheMissionTitleKeepsItsWholeCaption) {
+    const std::string shortCaption = "Mission ", longCaption(399, 'x');
+    EXPECT_EQ(ComputerMissionTitle(shortCaption.c_str(), 7), "Mission 7");
+    EXPECT_EQ(ComputerMissionTitle(longCaption.c_str(), 12), longCaption + "12");
 }
 
 // The arrow picture points left: the previous arrow shows it as drawn, the next

@@ -3,8 +3,9 @@
 
 #include <limits>
 
-#include "main.h"
 #include "menus/hangar_rules.h"
+#include "shell/loading.h"
+#include "shell/profiles.h"
 
 namespace {
 

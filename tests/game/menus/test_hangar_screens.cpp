@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "menus/hangar_rules.h"
+#include "shell/profiles.h"
 
 namespace {
 

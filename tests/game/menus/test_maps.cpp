@@ -13,6 +13,12 @@
 #include "physic.h"
 #include "physic_fixtures.h"
 #include "physics/zav_physic.h"
+#include "shell/settings.h"
+#include "shell/shell.h"
+#include "shell/texts.h"
+#include "shell/time_scale.h"
+#include "world/buildings.h"
+#include "world/world.h"
 
 namespace {
 

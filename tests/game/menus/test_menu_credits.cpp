@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "main.h"
+#include "shell/font.h"
+#include "shell/settings.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "main.h"
+#include "shell/texts.h"
 
 using Lines = std::vector<std::string>;
 

@@ -12,6 +12,9 @@
 
 #include "in_folder.h"
 #include "main.h"
+#include "shell/profiles.h"
+#include "shell/settings.h"
+#include "shell/texts.h"
 #include "test_support.h"
 
 namespace {

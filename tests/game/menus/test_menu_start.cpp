@@ -11,6 +11,8 @@
 #include "main.h"
 #include "missions.h"
 #include "physic.h"
+#include "shell/models.h"
+#include "shell/profiles.h"
 #include "test_support.h"
 #include "user_folder.h"
 

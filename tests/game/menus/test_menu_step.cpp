@@ -10,6 +10,11 @@
 #include "in_folder.h"
 #include "main.h"
 #include "missions.h"
+#include "shell/input.h"
+#include "shell/profiles.h"
+#include "shell/settings.h"
+#include "shell/shell.h"
+#include "shell/time_scale.h"
 #include "test_support.h"
 
 namespace {

@@ -11,13 +11,16 @@
 #include <string>
 
 #include "core/zav.h"
-#include "main.h"
+#include "math/dVector.h"
 #include "missions.h"
+#include "model/zav_ms3d_model.h"
 #include "ms3d_arm.h"
 #include "ms3d_load.h"
 #include "physic.h"
 #include "physic_fixtures.h"
 #include "physics/zav_physic.h"
+#include "shell/camera.h"
+#include "shell/time_scale.h"
 #include "test_support.h"
 #include "user_folder.h"
 

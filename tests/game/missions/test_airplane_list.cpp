@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "in_folder.h"
-#include "main.h"
 #include "missions.h"
+#include "shell/texts.h"
 #include "test_support.h"
 
 namespace {

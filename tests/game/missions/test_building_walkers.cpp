@@ -10,15 +10,17 @@
 #include <vector>
 
 #include "core/zav.h"
-#include "main.h"
 #include "missions.h"
 #include "ms3d_arm.h"
 #include "ms3d_load.h"
+#include "physic.h"
 #include "physic_fixtures.h"
 #include "physics/zav_physic.h"
+#include "shell/models.h"
 #include "soft_physic_fixtures.h"
 #include "test_support.h"
 #include "user_folder.h"
+#include "world/buildings.h"
 
 namespace {
 

@@ -10,14 +10,19 @@
 #include <vector>
 
 #include "gl_window.h"
-#include "main.h"
 #include "missions.h"
 #include "ms3d_load.h"
 #include "physic.h"
 #include "physic_fixtures.h"
+#include "shell/camera.h"
+#include "shell/settings.h"
+#include "shell/shell.h"
 #include "soft_physic_fixtures.h"
 #include "test_support.h"
 #include "user_folder.h"
+#include "world/postprocess.h"
+#include "world/shaders.h"
+#include "world/world.h"
 
 namespace {
 

@@ -7,11 +7,21 @@
 
 #include <cmath>
 
+#include "core/zav_playerinput.h"
 #include "gl_window.h"
-#include "main.h"
+#include "math/dMatrix.h"
+#include "math/dVector.h"
 #include "missions.h"
+#include "model/zav_ms3d_model.h"
 #include "physic.h"
 #include "physics/zav_physic.h"
+#include "shell/camera.h"
+#include "shell/clock.h"
+#include "shell/input.h"
+#include "shell/settings.h"
+#include "shell/texts.h"
+#include "shell/textures.h"
+#include "shell/time_scale.h"
 #include "solid_texture.h"
 
 namespace {

@@ -19,6 +19,9 @@
 #include "physic.h"
 #include "physic_fixtures.h"
 #include "physics/zav_physic.h"
+#include "shell/camera.h"
+#include "shell/models.h"
+#include "shell/shell.h"
 #include "test_support.h"
 
 namespace {

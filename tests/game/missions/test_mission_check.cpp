@@ -20,9 +20,16 @@
 #include "physic.h"
 #include "physic_fixtures.h"
 #include "physics/zav_physic.h"
+#include "shell/clock.h"
+#include "shell/input.h"
+#include "shell/profiles.h"
+#include "shell/shell.h"
+#include "shell/texts.h"
+#include "shell/time_scale.h"
 #include "soft_physic_fixtures.h"
 #include "test_support.h"
 #include "user_folder.h"
+#include "world/buildings.h"
 
 namespace {
 
@@ -479,6 +486,18 @@ TEST_F(MissionCheckTest, TheDialogShowsTheTextOfTheMoment) {
         EXPECT_EQ(Posted(), row.posted);
         EXPECT_FLOAT_EQ(g_mission.m_dialog_time, row.dialogTime > 0 ? row.dialogTime - 0.2f : 0);
     }
+    // Texts as long as a menu text holds come through whole, however long the line grows.
+    const std::string longText(399, 'x');
+    snprintf(text[28].menu, sizeof text[28].menu, "%s", longText.c_str());
+    snprintf(text[67].menu, sizeof text[67].menu, "%s", longText.c_str());
+    Start(Script(1, 1, 0, 0, 1) + "#set_part 1\n", 1, 0);
+    g_mission_in_progress = g_mission_failed = true;
+    g_mission.update = Mission;
+    g_mission.m_dialog_time = 50;
+    Put(pilot_.get(), kAway);
+    ClearPostedDialogLabels();
+    UpdateMission();
+    EXPECT_EQ(Posted(), std::vector<std::string>{longText + " Press[" + key + "] to retry,or [ESCAPE] " + longText});
 }
 
 // ---- success --------------------------------------------------------------------------------

@@ -10,10 +10,15 @@
 #include <string>
 #include <vector>
 
-#include "main.h"
+#include "math/dMatrix.h"
+#include "math/dVector.h"
 #include "missions.h"
+#include "model/zav_ms3d_model.h"
 #include "physic.h"
 #include "physics/zav_physic.h"
+#include "shell/models.h"
+#include "shell/texts.h"
+#include "world/buildings.h"
 
 namespace {
 

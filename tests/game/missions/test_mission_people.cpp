@@ -13,12 +13,19 @@
 
 #include "core/zav.h"
 #include "flight_fixtures.h"
-#include "main.h"
+#include "math/dVector.h"
 #include "missions.h"
+#include "model/zav_ms3d_model.h"
 #include "ms3d_arm.h"
 #include "ms3d_load.h"
 #include "physic.h"
 #include "physics/zav_physic.h"
+#include "shell/camera.h"
+#include "shell/clock.h"
+#include "shell/log.h"
+#include "shell/models.h"
+#include "shell/texts.h"
+#include "shell/time_scale.h"
 #include "test_support.h"
 
 namespace {

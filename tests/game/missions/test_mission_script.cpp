@@ -13,11 +13,13 @@
 #include "core/zav.h"
 #include "generated_scripts.h"
 #include "in_folder.h"
-#include "main.h"
 #include "missions.h"
 #include "physic.h"
+#include "shell/daylight.h"
 #include "test_support.h"
 #include "user_folder.h"
+#include "world/buildings.h"
+#include "world/world.h"
 
 namespace {
 

@@ -7,8 +7,12 @@
 #include <string>
 
 #include "in_folder.h"
-#include "main.h"
 #include "missions.h"
+#include "shell/profiles.h"
+#include "shell/settings.h"
+#include "shell/sounds.h"
+#include "shell/texts.h"
+#include "sound/zav_sound_openal.h"
 #include "sound_fixtures.h"
 #include "test_support.h"
 

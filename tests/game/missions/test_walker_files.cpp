@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "missions.h"
+#include "physic.h"
+#include "shell/texts.h"
 #include "test_support.h"
 #include "user_folder.h"
 

@@ -11,15 +11,19 @@
 #include <string>
 
 #include "core/zav.h"
-#include "main.h"
+#include "in_folder.h"
 #include "missions.h"
 #include "ms3d_arm.h"
 #include "ms3d_load.h"
 #include "physic.h"
 #include "physic_fixtures.h"
 #include "physics/zav_physic.h"
+#include "shell/camera.h"
+#include "shell/clock.h"
+#include "shell/profiles.h"
+#include "shell/shell.h"
+#include "shell/time_scale.h"
 #include "soft_physic_fixtures.h"
-#include "in_folder.h"
 #include "test_support.h"
 #include "user_folder.h"
 

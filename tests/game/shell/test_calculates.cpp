@@ -5,7 +5,8 @@
 #include <cmath>
 #include <limits>
 
-#include "main.h"
+#include "shell/calculates.h"
+#include "shell/shell.h"
 
 namespace {
 

@@ -5,10 +5,16 @@
 #include <cmath>
 #include <memory>
 
-#include "main.h"
+#include "math/dVector.h"
 #include "missions.h"
+#include "model/zav_ms3d_model.h"
 #include "physic_fixtures.h"
 #include "physics/zav_physic.h"
+#include "shell/camera.h"
+#include "shell/time_scale.h"
+#include "world/buildings.h"
+#include "world/terrain.h"
+#include "world/world.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "main.h"
+#include "shell/clock.h"
 #include "sys_clock.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // and the bounce of two spheres.
 #include <gtest/gtest.h>
 
-#include "main.h"
+#include "shell/calculates.h"
 
 namespace {
 

@@ -6,8 +6,16 @@
 #include <cstdio>
 #include <cstring>
 
-#include "main.h"
 #include "missions.h"
+#include "shell/camera.h"
+#include "shell/clock.h"
+#include "shell/daylight.h"
+#include "shell/profiles.h"
+#include "shell/render.h"
+#include "shell/settings.h"
+#include "shell/shell.h"
+#include "shell/texts.h"
+#include "shell/time_scale.h"
 
 namespace {
 

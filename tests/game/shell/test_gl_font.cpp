@@ -8,9 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "gl/zav_gl.h"
 #include "gl_window.h"
 #include "image_files.h"
-#include "main.h"
+#include "shell/font.h"
+#include "shell/settings.h"
 #include "test_support.h"
 #include "texture_state.h"
 

@@ -13,7 +13,7 @@
 #include "first_screens.h"
 #include "game_harness.h"
 #include "game_run.h"
-#include "main.h"
+#include "shell/shell.h"
 #include "sys_window.h"
 
 using koravel_test::GameHarness;

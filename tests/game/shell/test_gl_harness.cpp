@@ -8,7 +8,9 @@
 #include "core/zav_fps.h"
 #include "game_harness.h"
 #include "gl_window.h"
-#include "main.h"
+#include "shell/loading.h"
+#include "shell/shell.h"
+#include "shell/time_scale.h"
 
 namespace {
 

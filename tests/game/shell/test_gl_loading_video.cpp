@@ -11,8 +11,12 @@
 
 #include "core/zav_keyboard.h"
 #include "game_harness.h"
+#include "gl/zav_gl.h"
 #include "gl_window.h"
-#include "main.h"
+#include "physic.h"
+#include "shell/loading.h"
+#include "shell/shell.h"
+#include "sound/zav_sound_openal.h"
 #include "sound_fixtures.h"
 #include "sys_input.h"
 #include "test_support.h"

@@ -7,6 +7,10 @@
 
 #include "gl_window.h"
 #include "main.h"
+#include "shell/render.h"
+#include "shell/settings.h"
+#include "shell/shell.h"
+#include "shell/time_scale.h"
 
 namespace {
 

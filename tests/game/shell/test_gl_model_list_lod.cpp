@@ -9,8 +9,10 @@
 #include "game_harness.h"
 #include "gl/zav_gl.h"
 #include "gl_window.h"
-#include "main.h"
+#include "model/zav_ms3d_model.h"
 #include "model_list_fixture.h"
+#include "shell/loading.h"
+#include "shell/models.h"
 #include "test_support.h"
 
 namespace {

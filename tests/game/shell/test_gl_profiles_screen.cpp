@@ -18,10 +18,19 @@
 #include "gl/zav_gl.h"
 #include "image/zav_image.h"
 #include "main.h"
+#include "missions.h"
 #include "screen_test.h"
+#include "shell/font.h"
+#include "shell/loading.h"
+#include "shell/profiles.h"
+#include "shell/render.h"
+#include "shell/shell.h"
+#include "shell/texts.h"
+#include "shell/textures.h"
 #include "sys_input.h"
 #include "test_support.h"
 #include "user_folder.h"
+#include "world/world.h"
 
 using koravel_test::FileExists;
 using koravel_test::GameHarness;

@@ -12,9 +12,16 @@
 #include <string>
 
 #include "gl_window.h"
-#include "main.h"
+#include "math/dMatrix.h"
+#include "math/dVector.h"
+#include "model/zav_ms3d_model.h"
 #include "ms3d_fixture.h"
+#include "shell/daylight.h"
+#include "shell/models.h"
+#include "shell/render.h"
+#include "shell/textures.h"
 #include "test_support.h"
+#include "world/shaders.h"
 
 using koravel_test::ReadPixel;
 

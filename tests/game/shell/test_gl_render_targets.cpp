@@ -10,9 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "gl/zav_gl.h"
 #include "gl_window.h"
 #include "image/zav_image.h"
-#include "main.h"
+#include "model/zav_ms3d_model.h"
+#include "shell/camera.h"
+#include "shell/render.h"
+#include "shell/settings.h"
+#include "shell/shell.h"
 #include "test_support.h"
 #include "texture_state.h"
 

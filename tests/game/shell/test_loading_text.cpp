@@ -8,7 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "main.h"
+#include "shell/loading.h"
+#include "shell/texts.h"
 #include "test_support.h"
 
 namespace {

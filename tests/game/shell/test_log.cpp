@@ -8,8 +8,11 @@
 #include <vector>
 
 #include "child_process.h"
-#include "main.h"
+#include "core/zav.h"
 #include "physic.h"
+#include "shell/log.h"
+#include "shell/profiles.h"
+#include "shell/shell.h"
 #include "test_support.h"
 #include "user_folder.h"
 

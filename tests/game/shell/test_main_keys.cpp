@@ -13,8 +13,16 @@
 #include "ms3d_load.h"
 #include "physic.h"
 #include "physic_fixtures.h"
+#include "shell/camera.h"
+#include "shell/clock.h"
+#include "shell/daylight.h"
+#include "shell/input.h"
+#include "shell/models.h"
+#include "shell/shell.h"
+#include "shell/time_scale.h"
 #include "sys_clock.h"
 #include "test_support.h"
+#include "world/buildings.h"
 
 namespace {
 

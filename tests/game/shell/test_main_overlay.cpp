@@ -7,10 +7,14 @@
 
 #include "core/zav.h"
 #include "core/zav_keyboard.h"
+#include "flight_fixtures.h"
 #include "main.h"
 #include "physic.h"
-#include "flight_fixtures.h"
 #include "physics/zav_physic.h"
+#include "shell/camera.h"
+#include "shell/settings.h"
+#include "shell/shell.h"
+#include "shell/texts.h"
 #include "soft_physic_fixtures.h"
 #include "test_support.h"
 

@@ -6,7 +6,10 @@
 #include <cstring>
 #include <string>
 
-#include "main.h"
+#include "math/dVector.h"
+#include "shell/input.h"
+#include "shell/shell.h"
+#include "shell/texts.h"
 
 namespace {
 

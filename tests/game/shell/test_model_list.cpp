@@ -8,10 +8,13 @@
 #include <vector>
 
 #include "core/zav_lines.h"
-#include "main.h"
+#include "model/zav_ms3d_model.h"
 #include "model_list_fixture.h"
 #include "physic.h"
 #include "physics/zav_physiccontrol.h"
+#include "shell/loading.h"
+#include "shell/models.h"
+#include "shell/texts.h"
 #include "test_support.h"
 #include "user_folder.h"
 

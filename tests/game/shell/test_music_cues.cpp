@@ -4,7 +4,9 @@
 
 #include <set>
 
-#include "main.h"
+#include "core/zav.h"
+#include "shell/sounds.h"
+#include "sound/zav_sound_openal.h"
 #include "sound_fixtures.h"
 
 namespace {

@@ -11,6 +11,7 @@
 #include "core/zav_joypad.h"
 #include "core/zav_keyboard.h"
 #include "main.h"
+#include "shell/input.h"
 #include "sys_gamecontroller.h"
 #include "sys_input.h"
 #include "sys_joystick.h"

@@ -18,6 +18,10 @@
 #include "core/zav_playerinput.h"
 #include "main.h"
 #include "missions.h"
+#include "shell/input.h"
+#include "shell/log.h"
+#include "shell/profiles.h"
+#include "shell/settings.h"
 #include "test_support.h"
 #include "user_folder.h"
 

@@ -10,8 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "core/zav.h"
 #include "core/zav_endian.h"
-#include "main.h"
+#include "shell/log.h"
+#include "shell/profiles.h"
+#include "shell/render.h"
+#include "shell/settings.h"
+#include "shell/texts.h"
 #include "sys_display.h"
 #include "test_support.h"
 #include "user_folder.h"

@@ -1,7 +1,10 @@
 // The time scale: 1 at 60 frames a second, averaged over the last 20 frames.
 #include <gtest/gtest.h>
 
-#include "main.h"
+#include "shell/calculates.h"
+#include "shell/clock.h"
+#include "shell/shell.h"
+#include "shell/time_scale.h"
 
 namespace {
 

@@ -5,7 +5,10 @@
 #include <cmath>
 #include <vector>
 
-#include "main.h"
+#include "core/zav.h"
+#include "shell/time_scale.h"
+#include "world/sky.h"
+#include "world/terrain.h"
 
 namespace {
 

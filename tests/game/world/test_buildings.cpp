@@ -17,10 +17,16 @@
 #include "physic.h"
 #include "physic_fixtures.h"
 #include "physics/zav_physic.h"
+#include "shell/camera.h"
+#include "shell/log.h"
+#include "shell/models.h"
+#include "shell/profiles.h"
 #include "soft_physic_fixtures.h"
 #include "test_support.h"
 #include "user_folder.h"
+#include "world/buildings.h"
 #include "world/buildings_file.h"
+#include "world/terrain.h"
 
 namespace {
 

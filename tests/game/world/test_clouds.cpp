@@ -7,8 +7,14 @@
 #include <limits>
 #include <vector>
 
-#include "main.h"
+#include "core/zav.h"
 #include "physic.h"
+#include "shell/calculates.h"
+#include "shell/camera.h"
+#include "shell/clock.h"
+#include "shell/daylight.h"
+#include "shell/time_scale.h"
+#include "world/sky.h"
 
 namespace {
 

@@ -7,8 +7,10 @@
 #include <limits>
 #include <vector>
 
-#include "main.h"
+#include "core/zav.h"
 #include "physic.h"
+#include "shell/time_scale.h"
+#include "world/particles.h"
 
 namespace {
 

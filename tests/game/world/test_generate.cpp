@@ -14,8 +14,16 @@
 #include "main.h"
 #include "physic.h"
 #include "physics/zav_physic.h"
+#include "shell/camera.h"
+#include "shell/daylight.h"
+#include "shell/time_scale.h"
 #include "soft_physic_fixtures.h"
+#include "world/buildings.h"
+#include "world/sky.h"
+#include "world/terrain.h"
 #include "world/trees_internal.h"
+#include "world/vegetation.h"
+#include "world/world.h"
 
 namespace {
 

@@ -13,15 +13,23 @@
 #include <vector>
 
 #include "gl_window.h"
-#include "main.h"
+#include "math/dMatrix.h"
+#include "model/zav_ms3d_model.h"
 #include "ms3d_load.h"
 #include "physic.h"
 #include "physic_fixtures.h"
 #include "physics/zav_physic.h"
+#include "shell/font.h"
+#include "shell/models.h"
+#include "shell/profiles.h"
+#include "shell/settings.h"
+#include "shell/shell.h"
 #include "soft_physic_fixtures.h"
 #include "test_support.h"
 #include "user_folder.h"
+#include "world/buildings.h"
 #include "world/buildings_file.h"
+#include "world/shaders.h"
 
 namespace {
 

@@ -13,9 +13,19 @@
 
 #include "gl_window.h"
 #include "in_folder.h"
-#include "main.h"
-#include "test_support.h"
+#include "math/dMatrix.h"
+#include "math/dVector.h"
+#include "model/zav_ms3d_model.h"
 #include "scene_target.h"
+#include "shell/camera.h"
+#include "shell/models.h"
+#include "shell/render.h"
+#include "shell/settings.h"
+#include "shell/shell.h"
+#include "test_support.h"
+#include "world/postprocess.h"
+#include "world/shaders.h"
+#include "world/world.h"
 
 namespace {
 

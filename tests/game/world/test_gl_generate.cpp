@@ -17,9 +17,14 @@
 #include "main.h"
 #include "physic.h"
 #include "physics/zav_physic.h"
+#include "shell/settings.h"
 #include "soft_physic_fixtures.h"
 #include "test_support.h"
 #include "user_folder.h"
+#include "world/buildings.h"
+#include "world/terrain.h"
+#include "world/vegetation.h"
+#include "world/world.h"
 
 namespace {
 

@@ -15,11 +15,20 @@
 
 #include "gl_window.h"
 #include "in_folder.h"
-#include "main.h"
+#include "model/zav_ms3d_model.h"
+#include "scene_target.h"
+#include "shell/daylight.h"
+#include "shell/render.h"
+#include "shell/settings.h"
+#include "shell/shell.h"
+#include "shell/textures.h"
+#include "shell/time_scale.h"
 #include "solid_texture.h"
 #include "test_support.h"
-#include "scene_target.h"
+#include "world/postprocess.h"
 #include "world/shader_rules.h"
+#include "world/shaders.h"
+#include "world/world.h"
 
 namespace {
 

@@ -24,15 +24,30 @@
 #include <utility>
 #include <vector>
 
+#include "gl/zav_cascadedshadow.h"
 #include "gl_window.h"
 #include "in_folder.h"
-#include "shader_programs.h"
-#include "main.h"
+#include "math/dMatrix.h"
+#include "model/zav_ms3d_model.h"
 #include "physic.h"
+#include "shader_programs.h"
+#include "shell/camera.h"
+#include "shell/clock.h"
+#include "shell/daylight.h"
+#include "shell/profiles.h"
+#include "shell/render.h"
+#include "shell/settings.h"
+#include "shell/texts.h"
+#include "shell/time_scale.h"
 #include "test_support.h"
 #include "user_folder.h"
+#include "world/postprocess.h"
 #include "world/shader_registry.h"
 #include "world/shader_rules.h"
+#include "world/shaders.h"
+#include "world/terrain.h"
+#include "world/vegetation.h"
+#include "world/world.h"
 
 using koravel_test::ReadBytes;
 using koravel_test::WriteBytes;

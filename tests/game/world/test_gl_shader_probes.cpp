@@ -27,6 +27,12 @@
 #include "gl/zav_cascadedshadow.h"
 #include "gl/zav_gl.h"
 #include "gl_window.h"
+#include "math/dMatrix.h"
+#include "math/dVector.h"
+#include "model/zav_ms3d_model.h"
+#include "shell/camera.h"
+#include "shell/font.h"
+#include "world/sky.h"
 #include "world/trees_internal.h"
 
 using koravel_test::ReadPixel;

@@ -14,12 +14,16 @@
 #include <string>
 #include <vector>
 
+#include "gl/zav_cascadedshadow.h"
 #include "gl_window.h"
 #include "shader_programs.h"
-#include "main.h"
+#include "shell/camera.h"
+#include "shell/daylight.h"
+#include "shell/settings.h"
 #include "test_support.h"
 #include "user_folder.h"
 #include "world/shader_registry.h"
+#include "world/shaders.h"
 
 using koravel_test::ReadBytes;
 using koravel_test::WriteBytes;

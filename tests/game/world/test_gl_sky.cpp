@@ -24,16 +24,29 @@
 #include <string>
 #include <vector>
 
+#include "core/zav.h"
+#include "gl/zav_gl.h"
 #include "gl_window.h"
-#include "in_folder.h"
-#include "solid_texture.h"
 #include "image_files.h"
-#include "main.h"
+#include "in_folder.h"
+#include "model/zav_ms3d_model.h"
 #include "physic.h"
+#include "scene_target.h"
+#include "shell/camera.h"
+#include "shell/clock.h"
+#include "shell/daylight.h"
+#include "shell/render.h"
+#include "shell/settings.h"
+#include "shell/textures.h"
+#include "shell/time_scale.h"
+#include "solid_texture.h"
 #include "test_support.h"
 #include "texture_state.h"
+#include "world/particles.h"
 #include "world/shader_registry.h"
-#include "scene_target.h"
+#include "world/shaders.h"
+#include "world/sky.h"
+#include "world/world.h"
 
 namespace {
 

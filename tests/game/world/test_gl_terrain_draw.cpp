@@ -12,13 +12,25 @@
 #include <string>
 #include <vector>
 
+#include "gl/zav_gl.h"
 #include "gl_window.h"
-#include "in_folder.h"
-#include "solid_texture.h"
 #include "image/zav_image.h"
 #include "image_files.h"
-#include "main.h"
+#include "in_folder.h"
+#include "model/zav_ms3d_model.h"
+#include "shell/camera.h"
+#include "shell/clock.h"
+#include "shell/daylight.h"
+#include "shell/loading.h"
+#include "shell/render.h"
+#include "shell/settings.h"
+#include "shell/textures.h"
+#include "shell/time_scale.h"
+#include "solid_texture.h"
 #include "test_support.h"
+#include "world/shaders.h"
+#include "world/terrain.h"
+#include "world/world.h"
 
 namespace {
 

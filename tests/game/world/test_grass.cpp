@@ -4,8 +4,11 @@
 
 #include <vector>
 
-#include "main.h"
+#include "core/zav.h"
+#include "shell/camera.h"
 #include "world/grass_internal.h"
+#include "world/terrain.h"
+#include "world/vegetation.h"
 
 namespace {
 

@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "main.h"
+#include "shell/daylight.h"
+#include "shell/texts.h"
 #include "test_support.h"
+#include "world/world.h"
 
 namespace {
 

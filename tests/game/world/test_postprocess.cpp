@@ -6,7 +6,10 @@
 #include <utility>
 #include <vector>
 
-#include "main.h"
+#include "math/dMatrix.h"
+#include "math/dVector.h"
+#include "model/zav_ms3d_model.h"
+#include "world/postprocess.h"
 
 namespace {
 

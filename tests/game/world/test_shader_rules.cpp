@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+#include "shell/font.h"
+#include "shell/profiles.h"
 #include "world/shader_rules.h"
 
 namespace {

@@ -5,7 +5,10 @@
 #include <cstring>
 #include <limits>
 
-#include "main.h"
+#include "shell/calculates.h"
+#include "shell/camera.h"
+#include "shell/settings.h"
+#include "world/terrain.h"
 
 namespace {
 

@@ -6,7 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "main.h"
+#include "shell/profiles.h"
+#include "world/terrain.h"
 
 namespace {
 

@@ -9,14 +9,23 @@
 #include <random>
 #include <vector>
 
-#include "main.h"
+#include "core/zav.h"
 #include "ms3d_load.h"
 #include "physic.h"
 #include "physic_fixtures.h"
 #include "physics/zav_physic.h"
+#include "shell/calculates.h"
+#include "shell/camera.h"
+#include "shell/clock.h"
+#include "shell/models.h"
+#include "shell/settings.h"
+#include "shell/time_scale.h"
 #include "soft_physic_fixtures.h"
 #include "test_support.h"
+#include "world/particles.h"
+#include "world/terrain.h"
 #include "world/trees_internal.h"
+#include "world/vegetation.h"
 
 namespace {
 

@@ -9,6 +9,8 @@
 #include <random>
 #include <vector>
 
+#include "shell/calculates.h"
+#include "shell/profiles.h"
 #include "world/trees_internal.h"
 
 namespace {

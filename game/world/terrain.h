@@ -1,0 +1,132 @@
+// The terrain's heights and cells, and the drawing of the terrain, the foam and the water.
+#pragma once
+
+#include <vector>
+
+#include "world/buildings.h"
+#include "world/vegetation.h"
+
+// ==== terrain (world/terrain.cpp) ======================================================
+
+// The map is a square of 500 by 500 cells of 25 world units. The grids hold two
+// spare rows and columns, so that a read at the last cell may look one further;
+// they start zeroed and keep what each level build leaves.
+#define TERRAIN_CELLS 500
+#define TERRAIN_GRID 502
+#define TERRAIN_CELL_SIZE 25.0f
+
+// One terrain cell; its corner stands at world (25 i, y, 25 j).
+struct poletko {
+    int maxgrass;  // grass blades it carries: 0, 300 or 2000
+    float x, y, z;
+    float odl;     // ground distance from the camera; 10000 when far or not visible
+    bool jest;     // inside the visible window around the camera
+    bool tree;
+    bool building;
+    bool fire;
+};
+struct piana {
+    float x, y, z;  // the foam mesh takes x and z; its heights come from pole
+};
+struct normale {
+    float n1, n2, n3;
+};
+extern poletko pole[TERRAIN_GRID][TERRAIN_GRID];  // first index along x, second along z
+extern piana foam[TERRAIN_GRID][TERRAIN_GRID];
+// [i][j][0]: normal of the triangle (i, j), (i+1, j), (i+1, j+1), the normal of
+// point (i, j); [i][j][1]: the same-shaped triangle one cell further along the
+// diagonal, the normal of point (i+1, j+1).
+extern normale __normal[TERRAIN_GRID][TERRAIN_GRID][2];
+
+// Water animation clocks, advanced as the water is drawn.
+extern float watertimer, watertimer2;
+
+// The one way from a position to a grid index: `cells` (a world coordinate
+// over 25) truncated toward zero and kept within low..high. The clamp is done
+// on the floating value first, so a huge or infinite position cannot overflow
+// the conversion, and NaN reads as 0.
+int CellIndex(double cells, int low, int high);
+// The map cell 0..499 of a world coordinate on one axis.
+int WorldToCell(float world);
+
+// Terrain height at world x = mx, z = my, on the split of every cell along its
+// (i, j)-(i+1, j+1) diagonal. Points off the map take the height of the
+// nearest edge line; NaN reads as 0. Reads pole only.
+float GetLandHeight(float mx, float my);
+// The same rule for a point in cells (world / 25); callers keep 0 <= gx, gz < 500.
+float GetLandHeightGrass(float gx, float gz);
+// Stores the unit normal (P1 - P2) x (P0 - P2) of triangle P0 P1 P2 in __normal[i][j][k].
+void CalculateNormals(float x0, float y0, float z0, float x1, float y1, float z1, float x2, float y2, float z2,
+                      int i, int j, int k);
+// Marks the cells around the camera visible (jest, odl) for the tree and grass
+// refreshes: a disc of radius 25 DRAWRANGE + 250 centred 25 DRAWRANGE ahead of
+// the camera, within the square of DRAWRANGE cells each way. Cells outside
+// that square keep their values.
+void UpdateVegTerrain2();
+
+// ==== terrain, foam and water drawing (world/terrain_draw.cpp) ==========================
+
+#include <vector>
+
+// Buffer names, made by GenTerrainData and deleted by KillTerrainData.
+extern unsigned int vbo_vertex, vbo_normal;          // full terrain: x, y, z, edge flag; normals
+extern unsigned int vbo_lowvertex, vbo_lownormal;    // low terrain for mirrors and the silhouette pass
+extern unsigned int vbo_foamvertex;                  // shore foam: x, y, z, row flag
+extern unsigned int vbo_wvertex, vbo_wtexture;       // water plane: x, y, z; u, v
+extern int maxvbo, lowmaxvbo, foammaxvbo, wmaxvbo;   // vertices in each
+
+// A terrain mesh as its builder lays it out before the upload: one triangle
+// strip of vertex pairs, grid point (a, b) then (a + s, b + s), four floats a
+// vertex (the fourth a flag both vertices of a pair share) and, but for the
+// foam, three floats of normal.
+struct TerrainMesh {
+    std::vector<float> positions;
+    std::vector<float> normals;
+    int vertices() const { return static_cast<int>(positions.size() / 4); }
+};
+// The water plane: 25 quads of 12500 units around the map, x, y, z and u, v.
+struct WaterMesh {
+    std::vector<float> positions;
+    std::vector<float> texcoords;
+    int vertices() const { return static_cast<int>(positions.size() / 3); }
+};
+// Full detail, rows and columns 2..497. A pair is skipped where both rows are
+// flat across it, without limit below -24 (the sea floor) and at most ten in
+// a row above; columns up to 6 and from 494 carry the edge flag.
+TerrainMesh BuildTerrainMesh();
+// A run of the full-detail strip that is drawn on its own: vertices [first,
+// first + count) make whole triangles of the strip, all inside the box.
+struct TerrainStripPiece {
+    int first;
+    int count;
+    float low[3], high[3];
+};
+// The strip of `mesh` cut into pieces of one row and up to `columns` columns
+// each (pairCells: the row and column of every pair, in strip order); the
+// triangles that join one row to the next are pieces of their own. Every
+// triangle of the strip lies in exactly one piece, and every piece starts on
+// an even vertex, so its triangles face the way they do in the whole strip.
+std::vector<TerrainStripPiece> CutTerrainStrip(const TerrainMesh& mesh,
+                                               const std::vector<std::pair<int, int>>& pairCells, int columns);
+// Every fourth line, for mirrors and the silhouette; flat pairs skipped
+// without limit, a neighbour off the grid counting as a different height.
+TerrainMesh BuildLowTerrainMesh();
+// Every fifth line, 99 by 99 pairs, positions from the foam grid.
+TerrainMesh BuildFoamMesh();
+WaterMesh BuildWaterMesh();
+
+void GenTerrainData();
+void KillTerrainData();
+// Build a mesh and upload it into its buffers.
+void UpdateTerrain();
+void UpdateLowTerrain();
+void UpdateFoam();
+void BuildWaterVBO();
+// The drawers leave program 0 bound and unit 0 active. DrawTerrain and
+// DrawWater bind their own programs; the others draw with the caller's
+// (useTerrainLow, useBlackter, useFoam).
+void DrawTerrain();
+void DrawLowTerrain();
+void DrawBlackTerrain();
+void DrawFoam();
+void DrawWater(float alpha);
