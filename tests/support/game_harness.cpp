@@ -5,6 +5,7 @@
 
 #include "core/zav.h"
 #include "core/zav_fps.h"
+#include "shell/loading.h"
 #include "shell/shell.h"
 #include "shell/time_scale.h"
 #include "sys_clock.h"
