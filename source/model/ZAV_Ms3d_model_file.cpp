@@ -48,18 +48,6 @@ constexpr size_t kModelExtraBytes = 4 + 4 + 4;
 
 char* NewNameBlock() { return static_cast<char*>(calloc(NAME_LEN, 1)); }
 
-// count zeroed records, null for none.
-template <typename T>
-T* NewRecords(size_t count) {
-    return count ? static_cast<T*>(calloc(count, sizeof(T))) : nullptr;
-}
-
-// count records whose every field the reader sets, null for none.
-template <typename T>
-T* NewRecordsToFill(size_t count) {
-    return count ? static_cast<T*>(malloc(count * sizeof(T))) : nullptr;
-}
-
 std::string Describe(const char* format, long a, long b, long c) {
     char line[160];
     snprintf(line, sizeof(line), format, a, b, c);
@@ -97,25 +85,20 @@ private:
     bool OutOfMemory() { return in_.Fail("out of memory"); }
 
     bool ReadVertices() {
-        in_.Section("vertices");
-        const uint16_t count = in_.U16();
-        if (!in_.Require(count, kVertexBytes))
+        if (!ZAV_Ms3d_ReadSection(in_, "vertices", kVertexBytes, m_.m_vertices, m_.m_numVertices,
+                                  [this](int, ms3d_vertex_t& v) { return ReadVertex(v); }))
             return false;
-        if (count && !(m_.m_vertices = NewRecordsToFill<ms3d_vertex_t>(count)))
-            return OutOfMemory();
-        for (int i = 0; i < count; ++i) {
-            ms3d_vertex_t& v = m_.m_vertices[i];
-            v.flags = in_.U8();
-            in_.F32s(v.position, 3);
-            v.boneId = in_.I8();
-            v.refCount = in_.U8();
-            // Until a vertex-extra block says otherwise: no further joints.
-            v.boneIds[0] = v.boneIds[1] = v.boneIds[2] = -1;
-            v.weights[0] = v.weights[1] = v.weights[2] = 0;
-            v.extra = 0;
-        }
-        m_.m_numVertices = count;
         UpdateBounds();
+        return true;
+    }
+
+    bool ReadVertex(ms3d_vertex_t& v) {
+        v.flags = in_.U8();
+        in_.F32s(v.position, 3);
+        v.boneId = in_.I8();
+        v.refCount = in_.U8();
+        // Until a vertex-extra block says otherwise: no further joints.
+        v.boneIds[0] = v.boneIds[1] = v.boneIds[2] = -1;
         return true;
     }
 
@@ -153,47 +136,30 @@ private:
         m_.m_radius = std::sqrt(radius2);
     }
 
+    // The second UV set and the shadow fields stay zero: their own code fills them.
     bool ReadTriangles() {
-        in_.Section("triangles");
-        const uint16_t count = in_.U16();
-        if (!in_.Require(count, kTriangleBytes))
-            return false;
-        if (count && !(m_.m_triangles = NewRecordsToFill<ms3d_triangle_t>(count)))
-            return OutOfMemory();
-        m_.m_numTriangles = count;
-        for (int i = 0; i < count; ++i) {
-            ms3d_triangle_t& t = m_.m_triangles[i];
-            // The second UV set and the shadow fields are filled by their own code.
-            constexpr size_t kUnread = offsetof(ms3d_triangle_t, s1);
-            memset(reinterpret_cast<char*>(&t) + kUnread, 0, sizeof(ms3d_triangle_t) - kUnread);
-            t.flags = in_.U16();
-            for (uint16_t& index : t.vertexIndices)
-                index = in_.U16();
-            in_.F32s(&t.vertexNormals[0][0], 9);
-            in_.F32s(t.s, 3);
-            in_.F32s(t.t, 3);
-            t.smoothingGroup = in_.U8();
-            t.groupIndex = in_.U8();
-            for (int k = 0; k < 3; ++k)
-                if (t.vertexIndices[k] >= m_.m_numVertices)
-                    return in_.Fail(Describe("triangle %ld names vertex %ld of %ld", i, t.vertexIndices[k],
-                                             m_.m_numVertices));
-        }
+        return ZAV_Ms3d_ReadSection(in_, "triangles", kTriangleBytes, m_.m_triangles, m_.m_numTriangles,
+                                    [this](int i, ms3d_triangle_t& t) { return ReadTriangle(i, t); });
+    }
+
+    bool ReadTriangle(int index, ms3d_triangle_t& t) {
+        t.flags = in_.U16();
+        for (uint16_t& vertex : t.vertexIndices)
+            vertex = in_.U16();
+        in_.F32s(&t.vertexNormals[0][0], 9);
+        in_.F32s(t.s, 3);
+        in_.F32s(t.t, 3);
+        t.smoothingGroup = in_.U8();
+        t.groupIndex = in_.U8();
+        for (uint16_t vertex : t.vertexIndices)
+            if (vertex >= m_.m_numVertices)
+                return in_.Fail(Describe("triangle %ld names vertex %ld of %ld", index, vertex, m_.m_numVertices));
         return true;
     }
 
     bool ReadGroups() {
-        in_.Section("groups");
-        const uint16_t count = in_.U16();
-        if (!in_.Require(count, kGroupHeadBytes + kGroupMaterialBytes))
-            return false;
-        if (count && !(m_.m_groups = NewRecords<ms3d_group_t>(count)))
-            return OutOfMemory();
-        m_.m_numGroups = count;
-        for (int i = 0; i < count; ++i)
-            if (!ReadGroup(i, m_.m_groups[i]))
-                return false;
-        return true;
+        return ZAV_Ms3d_ReadSection(in_, "groups", kGroupHeadBytes + kGroupMaterialBytes, m_.m_groups,
+                                    m_.m_numGroups, [this](int i, ms3d_group_t& g) { return ReadGroup(i, g); });
     }
 
     bool ReadGroup(int index, ms3d_group_t& g) {
@@ -210,32 +176,25 @@ private:
         if (count > ZAV_MS3D_MAX_GROUP_TRIANGLES)
             return in_.Fail(Describe("group %ld has %ld triangles, more than %ld", index, count,
                                      ZAV_MS3D_MAX_GROUP_TRIANGLES));
+        // The material index after the list counts too: a cut file fails before any index is read.
         if (!in_.Require(1, count * kTriangleIndexBytes + kGroupMaterialBytes))
             return false;
-        if (count && !(g.triangleIndices = NewRecords<uint16_t>(count)))
-            return OutOfMemory();
-        g.numTriangleIndices = count;
-        for (int j = 0; j < count; ++j) {
-            g.triangleIndices[j] = in_.U16();
-            if (g.triangleIndices[j] >= m_.m_numTriangles)
-                return in_.Fail(Describe("group %ld names triangle %ld of %ld", index, g.triangleIndices[j],
-                                         m_.m_numTriangles));
-        }
+        auto readIndex = [&](int, uint16_t& triangle) {
+            triangle = in_.U16();
+            return triangle < m_.m_numTriangles ||
+                   in_.Fail(Describe("group %ld names triangle %ld of %ld", index, triangle, m_.m_numTriangles));
+        };
+        if (!ZAV_Ms3d_ReadRecords(in_, count, kTriangleIndexBytes, g.triangleIndices, g.numTriangleIndices,
+                                  readIndex))
+            return false;
         g.materialIndex = in_.I8();
         return true;
     }
 
     bool ReadMaterials() {
-        in_.Section("materials");
-        const uint16_t count = in_.U16();
-        if (!in_.Require(count, kMaterialBytes))
+        if (!ZAV_Ms3d_ReadSection(in_, "materials", kMaterialBytes, m_.m_materials, m_.m_numMaterials,
+                                  [this](int, ms3d_material_t& m) { return ReadMaterial(m) || OutOfMemory(); }))
             return false;
-        if (count && !(m_.m_materials = NewRecords<ms3d_material_t>(count)))
-            return OutOfMemory();
-        m_.m_numMaterials = count;
-        for (int i = 0; i < count; ++i)
-            if (!ReadMaterial(m_.m_materials[i]))
-                return OutOfMemory();
         m_.LinkGroupMaterials();
         return true;
     }
@@ -278,17 +237,8 @@ private:
     }
 
     bool ReadJoints() {
-        in_.Section("joints");
-        const uint16_t count = in_.U16();
-        if (!in_.Require(count, kJointHeadBytes))
-            return false;
-        if (count && !(m_.m_joints = NewRecords<ms3d_joint_t>(count)))
-            return OutOfMemory();
-        m_.m_numJoints = count;
-        for (int i = 0; i < count; ++i)
-            if (!ReadJoint(m_.m_joints[i]))
-                return false;
-        return true;
+        return ZAV_Ms3d_ReadSection(in_, "joints", kJointHeadBytes, m_.m_joints, m_.m_numJoints,
+                                    [this](int, ms3d_joint_t& j) { return ReadJoint(j); });
     }
 
     bool ReadJoint(ms3d_joint_t& j) {

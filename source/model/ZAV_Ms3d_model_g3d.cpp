@@ -65,8 +65,6 @@ public:
     }
 
 private:
-    bool OutOfMemory() { return in_.Fail("out of memory"); }
-
     bool ReadHeader() {
         in_.Section("header");
         if (!in_.Require(1, kHeaderBytes - sizeof(kMagic) - 4))
@@ -84,79 +82,58 @@ private:
     }
 
     bool ReadVertices() {
-        in_.Section("vertices");
-        const uint16_t count = in_.U16();
-        if (!in_.Require(count, kVertexBytes))
-            return false;
-        if (count && !(m_.m_vertices = static_cast<ms3d_vertex_t*>(calloc(count, sizeof(ms3d_vertex_t)))))
-            return OutOfMemory();
-        m_.m_numVertices = count;
-        for (int i = 0; i < count; ++i) {
-            ms3d_vertex_t& v = m_.m_vertices[i];
-            v.flags = in_.U8();
-            in_.F32s(v.position, 3);
-            v.boneId = in_.I8();
-            v.refCount = in_.U8();
-            for (int8_t& bone : v.boneIds)
-                bone = in_.I8();
-            for (uint8_t& weight : v.weights)
-                weight = in_.U8();
-            v.extra = in_.U32();
-        }
+        return ZAV_Ms3d_ReadSection(in_, "vertices", kVertexBytes, m_.m_vertices, m_.m_numVertices,
+                                    [this](int, ms3d_vertex_t& v) { return ReadVertex(v); });
+    }
+
+    bool ReadVertex(ms3d_vertex_t& v) {
+        v.flags = in_.U8();
+        in_.F32s(v.position, 3);
+        v.boneId = in_.I8();
+        v.refCount = in_.U8();
+        for (int8_t& bone : v.boneIds)
+            bone = in_.I8();
+        for (uint8_t& weight : v.weights)
+            weight = in_.U8();
+        v.extra = in_.U32();
         return true;
     }
 
     bool ReadTriangles() {
-        in_.Section("triangles");
-        const uint16_t count = in_.U16();
-        if (!in_.Require(count, kTriangleBytes + (m_.m_hasTexCoord1 ? kSecondUvBytes : 0)))
-            return false;
-        if (count && !(m_.m_triangles = static_cast<ms3d_triangle_t*>(calloc(count, sizeof(ms3d_triangle_t)))))
-            return OutOfMemory();
-        m_.m_numTriangles = count;
-        for (int i = 0; i < count; ++i) {
-            ms3d_triangle_t& t = m_.m_triangles[i];
-            t.flags = in_.U16();
-            for (uint16_t& index : t.vertexIndices) {
-                index = in_.U16();
-                if (index >= m_.m_numVertices)
-                    return in_.Fail("triangle " + std::to_string(i) + " names vertex " + std::to_string(index) +
-                                    " of " + std::to_string(m_.m_numVertices));
-            }
-            in_.F32s(&t.vertexNormals[0][0], 9);
-            t.smoothingGroup = in_.U8();
-            t.groupIndex = in_.U8();
-            in_.F32s(t.s, 3);
-            in_.F32s(t.t, 3);
-            if (m_.m_hasTexCoord1) {
-                in_.F32s(t.s1, 3);
-                in_.F32s(t.t1, 3);
-            }
+        const size_t bytes = kTriangleBytes + (m_.m_hasTexCoord1 ? kSecondUvBytes : 0);
+        return ZAV_Ms3d_ReadSection(in_, "triangles", bytes, m_.m_triangles, m_.m_numTriangles,
+                                    [this](int i, ms3d_triangle_t& t) { return ReadTriangle(i, t); });
+    }
+
+    bool ReadTriangle(int index, ms3d_triangle_t& t) {
+        t.flags = in_.U16();
+        for (uint16_t& vertex : t.vertexIndices) {
+            vertex = in_.U16();
+            if (vertex >= m_.m_numVertices)
+                return in_.Fail("triangle " + std::to_string(index) + " names vertex " + std::to_string(vertex) +
+                                " of " + std::to_string(m_.m_numVertices));
+        }
+        in_.F32s(&t.vertexNormals[0][0], 9);
+        t.smoothingGroup = in_.U8();
+        t.groupIndex = in_.U8();
+        in_.F32s(t.s, 3);
+        in_.F32s(t.t, 3);
+        if (m_.m_hasTexCoord1) {
+            in_.F32s(t.s1, 3);
+            in_.F32s(t.t1, 3);
         }
         return true;
     }
 
     bool ReadGroups() {
-        in_.Section("groups");
-        const uint16_t count = in_.U16();
-        if (!in_.Require(count, kGroupLeastBytes))
-            return false;
-        if (count && !(m_.m_groups = static_cast<ms3d_group_t*>(calloc(count, sizeof(ms3d_group_t)))))
-            return OutOfMemory();
-        m_.m_numGroups = count;
-        for (int i = 0; i < count; ++i) {
-            ms3d_group_t& g = m_.m_groups[i];
-            g.model = &m_;
-            g.materialIndex = -1;
-            g.render = true;
-        }
-        for (int i = 0; i < count; ++i)
-            if (!ReadGroup(i, m_.m_groups[i]))
-                return false;
-        return true;
+        return ZAV_Ms3d_ReadSection(in_, "groups", kGroupLeastBytes, m_.m_groups, m_.m_numGroups,
+                                    [this](int i, ms3d_group_t& g) { return ReadGroup(i, g); });
     }
 
     bool ReadGroup(int index, ms3d_group_t& g) {
+        g.model = &m_;
+        g.materialIndex = -1;
+        g.render = true;
         if (!in_.CountedText(g.name))
             return false;
         g.flags = in_.U8();
@@ -168,31 +145,21 @@ private:
         if (count > ZAV_MS3D_MAX_GROUP_TRIANGLES)
             return in_.Fail("group " + std::to_string(index) + " has " + std::to_string(count) +
                             " triangles, more than " + std::to_string(ZAV_MS3D_MAX_GROUP_TRIANGLES));
-        if (!in_.Require(count, kTriangleIndexBytes))
-            return false;
-        if (count && !(g.triangleIndices = static_cast<uint16_t*>(calloc(count, sizeof(uint16_t)))))
-            return OutOfMemory();
-        g.numTriangleIndices = count;
-        for (int j = 0; j < count; ++j) {
-            g.triangleIndices[j] = in_.U16();
-            if (g.triangleIndices[j] >= m_.m_numTriangles)
-                return in_.Fail("group " + std::to_string(index) + " names triangle " +
-                                std::to_string(g.triangleIndices[j]) + " of " + std::to_string(m_.m_numTriangles));
-        }
-        return in_.CountedText(g.comment);
+        auto readIndex = [&](int, uint16_t& triangle) {
+            triangle = in_.U16();
+            return triangle < m_.m_numTriangles ||
+                   in_.Fail("group " + std::to_string(index) + " names triangle " + std::to_string(triangle) +
+                            " of " + std::to_string(m_.m_numTriangles));
+        };
+        return ZAV_Ms3d_ReadRecords(in_, count, kTriangleIndexBytes, g.triangleIndices, g.numTriangleIndices,
+                                    readIndex) &&
+               in_.CountedText(g.comment);
     }
 
     bool ReadMaterials() {
-        in_.Section("materials");
-        const uint16_t count = in_.U16();
-        if (!in_.Require(count, kMaterialLeastBytes))
+        if (!ZAV_Ms3d_ReadSection(in_, "materials", kMaterialLeastBytes, m_.m_materials, m_.m_numMaterials,
+                                  [this](int, ms3d_material_t& m) { return ReadMaterial(m); }))
             return false;
-        if (count && !(m_.m_materials = static_cast<ms3d_material_t*>(calloc(count, sizeof(ms3d_material_t)))))
-            return OutOfMemory();
-        m_.m_numMaterials = count;
-        for (int i = 0; i < count; ++i)
-            if (!ReadMaterial(m_.m_materials[i]))
-                return false;
         m_.LinkGroupMaterials();  // as after an MS3D load
         return true;
     }
@@ -233,17 +200,8 @@ private:
         m_.m_animationFps = ZAV_Ms3d_LoadedFps(in_.F32());
         m_.m_currentFrame = in_.F32();
         m_.m_totalFrames = in_.I32();
-        in_.Section("joints");
-        const uint16_t count = in_.U16();
-        if (!in_.Require(count, kJointLeastBytes))
-            return false;
-        if (count && !(m_.m_joints = static_cast<ms3d_joint_t*>(calloc(count, sizeof(ms3d_joint_t)))))
-            return OutOfMemory();
-        m_.m_numJoints = count;
-        for (int i = 0; i < count; ++i)
-            if (!ReadJoint(m_.m_joints[i]))
-                return false;
-        return true;
+        return ZAV_Ms3d_ReadSection(in_, "joints", kJointLeastBytes, m_.m_joints, m_.m_numJoints,
+                                    [this](int, ms3d_joint_t& j) { return ReadJoint(j); });
     }
 
     bool ReadJoint(ms3d_joint_t& j) {

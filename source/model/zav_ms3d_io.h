@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,36 @@ private:
     const char* section_ = nullptr;
     std::string error_;
 };
+
+// `count` records of at least `leastBytes` each: checked against the bytes
+// left before anything is allocated, so a damaged count never sizes an
+// allocation; then an array of count zeroed records (null for none), stored
+// with its count at once so the caller releases whatever follows; then each
+// record read in turn by readRecord(index, record). False at the first record
+// that fails, or when the block is short or no memory is left.
+template <typename Record, typename ReadRecord>
+bool ZAV_Ms3d_ReadRecords(ZAV_Ms3d_FieldReader& in, uint16_t count, size_t leastBytes, Record*& records,
+                          uint16_t& stored, ReadRecord readRecord) {
+    if (!in.Require(count, leastBytes))
+        return false;
+    if (count && !(records = static_cast<Record*>(calloc(count, sizeof(Record)))))
+        return in.Fail("out of memory");
+    stored = count;
+    for (int i = 0; i < count; ++i)
+        if (!readRecord(i, records[i]))
+            return false;
+    return true;
+}
+
+// A section of MS3D and G3d models: a u16 count, then its records
+// (ZAV_Ms3d_ReadRecords). `name` is the section's, for the error line.
+template <typename Record, typename ReadRecord>
+bool ZAV_Ms3d_ReadSection(ZAV_Ms3d_FieldReader& in, const char* name, size_t leastBytes, Record*& records,
+                          uint16_t& stored, ReadRecord readRecord) {
+    in.Section(name);
+    const uint16_t count = in.U16();
+    return ZAV_Ms3d_ReadRecords(in, count, leastBytes, records, stored, readRecord);
+}
 
 // count keys into a new array (null for none), each time multiplied by
 // timeScale (MS3D stores seconds, the engine's own files frames). Fails the
