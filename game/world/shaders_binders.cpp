@@ -162,6 +162,23 @@ void SetShadowLookup(int stex, int far_d) {
     glUniform4fv(far_d, 1, zav_cascaded_shadow.m_far_bound);
 }
 
+// For a uniform the program does not have: GL ignores uploads to location -1.
+const int kNoUniform = -1;
+
+// Where a lit program takes the light of the hour and the weather.
+struct LightLocations {
+    int sunpower, fogcolors, fogcolors2, fogscale, modyf;
+};
+
+// The sun's power for the program's profile, the fog colours, the rain's
+// thickening of the fog and the night's dimming: what every lit object shares.
+void SetLight(const LightLocations& at, SunProfile sun, const FogColours& fog) {
+    glUniform1f(at.sunpower, SunPower(sun, mnoznik, skyboxchange));
+    SetFog(at.fogcolors, at.fogcolors2, fog);
+    glUniform1f(at.fogscale, FogScale(raindensity));
+    glUniform1f(at.modyf, Modyf(mnoznik));
+}
+
 void SetCloudShadows(int windxy, int shadowscale) {
     glUniform2f(windxy, windsx, windsy);
     glUniform1f(shadowscale, cloudsshadowscale);
@@ -181,11 +198,10 @@ void useTerrain(float shadow) {
         return;
     glUniform1f(g_shader_terrain_shadowsize, zav_cascaded_shadow.m_far);
     glUniform1f(g_shader_terrain_fog2, fogdens2);
-    glUniform1f(g_shader_terrain_sunpower, SunPower(SunProfile::Ground, mnoznik, skyboxchange));
-    SetFog(g_shader_terrain_fogcolors, g_shader_terrain_fogcolors2, FogSetB(skyboxchange));
-    glUniform1f(g_shader_terrain_fogscale, FogScale(raindensity));
+    SetLight({g_shader_terrain_sunpower, g_shader_terrain_fogcolors, g_shader_terrain_fogcolors2,
+              g_shader_terrain_fogscale, g_shader_terrain_modyf},
+             SunProfile::Ground, FogSetB(skyboxchange));
     glUniform3fv(g_shader_terrain_lpos, 1, lp);
-    glUniform1f(g_shader_terrain_modyf, Modyf(mnoznik));
     glUniform1f(g_shader_terrain_texturescale, terrain_tex_scale);
     glUniform1f(g_shader_terrain_shadowpower, TerrainShadowGate(g_pcf_shadow, shadow, shadowalpha));
     glUniform1f(g_shader_terrain_shadowdistfade, g_shadow_fade_range);
@@ -200,12 +216,11 @@ void useTerrainLow(float param, float alpver) {
         return;
     glUniform1f(g_shader_terrainlow_param, param * 25);
     glUniform1f(g_shader_terrainlow_fog2, fogdens2);
-    glUniform1f(g_shader_terrainlow_sunpower, SunPower(SunProfile::Ground, mnoznik, skyboxchange));
-    SetFog(g_shader_terrainlow_fogcolors, g_shader_terrainlow_fogcolors2, FogSetB(skyboxchange));
-    glUniform1f(g_shader_terrainlow_fogscale, FogScale(raindensity));
+    SetLight({g_shader_terrainlow_sunpower, g_shader_terrainlow_fogcolors, g_shader_terrainlow_fogcolors2,
+              g_shader_terrainlow_fogscale, g_shader_terrainlow_modyf},
+             SunProfile::Ground, FogSetB(skyboxchange));
     glUniform3fv(g_shader_terrainlow_lpos, 1, lp);
     glUniform1f(g_shader_terrainlow_poziom, alpver);
-    glUniform1f(g_shader_terrainlow_modyf, Modyf(mnoznik));
     glUniform1f(g_shader_terrainlow_texturescale, terrain_tex_scale);
     glUniform1f(g_shader_terrainlow_landcut, 0.9f);
 }
@@ -230,10 +245,10 @@ void useFoam(float dis) {
     if (!Use(fx_foam))
         return;
     glUniform1f(g_shader_foam_timer, dis * 10);
-    glUniform1f(g_shader_foam_sunpower, SunPower(SunProfile::Person, mnoznik, skyboxchange));
-    glUniform4fv(g_shader_foam_fogcolors2, 1, FogSetA(skyboxchange).colors2);
-    glUniform1f(g_shader_foam_fogscale, FogScale(raindensity));
-    glUniform1f(g_shader_foam_modyf, Modyf(mnoznik));
+    // The foam takes the fog's colour without its strength.
+    SetLight({g_shader_foam_sunpower, kNoUniform, g_shader_foam_fogcolors2, g_shader_foam_fogscale,
+              g_shader_foam_modyf},
+             SunProfile::Person, FogSetA(skyboxchange));
 }
 
 // ---- buildings ---------------------------------------------------------------------------
@@ -243,10 +258,9 @@ void useBuilding(float* matrix, float mirror, float shadow, bool alpha_zero, boo
         return;
     SetMatrixUniform(g_shader_Building_modelview, matrix);
     glUniform3fv(g_shader_Building_lpos, 1, lp);
-    glUniform1f(g_shader_Building_sunpower, SunPower(SunProfile::Building, mnoznik, skyboxchange));
-    SetFog(g_shader_Building_fogcolors, g_shader_Building_fogcolors2, FogSetB(skyboxchange));
-    glUniform1f(g_shader_Building_fogscale, FogScale(raindensity));
-    glUniform1f(g_shader_Building_modyf, Modyf(mnoznik));
+    SetLight({g_shader_Building_sunpower, g_shader_Building_fogcolors, g_shader_Building_fogcolors2,
+              g_shader_Building_fogscale, g_shader_Building_modyf},
+             SunProfile::Building, FogSetB(skyboxchange));
     glUniform1f(g_shader_Building_modyf2, BuildingModyf2(mnoznik));
     glUniform1f(g_shader_Building_mirror, mirror);
     glUniform1f(g_shader_Building_specularpower, BuildingSpecularPower(mnoznik, skyboxchange));
@@ -277,10 +291,9 @@ void useBBuilding(float* matrix, bool alpha_zero) {
 void useTree() {
     if (!Use(fx_trees))
         return;
-    glUniform1f(g_shader_Tree_sunpower, SunPower(SunProfile::Ground, mnoznik, skyboxchange));
-    SetFog(g_shader_Tree_fogcolors, g_shader_Tree_fogcolors2, FogSetB(skyboxchange));
-    glUniform1f(g_shader_Tree_fogscale, FogScale(raindensity));
-    glUniform1f(g_shader_Tree_modyf, Modyf(mnoznik));
+    SetLight({g_shader_Tree_sunpower, g_shader_Tree_fogcolors, g_shader_Tree_fogcolors2,
+              g_shader_Tree_fogscale, g_shader_Tree_modyf},
+             SunProfile::Ground, FogSetB(skyboxchange));
     glUniform3f(g_shader_Tree_cam, cam.x, cam.y, cam.z);
     glUniform1f(g_shader_Tree_treelodalpha2, static_cast<float>(treelodalpha2 - 30));
     glUniform1f(g_shader_Tree_texscale, kTexScale);
@@ -301,8 +314,9 @@ namespace {
 
 // The uniforms the foliage and bark programs share, by their locations.
 struct TreeModelLocations {
-    int modyf, sunpower, fogcolors, fogcolors2, fogscale, wind, windstrength, lpos, windrot, alpha, pos, rot,
-        treelodalpha1, shadowpower, stex, far_d, shadowsize, texscale, windxy, shadowscale, texturescale, cam;
+    LightLocations light;
+    int wind, windstrength, lpos, windrot, alpha, pos, rot, treelodalpha1, shadowpower, stex, far_d, shadowsize,
+        texscale, windxy, shadowscale, texturescale, cam;
 };
 
 void SetTreeModel(const TreeModelLocations& at, float winds, float alpha, float second, float detailvis,
@@ -312,9 +326,7 @@ void SetTreeModel(const TreeModelLocations& at, float winds, float alpha, float 
     float windrot[2];
     TreeWindRot(wind.rotx, windrot);
     glUniform2fv(at.windrot, 1, windrot);
-    glUniform1f(at.modyf, Modyf(mnoznik));
-    glUniform1f(at.sunpower, SunPower(SunProfile::Ground, mnoznik, skyboxchange));
-    SetFog(at.fogcolors, at.fogcolors2, FogSetB(skyboxchange));
+    SetLight(at.light, SunProfile::Ground, FogSetB(skyboxchange));
     glUniform3fv(at.lpos, 1, lp);
     glUniform3f(at.alpha, alpha, second, detailvis);
     glUniform1f(at.treelodalpha1, static_cast<float>(treelodalpha1));
@@ -327,7 +339,6 @@ void SetTreeModel(const TreeModelLocations& at, float winds, float alpha, float 
     glUniform4f(at.pos, x, y, z, 0);
     glUniform3f(at.rot, srot, crot, scale);
     glUniform3f(at.cam, cam.x, cam.y, cam.z);
-    glUniform1f(at.fogscale, FogScale(raindensity));
 }
 
 }  // namespace
@@ -337,14 +348,14 @@ void useTreeModel(float winds, float alpha, float second, float detailvis, float
     if (!Use(fx_treemodel))
         return;
     const TreeModelLocations at = {
-        g_shader_TreeModel_modyf,        g_shader_TreeModel_sunpower,    g_shader_TreeModel_fogcolors,
-        g_shader_TreeModel_fogcolors2,   g_shader_TreeModel_fogscale,    g_shader_TreeModel_wind,
-        g_shader_TreeModel_windstrength, g_shader_TreeModel_lpos,        g_shader_TreeModel_windrot,
-        g_shader_TreeModel_alpha,        g_shader_TreeModel_pos,         g_shader_TreeModel_rot,
-        g_shader_TreeModel_treelodalpha1, g_shader_TreeModel_ShadowPower, g_shader_TreeModel_stex,
-        g_shader_TreeModel_far_d,        g_shader_TreeModel_shadowsize,  g_shader_TreeModel_texscale,
-        g_shader_TreeModel_windxy,       g_shader_TreeModel_shadowscale, g_shader_TreeModel_texturescale,
-        g_shader_TreeModel_cam};
+        {g_shader_TreeModel_sunpower, g_shader_TreeModel_fogcolors, g_shader_TreeModel_fogcolors2,
+         g_shader_TreeModel_fogscale, g_shader_TreeModel_modyf},
+        g_shader_TreeModel_wind, g_shader_TreeModel_windstrength, g_shader_TreeModel_lpos,
+        g_shader_TreeModel_windrot, g_shader_TreeModel_alpha, g_shader_TreeModel_pos,
+        g_shader_TreeModel_rot, g_shader_TreeModel_treelodalpha1, g_shader_TreeModel_ShadowPower,
+        g_shader_TreeModel_stex, g_shader_TreeModel_far_d, g_shader_TreeModel_shadowsize,
+        g_shader_TreeModel_texscale, g_shader_TreeModel_windxy, g_shader_TreeModel_shadowscale,
+        g_shader_TreeModel_texturescale, g_shader_TreeModel_cam};
     SetTreeModel(at, winds, alpha, second, detailvis, shadow, x, y, z, srot, crot, scale);
     glUniform3fv(g_shader_TreeModel_trcol, 1, kTreeColour);
 }
@@ -354,14 +365,14 @@ void useTreeBarkModel(float winds, float alpha, float second, float detailvis, f
     if (!Use(fx_treebarkmodel))
         return;
     const TreeModelLocations at = {
-        g_shader_TreeBarkModel_modyf,        g_shader_TreeBarkModel_sunpower,    g_shader_TreeBarkModel_fogcolors,
-        g_shader_TreeBarkModel_fogcolors2,   g_shader_TreeBarkModel_fogscale,    g_shader_TreeBarkModel_wind,
-        g_shader_TreeBarkModel_windstrength, g_shader_TreeBarkModel_lpos,        g_shader_TreeBarkModel_windrot,
-        g_shader_TreeBarkModel_alpha,        g_shader_TreeBarkModel_pos,         g_shader_TreeBarkModel_rot,
-        g_shader_TreeBarkModel_treelodalpha1, g_shader_TreeBarkModel_ShadowPower, g_shader_TreeBarkModel_stex,
-        g_shader_TreeBarkModel_far_d,        g_shader_TreeBarkModel_shadowsize,  g_shader_TreeBarkModel_texscale,
-        g_shader_TreeBarkModel_windxy,       g_shader_TreeBarkModel_shadowscale, g_shader_TreeBarkModel_texturescale,
-        g_shader_TreeBarkModel_cam};
+        {g_shader_TreeBarkModel_sunpower, g_shader_TreeBarkModel_fogcolors, g_shader_TreeBarkModel_fogcolors2,
+         g_shader_TreeBarkModel_fogscale, g_shader_TreeBarkModel_modyf},
+        g_shader_TreeBarkModel_wind, g_shader_TreeBarkModel_windstrength, g_shader_TreeBarkModel_lpos,
+        g_shader_TreeBarkModel_windrot, g_shader_TreeBarkModel_alpha, g_shader_TreeBarkModel_pos,
+        g_shader_TreeBarkModel_rot, g_shader_TreeBarkModel_treelodalpha1, g_shader_TreeBarkModel_ShadowPower,
+        g_shader_TreeBarkModel_stex, g_shader_TreeBarkModel_far_d, g_shader_TreeBarkModel_shadowsize,
+        g_shader_TreeBarkModel_texscale, g_shader_TreeBarkModel_windxy, g_shader_TreeBarkModel_shadowscale,
+        g_shader_TreeBarkModel_texturescale, g_shader_TreeBarkModel_cam};
     SetTreeModel(at, winds, alpha, second, detailvis, shadow, x, y, z, srot, crot, scale);
 }
 
@@ -457,10 +468,9 @@ void useRotor(float* matrix) {
         return;
     SetMatrixUniform(g_shader_rotor_modelview, matrix);
     glUniform1f(g_shader_rotor_fog2, fogdens2);
-    glUniform1f(g_shader_rotor_sunpower, SunPower(SunProfile::Bright, mnoznik, skyboxchange));
-    SetFog(g_shader_rotor_fogcolors, g_shader_rotor_fogcolors2, FogSetA(skyboxchange));
-    glUniform1f(g_shader_rotor_fogscale, FogScale(raindensity));
-    glUniform1f(g_shader_rotor_modyf, Modyf(mnoznik));
+    SetLight({g_shader_rotor_sunpower, g_shader_rotor_fogcolors, g_shader_rotor_fogcolors2,
+              g_shader_rotor_fogscale, g_shader_rotor_modyf},
+             SunProfile::Bright, FogSetA(skyboxchange));
 }
 
 void useHeli(float* matrix, float mirror, float env, float shadow, float b4r, float refr) {
@@ -471,10 +481,9 @@ void useHeli(float* matrix, float mirror, float env, float shadow, float b4r, fl
     glUniform2f(g_shader_heli_screenwh, static_cast<float>(scwidth), static_cast<float>(scheight));
     glUniform4fv(g_shader_heli_lightpos, 1, lp);
     glUniform1f(g_shader_heli_fog2, fogdens2);
-    glUniform1f(g_shader_heli_sunpower, SunPower(SunProfile::Bright, mnoznik, skyboxchange));
-    SetFog(g_shader_heli_fogcolors, g_shader_heli_fogcolors2, FogSetA(skyboxchange));
-    glUniform1f(g_shader_heli_fogscale, FogScale(raindensity));
-    glUniform1f(g_shader_heli_modyf, Modyf(mnoznik));
+    SetLight({g_shader_heli_sunpower, g_shader_heli_fogcolors, g_shader_heli_fogcolors2,
+              g_shader_heli_fogscale, g_shader_heli_modyf},
+             SunProfile::Bright, FogSetA(skyboxchange));
     glUniform1f(g_shader_heli_mirror, mirror);
     glUniform1f(g_shader_heli_envex, env);
     glUniform1f(g_shader_heli_shadowpower, Gate(shadow));
@@ -488,9 +497,10 @@ void useCockpit(float refl, float posy, float /*shadow*/, float refr) {
         return;
     glUniform4fv(g_shader_cockpit_lightpos, 1, lp);
     glUniform1f(g_shader_cockpit_fog2, fogdens2);
-    SetFog(g_shader_cockpit_fogcolors, g_shader_cockpit_fogcolors2, FogSetA(skyboxchange));
-    glUniform1f(g_shader_cockpit_fogscale, FogScale(raindensity));
-    glUniform1f(g_shader_cockpit_modyf, Modyf(mnoznik));
+    // The cockpit takes no sun power; the profile goes unused.
+    SetLight({kNoUniform, g_shader_cockpit_fogcolors, g_shader_cockpit_fogcolors2, g_shader_cockpit_fogscale,
+              g_shader_cockpit_modyf},
+             SunProfile::Bright, FogSetA(skyboxchange));
     glUniform1f(g_shader_cockpit_mirror, refl);
     glUniform1f(g_shader_cockpit_glassenv, CockpitGlassEnv(skyboxchange));
     // The cockpit takes no cascaded shadows, whatever the caller asks.
@@ -506,10 +516,9 @@ void useRope(float* matrix, float mirror, float shadow, float refr) {
     glUniform1f(g_shader_rope_shadowsize, zav_cascaded_shadow.m_far);
     SetMatrixUniform(g_shader_rope_modelview, matrix);
     glUniform1f(g_shader_rope_fog2, fogdens2);
-    glUniform1f(g_shader_rope_sunpower, SunPower(SunProfile::Bright, mnoznik, skyboxchange));
-    SetFog(g_shader_rope_fogcolors, g_shader_rope_fogcolors2, FogSetA(skyboxchange));
-    glUniform1f(g_shader_rope_fogscale, FogScale(raindensity));
-    glUniform1f(g_shader_rope_modyf, Modyf(mnoznik));
+    SetLight({g_shader_rope_sunpower, g_shader_rope_fogcolors, g_shader_rope_fogcolors2,
+              g_shader_rope_fogscale, g_shader_rope_modyf},
+             SunProfile::Bright, FogSetA(skyboxchange));
     glUniform1f(g_shader_rope_mirror, mirror);
     glUniform1f(g_shader_rope_shadowpower, Gate(shadow));
     glUniform1f(g_shader_rope_refr, refr);
@@ -522,10 +531,9 @@ void useModel(float* matrix, float mirror, float env, float shadow, float b4r, f
     SetMatrixUniform(g_shader_model_modelview, matrix);
     glUniform3fv(g_shader_model_lightpos, 1, lp);
     glUniform1f(g_shader_model_param, 0);
-    glUniform1f(g_shader_model_sunpower, SunPower(SunProfile::Ship, mnoznik, skyboxchange));
-    SetFog(g_shader_model_fogcolors, g_shader_model_fogcolors2, FogSetA(skyboxchange));
-    glUniform1f(g_shader_model_fogscale, FogScale(raindensity));
-    glUniform1f(g_shader_model_modyf, Modyf(mnoznik));
+    SetLight({g_shader_model_sunpower, g_shader_model_fogcolors, g_shader_model_fogcolors2,
+              g_shader_model_fogscale, g_shader_model_modyf},
+             SunProfile::Ship, FogSetA(skyboxchange));
     glUniform1f(g_shader_model_mirror, mirror);
     glUniform1f(g_shader_model_envex, env);
     glUniform1f(g_shader_model_ShadowPower, Gate(shadow));
@@ -543,10 +551,9 @@ void useMan(float refl, float posy, float shadow, float refr) {
     if (!Use(fx_man))
         return;
     glUniform4fv(g_shader_man_lightpos, 1, lp);
-    glUniform1f(g_shader_man_sunpower, SunPower(SunProfile::Person, mnoznik, skyboxchange));
-    SetFog(g_shader_man_fogcolors, g_shader_man_fogcolors2, FogSetA(skyboxchange));
-    glUniform1f(g_shader_man_fogscale, FogScale(raindensity));
-    glUniform1f(g_shader_man_modyf, Modyf(mnoznik));
+    SetLight({g_shader_man_sunpower, g_shader_man_fogcolors, g_shader_man_fogcolors2,
+              g_shader_man_fogscale, g_shader_man_modyf},
+             SunProfile::Person, FogSetA(skyboxchange));
     glUniform1f(g_shader_man_mirror, refl);
     glUniform1f(g_shader_man_ShadowPower, Gate(shadow));
     glUniform1f(g_shader_man_refr, refr);
@@ -566,10 +573,9 @@ void useModel(float param, float mirror, float env, float* lpas) {
     SetMatrixUniform(g_shader_model_modelview, modelview);
     glUniform3fv(g_shader_model_lightpos, 1, lpas);
     glUniform1f(g_shader_model_param, param);
-    glUniform1f(g_shader_model_sunpower, SunPower(SunProfile::Bright, mnoznik, skyboxchange));
-    SetFog(g_shader_model_fogcolors, g_shader_model_fogcolors2, FogSetA(skyboxchange));
-    glUniform1f(g_shader_model_fogscale, FogScale(raindensity));
-    glUniform1f(g_shader_model_modyf, Modyf(mnoznik));
+    SetLight({g_shader_model_sunpower, g_shader_model_fogcolors, g_shader_model_fogcolors2,
+              g_shader_model_fogscale, g_shader_model_modyf},
+             SunProfile::Bright, FogSetA(skyboxchange));
     glUniform1f(g_shader_model_mirror, mirror);
     glUniform1f(g_shader_model_envex, env);
     glUniform1f(g_shader_model_glassenv, 2);
