@@ -364,7 +364,7 @@ std::string MissionVoicePath(bool success);
 // slot SFX_LEKTOR, releasing the voice before it.
 void PlayLectorForMissionPart(bool success);
 
-// ==== base workstation (missions/missions.cpp) ===========================================
+// ==== base workstation (missions/missions_check.cpp) ===========================================
 
 // The base's workstation, set by the model list's "#workstation".
 extern dVector g_workstation;
@@ -567,7 +567,7 @@ void ZAV_ResetPlaneObject(ZAV_PlaneObject* plane_object);  // rebuilt and its co
 void ZAV_FreePlaneObject(ZAV_PlaneObject* plane_object);   // everything it owns released
 void ZAV_FirstClearPlaneObject(ZAV_PlaneObject* plane_object);
 
-// ==== airplane flight model (missions/airplane_flight.cpp) ===============================
+// ==== airplane flight model (flight/airplane_flight.cpp) ===============================
 
 #define PLANE_CRASH_IMPULSE 400.0f  // a harder contact wrecks the airplane
 
@@ -592,7 +592,7 @@ float GetCollisionPower(ZAV_PhysicRigid* test_object);
 // Some contact in the world involves a hinged part's body (a wheel touches).
 bool ZAV_PhysicTestCollision(btDynamicsWorld* world, ZAV_PlaneObject* plane_object);
 
-// ==== airplane camera and drawing (missions/airplane_camera.cpp) =========================
+// ==== airplane camera and drawing (flight/airplane_camera.cpp) =========================
 
 #define PLANE_CAMERA_VIEWS 7
 extern int g_camera_view;     // 0..6

@@ -30,6 +30,11 @@
 #include "world/buildings.h"
 #include "world/terrain.h"
 
+// The base's workstation and the shell's "in a mission" flag: the check and
+// the level start set the flag, the map and the mission HUD show the workstation.
+dVector g_workstation(0, 0, 0, 0);
+bool czywmisji = false;
+
 namespace {
 
 constexpr unsigned int kCheckInterval = 1000;  // ms; the check runs once more than this has passed
