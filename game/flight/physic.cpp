@@ -1,10 +1,26 @@
 // The one physics world of the game, its stepping, and the fade-covered game
 // actions: whatever would visibly jump (boarding, hooking a load, finishing a
 // mission part) is asked for as an action and runs while the screen is black.
-#include "physic.h"
+#include "flight/actor.h"
+#include "flight/airplane.h"
+#include "flight/building_physics.h"
+#include "flight/flight.h"
+#include "flight/geometry.h"
+#include "flight/physics.h"
+#include "flight/player.h"
+#include "flight/rope.h"
+#include "flight/ships.h"
+#include "flight/vehicles.h"
+#include "math/dMatrix.h"
+#include "math/dVector.h"
+#include "missions/airplane.h"
+#include "missions/dlc.h"
+#include "missions/missions.h"
+#include "model/zav_ms3d_model.h"
 #include "shell/calculates.h"
 #include "shell/camera.h"
 #include "shell/clock.h"
+#include "shell/fade.h"
 #include "shell/models.h"
 #include "shell/shell.h"
 #include "shell/sounds.h"
@@ -23,7 +39,6 @@
 #include <GL/glu.h>
 
 #include "main.h"
-#include "missions.h"
 #include "physics/GLDebugDrawer.h"
 #include "physics/GL_ShapeDrawer.h"
 #include "physics/zav_physic.h"
