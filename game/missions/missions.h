@@ -203,6 +203,8 @@ void Mission(bool);
 // one target of several.
 void MissionPartComplette();
 void MissionPartStep();
+// A mission with parts runs (its current part may lie past the last one).
+bool MissionHasParts();
 // Marks the running mission failed, with its dialog and jingle.
 void MissionFailed();
 // A shown person too near the hull dies and the mission fails; true when the

@@ -2,8 +2,6 @@
 // owner registered runs, the picture comes back.
 #pragma once
 
-// ==== physics world and fade actions (flight/physic.cpp) ===============================
-
 // The fade that covers a game action: the screen goes black, the action runs,
 // the picture comes back.
 extern float g_game_fade;            // opacity of the fade quad, 0 clear .. 1 black
@@ -26,6 +24,14 @@ extern unsigned int g_game_fade_texture;  // a captured frame shown instead of b
 #define GFA_MISSION_PART_STEP 10
 #define GFA_HELI_DEROTATE 11
 #define GFA_HELI_CINEMATIC_OFF 12
+#define GFA_ACTION_MAX 13  // one past the last action
+
+// What an action does at full black; `step` is the frame length the actions
+// that move bodies use.
+using GameFadeAction = void (*)(float step);
+// The owner of an action hands its handler over once, before the game runs;
+// a later registration replaces an earlier one, and null takes it back.
+void GameFadeRegisterAction(int action, GameFadeAction handler);
 
 // Asks for a game action: the fade turns (or goes on) to black from where it
 // stands and the action replaces any pending one.
@@ -33,5 +39,6 @@ void GameFadeRequest(int action);
 // One pass of the fade machine, as UpdatePhysic runs it outside edit mode;
 // `step` is the frame length the actions that move bodies use.
 void GameFadeUpdate(float step);
-// Runs the handler of one action at full black.
+// Runs the handler the owner of an action registered; an action nobody owns
+// does nothing.
 void GameFadeRunAction(int action, float step);
