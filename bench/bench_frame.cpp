@@ -47,12 +47,13 @@
 #include <vector>
 
 #include "core/zav.h"
+#include "flight/flight.h"
 #include "game_harness.h"
 #include "game_start.h"
 #include "main.h"
+#include "math/dMatrix.h"
 #include "math/dVector.h"
 #include "model/zav_ms3d_model.h"
-#include "physic.h"
 #include "physics/zav_physic.h"
 #include "shell/calculates.h"
 #include "shell/camera.h"

@@ -17,9 +17,10 @@
 #include <vector>
 
 #include "core/zav.h"
+#include "flight/building_physics.h"
+#include "flight/physics.h"
 #include "gl/zav_gl.h"
 #include "model/zav_ms3d_model.h"
-#include "physic.h"
 #include "program_folder.h"
 #include "shell/loading.h"
 #include "shell/settings.h"

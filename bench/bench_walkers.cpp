@@ -22,10 +22,12 @@
 #include <vector>
 
 #include "core/zav.h"
-#include "main.h"
-#include "missions.h"
+#include "flight/actor.h"
+#include "flight/physics.h"
+#include "flight/vehicles.h"
+#include "missions/missions.h"
+#include "missions/walkers.h"
 #include "ms3d_load.h"
-#include "physic.h"
 #include "physic_fixtures.h"
 #include "physics/zav_physic.h"
 #include "program_folder.h"

@@ -47,12 +47,12 @@
 #include <vector>
 
 #include "core/zav.h"
+#include "flight/physics.h"
 #include "gl/zav_cascadedshadow.h"
 #include "gl/zav_gl.h"
 #include "image/zav_image.h"
 #include "math/dVector.h"
 #include "model/zav_ms3d_model.h"
-#include "physic.h"
 #include "physics/zav_physic.h"
 #include "program_folder.h"
 #include "shell/camera.h"

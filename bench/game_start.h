@@ -13,9 +13,10 @@
 #include <fstream>
 #include <string>
 
+#include "flight/flight.h"
 #include "main.h"
-#include "physic.h"
 #include "shell/daylight.h"
+#include "shell/fade.h"
 #include "shell/profiles.h"
 #include "shell/shell.h"
 

@@ -4,10 +4,13 @@
 #include <cstdlib>
 #include <string>
 
+#include "flight/actor.h"
 #include "gui_controls.h"
 #include "main.h"
-#include "missions.h"
-#include "physic.h"
+#include "math/dMatrix.h"
+#include "math/dVector.h"
+#include "missions/walkers.h"
+#include "model/zav_ms3d_model.h"
 #include "shell/texts.h"
 
 namespace {

@@ -9,8 +9,13 @@
 #include <cmath>
 
 #include "core/zav_keyboard.h"
+#include "flight/fire.h"
+#include "flight/flight.h"
+#include "flight/physics.h"
 #include "main.h"
-#include "physic.h"
+#include "math/dMatrix.h"
+#include "math/dVector.h"
+#include "model/zav_ms3d_model.h"
 #include "physics/zav_physic.h"
 #include "physics/zav_physicpick.h"
 #include "shell/camera.h"

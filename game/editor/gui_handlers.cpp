@@ -11,10 +11,13 @@
 #include <filesystem>
 #include <string>
 
+#include "flight/actor.h"
+#include "flight/joint_lights.h"
+#include "flight/physics.h"
 #include "gui_controls.h"
 #include "main.h"
-#include "missions.h"
-#include "physic.h"
+#include "missions/missions.h"
+#include "missions/walkers.h"
 #include "shell/font.h"
 #include "shell/log.h"
 #include "shell/profiles.h"

@@ -5,9 +5,13 @@
 #include <string>
 
 #include "core/zav_keyboard.h"
+#include "flight/physics.h"
+#include "flight/player.h"
 #include "main.h"
-#include "missions.h"
-#include "physic.h"
+#include "math/dMatrix.h"
+#include "math/dVector.h"
+#include "missions/walkers.h"
+#include "model/zav_ms3d_model.h"
 #include "physics/zav_physic.h"
 #include "shell/calculates.h"
 #include "shell/input.h"

@@ -1,9 +1,9 @@
 // Small geometry helpers of the flight code and its neighbours: mapping
 // values into and out of a range, distances, view culling of a placed model,
 // and the corners of a box.
+#include "flight/geometry.h"
 #include "math/dMatrix.h"
 #include "math/dVector.h"
-#include "physic.h"
 #include "shell/calculates.h"
 #include "shell/shell.h"
 

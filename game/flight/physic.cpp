@@ -1,10 +1,26 @@
-// The one physics world of the game, its stepping, and the fade-covered game
-// actions: whatever would visibly jump (boarding, hooking a load, finishing a
-// mission part) is asked for as an action and runs while the screen is black.
-#include "physic.h"
+// The one physics world of the game, its stepping, and the helicopter's and
+// the level's fade-covered actions (boarding, hooking a load, the level start),
+// which run while the screen is black.
+#include "flight/actor.h"
+#include "flight/airplane.h"
+#include "flight/building_physics.h"
+#include "flight/flight.h"
+#include "flight/geometry.h"
+#include "flight/physics.h"
+#include "flight/player.h"
+#include "flight/rope.h"
+#include "flight/ships.h"
+#include "flight/vehicles.h"
+#include "math/dMatrix.h"
+#include "math/dVector.h"
+#include "missions/airplane.h"
+#include "missions/dlc.h"
+#include "missions/missions.h"
+#include "model/zav_ms3d_model.h"
 #include "shell/calculates.h"
 #include "shell/camera.h"
 #include "shell/clock.h"
+#include "shell/fade.h"
 #include "shell/models.h"
 #include "shell/shell.h"
 #include "shell/sounds.h"
@@ -23,7 +39,6 @@
 #include <GL/glu.h>
 
 #include "main.h"
-#include "missions.h"
 #include "physics/GLDebugDrawer.h"
 #include "physics/GL_ShapeDrawer.h"
 #include "physics/zav_physic.h"
@@ -43,13 +58,6 @@ GLDebugDrawer debugDrawer;
 GL_ShapeDrawer* m_shapeDrawer = nullptr;
 GLUquadric* g_quadratic = nullptr;
 float g_physic_time = 0;
-
-float g_game_fade = 0;
-char g_game_fade_status = 0;
-bool g_game_fade_done = false;
-float g_game_fade_speed = 0.05f;
-int g_game_fade_action = 0;
-unsigned int g_game_fade_texture = 0;
 
 float g_program_point_rad = 1.0f;
 int g_program_point_idle = 20;
@@ -262,56 +270,11 @@ void FreePhysic() {
     g_quadratic = nullptr;
 }
 
-// ---- the fade machine -----------------------------------------------------------------------------
-
-void GameFadeRequest(int action) {
-    g_game_fade_status = 1;
-    g_game_fade_speed = 0.05f;
-    g_game_fade_action = action;
-}
-
-void GameFadeUpdate(float step) {
-    if (!g_game_fade_done) {
-        if (g_game_fade_status == 1) {
-            g_game_fade += g_game_fade_speed * g_rt;
-            if (g_game_fade > 1) {
-                g_game_fade = 1;
-                g_game_fade_done = true;
-            }
-        } else if (g_game_fade_status == 2) {
-            g_game_fade -= g_game_fade_speed * g_rt;
-            if (g_game_fade < 0) {
-                g_game_fade = 0;
-                g_game_fade_done = true;
-            }
-        }
-    } else if (g_game_fade_status == 1) {
-        // Full black: the action runs unseen and the way back is plain black.
-        g_game_fade_status = 2;
-        GameFadeRunAction(g_game_fade_action, step);
-        g_game_fade_done = false;
-        g_game_fade_texture = 0;
-    } else {
-        g_game_fade_status = 0;
-        g_game_fade_done = false;
-        g_game_fade_texture = 0;
-    }
-    // The level start's action is taken in the first pass, whatever the
-    // phase: the level is prepared under the captured loading picture.
-    if (g_game_fade_action == GFA_GAME_START) {
-        g_game_fade_action = 0;
-        PrepareLevel();
-    }
-}
-
 // ---- the actions ----------------------------------------------------------------------------------
 
 namespace {
 
 btRigidBody* HullBody() { return g_helicopter.m_physic ? g_helicopter.m_physic->m_body : nullptr; }
-
-// A mission with parts runs (its current part may lie past the last one).
-bool MissionHasParts() { return g_mission.m_part && g_mission.m_part_max > 0; }
 
 // The placed-building index of a target's load in the current part, -1 when
 // there is no such part, target or building.
@@ -323,7 +286,8 @@ int CurrentTargetBuilding(int target) {
     return index >= 0 && index < MAXBUILDINGS ? index : -1;
 }
 
-// A person hung on the rope, cloned from actor source `source`.
+}  // namespace
+
 void HangActorOnRope(ZAV_Actor& actor, int source) {
     if (actor.m_used)
         actor.m_model.Unload();
@@ -333,6 +297,8 @@ void HangActorOnRope(ZAV_Actor& actor, int source) {
     actor.m_trash = false;
     ActorSetAnimation(&actor, ANIM_ROPE);
 }
+
+namespace {
 
 void ReleaseActor(ZAV_Actor& actor) {
     if (!actor.m_used)
@@ -508,48 +474,6 @@ void HeliRopeRescueOut() {
     ReleaseActor(g_helicopter.m_actor_victim);
 }
 
-// The victim the finished part handed over, on the rope.
-bool HangVictim() {
-    const int source = g_helicopter.m_actor_victim_index;
-    if (source < 0 || source >= ACTOR_SOURCE_MAX)
-        return false;
-    HangActorOnRope(g_helicopter.m_actor_victim, source);
-    g_helicopter.m_actor_victim_index = -1;
-    return true;
-}
-
-void MissionPartCompletteAction() {
-    if (!MissionHasParts())
-        return;
-    // Past the last part there is nothing of the part to clear up, but
-    // completing is still how the mission ends.
-    if (const game_missions_part_t* part = MissionCurrentPart()) {
-        if (part->m_remove_rope)
-            RopeDelete();
-        if (part->m_remove_object)
-            MissionRemoveObjects();
-        if (part->m_object_unreplace >= 0 && part->m_object_unreplace < OBJECT_REPLACE_MAX)
-            ObjectUnReplace(&g_mission.m_object_replace[part->m_object_unreplace]);
-    }
-    MissionPartComplette();
-    // The victim hangs on the hoist of the part that now runs.
-    if (HangVictim()) {
-        if (game_missions_part_t* next = MissionCurrentPart()) {
-            next->m_rope_type = 0;
-            SetRope(next->m_rope_type);
-        }
-    }
-}
-
-void MissionPartStepAction() {
-    if (!MissionHasParts())
-        return;
-    if (const game_missions_part_t* part = MissionCurrentPart(); part && part->m_remove_rope)
-        RopeDelete();
-    MissionPartStep();
-    HangVictim();
-}
-
 // Turns the helicopter level, facing away from the map centre with its right
 // axis to it, and moves it `step` units that way.
 void HeliDerotate(float step) {
@@ -573,20 +497,20 @@ void CinematicOff() {
     g_rot_y = 10;
 }
 
-}  // namespace
-
-void GameFadeRunAction(int action, float step) {
-    switch (action) {
-    case GFA_HELI_IN: HeliIn(); break;
-    case GFA_HELI_OUT: HeliOut(); break;
-    case GFA_HELI_ROPE_IN: HeliRopeIn(); break;
-    case GFA_HELI_ROPE_OUT: HeliRopeOut(); break;
-    case GFA_HELI_ROPE_RESCUE_IN: HeliRopeRescueIn(); break;
-    case GFA_HELI_ROPE_RESCUE_OUT: HeliRopeRescueOut(); break;
-    case GFA_MISSION_PART_COMPLETTE: MissionPartCompletteAction(); break;
-    case GFA_MISSION_PART_STEP: MissionPartStepAction(); break;
-    case GFA_HELI_DEROTATE: HeliDerotate(step); break;
-    case GFA_HELI_CINEMATIC_OFF: CinematicOff(); break;
-    default: break;
+// The helicopter's and the level's actions, in the fade machine before the
+// game runs; the mission parts' own actions are registered by the missions.
+struct FlightFadeActions {
+    FlightFadeActions() {
+        GameFadeRegisterAction(GFA_HELI_IN, [](float) { HeliIn(); });
+        GameFadeRegisterAction(GFA_HELI_OUT, [](float) { HeliOut(); });
+        GameFadeRegisterAction(GFA_HELI_ROPE_IN, [](float) { HeliRopeIn(); });
+        GameFadeRegisterAction(GFA_HELI_ROPE_OUT, [](float) { HeliRopeOut(); });
+        GameFadeRegisterAction(GFA_HELI_ROPE_RESCUE_IN, [](float) { HeliRopeRescueIn(); });
+        GameFadeRegisterAction(GFA_HELI_ROPE_RESCUE_OUT, [](float) { HeliRopeRescueOut(); });
+        GameFadeRegisterAction(GFA_GAME_START, [](float) { PrepareLevel(); });
+        GameFadeRegisterAction(GFA_HELI_DEROTATE, HeliDerotate);
+        GameFadeRegisterAction(GFA_HELI_CINEMATIC_OFF, [](float) { CinematicOff(); });
     }
-}
+} g_flight_fade_actions;
+
+}  // namespace

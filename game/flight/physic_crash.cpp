@@ -4,9 +4,13 @@
 #include <cmath>
 
 #include "core/zav.h"
-#include "main.h"
-#include "missions.h"
-#include "physic.h"
+#include "flight/airplane.h"
+#include "flight/flight.h"
+#include "flight/vehicles.h"
+#include "math/dVector.h"
+#include "missions/dlc.h"
+#include "missions/missions.h"
+#include "model/zav_ms3d_model.h"
 #include "physics/zav_physic.h"
 #include "physics/zav_physiccontrol.h"
 #include "shell/calculates.h"

@@ -6,14 +6,15 @@
 #include <BulletSoftBody/btSoftRigidDynamicsWorld.h>
 
 #include "core/zav.h"
+#include "flight/physics.h"
 #include "math/dMatrix.h"
 #include "math/dVector.h"
 #include "model/zav_ms3d_model.h"
-#include "physic.h"
 #include "physics/GLDebugDrawer.h"
 #include "physics/GL_ShapeDrawer.h"
 #include "physics/zav_physic.h"
 #include "shell/clock.h"
+#include "shell/fade.h"
 #include "shell/render.h"
 #include "shell/settings.h"
 #include "shell/shell.h"

@@ -7,8 +7,13 @@
 #include <BulletDynamics/ConstraintSolver/btHingeConstraint.h>
 #include <BulletSoftBody/btSoftRigidDynamicsWorld.h>
 
-#include "main.h"
-#include "physic.h"
+#include "flight/flight.h"
+#include "flight/physics.h"
+#include "flight/rope.h"
+#include "flight/vehicles.h"
+#include "math/dMatrix.h"
+#include "math/dVector.h"
+#include "model/zav_ms3d_model.h"
 #include "physics/zav_physic.h"
 #include "physics/zav_physiccontrol.h"
 #include "shell/camera.h"

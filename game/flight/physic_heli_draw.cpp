@@ -7,10 +7,14 @@
 
 #include <initializer_list>
 
+#include "flight/flight.h"
+#include "flight/player.h"
+#include "flight/rope.h"
+#include "flight/vehicles.h"
 #include "gl/zav_gl.h"
-#include "main.h"
-#include "missions.h"
-#include "physic.h"
+#include "math/dMatrix.h"
+#include "missions/dlc.h"
+#include "model/zav_ms3d_model.h"
 #include "physics/zav_physic.h"
 #include "shell/camera.h"
 #include "shell/models.h"

@@ -8,12 +8,14 @@
 #include <cmath>
 #include <cstdio>
 
+#include "flight/building_physics.h"
+#include "flight/geometry.h"
+#include "flight/joint_lights.h"
 #include "math/dMatrix.h"
 #include "math/dVector.h"
 #include "math/zav_matrix.h"
-#include "missions.h"
+#include "missions/walkers.h"
 #include "model/zav_ms3d_model.h"
-#include "physic.h"
 #include "physics/zav_physic.h"
 #include "shell/calculates.h"
 #include "shell/camera.h"

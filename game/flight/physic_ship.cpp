@@ -6,10 +6,11 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include "flight/physics.h"
+#include "flight/ships.h"
 #include "math/dMatrix.h"
 #include "math/dVector.h"
 #include "model/zav_ms3d_model.h"
-#include "physic.h"
 #include "physics/zav_physic.h"
 #include "physics/zav_physiccontrol.h"
 #include "shell/loading.h"

@@ -42,10 +42,11 @@
 
 #include <LinearMath/btVector3.h>
 
+#include "flight/flight.h"
+#include "flight/ships.h"
 #include "math/dMatrix.h"
-#include "missions.h"
+#include "missions/missions.h"
 #include "model/zav_ms3d_model.h"
-#include "physic.h"
 #include "shell/camera.h"
 
 // One ship of a snapshot.

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "core/zav.h"
-#include "physic.h"
+#include "flight/wind.h"
 #include "shell/clock.h"
 #include "shell/time_scale.h"
 

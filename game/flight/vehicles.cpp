@@ -7,8 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "main.h"
-#include "physic.h"
+#include "core/zav.h"
+#include "flight/flight.h"
+#include "flight/vehicles.h"
+#include "gl/zav_gl.h"
+#include "model/zav_ms3d_model.h"
 #include "shell/font.h"
 #include "shell/loading.h"
 #include "shell/log.h"

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "physic.h"
+#include "flight/flight.h"
 #include "shell/calculates.h"
 #include "shell/loading.h"
 #include "shell/profiles.h"

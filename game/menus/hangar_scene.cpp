@@ -12,9 +12,13 @@
 #include <ctime>
 #include <initializer_list>
 
+#include "flight/vehicles.h"
 #include "main.h"
-#include "missions.h"
-#include "physic.h"
+#include "math/dMatrix.h"
+#include "math/dVector.h"
+#include "missions/missions.h"
+#include "missions/walkers.h"
+#include "model/zav_ms3d_model.h"
 #include "shell/camera.h"
 #include "shell/daylight.h"
 #include "shell/loading.h"

@@ -29,7 +29,9 @@ void DrawHangarScene(const HangarEye& eye, int glowing);
 void SetHangarProjection(float aspect);
 void SetHangarView(const HangarEye& eye);
 
-#include "physic.h"
+#include "math/dMatrix.h"
+#include "missions/walkers.h"
+#include "model/zav_ms3d_model.h"
 
 // What the hub places and the scene draws (written only by the hub).
 extern dMatrix g_heli_matrix;             // the helicopter's place in the hangar

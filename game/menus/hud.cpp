@@ -7,9 +7,14 @@
 #include <cmath>
 #include <cstdio>
 
+#include "flight/airplane.h"
+#include "flight/flight.h"
+#include "flight/geometry.h"
+#include "flight/physics.h"
 #include "main.h"
-#include "missions.h"
-#include "physic.h"
+#include "math/dVector.h"
+#include "missions/dlc.h"
+#include "model/zav_ms3d_model.h"
 #include "physics/zav_physic.h"
 #include "shell/calculates.h"
 #include "shell/font.h"

@@ -6,9 +6,17 @@
 #include <cmath>
 #include <cstdio>
 
+#include "flight/airplane.h"
+#include "flight/flight.h"
+#include "flight/geometry.h"
+#include "flight/physics.h"
+#include "flight/player.h"
 #include "main.h"
-#include "missions.h"
-#include "physic.h"
+#include "math/dMatrix.h"
+#include "math/dVector.h"
+#include "missions/dlc.h"
+#include "missions/missions.h"
+#include "model/zav_ms3d_model.h"
 #include "physics/zav_physic.h"
 #include "shell/calculates.h"
 #include "shell/camera.h"

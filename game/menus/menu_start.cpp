@@ -8,11 +8,14 @@
 #include <cstdio>
 
 #include "core/zav.h"
+#include "flight/building_physics.h"
+#include "flight/flight.h"
+#include "flight/vehicles.h"
 #include "main.h"
-#include "missions.h"
-#include "physic.h"
+#include "missions/missions.h"
 #include "shell/camera.h"
 #include "shell/daylight.h"
+#include "shell/fade.h"
 #include "shell/font.h"
 #include "shell/loading.h"
 #include "shell/log.h"

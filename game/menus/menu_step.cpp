@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "main.h"
-#include "missions.h"
+#include "missions/missions.h"
 #include "shell/input.h"
 #include "shell/profiles.h"
 #include "shell/settings.h"

@@ -13,19 +13,19 @@
 #include "core/zav.h"
 #include "core/zav_lines.h"
 #include "core/zav_string.h"
+#include "flight/airplane.h"
+#include "flight/building_physics.h"
+#include "flight/physics.h"
 #include "math/dMatrix.h"
 #include "math/dVector.h"
-#include "missions.h"
+#include "missions/airplane.h"
+#include "missions/dlc.h"
 #include "model/zav_ms3d_model.h"
-#include "physic.h"
 #include "physics/zav_physic.h"
 #include "physics/zav_physiccontrol.h"
 #include "shell/log.h"
 #include "world/terrain.h"
 #include "world/world.h"
-
-ZAV_PlaneObject g_plane_object;
-ZAV_PhysicControlDefinition* g_physic_control_definition_plane = nullptr;
 
 namespace {
 

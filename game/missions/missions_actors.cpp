@@ -5,11 +5,13 @@
 #include <string>
 
 #include "core/zav.h"
+#include "flight/actor.h"
+#include "flight/flight.h"
+#include "flight/player.h"
 #include "gl/zav_gl.h"
 #include "math/dVector.h"
-#include "missions.h"
+#include "missions/missions.h"
 #include "model/zav_ms3d_model.h"
-#include "physic.h"
 #include "physics/zav_physic.h"
 #include "shell/calculates.h"
 #include "shell/camera.h"

@@ -14,13 +14,24 @@
 #include <btBulletDynamicsCommon.h>
 
 #include "core/zav.h"
+#include "flight/actor.h"
+#include "flight/fire.h"
+#include "flight/flight.h"
+#include "flight/geometry.h"
+#include "flight/physics.h"
+#include "flight/player.h"
+#include "flight/rope.h"
+#include "flight/vehicles.h"
 #include "gl/zav_gl.h"
 #include "main.h"
-#include "missions.h"
-#include "physic.h"
+#include "math/dVector.h"
+#include "missions/hud.h"
+#include "missions/missions.h"
+#include "model/zav_ms3d_model.h"
 #include "physics/zav_physic.h"
 #include "shell/calculates.h"
 #include "shell/clock.h"
+#include "shell/fade.h"
 #include "shell/font.h"
 #include "shell/input.h"
 #include "shell/profiles.h"
@@ -29,6 +40,11 @@
 #include "shell/time_scale.h"
 #include "world/buildings.h"
 #include "world/terrain.h"
+
+// The base's workstation and the shell's "in a mission" flag: the check and
+// the level start set the flag, the map and the mission HUD show the workstation.
+dVector g_workstation(0, 0, 0, 0);
+bool czywmisji = false;
 
 namespace {
 
@@ -543,6 +559,8 @@ void StartNextPart(int k) {
 
 }  // namespace
 
+bool MissionHasParts() { return g_mission.m_part && g_mission.m_part_max > 0; }
+
 void UpdateMission() {
     g_mission.m_dialog_time -= 0.2f * g_rt;
     if (g_mission.m_dialog_time < 0)
@@ -676,3 +694,62 @@ void MissionPartActorAnimation(int anim) {
         ActorSetAnimation(&a, played);
     });
 }
+
+// ---- the fade actions of the mission parts ---------------------------------------------------
+
+namespace {
+
+// The victim the finished part handed over, on the rope.
+bool HangVictim() {
+    const int source = g_helicopter.m_actor_victim_index;
+    if (source < 0 || source >= ACTOR_SOURCE_MAX)
+        return false;
+    HangActorOnRope(g_helicopter.m_actor_victim, source);
+    g_helicopter.m_actor_victim_index = -1;
+    return true;
+}
+
+// Part completion at full black: the part's rope, objects and building swap
+// are cleared up before the next part starts.
+void MissionPartCompletteAction() {
+    if (!MissionHasParts())
+        return;
+    // Past the last part there is nothing of the part to clear up, but
+    // completing is still how the mission ends.
+    if (const game_missions_part_t* part = MissionCurrentPart()) {
+        if (part->m_remove_rope)
+            RopeDelete();
+        if (part->m_remove_object)
+            MissionRemoveObjects();
+        if (part->m_object_unreplace >= 0 && part->m_object_unreplace < OBJECT_REPLACE_MAX)
+            ObjectUnReplace(&g_mission.m_object_replace[part->m_object_unreplace]);
+    }
+    MissionPartComplette();
+    // The victim hangs on the hoist of the part that now runs.
+    if (HangVictim()) {
+        if (game_missions_part_t* next = MissionCurrentPart()) {
+            next->m_rope_type = 0;
+            SetRope(next->m_rope_type);
+        }
+    }
+}
+
+void MissionPartStepAction() {
+    if (!MissionHasParts())
+        return;
+    if (const game_missions_part_t* part = MissionCurrentPart(); part && part->m_remove_rope)
+        RopeDelete();
+    MissionPartStep();
+    HangVictim();
+}
+
+// The fade machine runs the part completion and the step to the next target
+// at full black.
+struct MissionFadeActions {
+    MissionFadeActions() {
+        GameFadeRegisterAction(GFA_MISSION_PART_COMPLETTE, [](float) { MissionPartCompletteAction(); });
+        GameFadeRegisterAction(GFA_MISSION_PART_STEP, [](float) { MissionPartStepAction(); });
+    }
+} g_mission_fade_actions;
+
+}  // namespace

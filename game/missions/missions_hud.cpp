@@ -1,7 +1,20 @@
 // What the mission draws over the world: the target and door markers, the
 // base zone, the landing ring, the point-time bar, the dialog box and the
 // developer overlays.
-#include "missions.h"
+#include "core/zav.h"
+#include "flight/airplane.h"
+#include "flight/flight.h"
+#include "flight/geometry.h"
+#include "flight/physics.h"
+#include "flight/player.h"
+#include "flight/rope.h"
+#include "flight/vehicles.h"
+#include "math/dMatrix.h"
+#include "math/dVector.h"
+#include "missions/dlc.h"
+#include "missions/hud.h"
+#include "missions/missions.h"
+#include "model/zav_ms3d_model.h"
 #include "shell/calculates.h"
 #include "shell/camera.h"
 #include "shell/clock.h"
@@ -27,8 +40,6 @@
 
 #include <btBulletDynamicsCommon.h>
 
-#include "main.h"
-#include "physic.h"
 #include "physics/zav_physic.h"
 #include "physics/zav_physicragdoll.h"
 

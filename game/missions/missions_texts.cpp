@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "missions.h"
+#include "missions/missions.h"
 #include "shell/profiles.h"
 #include "shell/settings.h"
 #include "shell/sounds.h"

@@ -13,8 +13,8 @@
 #include <strings.h>
 
 #include "core/zav_string.h"
-#include "missions.h"
-#include "physic.h"
+#include "flight/actor.h"
+#include "missions/walkers.h"
 #include "shell/log.h"
 #include "sys_files.h"
 

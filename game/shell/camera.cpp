@@ -4,9 +4,17 @@
 
 #include <cmath>
 
-#include "main.h"
-#include "missions.h"
-#include "physic.h"
+#include "core/zav.h"
+#include "flight/airplane.h"
+#include "flight/flight.h"
+#include "flight/physics.h"
+#include "flight/player.h"
+#include "flight/vehicles.h"
+#include "math/dMatrix.h"
+#include "math/dVector.h"
+#include "missions/dlc.h"
+#include "missions/missions.h"
+#include "model/zav_ms3d_model.h"
 #include "physics/zav_physic.h"
 #include "shell/calculates.h"
 #include "shell/camera.h"

@@ -16,7 +16,7 @@
 
 #include "gl/zav_gl.h"
 #include "main.h"
-#include "missions.h"
+#include "missions/missions.h"
 #include "shell/clock.h"
 #include "shell/font.h"
 #include "shell/loading.h"

@@ -5,8 +5,8 @@
 
 #include "core/zav.h"
 #include "core/zav_keyboard.h"
+#include "flight/flight.h"
 #include "gl/zav_gl.h"
-#include "physic.h"
 #include "shell/loading.h"
 #include "shell/shell.h"
 #include "sound/zav_sound_openal.h"

@@ -13,10 +13,19 @@
 #include <ctime>
 #include <string>
 
+#include "flight/actor.h"
+#include "flight/flight.h"
+#include "flight/joint_lights.h"
+#include "flight/physics.h"
+#include "flight/ships.h"
+#include "flight/vehicles.h"
 #include "image/zav_image.h"
 #include "main.h"
-#include "missions.h"
-#include "physic.h"
+#include "math/dMatrix.h"
+#include "missions/dlc.h"
+#include "missions/missions.h"
+#include "missions/walkers.h"
+#include "model/zav_ms3d_model.h"
 #include "physics/zav_physic.h"
 #include "shell/calculates.h"
 #include "shell/camera.h"

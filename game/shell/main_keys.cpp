@@ -8,9 +8,15 @@
 #include <cmath>
 
 #include "core/zav_keyboard.h"
+#include "flight/airplane.h"
+#include "flight/building_physics.h"
+#include "flight/flight.h"
+#include "flight/vehicles.h"
 #include "main.h"
-#include "missions.h"
-#include "physic.h"
+#include "math/dVector.h"
+#include "missions/dlc.h"
+#include "missions/missions.h"
+#include "model/zav_ms3d_model.h"
 #include "shell/camera.h"
 #include "shell/clock.h"
 #include "shell/daylight.h"

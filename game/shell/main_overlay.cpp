@@ -8,9 +8,15 @@
 #include <cstdio>
 
 #include "core/zav_keyboard.h"
+#include "flight/airplane.h"
+#include "flight/flight.h"
+#include "flight/physics.h"
 #include "main.h"
-#include "missions.h"
-#include "physic.h"
+#include "math/dMatrix.h"
+#include "math/dVector.h"
+#include "missions/dlc.h"
+#include "missions/hud.h"
+#include "model/zav_ms3d_model.h"
 #include "physics/zav_physic.h"
 #include "shell/camera.h"
 #include "shell/clock.h"

@@ -2,9 +2,12 @@
 // and the text of each step with the player's own bindings in it.
 #include <cstdio>
 
+#include "flight/flight.h"
+#include "flight/vehicles.h"
 #include "main.h"
-#include "missions.h"
-#include "physic.h"
+#include "math/dVector.h"
+#include "missions/hud.h"
+#include "model/zav_ms3d_model.h"
 #include "physics/zav_physic.h"
 #include "shell/input.h"
 #include "shell/profiles.h"

@@ -12,7 +12,7 @@
 #include "core/zav_endian.h"
 #include "core/zav_playerinput.h"
 #include "main.h"
-#include "missions.h"
+#include "missions/missions.h"
 #include "shell/calculates.h"
 #include "shell/input.h"
 #include "shell/loading.h"

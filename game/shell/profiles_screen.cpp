@@ -12,8 +12,9 @@
 
 #include "core/zav.h"
 #include "core/zav_keyboard.h"
+#include "flight/vehicles.h"
 #include "main.h"
-#include "missions.h"
+#include "missions/airplane.h"
 #include "shell/calculates.h"
 #include "shell/font.h"
 #include "shell/input.h"

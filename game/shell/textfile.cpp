@@ -9,8 +9,9 @@
 #include <vector>
 
 #include "core/zav.h"
+#include "flight/flight.h"
+#include "flight/player.h"
 #include "gl/zav_gl.h"
-#include "physic.h"
 #include "shell/log.h"
 #include "shell/profiles.h"
 #include "shell/settings.h"

@@ -3,7 +3,13 @@
 // animation and the three ways of drawing them.
 #include <GL/glew.h>
 
+#include "flight/building_physics.h"
+#include "flight/geometry.h"
+#include "flight/physics.h"
 #include "main.h"
+#include "math/dMatrix.h"
+#include "math/dVector.h"
+#include "model/zav_ms3d_model.h"
 #include "shell/calculates.h"
 #include "shell/camera.h"
 #include "shell/loading.h"
@@ -29,7 +35,6 @@
 #include <set>
 #include <vector>
 
-#include "physic.h"
 #include "physics/zav_physic.h"
 #include "sys_files.h"
 #include "world/buildings_file.h"

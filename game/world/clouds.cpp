@@ -8,7 +8,7 @@
 #include <cmath>
 
 #include "core/zav.h"
-#include "physic.h"
+#include "flight/wind.h"
 #include "shell/calculates.h"
 #include "shell/camera.h"
 #include "shell/clock.h"

@@ -9,10 +9,17 @@
 
 #include <algorithm>
 
-#include "main.h"
+#include "core/zav.h"
+#include "flight/airplane.h"
+#include "flight/flight.h"
+#include "flight/vehicles.h"
+#include "gl/zav_gl.h"
+#include "math/dMatrix.h"
+#include "math/dVector.h"
 #include "math/zav_matrix.h"
-#include "missions.h"
-#include "physic.h"
+#include "missions/dlc.h"
+#include "missions/missions.h"
+#include "model/zav_ms3d_model.h"
 #include "shell/camera.h"
 #include "shell/font.h"
 #include "shell/log.h"

@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "core/zav.h"
-#include "physic.h"
+#include "flight/wind.h"
 #include "shell/camera.h"
 #include "shell/render.h"
 #include "shell/textures.h"

@@ -7,8 +7,9 @@
 
 #include <cmath>
 
+#include "flight/flight.h"
+#include "flight/wind.h"
 #include "gl/zav_cascadedshadow.h"
-#include "physic.h"
 #include "shell/camera.h"
 #include "shell/clock.h"
 #include "shell/daylight.h"

@@ -27,7 +27,8 @@
 
 #include <cmath>
 
-#include "physic.h"
+#include "flight/physics.h"
+#include "flight/wind.h"
 #include "physics/zav_physic.h"
 #include "world/trees_internal.h"
 

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "core/zav.h"
-#include "physic.h"
+#include "flight/wind.h"
 #include "shell/camera.h"
 #include "shell/clock.h"
 #include "shell/textures.h"

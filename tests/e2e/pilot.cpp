@@ -5,11 +5,12 @@
 #include <cstdio>
 
 #include "core/zav_keyboard.h"
+#include "flight/flight.h"
+#include "flight/rope.h"
 #include "math/dMatrix.h"
 #include "math/dVector.h"
-#include "missions.h"
+#include "missions/missions.h"
 #include "model/zav_ms3d_model.h"
-#include "physic.h"
 #include "physics/zav_physic.h"
 #include "shell/texts.h"
 #include "world/buildings.h"

@@ -10,8 +10,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "missions.h"
-#include "physic.h"
+#include "flight/rope.h"
+#include "missions/missions.h"
 #include "scenario.h"
 #include "world/terrain.h"
 

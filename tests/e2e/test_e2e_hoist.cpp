@@ -10,7 +10,8 @@
 
 #include <cmath>
 
-#include "physic.h"
+#include "flight/flight.h"
+#include "flight/rope.h"
 #include "scenario.h"
 #include "world/terrain.h"
 

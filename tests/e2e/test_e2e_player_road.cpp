@@ -9,7 +9,7 @@
 #include <cmath>
 
 #include "game_run.h"
-#include "missions.h"
+#include "missions/missions.h"
 #include "scenario.h"
 
 namespace {

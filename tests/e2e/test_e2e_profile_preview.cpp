@@ -18,7 +18,7 @@
 #include "e2e_player.h"
 #include "first_screens.h"
 #include "main.h"
-#include "missions.h"
+#include "missions/missions.h"
 #include "shell/profiles.h"
 #include "sys_input.h"
 #include "test_support.h"

@@ -9,7 +9,7 @@
 
 #include <cmath>
 
-#include "missions.h"
+#include "missions/missions.h"
 #include "scenario.h"
 
 namespace {

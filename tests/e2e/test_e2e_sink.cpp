@@ -12,10 +12,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "flight/rope.h"
 #include "math/dVector.h"
-#include "missions.h"
+#include "missions/missions.h"
 #include "model/zav_ms3d_model.h"
-#include "physic.h"
 #include "physics/zav_physic.h"
 #include "scenario.h"
 #include "world/buildings.h"

@@ -13,7 +13,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "missions.h"
+#include "missions/missions.h"
 #include "scenario.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "missions.h"
+#include "missions/missions.h"
 #include "shell/texts.h"
 #include "text_mode.h"
 

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "missions.h"
-#include "physic.h"
+#include "flight/actor.h"
+#include "missions/missions.h"
 #include "shell/texts.h"
 #include "text_mode.h"
 

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
+#include "flight/building_physics.h"
 #include "model/zav_ms3d_model.h"
-#include "physic.h"
 #include "shell/loading.h"
 #include "shell/texts.h"
 #include "world/buildings.h"

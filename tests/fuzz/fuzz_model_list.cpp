@@ -4,7 +4,8 @@
 #include <cstdlib>
 
 #include "core/zav_lines.h"
-#include "physic.h"
+#include "flight/actor.h"
+#include "flight/ships.h"
 #include "shell/loading.h"
 #include "shell/models.h"
 

@@ -5,7 +5,8 @@
 #include <cstdlib>
 
 #include "core/zav_lines.h"
-#include "missions.h"
+#include "flight/airplane.h"
+#include "missions/airplane.h"
 #include "shell/texts.h"
 #include "text_mode.h"
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "flight/physic_snapshot.h"
-#include "missions.h"
+#include "missions/missions.h"
 #include "snapshot_level.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "missions.h"
+#include "missions/missions.h"
 #include "shell/profiles.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

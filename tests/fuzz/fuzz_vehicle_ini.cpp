@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "main.h"
+#include "flight/vehicles.h"
 #include "shell/texts.h"
 #include "text_mode.h"
 

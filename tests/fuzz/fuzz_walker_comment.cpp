@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "missions.h"
+#include "missions/walkers.h"
 #include "shell/texts.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

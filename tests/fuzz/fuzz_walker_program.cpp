@@ -9,8 +9,7 @@
 #include <new>
 #include <string>
 
-#include "missions.h"
-#include "physic.h"
+#include "missions/walkers.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 // manager, ship definitions are deleted and sound buffers freed.
 #pragma once
 
-#include "missions.h"
+#include "flight/ships.h"
+#include "missions/missions.h"
 #include "model/zav_ms3d_model.h"
-#include "physic.h"
 #include "physics/zav_physiccontrol.h"
 #include "shell/loading.h"
 #include "shell/models.h"

@@ -11,12 +11,15 @@
 #include <memory>
 #include <string>
 
-#include "main.h"
+#include "flight/flight.h"
+#include "flight/physics.h"
+#include "flight/vehicles.h"
+#include "model/zav_ms3d_model.h"
 #include "ms3d_load.h"
-#include "physic.h"
 #include "physic_fixtures.h"
 #include "physics/zav_physic.h"
 #include "physics/zav_physiccontrol.h"
+#include "shell/fade.h"
 #include "shell/models.h"
 #include "soft_physic_fixtures.h"
 #include "user_folder.h"

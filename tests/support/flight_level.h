@@ -12,10 +12,14 @@
 #include <memory>
 #include <string>
 
-#include "main.h"
-#include "missions.h"
+#include "flight/flight.h"
+#include "flight/physics.h"
+#include "flight/player.h"
+#include "flight/vehicles.h"
+#include "flight/wind.h"
+#include "missions/missions.h"
+#include "model/zav_ms3d_model.h"
 #include "ms3d_load.h"
-#include "physic.h"
 #include "physic_fixtures.h"
 #include "physics/zav_physic.h"
 #include "physics/zav_physiccontrol.h"

@@ -8,9 +8,11 @@
 #pragma once
 
 #include "core/zav.h"
+#include "flight/fire.h"
+#include "flight/flight.h"
+#include "flight/rope.h"
 #include "game_harness.h"
-#include "missions.h"
-#include "physic.h"
+#include "missions/hud.h"
 #include "shell/clock.h"
 #include "shell/input.h"
 #include "shell/shell.h"

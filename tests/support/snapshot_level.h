@@ -10,10 +10,13 @@
 
 #include <string>
 
-#include "main.h"
-#include "missions.h"
+#include "flight/flight.h"
+#include "flight/physics.h"
+#include "flight/player.h"
+#include "flight/ships.h"
+#include "flight/vehicles.h"
+#include "missions/missions.h"
 #include "ms3d_load.h"
-#include "physic.h"
 #include "physic_fixtures.h"
 #include "physics/zav_physic.h"
 #include "physics/zav_physiccontrol.h"

@@ -14,11 +14,16 @@
 #include <vector>
 
 #include "core/zav_keyboard.h"
+#include "flight/fire.h"
+#include "flight/physics.h"
 #include "main.h"
-#include "missions.h"
+#include "math/dMatrix.h"
+#include "math/dVector.h"
+#include "missions/missions.h"
+#include "missions/walkers.h"
+#include "model/zav_ms3d_model.h"
 #include "ms3d_arm.h"
 #include "ms3d_load.h"
-#include "physic.h"
 #include "physic_fixtures.h"
 #include "physics/zav_physic.h"
 #include "shell/models.h"

@@ -9,9 +9,13 @@
 #include <cstring>
 
 #include "core/zav_keyboard.h"
+#include "flight/flight.h"
+#include "flight/physics.h"
 #include "gl_window.h"
 #include "main.h"
-#include "physic.h"
+#include "math/dMatrix.h"
+#include "math/dVector.h"
+#include "model/zav_ms3d_model.h"
 #include "physics/zav_physic.h"
 #include "shell/camera.h"
 #include "shell/models.h"

@@ -7,9 +7,11 @@
 #include <string>
 
 #include "editor/gui_controls.h"
+#include "flight/physics.h"
 #include "main.h"
-#include "missions.h"
-#include "physic.h"
+#include "math/dVector.h"
+#include "missions/walkers.h"
+#include "model/zav_ms3d_model.h"
 #include "shell/shell.h"
 #include "sys_gui.h"
 #include "test_support.h"

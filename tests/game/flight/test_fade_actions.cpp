@@ -9,12 +9,20 @@
 #include <BulletSoftBody/btSoftRigidDynamicsWorld.h>
 #include <btBulletDynamicsCommon.h>
 
+#include "flight/flight.h"
+#include "flight/physics.h"
+#include "flight/player.h"
+#include "flight/rope.h"
+#include "flight/vehicles.h"
 #include "flight_fixtures.h"
 #include "main.h"
-#include "missions.h"
-#include "physic.h"
+#include "math/dMatrix.h"
+#include "math/dVector.h"
+#include "missions/missions.h"
+#include "model/zav_ms3d_model.h"
 #include "physics/zav_physic.h"
 #include "shell/camera.h"
+#include "shell/fade.h"
 #include "shell/shell.h"
 #include "shell/time_scale.h"
 #include "world/buildings.h"

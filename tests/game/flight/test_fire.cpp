@@ -11,11 +11,20 @@
 #include <string>
 #include <vector>
 
+#include "core/zav.h"
+#include "core/zav_playerinput.h"
+#include "flight/fire.h"
+#include "flight/flight.h"
+#include "flight/physics.h"
+#include "flight/rope.h"
+#include "flight/vehicles.h"
+#include "flight/wind.h"
 #include "flight_level.h"
 #include "game_harness.h"
-#include "main.h"
-#include "missions.h"
-#include "physic.h"
+#include "math/dMatrix.h"
+#include "math/dVector.h"
+#include "missions/missions.h"
+#include "model/zav_ms3d_model.h"
 #include "physics/zav_physic.h"
 #include "shell/clock.h"
 #include "shell/input.h"

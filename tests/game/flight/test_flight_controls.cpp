@@ -9,13 +9,17 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include "flight/flight.h"
+#include "flight/physics.h"
+#include "flight/player.h"
 #include "main.h"
+#include "math/dMatrix.h"
 #include "math/dVector.h"
 #include "model/zav_ms3d_model.h"
-#include "physic.h"
 #include "physics/zav_physic.h"
 #include "physics/zav_physiccontrol.h"
 #include "shell/clock.h"
+#include "shell/fade.h"
 #include "shell/input.h"
 #include "shell/settings.h"
 #include "shell/time_scale.h"

@@ -11,11 +11,15 @@
 #include <string>
 
 #include "core/zav_playerinput.h"
+#include "flight/flight.h"
+#include "flight/physics.h"
+#include "flight/player.h"
+#include "flight/vehicles.h"
 #include "main.h"
+#include "math/dMatrix.h"
 #include "math/dVector.h"
 #include "menus/hangar_rules.h"
 #include "model/zav_ms3d_model.h"
-#include "physic.h"
 #include "physics/zav_physic.h"
 #include "shell/camera.h"
 #include "shell/clock.h"

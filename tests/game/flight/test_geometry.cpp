@@ -4,12 +4,12 @@
 #include <cmath>
 #include <limits>
 
+#include "flight/geometry.h"
 #include "gl/zav_gl.h"
 #include "math/dMatrix.h"
 #include "math/dVector.h"
 #include "math_expect.h"
 #include "model/zav_ms3d_model.h"
-#include "physic.h"
 #include "shell/shell.h"
 
 namespace {

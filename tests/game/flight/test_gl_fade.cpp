@@ -14,12 +14,13 @@
 #include <vector>
 
 #include "core/zav.h"
+#include "flight/physics.h"
 #include "gl_window.h"
 #include "model/zav_ms3d_model.h"
-#include "physic.h"
 #include "physics/GL_ShapeDrawer.h"
 #include "physics/zav_physic.h"
 #include "shell/clock.h"
+#include "shell/fade.h"
 #include "shell/settings.h"
 #include "shell/shell.h"
 #include "shell/textures.h"

@@ -9,11 +9,14 @@
 #include <array>
 #include <string>
 
+#include "flight/flight.h"
+#include "flight/physics.h"
+#include "flight/player.h"
+#include "flight/vehicles.h"
 #include "gl_window.h"
-#include "main.h"
-#include "missions.h"
+#include "missions/dlc.h"
+#include "model/zav_ms3d_model.h"
 #include "ms3d_load.h"
-#include "physic.h"
 #include "physic_fixtures.h"
 #include "physics/zav_physiccontrol.h"
 #include "shell/camera.h"

@@ -10,12 +10,15 @@
 #include <string>
 #include <vector>
 
+#include "flight/joint_lights.h"
+#include "flight/vehicles.h"
 #include "gl_window.h"
 #include "in_folder.h"
-#include "main.h"
-#include "missions.h"
+#include "math/dMatrix.h"
+#include "math/dVector.h"
+#include "missions/walkers.h"
+#include "model/zav_ms3d_model.h"
 #include "ms3d_load.h"
-#include "physic.h"
 #include "physic_fixtures.h"
 #include "scene_target.h"
 #include "shell/camera.h"

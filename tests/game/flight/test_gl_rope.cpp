@@ -13,17 +13,21 @@
 #include <string>
 #include <vector>
 
+#include "flight/building_physics.h"
+#include "flight/flight.h"
+#include "flight/physics.h"
+#include "flight/rope.h"
 #include "gl_window.h"
 #include "in_folder.h"
 #include "math/dMatrix.h"
 #include "math/dVector.h"
-#include "missions.h"
+#include "missions/missions.h"
 #include "model/zav_ms3d_model.h"
 #include "ms3d_load.h"
-#include "physic.h"
 #include "physic_fixtures.h"
 #include "physics/zav_physic.h"
 #include "shell/clock.h"
+#include "shell/fade.h"
 #include "shell/models.h"
 #include "shell/textures.h"
 #include "shell/time_scale.h"

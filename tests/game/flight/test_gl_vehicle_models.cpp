@@ -2,12 +2,13 @@
 // the menu load them: which slots fill for how many add-ons.
 #include <gtest/gtest.h>
 
+#include "flight/flight.h"
+#include "flight/vehicles.h"
 #include "gl/zav_gl.h"
 #include "gl_window.h"
 #include "in_folder.h"
-#include "main.h"
+#include "model/zav_ms3d_model.h"
 #include "ms3d_load.h"
-#include "physic.h"
 #include "shell/models.h"
 #include "user_folder.h"
 

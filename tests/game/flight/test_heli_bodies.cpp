@@ -6,8 +6,12 @@
 
 #include <string>
 
-#include "main.h"
-#include "physic.h"
+#include "flight/flight.h"
+#include "flight/physics.h"
+#include "flight/vehicles.h"
+#include "math/dMatrix.h"
+#include "math/dVector.h"
+#include "model/zav_ms3d_model.h"
 #include "physic_fixtures.h"
 #include "physics/zav_physic.h"
 #include "physics/zav_physiccontrol.h"

@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "core/zav.h"
+#include "flight/joint_lights.h"
 #include "game_harness.h"
 #include "math/dVector.h"
 #include "model/zav_ms3d_model.h"
 #include "ms3d_load.h"
-#include "physic.h"
 #include "physic_fixtures.h"
 #include "shell/calculates.h"
 #include "shell/clock.h"

@@ -10,10 +10,12 @@
 #include <string>
 
 #include "angles.h"
+#include "flight/building_physics.h"
+#include "flight/physics.h"
+#include "flight/ships.h"
 #include "math/dMatrix.h"
 #include "math/dVector.h"
 #include "model/zav_ms3d_model.h"
-#include "physic.h"
 #include "physic_fixtures.h"
 #include "physics/zav_physic.h"
 #include "physics/zav_physiccontrol.h"

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "flight/flight.h"
+#include "flight/vehicles.h"
 #include "in_folder.h"
-#include "main.h"
-#include "physic.h"
 #include "physics/zav_physiccontrol.h"
 #include "shell/profiles.h"
 #include "shell/texts.h"

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "core/zav.h"
+#include "flight/wind.h"
 #include "game_harness.h"
-#include "physic.h"
 #include "shell/clock.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <BulletSoftBody/btSoftRigidDynamicsWorld.h>
 #include <btBulletDynamicsCommon.h>
 
-#include "physic.h"
+#include "flight/physics.h"
 
 namespace {
 

@@ -9,14 +9,18 @@
 #include <cstdint>
 #include <vector>
 
+#include "flight/flight.h"
+#include "flight/player.h"
 #include "flight_level.h"
 #include "game_harness.h"
 #include "gl_window.h"
 #include "in_folder.h"
 #include "main.h"
-#include "missions.h"
+#include "math/dMatrix.h"
+#include "math/dVector.h"
+#include "missions/missions.h"
+#include "model/zav_ms3d_model.h"
 #include "ms3d_load.h"
-#include "physic.h"
 #include "physics/zav_physic.h"
 #include "scene_target.h"
 #include "shell/daylight.h"

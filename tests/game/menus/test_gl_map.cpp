@@ -12,12 +12,16 @@
 #include <string>
 #include <vector>
 
+#include "flight/flight.h"
+#include "flight/physics.h"
+#include "flight/player.h"
 #include "gl_window.h"
 #include "in_folder.h"
 #include "main.h"
-#include "missions.h"
+#include "math/dVector.h"
+#include "missions/missions.h"
+#include "model/zav_ms3d_model.h"
 #include "ms3d_load.h"
-#include "physic.h"
 #include "physic_fixtures.h"
 #include "physics/zav_physic.h"
 #include "scene_target.h"

@@ -14,7 +14,7 @@
 #include "game_harness.h"
 #include "gl/zav_gl.h"
 #include "main.h"
-#include "missions.h"
+#include "missions/missions.h"
 #include "screen_test.h"
 #include "shell/input.h"
 #include "shell/loading.h"

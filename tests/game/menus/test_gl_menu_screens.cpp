@@ -11,7 +11,7 @@
 #include "booted_game.h"
 #include "core/zav_keyboard.h"
 #include "main.h"
-#include "missions.h"
+#include "missions/missions.h"
 #include "screen_compare.h"
 #include "shell/loading.h"
 #include "shell/profiles.h"

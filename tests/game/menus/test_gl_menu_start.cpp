@@ -11,10 +11,11 @@
 #include <vector>
 
 #include "booted_game.h"
+#include "flight/vehicles.h"
 #include "main.h"
-#include "missions.h"
-#include "physic.h"
+#include "missions/missions.h"
 #include "shell/daylight.h"
+#include "shell/fade.h"
 #include "shell/profiles.h"
 #include "shell/render.h"
 #include "shell/shell.h"

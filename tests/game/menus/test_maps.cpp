@@ -8,9 +8,11 @@
 #include <tuple>
 #include <vector>
 
+#include "flight/physics.h"
 #include "main.h"
-#include "missions.h"
-#include "physic.h"
+#include "math/dVector.h"
+#include "missions/missions.h"
+#include "model/zav_ms3d_model.h"
 #include "physic_fixtures.h"
 #include "physics/zav_physic.h"
 #include "shell/settings.h"

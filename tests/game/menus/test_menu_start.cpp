@@ -9,8 +9,8 @@
 
 #include "in_folder.h"
 #include "main.h"
-#include "missions.h"
-#include "physic.h"
+#include "missions/missions.h"
+#include "shell/fade.h"
 #include "shell/models.h"
 #include "shell/profiles.h"
 #include "test_support.h"

@@ -9,7 +9,7 @@
 
 #include "in_folder.h"
 #include "main.h"
-#include "missions.h"
+#include "missions/missions.h"
 #include "shell/input.h"
 #include "shell/profiles.h"
 #include "shell/settings.h"

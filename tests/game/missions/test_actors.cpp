@@ -11,12 +11,14 @@
 #include <string>
 
 #include "core/zav.h"
+#include "flight/actor.h"
+#include "flight/flight.h"
+#include "flight/player.h"
 #include "math/dVector.h"
-#include "missions.h"
+#include "missions/missions.h"
 #include "model/zav_ms3d_model.h"
 #include "ms3d_arm.h"
 #include "ms3d_load.h"
-#include "physic.h"
 #include "physic_fixtures.h"
 #include "physics/zav_physic.h"
 #include "shell/camera.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "in_folder.h"
-#include "missions.h"
+#include "missions/dlc.h"
 #include "shell/texts.h"
 #include "test_support.h"
 

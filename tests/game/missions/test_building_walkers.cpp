@@ -10,10 +10,12 @@
 #include <vector>
 
 #include "core/zav.h"
-#include "missions.h"
+#include "flight/physics.h"
+#include "missions/airplane.h"
+#include "missions/missions.h"
+#include "missions/walkers.h"
 #include "ms3d_arm.h"
 #include "ms3d_load.h"
-#include "physic.h"
 #include "physic_fixtures.h"
 #include "physics/zav_physic.h"
 #include "shell/models.h"

@@ -9,10 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "flight/airplane.h"
+#include "flight/physics.h"
+#include "flight/player.h"
 #include "gl_window.h"
-#include "missions.h"
+#include "missions/airplane.h"
+#include "missions/dlc.h"
 #include "ms3d_load.h"
-#include "physic.h"
 #include "physic_fixtures.h"
 #include "shell/camera.h"
 #include "shell/settings.h"

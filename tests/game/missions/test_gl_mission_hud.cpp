@@ -8,12 +8,16 @@
 #include <cmath>
 
 #include "core/zav_playerinput.h"
+#include "flight/flight.h"
+#include "flight/physics.h"
+#include "flight/player.h"
+#include "flight/rope.h"
 #include "gl_window.h"
 #include "math/dMatrix.h"
 #include "math/dVector.h"
-#include "missions.h"
+#include "missions/hud.h"
+#include "missions/missions.h"
 #include "model/zav_ms3d_model.h"
-#include "physic.h"
 #include "physics/zav_physic.h"
 #include "shell/camera.h"
 #include "shell/clock.h"

@@ -12,11 +12,15 @@
 #include <new>
 #include <string>
 
+#include "flight/actor.h"
+#include "flight/ships.h"
 #include "gl_window.h"
 #include "main.h"
-#include "missions.h"
+#include "math/dVector.h"
+#include "missions/missions.h"
+#include "missions/walkers.h"
+#include "model/zav_ms3d_model.h"
 #include "ms3d_load.h"
-#include "physic.h"
 #include "physic_fixtures.h"
 #include "physics/zav_physic.h"
 #include "shell/camera.h"

@@ -16,13 +16,16 @@
 #include <vector>
 
 #include "core/zav.h"
+#include "flight/building_physics.h"
+#include "flight/fire.h"
+#include "flight/flight.h"
+#include "flight/physics.h"
 #include "generated_scripts.h"
 #include "in_folder.h"
 #include "math/dMatrix.h"
 #include "math/dVector.h"
-#include "missions.h"
+#include "missions/missions.h"
 #include "model/zav_ms3d_model.h"
-#include "physic.h"
 #include "physic_fixtures.h"
 #include "physics/zav_physic.h"
 #include "shell/calculates.h"

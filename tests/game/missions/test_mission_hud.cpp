@@ -10,11 +10,15 @@
 #include <string>
 #include <vector>
 
+#include "flight/flight.h"
+#include "flight/physics.h"
+#include "flight/player.h"
+#include "flight/rope.h"
 #include "math/dMatrix.h"
 #include "math/dVector.h"
-#include "missions.h"
+#include "missions/hud.h"
+#include "missions/missions.h"
 #include "model/zav_ms3d_model.h"
-#include "physic.h"
 #include "physics/zav_physic.h"
 #include "shell/models.h"
 #include "shell/texts.h"

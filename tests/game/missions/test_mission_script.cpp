@@ -11,10 +11,12 @@
 #include <vector>
 
 #include "core/zav.h"
+#include "flight/fire.h"
+#include "flight/ships.h"
+#include "flight/wind.h"
 #include "generated_scripts.h"
 #include "in_folder.h"
-#include "missions.h"
-#include "physic.h"
+#include "missions/missions.h"
 #include "shell/daylight.h"
 #include "test_support.h"
 #include "user_folder.h"

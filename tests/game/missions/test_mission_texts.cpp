@@ -7,7 +7,7 @@
 #include <string>
 
 #include "in_folder.h"
-#include "missions.h"
+#include "missions/missions.h"
 #include "shell/profiles.h"
 #include "shell/settings.h"
 #include "shell/sounds.h"

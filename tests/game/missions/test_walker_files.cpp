@@ -11,8 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "missions.h"
-#include "physic.h"
+#include "missions/walkers.h"
 #include "shell/texts.h"
 #include "test_support.h"
 #include "user_folder.h"

@@ -11,11 +11,14 @@
 #include <string>
 
 #include "core/zav.h"
+#include "flight/flight.h"
+#include "flight/physics.h"
+#include "flight/player.h"
 #include "in_folder.h"
-#include "missions.h"
+#include "missions/missions.h"
+#include "missions/walkers.h"
 #include "ms3d_arm.h"
 #include "ms3d_load.h"
-#include "physic.h"
 #include "physic_fixtures.h"
 #include "physics/zav_physic.h"
 #include "shell/camera.h"

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "math/dVector.h"
-#include "missions.h"
+#include "missions/missions.h"
 #include "model/zav_ms3d_model.h"
 #include "physic_fixtures.h"
 #include "physics/zav_physic.h"

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "missions.h"
+#include "missions/missions.h"
 #include "shell/camera.h"
 #include "shell/clock.h"
 #include "shell/daylight.h"

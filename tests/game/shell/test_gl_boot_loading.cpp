@@ -13,13 +13,16 @@
 #include <vector>
 
 #include "boot_tables.h"
+#include "flight/building_physics.h"
+#include "flight/joint_lights.h"
+#include "flight/ships.h"
 #include "game_harness.h"
 #include "gl/zav_gl.h"
 #include "gl_window.h"
 #include "image_files.h"
-#include "missions.h"
+#include "missions/airplane.h"
+#include "missions/missions.h"
 #include "model_list_fixture.h"
-#include "physic.h"
 #include "physics/zav_physiccontrol.h"
 #include "shell/loading.h"
 #include "shell/models.h"

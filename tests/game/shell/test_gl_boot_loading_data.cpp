@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "boot_tables.h"
+#include "flight/ships.h"
 #include "game_harness.h"
 #include "gl/zav_gl.h"
 #include "gl_window.h"
 #include "image/zav_image.h"
-#include "missions.h"
+#include "missions/missions.h"
 #include "model/zav_ms3d_model.h"
-#include "physic.h"
 #include "physics/zav_physiccontrol.h"
 #include "shell/font.h"
 #include "shell/loading.h"

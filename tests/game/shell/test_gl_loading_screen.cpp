@@ -18,7 +18,7 @@
 #include "gl_window.h"
 #include "image_files.h"
 #include "main.h"
-#include "missions.h"
+#include "missions/missions.h"
 #include "shell/clock.h"
 #include "shell/font.h"
 #include "shell/loading.h"

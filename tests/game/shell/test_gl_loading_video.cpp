@@ -10,10 +10,10 @@
 #include <string>
 
 #include "core/zav_keyboard.h"
+#include "flight/flight.h"
 #include "game_harness.h"
 #include "gl/zav_gl.h"
 #include "gl_window.h"
-#include "physic.h"
 #include "shell/loading.h"
 #include "shell/shell.h"
 #include "sound/zav_sound_openal.h"

@@ -17,13 +17,17 @@
 #include <string>
 #include <vector>
 
+#include "flight/flight.h"
+#include "flight/physics.h"
+#include "flight/player.h"
+#include "flight/vehicles.h"
 #include "flight_level.h"
 #include "game_harness.h"
 #include "gl_window.h"
 #include "image_files.h"
 #include "main.h"
+#include "math/dMatrix.h"
 #include "model/zav_ms3d_model.h"
-#include "physic.h"
 #include "physics/zav_physic.h"
 #include "shell/camera.h"
 #include "shell/clock.h"

@@ -18,7 +18,7 @@
 #include "gl/zav_gl.h"
 #include "image/zav_image.h"
 #include "main.h"
-#include "missions.h"
+#include "missions/airplane.h"
 #include "screen_test.h"
 #include "shell/font.h"
 #include "shell/loading.h"

@@ -9,7 +9,8 @@
 
 #include "child_process.h"
 #include "core/zav.h"
-#include "physic.h"
+#include "flight/flight.h"
+#include "flight/player.h"
 #include "shell/log.h"
 #include "shell/profiles.h"
 #include "shell/shell.h"

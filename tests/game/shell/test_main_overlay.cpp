@@ -7,9 +7,12 @@
 
 #include "core/zav.h"
 #include "core/zav_keyboard.h"
+#include "flight/flight.h"
+#include "flight/physics.h"
 #include "flight_fixtures.h"
 #include "main.h"
-#include "physic.h"
+#include "math/dVector.h"
+#include "model/zav_ms3d_model.h"
 #include "physics/zav_physic.h"
 #include "shell/camera.h"
 #include "shell/settings.h"

@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "core/zav_lines.h"
+#include "flight/building_physics.h"
+#include "flight/joint_lights.h"
+#include "flight/ships.h"
 #include "model/zav_ms3d_model.h"
 #include "model_list_fixture.h"
-#include "physic.h"
 #include "physics/zav_physiccontrol.h"
 #include "shell/loading.h"
 #include "shell/models.h"

@@ -17,7 +17,7 @@
 #include "core/zav_endian.h"
 #include "core/zav_playerinput.h"
 #include "main.h"
-#include "missions.h"
+#include "missions/missions.h"
 #include "shell/input.h"
 #include "shell/log.h"
 #include "shell/profiles.h"

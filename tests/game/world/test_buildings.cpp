@@ -12,9 +12,15 @@
 #include <string>
 #include <vector>
 
+#include "flight/building_physics.h"
+#include "flight/flight.h"
+#include "flight/physics.h"
+#include "flight/player.h"
 #include "main.h"
+#include "math/dMatrix.h"
+#include "math/dVector.h"
+#include "model/zav_ms3d_model.h"
 #include "ms3d_load.h"
-#include "physic.h"
 #include "physic_fixtures.h"
 #include "physics/zav_physic.h"
 #include "shell/camera.h"

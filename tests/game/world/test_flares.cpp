@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/zav.h"
-#include "physic.h"
+#include "flight/wind.h"
 #include "shell/time_scale.h"
 #include "world/particles.h"
 

@@ -10,9 +10,11 @@
 #include <random>
 #include <vector>
 
+#include "flight/flight.h"
+#include "flight/physics.h"
+#include "flight/vehicles.h"
 #include "image/zav_image.h"
 #include "main.h"
-#include "physic.h"
 #include "physics/zav_physic.h"
 #include "shell/camera.h"
 #include "shell/daylight.h"

@@ -12,11 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "flight/building_physics.h"
+#include "flight/physics.h"
 #include "gl_window.h"
 #include "math/dMatrix.h"
 #include "model/zav_ms3d_model.h"
 #include "ms3d_load.h"
-#include "physic.h"
 #include "physic_fixtures.h"
 #include "physics/zav_physic.h"
 #include "shell/font.h"

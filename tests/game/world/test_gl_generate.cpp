@@ -11,11 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "flight/physics.h"
+#include "flight/player.h"
 #include "gl_window.h"
 #include "image/zav_image.h"
 #include "in_folder.h"
 #include "main.h"
-#include "physic.h"
 #include "physics/zav_physic.h"
 #include "shell/settings.h"
 #include "soft_physic_fixtures.h"

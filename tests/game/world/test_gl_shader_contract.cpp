@@ -24,12 +24,13 @@
 #include <utility>
 #include <vector>
 
+#include "flight/flight.h"
+#include "flight/wind.h"
 #include "gl/zav_cascadedshadow.h"
 #include "gl_window.h"
 #include "in_folder.h"
 #include "math/dMatrix.h"
 #include "model/zav_ms3d_model.h"
-#include "physic.h"
 #include "shader_programs.h"
 #include "shell/camera.h"
 #include "shell/clock.h"

@@ -25,12 +25,12 @@
 #include <vector>
 
 #include "core/zav.h"
+#include "flight/wind.h"
 #include "gl/zav_gl.h"
 #include "gl_window.h"
 #include "image_files.h"
 #include "in_folder.h"
 #include "model/zav_ms3d_model.h"
-#include "physic.h"
 #include "scene_target.h"
 #include "shell/camera.h"
 #include "shell/clock.h"

@@ -19,13 +19,14 @@
 #include <vector>
 
 #include "core/zav.h"
+#include "flight/physics.h"
+#include "flight/wind.h"
 #include "gl/zav_gl.h"
 #include "gl_window.h"
 #include "image/zav_image.h"
 #include "image_files.h"
 #include "in_folder.h"
 #include "model/zav_ms3d_model.h"
-#include "physic.h"
 #include "physics/zav_physic.h"
 #include "scene_target.h"
 #include "shell/camera.h"

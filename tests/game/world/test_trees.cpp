@@ -10,8 +10,9 @@
 #include <vector>
 
 #include "core/zav.h"
+#include "flight/physics.h"
+#include "flight/wind.h"
 #include "ms3d_load.h"
-#include "physic.h"
 #include "physic_fixtures.h"
 #include "physics/zav_physic.h"
 #include "shell/calculates.h"

@@ -6,12 +6,12 @@
 #include <cmath>
 #include <initializer_list>
 
+#include "flight/airplane.h"
+#include "flight/physics.h"
 #include "gl/zav_gl.h"
 #include "math/dMatrix.h"
 #include "math/dVector.h"
-#include "missions.h"
 #include "model/zav_ms3d_model.h"
-#include "physic.h"
 #include "physics/zav_physic.h"
 #include "shell/camera.h"
 #include "shell/textures.h"

@@ -11,11 +11,13 @@
 
 #include "core/zav.h"
 #include "core/zav_playerinput.h"
+#include "flight/airplane.h"
+#include "flight/flight.h"
+#include "flight/physics.h"
+#include "flight/player.h"
 #include "math/dMatrix.h"
 #include "math/dVector.h"
-#include "missions.h"
 #include "model/zav_ms3d_model.h"
-#include "physic.h"
 #include "physics/zav_physic.h"
 #include "physics/zav_physiccontrol.h"
 #include "shell/calculates.h"
@@ -25,6 +27,10 @@
 #include "shell/time_scale.h"
 #include "world/particles.h"
 #include "world/terrain.h"
+
+// The one airplane and its controller tuning, which the set-up fills.
+ZAV_PlaneObject g_plane_object;
+ZAV_PhysicControlDefinition* g_physic_control_definition_plane = nullptr;
 
 bool g_steer_type = false;
 bool g_plane_wheel_contact = false;
