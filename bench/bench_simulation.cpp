@@ -46,6 +46,7 @@
 #include "shell/clock.h"
 #include "shell/input.h"
 #include "shell/models.h"
+#include "shell/shell.h"
 #include "shell/time_scale.h"
 #include "world/buildings.h"
 #include "world/terrain.h"

@@ -13,7 +13,8 @@
 #include <fstream>
 #include <string>
 
-#include "main.h"
+#include "menus/hangar.h"
+#include "menus/menus.h"
 #include "physic.h"
 #include "shell/daylight.h"
 #include "shell/profiles.h"

@@ -4,9 +4,12 @@
 #include <cstdlib>
 #include <string>
 
+#include "editor/editor.h"
 #include "gui_controls.h"
-#include "main.h"
+#include "math/dMatrix.h"
+#include "math/dVector.h"
 #include "missions.h"
+#include "model/zav_ms3d_model.h"
 #include "physic.h"
 #include "shell/texts.h"
 

@@ -8,8 +8,12 @@
 
 #include <cmath>
 
+#include "core/zav.h"
 #include "core/zav_keyboard.h"
-#include "main.h"
+#include "editor/editor.h"
+#include "math/dMatrix.h"
+#include "math/dVector.h"
+#include "model/zav_ms3d_model.h"
 #include "physic.h"
 #include "physics/zav_physic.h"
 #include "physics/zav_physicpick.h"

@@ -11,8 +11,9 @@
 #include <filesystem>
 #include <string>
 
+#include "core/zav.h"
+#include "editor/editor.h"
 #include "gui_controls.h"
-#include "main.h"
 #include "missions.h"
 #include "physic.h"
 #include "shell/font.h"

@@ -4,9 +4,13 @@
 #include <algorithm>
 #include <string>
 
+#include "core/zav.h"
 #include "core/zav_keyboard.h"
-#include "main.h"
+#include "editor/editor.h"
+#include "math/dMatrix.h"
+#include "math/dVector.h"
 #include "missions.h"
+#include "model/zav_ms3d_model.h"
 #include "physic.h"
 #include "physics/zav_physic.h"
 #include "shell/calculates.h"

@@ -1,6 +1,8 @@
 // The one physics world of the game, its stepping, and the fade-covered game
 // actions: whatever would visibly jump (boarding, hooking a load, finishing a
 // mission part) is asked for as an action and runs while the screen is black.
+#include "editor/editor.h"
+#include "menus/map.h"
 #include "physic.h"
 #include "shell/calculates.h"
 #include "shell/camera.h"

@@ -10,6 +10,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include "core/zav_string.h"
+#include "editor/editor.h"
 #include "main.h"
 #include "missions.h"
 #include "physic.h"

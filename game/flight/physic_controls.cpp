@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "main.h"
+#include "core/zav.h"
+#include "math/dMatrix.h"
 #include "math/dVector.h"
+#include "menus/hangar.h"
 #include "model/zav_ms3d_model.h"
 #include "physic.h"
 #include "physics/zav_physic.h"
@@ -20,6 +22,7 @@
 #include "shell/sounds.h"
 #include "shell/texts.h"
 #include "shell/time_scale.h"
+#include "sound/zav_sound_openal.h"
 #include "world/terrain.h"
 
 bool g_collective_auto = false;

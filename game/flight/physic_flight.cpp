@@ -10,6 +10,7 @@
 #include "core/zav_keyboard.h"
 #include "main.h"
 #include "math/zav_matrix.h"
+#include "menus/hangar.h"
 #include "missions.h"
 #include "physic.h"
 #include "physics/zav_physic.h"

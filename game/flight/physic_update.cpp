@@ -9,6 +9,7 @@
 
 #include "flight/physic_snapshot.h"
 #include "main.h"
+#include "menus/hangar.h"
 #include "missions.h"
 #include "physic.h"
 #include "physics/zav_physic.h"

@@ -11,6 +11,7 @@
 #include "core/zav_keyboard.h"
 #include "core/zav_playerinput.h"
 #include "main.h"
+#include "menus/hangar.h"
 #include "missions.h"
 #include "physic.h"
 #include "physics/zav_physic.h"

@@ -13,6 +13,7 @@
 #include <initializer_list>
 
 #include "main.h"
+#include "menus/hangar.h"
 #include "missions.h"
 #include "physic.h"
 #include "shell/camera.h"

@@ -7,8 +7,11 @@
 #include <cmath>
 #include <cstdio>
 
-#include "main.h"
+#include "core/zav.h"
+#include "math/dVector.h"
+#include "menus/hud.h"
 #include "missions.h"
+#include "model/zav_ms3d_model.h"
 #include "physic.h"
 #include "physics/zav_physic.h"
 #include "shell/calculates.h"

@@ -6,8 +6,13 @@
 #include <cmath>
 #include <cstdio>
 
-#include "main.h"
+#include "core/zav.h"
+#include "math/dMatrix.h"
+#include "math/dVector.h"
+#include "menus/map.h"
+#include "menus/menus.h"
 #include "missions.h"
+#include "model/zav_ms3d_model.h"
 #include "physic.h"
 #include "physics/zav_physic.h"
 #include "shell/calculates.h"

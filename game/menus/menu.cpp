@@ -8,7 +8,8 @@
 
 #include "core/zav.h"
 #include "core/zav_keyboard.h"
-#include "main.h"
+#include "menus/hangar.h"
+#include "menus/menus.h"
 #include "missions.h"
 #include "shell/camera.h"
 #include "shell/font.h"
@@ -23,6 +24,7 @@
 #include "shell/texts.h"
 #include "shell/textures.h"
 #include "shell/time_scale.h"
+#include "sound/zav_sound_openal.h"
 #include "world/shaders.h"
 #include "world/world.h"
 

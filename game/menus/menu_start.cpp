@@ -8,7 +8,10 @@
 #include <cstdio>
 
 #include "core/zav.h"
+#include "editor/editor.h"
 #include "main.h"
+#include "menus/hangar.h"
+#include "menus/menus.h"
 #include "missions.h"
 #include "physic.h"
 #include "shell/camera.h"

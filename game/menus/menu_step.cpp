@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "main.h"
+#include "menus/menus.h"
 #include "missions.h"
 #include "shell/input.h"
 #include "shell/profiles.h"

@@ -16,6 +16,7 @@
 #include "core/zav.h"
 #include "gl/zav_gl.h"
 #include "main.h"
+#include "menus/menus.h"
 #include "missions.h"
 #include "physic.h"
 #include "physics/zav_physic.h"

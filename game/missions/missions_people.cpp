@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "editor/editor.h"
 #include "main.h"
 #include "missions.h"
 #include "physic.h"

@@ -6,9 +6,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/zav.h"
+#include "editor/editor.h"
 #include "gl/zav_gl.h"
-#include "main.h"
+#include "math/dMatrix.h"
+#include "math/dVector.h"
 #include "missions.h"
+#include "model/zav_ms3d_model.h"
 #include "physic.h"
 #include "physics/zav_physic.h"
 #include "shell/calculates.h"

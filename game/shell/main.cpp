@@ -13,8 +13,11 @@
 #include <ctime>
 #include <string>
 
+#include "editor/editor.h"
 #include "image/zav_image.h"
 #include "main.h"
+#include "menus/map.h"
+#include "menus/menus.h"
 #include "missions.h"
 #include "physic.h"
 #include "physics/zav_physic.h"

@@ -11,7 +11,12 @@
 #include <string>
 
 #include "core/zav_fps.h"
+#include "editor/editor.h"
 #include "main.h"
+#include "menus/hangar.h"
+#include "menus/hud.h"
+#include "menus/map.h"
+#include "menus/menus.h"
 #include "missions.h"
 #include "physic.h"
 #include "physics/zav_physic.h"

@@ -8,7 +8,10 @@
 #include <cmath>
 
 #include "core/zav_keyboard.h"
+#include "editor/editor.h"
 #include "main.h"
+#include "menus/hud.h"
+#include "menus/menus.h"
 #include "missions.h"
 #include "physic.h"
 #include "shell/camera.h"

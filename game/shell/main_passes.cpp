@@ -22,6 +22,7 @@
 #include "gl/zav_gl.h"
 #include "main.h"
 #include "math/zav_matrix.h"
+#include "menus/hangar.h"
 #include "missions.h"
 #include "physic.h"
 #include "physics/zav_physic.h"

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "main.h"
+#include "menus/hangar.h"
 #include "missions.h"
 #include "physic.h"
 #include "physics/zav_physic.h"

@@ -13,6 +13,8 @@
 #include "core/zav.h"
 #include "core/zav_keyboard.h"
 #include "main.h"
+#include "menus/hangar.h"
+#include "menus/menus.h"
 #include "missions.h"
 #include "shell/calculates.h"
 #include "shell/font.h"

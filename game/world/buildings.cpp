@@ -3,7 +3,10 @@
 // animation and the three ways of drawing them.
 #include <GL/glew.h>
 
-#include "main.h"
+#include "editor/editor.h"
+#include "math/dMatrix.h"
+#include "math/dVector.h"
+#include "model/zav_ms3d_model.h"
 #include "shell/calculates.h"
 #include "shell/camera.h"
 #include "shell/loading.h"

@@ -14,9 +14,12 @@
 #include <string>
 #include <vector>
 
+#include "editor/editor.h"
 #include "image/zav_image.h"
 #include "main.h"
 #include "math/zav_matrix.h"
+#include "menus/hud.h"
+#include "menus/map.h"
 #include "missions.h"
 #include "physic.h"
 #include "physics/zav_physic.h"

@@ -7,11 +7,15 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/zav.h"
 #include "core/zav_keyboard.h"
 #include "first_screens.h"
-#include "main.h"
+#include "math/dMatrix.h"
+#include "math/dVector.h"
+#include "menus/hangar.h"
 #include "menus/hangar_rules.h"
 #include "menus/hangar_scene.h"
+#include "model/zav_ms3d_model.h"
 #include "physic.h"
 #include "physics/zav_physic.h"
 #include "shell/profiles.h"

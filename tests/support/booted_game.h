@@ -28,6 +28,7 @@
 #include "gl_window.h"
 #include "image/zav_image.h"
 #include "main.h"
+#include "menus/menus.h"
 #include "missions.h"
 #include "model/zav_ms3d_model.h"
 #include "physic.h"

@@ -21,7 +21,7 @@
 #include "core/zav.h"
 #include "game_harness.h"
 #include "gl_window.h"
-#include "main.h"
+#include "menus/menus.h"
 #include "shell/input.h"
 #include "shell/loading.h"
 #include "shell/render.h"

@@ -13,9 +13,13 @@
 #include <string>
 #include <vector>
 
+#include "core/zav.h"
 #include "core/zav_keyboard.h"
-#include "main.h"
+#include "editor/editor.h"
+#include "math/dMatrix.h"
+#include "math/dVector.h"
 #include "missions.h"
+#include "model/zav_ms3d_model.h"
 #include "ms3d_arm.h"
 #include "ms3d_load.h"
 #include "physic.h"

@@ -8,9 +8,14 @@
 #include <cstdint>
 #include <cstring>
 
+#include "core/zav.h"
 #include "core/zav_keyboard.h"
+#include "editor/editor.h"
+#include "gl/zav_gl.h"
 #include "gl_window.h"
-#include "main.h"
+#include "math/dMatrix.h"
+#include "math/dVector.h"
+#include "model/zav_ms3d_model.h"
 #include "physic.h"
 #include "physics/zav_physic.h"
 #include "shell/camera.h"

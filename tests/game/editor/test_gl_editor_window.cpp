@@ -6,9 +6,11 @@
 #include <filesystem>
 #include <string>
 
+#include "editor/editor.h"
 #include "editor/gui_controls.h"
-#include "main.h"
+#include "math/dVector.h"
 #include "missions.h"
+#include "model/zav_ms3d_model.h"
 #include "physic.h"
 #include "shell/shell.h"
 #include "sys_gui.h"

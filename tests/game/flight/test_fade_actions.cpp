@@ -11,6 +11,7 @@
 
 #include "flight_fixtures.h"
 #include "main.h"
+#include "menus/map.h"
 #include "missions.h"
 #include "physic.h"
 #include "physics/zav_physic.h"

@@ -9,8 +9,10 @@
 
 #include <btBulletDynamicsCommon.h>
 
-#include "main.h"
+#include "core/zav_playerinput.h"
+#include "math/dMatrix.h"
 #include "math/dVector.h"
+#include "menus/hud.h"
 #include "model/zav_ms3d_model.h"
 #include "physic.h"
 #include "physics/zav_physic.h"

@@ -13,6 +13,7 @@
 #include "core/zav_playerinput.h"
 #include "main.h"
 #include "math/dVector.h"
+#include "menus/hangar.h"
 #include "menus/hangar_rules.h"
 #include "model/zav_ms3d_model.h"
 #include "physic.h"

@@ -12,6 +12,7 @@
 #include <BulletSoftBody/btSoftRigidDynamicsWorld.h>
 #include <btBulletDynamicsCommon.h>
 
+#include "editor/editor.h"
 #include "flight_level.h"
 #include "main.h"
 #include "math_expect.h"

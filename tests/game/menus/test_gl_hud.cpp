@@ -16,7 +16,7 @@
 
 #include "gl_window.h"
 #include "in_folder.h"
-#include "main.h"
+#include "menus/hud.h"
 #include "model/zav_ms3d_model.h"
 #include "ms3d_load.h"
 #include "physic.h"

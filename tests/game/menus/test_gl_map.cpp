@@ -14,8 +14,11 @@
 
 #include "gl_window.h"
 #include "in_folder.h"
-#include "main.h"
+#include "math/dVector.h"
+#include "menus/map.h"
+#include "menus/menus.h"
 #include "missions.h"
+#include "model/zav_ms3d_model.h"
 #include "ms3d_load.h"
 #include "physic.h"
 #include "physic_fixtures.h"

@@ -9,8 +9,9 @@
 #include <vector>
 
 #include "booted_game.h"
+#include "core/zav.h"
 #include "core/zav_keyboard.h"
-#include "main.h"
+#include "menus/menus.h"
 #include "missions.h"
 #include "screen_compare.h"
 #include "shell/loading.h"

@@ -12,6 +12,8 @@
 
 #include "booted_game.h"
 #include "main.h"
+#include "menus/hangar.h"
+#include "menus/menus.h"
 #include "missions.h"
 #include "physic.h"
 #include "shell/daylight.h"

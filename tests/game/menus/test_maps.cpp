@@ -8,8 +8,10 @@
 #include <tuple>
 #include <vector>
 
-#include "main.h"
+#include "math/dVector.h"
+#include "menus/map.h"
 #include "missions.h"
+#include "model/zav_ms3d_model.h"
 #include "physic.h"
 #include "physic_fixtures.h"
 #include "physics/zav_physic.h"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "in_folder.h"
-#include "main.h"
+#include "menus/menus.h"
 #include "missions.h"
 #include "physic.h"
 #include "shell/models.h"

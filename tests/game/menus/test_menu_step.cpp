@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "in_folder.h"
-#include "main.h"
+#include "menus/menus.h"
 #include "missions.h"
 #include "shell/input.h"
 #include "shell/profiles.h"

@@ -12,9 +12,11 @@
 #include <new>
 #include <string>
 
+#include "editor/editor.h"
 #include "gl_window.h"
-#include "main.h"
+#include "math/dVector.h"
 #include "missions.h"
+#include "model/zav_ms3d_model.h"
 #include "ms3d_load.h"
 #include "physic.h"
 #include "physic_fixtures.h"

@@ -15,8 +15,10 @@
 #include <vector>
 
 #include "in_folder.h"
-#include "main.h"
+#include "math/dVector.h"
+#include "menus/menus.h"
 #include "missions.h"
+#include "model/zav_ms3d_model.h"
 #include "physic.h"
 #include "physic_fixtures.h"
 #include "physics/zav_physic.h"

@@ -17,7 +17,7 @@
 #include "gl/zav_gl.h"
 #include "gl_window.h"
 #include "image_files.h"
-#include "main.h"
+#include "menus/menus.h"
 #include "missions.h"
 #include "shell/clock.h"
 #include "shell/font.h"

@@ -22,6 +22,7 @@
 #include "gl_window.h"
 #include "image_files.h"
 #include "main.h"
+#include "menus/hangar.h"
 #include "model/zav_ms3d_model.h"
 #include "physic.h"
 #include "physics/zav_physic.h"

@@ -8,7 +8,10 @@
 
 #include "core/zav.h"
 #include "core/zav_keyboard.h"
+#include "editor/editor.h"
 #include "main.h"
+#include "menus/hud.h"
+#include "menus/menus.h"
 #include "missions.h"
 #include "ms3d_load.h"
 #include "physic.h"

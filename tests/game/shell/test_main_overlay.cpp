@@ -7,8 +7,10 @@
 
 #include "core/zav.h"
 #include "core/zav_keyboard.h"
+#include "editor/editor.h"
 #include "flight_fixtures.h"
-#include "main.h"
+#include "math/dVector.h"
+#include "model/zav_ms3d_model.h"
 #include "physic.h"
 #include "physics/zav_physic.h"
 #include "shell/camera.h"

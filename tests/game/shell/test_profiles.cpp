@@ -16,7 +16,7 @@
 #include "child_process.h"
 #include "core/zav_endian.h"
 #include "core/zav_playerinput.h"
-#include "main.h"
+#include "menus/hangar.h"
 #include "missions.h"
 #include "shell/input.h"
 #include "shell/log.h"

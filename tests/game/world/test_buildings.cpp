@@ -12,7 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "main.h"
+#include "editor/editor.h"
+#include "math/dMatrix.h"
+#include "math/dVector.h"
+#include "model/zav_ms3d_model.h"
 #include "ms3d_load.h"
 #include "physic.h"
 #include "physic_fixtures.h"

@@ -12,6 +12,7 @@
 
 #include "image/zav_image.h"
 #include "main.h"
+#include "menus/hud.h"
 #include "physic.h"
 #include "physics/zav_physic.h"
 #include "shell/camera.h"

@@ -11,10 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "core/zav.h"
+#include "editor/editor.h"
+#include "gl/zav_gl.h"
 #include "gl_window.h"
 #include "image/zav_image.h"
 #include "in_folder.h"
-#include "main.h"
 #include "physic.h"
 #include "physics/zav_physic.h"
 #include "shell/settings.h"

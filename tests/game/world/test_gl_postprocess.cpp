@@ -17,6 +17,7 @@
 #include "in_folder.h"
 #include "model/zav_ms3d_model.h"
 #include "scene_target.h"
+#include "shell/calculates.h"
 #include "shell/daylight.h"
 #include "shell/render.h"
 #include "shell/settings.h"
