@@ -62,6 +62,8 @@
 #include "shell/render.h"
 #include "shell/settings.h"
 #include "shell/shell.h"
+#include "world/render_passes.h"
+#include "world/render_targets.h"
 #include "world/terrain.h"
 #include "world/vegetation.h"
 

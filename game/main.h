@@ -17,6 +17,7 @@
 #include "math/dMatrix.h"
 #include "math/dVector.h"
 #include "model/zav_ms3d_model.h"
+#include "shell/texts.h"
 #include "sound/zav_sound_openal.h"
 #include "video/zav_vfw.h"
 #include "world/buildings.h"

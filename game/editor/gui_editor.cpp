@@ -26,6 +26,7 @@
 #include "shell/shell.h"
 #include "shell/time_scale.h"
 #include "world/buildings.h"
+#include "world/render_targets.h"
 #include "world/terrain.h"
 
 int g_touch_pole_x = 0, g_touch_pole_z = 0;

@@ -36,6 +36,7 @@
 #include "shell/textures.h"
 #include "shell/time_scale.h"
 #include "world/buildings.h"
+#include "world/render_targets.h"
 #include "world/shaders.h"
 
 ZAV_Rope g_rope;

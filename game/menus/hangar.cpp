@@ -32,6 +32,7 @@
 #include "shell/sounds.h"
 #include "shell/texts.h"
 #include "shell/time_scale.h"
+#include "world/render_passes.h"
 #include "world/shaders.h"
 
 int remlastheli = 0;

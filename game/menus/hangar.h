@@ -23,7 +23,7 @@ extern float showundiscovtext;  // time units the locked-helicopter message stil
 // A board was chosen this frame; it opens after the frame's actions.
 extern bool showweathertable, showstatstable;
 
-// ==== hangar computer and boards (menus/hangaraddons.cpp) ===============================
+// ==== hangar computer and boards (menus/hangar_computer.cpp) ===============================
 
 // The weather the board offers and the free flight starts with: the icon
 // (0..2 clouds, 3..4 rain, 5..6 snow, 7 night), the two lists the choices come

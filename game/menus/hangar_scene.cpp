@@ -24,6 +24,7 @@
 #include "shell/settings.h"
 #include "shell/textures.h"
 #include "shell/time_scale.h"
+#include "world/render_targets.h"
 #include "world/shaders.h"
 
 namespace {

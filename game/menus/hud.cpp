@@ -20,6 +20,7 @@
 #include "shell/settings.h"
 #include "shell/texts.h"
 #include "shell/textures.h"
+#include "world/render_targets.h"
 #include "world/terrain.h"
 
 int hudposition = 0;

@@ -25,6 +25,8 @@
 #include "shell/textures.h"
 #include "shell/time_scale.h"
 #include "sound/zav_sound_openal.h"
+#include "world/render_passes.h"
+#include "world/render_targets.h"
 #include "world/shaders.h"
 #include "world/world.h"
 

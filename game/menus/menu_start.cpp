@@ -25,6 +25,7 @@
 #include "shell/settings.h"
 #include "shell/shell.h"
 #include "shell/sounds.h"
+#include "world/render_targets.h"
 #include "world/world.h"
 
 namespace {

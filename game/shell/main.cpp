@@ -41,6 +41,7 @@
 #include "sys_quit.h"
 #include "world/buildings.h"
 #include "world/particles.h"
+#include "world/render_targets.h"
 #include "world/shaders.h"
 #include "world/sky.h"
 #include "world/terrain.h"

@@ -18,6 +18,7 @@
 #include "shell/textures.h"
 #include "world/buildings.h"
 #include "world/particles.h"
+#include "world/render_targets.h"
 #include "world/shaders.h"
 #include "world/terrain.h"
 

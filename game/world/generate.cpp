@@ -35,6 +35,7 @@
 #include "shell/time_scale.h"
 #include "world/buildings.h"
 #include "world/particles.h"
+#include "world/render_targets.h"
 #include "world/sky.h"
 #include "world/terrain.h"
 #include "world/vegetation.h"

@@ -46,6 +46,7 @@
 #include "test_support.h"
 #include "user_folder.h"
 #include "world/buildings.h"
+#include "world/render_targets.h"
 #include "world/shaders.h"
 #include "world/world.h"
 

@@ -28,6 +28,7 @@
 #include "shell/settings.h"
 #include "shell/shell.h"
 #include "sys_input.h"
+#include "world/render_targets.h"
 
 namespace koravel_test {
 

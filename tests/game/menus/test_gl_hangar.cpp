@@ -28,13 +28,14 @@
 #include "shell/loading.h"
 #include "shell/models.h"
 #include "shell/profiles.h"
-#include "shell/render.h"
 #include "shell/settings.h"
 #include "shell/shell.h"
 #include "sys_input.h"
 #include "sys_window.h"
 #include "test_support.h"
 #include "user_folder.h"
+#include "world/render_passes.h"
+#include "world/render_targets.h"
 
 using koravel_test::GameHarness;
 

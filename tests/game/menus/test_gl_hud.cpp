@@ -28,6 +28,7 @@
 #include "shell/settings.h"
 #include "shell/textures.h"
 #include "solid_texture.h"
+#include "world/render_targets.h"
 
 namespace {
 

@@ -42,6 +42,8 @@
 #include "world/buildings.h"
 #include "world/particles.h"
 #include "world/postprocess.h"
+#include "world/render_passes.h"
+#include "world/render_targets.h"
 #include "world/shaders.h"
 #include "world/sky.h"
 #include "world/terrain.h"
