@@ -28,13 +28,13 @@
 #include "physics/zav_physiccontrol.h"
 #include "program_folder.h"
 #include "shell/loading.h"
-#include "shell/render.h"
 #include "shell/settings.h"
 #include "shell/shell.h"
 #include "shell/sounds.h"
 #include "shell/textures.h"
 #include "sound/zav_sound_openal.h"
 #include "sys_window.h"
+#include "world/render_targets.h"
 
 namespace {
 

@@ -53,6 +53,7 @@
 #include "main.h"
 #include "math/dMatrix.h"
 #include "math/dVector.h"
+#include "menus/map.h"
 #include "model/zav_ms3d_model.h"
 #include "physics/zav_physic.h"
 #include "shell/calculates.h"
@@ -62,6 +63,8 @@
 #include "shell/render.h"
 #include "shell/settings.h"
 #include "shell/shell.h"
+#include "world/render_passes.h"
+#include "world/render_targets.h"
 #include "world/terrain.h"
 #include "world/vegetation.h"
 

@@ -59,6 +59,7 @@
 #include "shell/shell.h"
 #include "shell/time_scale.h"
 #include "world/buildings.h"
+#include "world/render_passes.h"
 #include "world/terrain.h"
 #include "world/vegetation.h"
 

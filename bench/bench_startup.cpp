@@ -32,7 +32,7 @@
 #include <string>
 #include <vector>
 
-#include "main.h"
+#include "menus/menus.h"
 #include "shell/font.h"
 #include "shell/shell.h"
 #include "shell/texts.h"

@@ -67,6 +67,8 @@
 #include "sys_window.h"
 #include "world/buildings.h"
 #include "world/particles.h"
+#include "world/render_passes.h"
+#include "world/render_targets.h"
 #include "world/shaders.h"
 #include "world/sky.h"
 #include "world/terrain.h"

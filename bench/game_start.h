@@ -15,6 +15,8 @@
 
 #include "flight/flight.h"
 #include "main.h"
+#include "menus/hangar.h"
+#include "menus/menus.h"
 #include "shell/daylight.h"
 #include "shell/fade.h"
 #include "shell/profiles.h"

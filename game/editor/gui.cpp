@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "editor/editor.h"
 #include "flight/actor.h"
 #include "gui_controls.h"
 #include "main.h"

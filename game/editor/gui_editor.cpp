@@ -8,7 +8,9 @@
 
 #include <cmath>
 
+#include "core/zav.h"
 #include "core/zav_keyboard.h"
+#include "editor/editor.h"
 #include "flight/fire.h"
 #include "flight/flight.h"
 #include "flight/physics.h"
@@ -27,6 +29,7 @@
 #include "shell/shell.h"
 #include "shell/time_scale.h"
 #include "world/buildings.h"
+#include "world/render_targets.h"
 #include "world/terrain.h"
 
 int g_touch_pole_x = 0, g_touch_pole_z = 0;

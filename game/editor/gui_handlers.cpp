@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <string>
 
+#include "core/zav.h"
+#include "editor/editor.h"
 #include "flight/actor.h"
 #include "flight/joint_lights.h"
 #include "flight/physics.h"

@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <string>
 
+#include "core/zav.h"
 #include "core/zav_keyboard.h"
+#include "editor/editor.h"
 #include "flight/physics.h"
 #include "flight/player.h"
 #include "main.h"

@@ -10,6 +10,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include "core/zav_string.h"
+#include "editor/editor.h"
 #include "flight/actor.h"
 #include "flight/building_physics.h"
 #include "flight/fire.h"

@@ -5,12 +5,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/zav.h"
 #include "flight/flight.h"
 #include "flight/geometry.h"
 #include "flight/player.h"
 #include "main.h"
 #include "math/dMatrix.h"
 #include "math/dVector.h"
+#include "menus/hangar.h"
 #include "model/zav_ms3d_model.h"
 #include "physics/zav_physic.h"
 #include "physics/zav_physiccontrol.h"
@@ -24,6 +26,7 @@
 #include "shell/sounds.h"
 #include "shell/texts.h"
 #include "shell/time_scale.h"
+#include "sound/zav_sound_openal.h"
 #include "world/terrain.h"
 
 bool g_collective_auto = false;

@@ -47,6 +47,7 @@
 #include "shell/time_scale.h"
 #include "sound/zav_sound_openal.h"
 #include "world/buildings.h"
+#include "world/render_targets.h"
 #include "world/shaders.h"
 
 ZAV_Rope g_rope;

@@ -19,6 +19,7 @@
 #include "main.h"
 #include "math/dMatrix.h"
 #include "math/dVector.h"
+#include "menus/hangar.h"
 #include "missions/airplane.h"
 #include "missions/dlc.h"
 #include "missions/missions.h"

@@ -18,8 +18,10 @@
 #include "math/dMatrix.h"
 #include "math/dVector.h"
 #include "math/zav_matrix.h"
+#include "menus/hangar.h"
 #include "menus/hangar_rules.h"
 #include "menus/hangar_scene.h"
+#include "menus/menus.h"
 #include "missions/dlc.h"
 #include "missions/missions.h"
 #include "missions/walkers.h"
@@ -37,6 +39,7 @@
 #include "shell/sounds.h"
 #include "shell/texts.h"
 #include "shell/time_scale.h"
+#include "world/render_passes.h"
 #include "world/shaders.h"
 
 int remlastheli = 0;

@@ -16,6 +16,7 @@
 #include "main.h"
 #include "math/dMatrix.h"
 #include "math/dVector.h"
+#include "menus/hangar.h"
 #include "missions/missions.h"
 #include "missions/walkers.h"
 #include "model/zav_ms3d_model.h"
@@ -27,6 +28,7 @@
 #include "shell/settings.h"
 #include "shell/textures.h"
 #include "shell/time_scale.h"
+#include "world/render_targets.h"
 #include "world/shaders.h"
 
 namespace {

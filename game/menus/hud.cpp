@@ -7,12 +7,14 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/zav.h"
 #include "flight/airplane.h"
 #include "flight/flight.h"
 #include "flight/geometry.h"
 #include "flight/physics.h"
 #include "main.h"
 #include "math/dVector.h"
+#include "menus/hud.h"
 #include "missions/dlc.h"
 #include "model/zav_ms3d_model.h"
 #include "physics/zav_physic.h"
@@ -22,6 +24,7 @@
 #include "shell/settings.h"
 #include "shell/texts.h"
 #include "shell/textures.h"
+#include "world/render_targets.h"
 #include "world/terrain.h"
 
 int hudposition = 0;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/zav.h"
 #include "flight/airplane.h"
 #include "flight/flight.h"
 #include "flight/geometry.h"
@@ -14,6 +15,8 @@
 #include "main.h"
 #include "math/dMatrix.h"
 #include "math/dVector.h"
+#include "menus/map.h"
+#include "menus/menus.h"
 #include "missions/dlc.h"
 #include "missions/missions.h"
 #include "model/zav_ms3d_model.h"

@@ -9,6 +9,8 @@
 #include "core/zav.h"
 #include "core/zav_keyboard.h"
 #include "main.h"
+#include "menus/hangar.h"
+#include "menus/menus.h"
 #include "missions/dlc.h"
 #include "missions/missions.h"
 #include "shell/camera.h"
@@ -24,6 +26,9 @@
 #include "shell/texts.h"
 #include "shell/textures.h"
 #include "shell/time_scale.h"
+#include "sound/zav_sound_openal.h"
+#include "world/render_passes.h"
+#include "world/render_targets.h"
 #include "world/shaders.h"
 #include "world/world.h"
 

@@ -9,7 +9,7 @@
 
 #include "core/zav.h"
 #include "core/zav_keyboard.h"
-#include "main.h"
+#include "menus/menus.h"
 #include "shell/calculates.h"
 #include "shell/font.h"
 #include "shell/input.h"
@@ -21,6 +21,7 @@
 #include "shell/texts.h"
 #include "shell/textures.h"
 #include "shell/time_scale.h"
+#include "sound/zav_sound_openal.h"
 
 authors danaa[kCreditsLines];
 float authorstime = 0;

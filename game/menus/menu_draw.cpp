@@ -9,7 +9,7 @@
 
 #include "core/zav.h"
 #include "core/zav_fps.h"
-#include "main.h"
+#include "menus/menus.h"
 #include "shell/clock.h"
 #include "shell/font.h"
 #include "shell/render.h"

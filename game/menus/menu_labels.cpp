@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "main.h"
+#include "menus/menus.h"
 #include "shell/font.h"
 #include "shell/settings.h"
 #include "shell/texts.h"

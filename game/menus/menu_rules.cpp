@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "main.h"
+#include "menus/menus.h"
 #include "shell/calculates.h"
 #include "shell/font.h"
 #include "shell/settings.h"

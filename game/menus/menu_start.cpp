@@ -8,10 +8,13 @@
 #include <cstdio>
 
 #include "core/zav.h"
+#include "editor/editor.h"
 #include "flight/building_physics.h"
 #include "flight/flight.h"
 #include "flight/vehicles.h"
 #include "main.h"
+#include "menus/hangar.h"
+#include "menus/menus.h"
 #include "missions/missions.h"
 #include "shell/camera.h"
 #include "shell/daylight.h"
@@ -25,6 +28,7 @@
 #include "shell/settings.h"
 #include "shell/shell.h"
 #include "shell/sounds.h"
+#include "world/render_targets.h"
 #include "world/world.h"
 
 namespace {

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "main.h"
+#include "menus/menus.h"
 #include "missions/missions.h"
 #include "shell/input.h"
 #include "shell/profiles.h"

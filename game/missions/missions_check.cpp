@@ -25,6 +25,8 @@
 #include "gl/zav_gl.h"
 #include "main.h"
 #include "math/dVector.h"
+#include "menus/menus.h"
+#include "missions.h"
 #include "missions/hud.h"
 #include "missions/missions.h"
 #include "model/zav_ms3d_model.h"

@@ -28,6 +28,7 @@
 #include "shell/textures.h"
 #include "shell/time_scale.h"
 #include "world/buildings.h"
+#include "world/render_targets.h"
 
 #include <GL/glew.h>
 

@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "editor/editor.h"
 #include "flight/actor.h"
 #include "flight/flight.h"
 #include "flight/physics.h"

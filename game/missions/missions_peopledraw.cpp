@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/zav.h"
+#include "editor/editor.h"
 #include "flight/actor.h"
 #include "flight/flight.h"
 #include "flight/geometry.h"
@@ -16,6 +18,7 @@
 #include "main.h"
 #include "math/dMatrix.h"
 #include "math/dVector.h"
+#include "missions.h"
 #include "missions/missions.h"
 #include "missions/walkers.h"
 #include "model/zav_ms3d_model.h"

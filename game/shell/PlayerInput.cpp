@@ -1,7 +1,10 @@
 // The player actions: 31 actions by three input slots (keyboard, joystick,
 // pad) over the engine's action map, their default bindings, the once-a-frame
 // event pump, and the rebinding operations of the menu's key pages.
-#include "main.h"
+#include "core/zav.h"
+#include "core/zav_playerinput.h"
+#include "core/zav_xboxcontroller.h"
+#include "editor/editor.h"
 #include "shell/input.h"
 
 #include "core/zav_joypad.h"

@@ -14,8 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "core/zav.h"
 #include "gl/zav_gl.h"
 #include "main.h"
+#include "menus/menus.h"
 #include "missions/missions.h"
 #include "shell/clock.h"
 #include "shell/font.h"

@@ -13,6 +13,7 @@
 #include <ctime>
 #include <string>
 
+#include "editor/editor.h"
 #include "flight/actor.h"
 #include "flight/flight.h"
 #include "flight/joint_lights.h"
@@ -22,6 +23,8 @@
 #include "image/zav_image.h"
 #include "main.h"
 #include "math/dMatrix.h"
+#include "menus/map.h"
+#include "menus/menus.h"
 #include "missions/dlc.h"
 #include "missions/missions.h"
 #include "missions/walkers.h"
@@ -47,6 +50,7 @@
 #include "sys_quit.h"
 #include "world/buildings.h"
 #include "world/particles.h"
+#include "world/render_targets.h"
 #include "world/shaders.h"
 #include "world/sky.h"
 #include "world/terrain.h"

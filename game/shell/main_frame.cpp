@@ -11,6 +11,7 @@
 #include <string>
 
 #include "core/zav_fps.h"
+#include "editor/editor.h"
 #include "flight/airplane.h"
 #include "flight/fire.h"
 #include "flight/flight.h"
@@ -24,6 +25,10 @@
 #include "main.h"
 #include "math/dMatrix.h"
 #include "math/dVector.h"
+#include "menus/hangar.h"
+#include "menus/hud.h"
+#include "menus/map.h"
+#include "menus/menus.h"
 #include "missions/dlc.h"
 #include "missions/hud.h"
 #include "missions/missions.h"
@@ -49,6 +54,8 @@
 #include "sys_window.h"
 #include "world/buildings.h"
 #include "world/particles.h"
+#include "world/render_passes.h"
+#include "world/render_targets.h"
 #include "world/shaders.h"
 #include "world/sky.h"
 #include "world/terrain.h"

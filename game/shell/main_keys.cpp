@@ -8,12 +8,15 @@
 #include <cmath>
 
 #include "core/zav_keyboard.h"
+#include "editor/editor.h"
 #include "flight/airplane.h"
 #include "flight/building_physics.h"
 #include "flight/flight.h"
 #include "flight/vehicles.h"
 #include "main.h"
 #include "math/dVector.h"
+#include "menus/hud.h"
+#include "menus/menus.h"
 #include "missions/dlc.h"
 #include "missions/missions.h"
 #include "model/zav_ms3d_model.h"

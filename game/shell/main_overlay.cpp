@@ -7,7 +7,9 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "core/zav.h"
 #include "core/zav_keyboard.h"
+#include "editor/editor.h"
 #include "flight/airplane.h"
 #include "flight/flight.h"
 #include "flight/physics.h"

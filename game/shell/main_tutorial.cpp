@@ -6,6 +6,7 @@
 #include "flight/vehicles.h"
 #include "main.h"
 #include "math/dVector.h"
+#include "menus/hangar.h"
 #include "missions/hud.h"
 #include "model/zav_ms3d_model.h"
 #include "physics/zav_physic.h"

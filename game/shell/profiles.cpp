@@ -9,9 +9,11 @@
 #include <cstring>
 #include <string>
 
+#include "core/zav.h"
 #include "core/zav_endian.h"
 #include "core/zav_playerinput.h"
 #include "main.h"
+#include "menus/hangar.h"
 #include "missions/missions.h"
 #include "shell/calculates.h"
 #include "shell/input.h"

@@ -14,6 +14,8 @@
 #include "core/zav_keyboard.h"
 #include "flight/vehicles.h"
 #include "main.h"
+#include "menus/hangar.h"
+#include "menus/menus.h"
 #include "missions/airplane.h"
 #include "shell/calculates.h"
 #include "shell/font.h"

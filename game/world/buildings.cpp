@@ -3,6 +3,7 @@
 // animation and the three ways of drawing them.
 #include <GL/glew.h>
 
+#include "editor/editor.h"
 #include "flight/building_physics.h"
 #include "flight/geometry.h"
 #include "flight/physics.h"
@@ -21,6 +22,7 @@
 #include "shell/textures.h"
 #include "world/buildings.h"
 #include "world/particles.h"
+#include "world/render_targets.h"
 #include "world/shaders.h"
 #include "world/terrain.h"
 

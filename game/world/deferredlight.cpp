@@ -28,6 +28,7 @@
 #include "shell/shell.h"
 #include "world/buildings.h"
 #include "world/postprocess.h"
+#include "world/render_targets.h"
 #include "world/shaders.h"
 #include "world/world.h"
 

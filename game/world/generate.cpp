@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/editor.h"
 #include "flight/airplane.h"
 #include "flight/flight.h"
 #include "flight/joint_lights.h"
@@ -28,6 +29,8 @@
 #include "math/dMatrix.h"
 #include "math/dVector.h"
 #include "math/zav_matrix.h"
+#include "menus/hud.h"
+#include "menus/map.h"
 #include "missions/airplane.h"
 #include "missions/dlc.h"
 #include "missions/walkers.h"
@@ -45,6 +48,7 @@
 #include "shell/time_scale.h"
 #include "world/buildings.h"
 #include "world/particles.h"
+#include "world/render_targets.h"
 #include "world/sky.h"
 #include "world/terrain.h"
 #include "world/vegetation.h"

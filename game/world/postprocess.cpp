@@ -16,6 +16,7 @@
 #include "shell/textures.h"
 #include "shell/time_scale.h"
 #include "world/postprocess.h"
+#include "world/render_targets.h"
 #include "world/shaders.h"
 
 float avgluminance = 0.5f;

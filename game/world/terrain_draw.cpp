@@ -16,6 +16,7 @@
 #include "shell/render.h"
 #include "shell/textures.h"
 #include "shell/time_scale.h"
+#include "world/render_targets.h"
 #include "world/shaders.h"
 #include "world/terrain.h"
 #include "world/world.h"

@@ -9,11 +9,12 @@
 #include <vector>
 
 #include "fonts.h"
+#include "gl/zav_gl.h"
 #include "gl_window.h"
 #include "image.h"
 #include "image/zav_image.h"
-#include "main.h"
 #include "menus/hangar_rules.h"
+#include "menus/menus.h"
 #include "shell/font.h"
 #include "shell/settings.h"
 #include "test_support.h"

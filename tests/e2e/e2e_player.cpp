@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/zav.h"
 #include "core/zav_keyboard.h"
 #include "first_screens.h"
 #include "flight/flight.h"
@@ -14,6 +15,7 @@
 #include "main.h"
 #include "math/dMatrix.h"
 #include "math/dVector.h"
+#include "menus/hangar.h"
 #include "menus/hangar_rules.h"
 #include "menus/hangar_scene.h"
 #include "model/zav_ms3d_model.h"

@@ -15,6 +15,8 @@
 #include "main.h"
 #include "math/dMatrix.h"
 #include "math/dVector.h"
+#include "menus/hangar.h"
+#include "menus/menus.h"
 #include "missions/dlc.h"
 #include "model/zav_ms3d_model.h"
 #include "physics/zav_physic.h"

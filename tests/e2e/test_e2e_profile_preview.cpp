@@ -18,6 +18,7 @@
 #include "e2e_player.h"
 #include "first_screens.h"
 #include "main.h"
+#include "menus/menus.h"
 #include "missions/missions.h"
 #include "shell/profiles.h"
 #include "sys_input.h"

@@ -13,7 +13,7 @@
 #include "core/zav_keyboard.h"
 #include "e2e_player.h"
 #include "first_screens.h"
-#include "main.h"
+#include "menus/menus.h"
 #include "scenario.h"
 #include "shell/input.h"
 #include "shell/profiles.h"

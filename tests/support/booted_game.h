@@ -31,6 +31,7 @@
 #include "gl_window.h"
 #include "image/zav_image.h"
 #include "main.h"
+#include "menus/menus.h"
 #include "missions/dlc.h"
 #include "missions/missions.h"
 #include "model/zav_ms3d_model.h"
@@ -48,6 +49,7 @@
 #include "test_support.h"
 #include "user_folder.h"
 #include "world/buildings.h"
+#include "world/render_targets.h"
 #include "world/shaders.h"
 #include "world/world.h"
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "game_harness.h"
-#include "main.h"
+#include "menus/menus.h"
 #include "shell/font.h"
 #include "shell/settings.h"
 #include "sys_input.h"

@@ -9,6 +9,7 @@
 
 #include "model/zav_ms3d_model.h"
 #include "shell/render.h"
+#include "world/render_targets.h"
 
 namespace koravel_test {
 

@@ -21,13 +21,14 @@
 #include "core/zav.h"
 #include "game_harness.h"
 #include "gl_window.h"
-#include "main.h"
+#include "menus/menus.h"
 #include "shell/input.h"
 #include "shell/loading.h"
 #include "shell/render.h"
 #include "shell/settings.h"
 #include "shell/shell.h"
 #include "sys_input.h"
+#include "world/render_targets.h"
 
 namespace koravel_test {
 

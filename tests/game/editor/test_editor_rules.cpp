@@ -13,7 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "core/zav.h"
 #include "core/zav_keyboard.h"
+#include "editor/editor.h"
 #include "flight/fire.h"
 #include "flight/physics.h"
 #include "main.h"

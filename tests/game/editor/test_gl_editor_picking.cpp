@@ -8,9 +8,12 @@
 #include <cstdint>
 #include <cstring>
 
+#include "core/zav.h"
 #include "core/zav_keyboard.h"
+#include "editor/editor.h"
 #include "flight/flight.h"
 #include "flight/physics.h"
+#include "gl/zav_gl.h"
 #include "gl_window.h"
 #include "main.h"
 #include "math/dMatrix.h"

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "editor/editor.h"
 #include "editor/gui_controls.h"
 #include "flight/physics.h"
 #include "main.h"

@@ -9,12 +9,14 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include "core/zav_playerinput.h"
 #include "flight/flight.h"
 #include "flight/physics.h"
 #include "flight/player.h"
 #include "main.h"
 #include "math/dMatrix.h"
 #include "math/dVector.h"
+#include "menus/hud.h"
 #include "model/zav_ms3d_model.h"
 #include "physics/zav_physic.h"
 #include "physics/zav_physiccontrol.h"

@@ -14,6 +14,7 @@
 #include "flight/vehicles.h"
 #include "gl_window.h"
 #include "in_folder.h"
+#include "main.h"
 #include "math/dMatrix.h"
 #include "math/dVector.h"
 #include "missions/walkers.h"
@@ -23,12 +24,12 @@
 #include "scene_target.h"
 #include "shell/camera.h"
 #include "shell/daylight.h"
-#include "shell/render.h"
 #include "shell/settings.h"
 #include "shell/shell.h"
 #include "shell/textures.h"
 #include "test_support.h"
 #include "world/postprocess.h"
+#include "world/render_targets.h"
 #include "world/shaders.h"
 
 namespace {

@@ -12,6 +12,7 @@
 #include <BulletSoftBody/btSoftRigidDynamicsWorld.h>
 #include <btBulletDynamicsCommon.h>
 
+#include "editor/editor.h"
 #include "flight/actor.h"
 #include "flight/building_physics.h"
 #include "flight/fire.h"

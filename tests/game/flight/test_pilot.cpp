@@ -24,6 +24,7 @@
 #include "main.h"
 #include "math/dMatrix.h"
 #include "math/dVector.h"
+#include "menus/hangar.h"
 #include "model/zav_ms3d_model.h"
 #include "physics/zav_physic.h"
 #include "physics/zav_physiccontrol.h"

@@ -18,7 +18,7 @@
 #include "flight/physics.h"
 #include "gl_window.h"
 #include "in_folder.h"
-#include "main.h"
+#include "menus/hud.h"
 #include "model/zav_ms3d_model.h"
 #include "ms3d_load.h"
 #include "physic_fixtures.h"
@@ -29,6 +29,7 @@
 #include "shell/settings.h"
 #include "shell/textures.h"
 #include "solid_texture.h"
+#include "world/render_targets.h"
 
 namespace {
 

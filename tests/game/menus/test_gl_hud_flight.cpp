@@ -18,6 +18,8 @@
 #include "main.h"
 #include "math/dMatrix.h"
 #include "math/dVector.h"
+#include "menus/hud.h"
+#include "menus/map.h"
 #include "missions/missions.h"
 #include "model/zav_ms3d_model.h"
 #include "ms3d_load.h"

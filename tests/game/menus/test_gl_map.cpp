@@ -19,6 +19,8 @@
 #include "in_folder.h"
 #include "main.h"
 #include "math/dVector.h"
+#include "menus/map.h"
+#include "menus/menus.h"
 #include "missions/missions.h"
 #include "model/zav_ms3d_model.h"
 #include "ms3d_load.h"

@@ -14,6 +14,8 @@
 #include "game_harness.h"
 #include "gl/zav_gl.h"
 #include "main.h"
+#include "menus/hangar.h"
+#include "menus/menus.h"
 #include "missions/missions.h"
 #include "screen_test.h"
 #include "shell/input.h"

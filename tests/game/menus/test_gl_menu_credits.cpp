@@ -13,7 +13,7 @@
 #include "core/zav_keyboard.h"
 #include "game_harness.h"
 #include "gl/zav_gl.h"
-#include "main.h"
+#include "menus/menus.h"
 #include "screen_test.h"
 #include "shell/shell.h"
 #include "shell/texts.h"

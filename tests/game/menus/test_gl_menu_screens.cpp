@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "booted_game.h"
+#include "core/zav.h"
 #include "core/zav_keyboard.h"
 #include "main.h"
+#include "menus/menus.h"
 #include "missions/missions.h"
 #include "screen_compare.h"
 #include "shell/loading.h"

@@ -13,6 +13,8 @@
 #include "booted_game.h"
 #include "flight/vehicles.h"
 #include "main.h"
+#include "menus/hangar.h"
+#include "menus/menus.h"
 #include "missions/missions.h"
 #include "shell/daylight.h"
 #include "shell/fade.h"

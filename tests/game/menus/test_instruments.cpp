@@ -6,7 +6,10 @@
 #include <limits>
 #include <string>
 
-#include "main.h"
+#include "math/dMatrix.h"
+#include "math/dVector.h"
+#include "menus/hud.h"
+#include "model/zav_ms3d_model.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "flight/physics.h"
 #include "main.h"
 #include "math/dVector.h"
+#include "menus/map.h"
 #include "missions/missions.h"
 #include "model/zav_ms3d_model.h"
 #include "physic_fixtures.h"

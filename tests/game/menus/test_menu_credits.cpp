@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "main.h"
+#include "menus/menus.h"
 #include "shell/font.h"
 #include "shell/settings.h"
 

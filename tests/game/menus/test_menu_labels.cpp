@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "main.h"
+#include "menus/menus.h"
 #include "shell/texts.h"
 
 using Lines = std::vector<std::string>;

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "in_folder.h"
-#include "main.h"
+#include "menus/menus.h"
 #include "shell/profiles.h"
 #include "shell/settings.h"
 #include "shell/texts.h"

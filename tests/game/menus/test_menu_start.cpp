@@ -9,6 +9,7 @@
 
 #include "in_folder.h"
 #include "main.h"
+#include "menus/menus.h"
 #include "missions/missions.h"
 #include "shell/fade.h"
 #include "shell/models.h"

@@ -9,6 +9,7 @@
 
 #include "in_folder.h"
 #include "main.h"
+#include "menus/menus.h"
 #include "missions/missions.h"
 #include "shell/input.h"
 #include "shell/profiles.h"

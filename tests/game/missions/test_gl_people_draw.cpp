@@ -12,6 +12,7 @@
 #include <new>
 #include <string>
 
+#include "editor/editor.h"
 #include "flight/actor.h"
 #include "flight/ships.h"
 #include "gl_window.h"

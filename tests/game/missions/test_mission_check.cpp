@@ -23,6 +23,7 @@
 #include "in_folder.h"
 #include "main.h"
 #include "math/dVector.h"
+#include "menus/menus.h"
 #include "missions/hud.h"
 #include "missions/missions.h"
 #include "model/zav_ms3d_model.h"

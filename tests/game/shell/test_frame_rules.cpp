@@ -16,6 +16,7 @@
 #include "shell/shell.h"
 #include "shell/texts.h"
 #include "shell/time_scale.h"
+#include "world/render_passes.h"
 
 namespace {
 

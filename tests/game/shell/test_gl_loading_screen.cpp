@@ -18,6 +18,7 @@
 #include "gl_window.h"
 #include "image_files.h"
 #include "main.h"
+#include "menus/menus.h"
 #include "missions/missions.h"
 #include "shell/clock.h"
 #include "shell/font.h"

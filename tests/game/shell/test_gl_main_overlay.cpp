@@ -5,8 +5,8 @@
 
 #include <GL/glew.h>
 
+#include "editor/editor.h"
 #include "gl_window.h"
-#include "main.h"
 #include "shell/render.h"
 #include "shell/settings.h"
 #include "shell/shell.h"

@@ -18,6 +18,8 @@
 #include "gl/zav_gl.h"
 #include "image/zav_image.h"
 #include "main.h"
+#include "menus/hangar.h"
+#include "menus/menus.h"
 #include "missions/airplane.h"
 #include "screen_test.h"
 #include "shell/font.h"

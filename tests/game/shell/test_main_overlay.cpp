@@ -7,6 +7,7 @@
 
 #include "core/zav.h"
 #include "core/zav_keyboard.h"
+#include "editor/editor.h"
 #include "flight/flight.h"
 #include "flight/physics.h"
 #include "flight_fixtures.h"

@@ -8,9 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "core/zav.h"
 #include "core/zav_joypad.h"
 #include "core/zav_keyboard.h"
-#include "main.h"
+#include "core/zav_playerinput.h"
+#include "core/zav_xboxcontroller.h"
+#include "menus/menus.h"
 #include "shell/input.h"
 #include "sys_gamecontroller.h"
 #include "sys_input.h"

@@ -17,6 +17,7 @@
 #include "core/zav_endian.h"
 #include "core/zav_playerinput.h"
 #include "main.h"
+#include "menus/hangar.h"
 #include "missions/missions.h"
 #include "shell/input.h"
 #include "shell/log.h"

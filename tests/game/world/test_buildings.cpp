@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/editor.h"
 #include "flight/building_physics.h"
 #include "flight/flight.h"
 #include "flight/physics.h"

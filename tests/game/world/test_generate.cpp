@@ -15,6 +15,7 @@
 #include "flight/vehicles.h"
 #include "image/zav_image.h"
 #include "main.h"
+#include "menus/hud.h"
 #include "physics/zav_physic.h"
 #include "shell/camera.h"
 #include "shell/daylight.h"

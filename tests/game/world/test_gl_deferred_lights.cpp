@@ -24,6 +24,7 @@
 #include "shell/shell.h"
 #include "test_support.h"
 #include "world/postprocess.h"
+#include "world/render_targets.h"
 #include "world/shaders.h"
 #include "world/world.h"
 

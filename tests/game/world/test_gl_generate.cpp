@@ -11,8 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "core/zav.h"
+#include "editor/editor.h"
 #include "flight/physics.h"
 #include "flight/player.h"
+#include "gl/zav_gl.h"
 #include "gl_window.h"
 #include "image/zav_image.h"
 #include "in_folder.h"

@@ -27,6 +27,7 @@
 #include "solid_texture.h"
 #include "test_support.h"
 #include "world/postprocess.h"
+#include "world/render_targets.h"
 #include "world/shader_rules.h"
 #include "world/shaders.h"
 #include "world/world.h"

@@ -20,6 +20,7 @@
 #include "shell/shell.h"
 #include "test_support.h"
 #include "texture_state.h"
+#include "world/render_targets.h"
 
 namespace {
 

@@ -25,6 +25,7 @@
 #include "sys_files.h"
 #include "sys_window.h"
 #include "world/buildings.h"
+#include "world/render_targets.h"
 #include "world/shaders.h"
 #include "world/terrain.h"
 
