@@ -21,3 +21,7 @@ Sys_CpuNameResult Sys_ProcessorName(std::string& out);
 
 // The first "model name" of a /proc/cpuinfo text; empty when there is none.
 std::string Sys_ParseCpuInfoModelName(const std::string& cpuinfo);
+
+// The cores this process may run on (its affinity mask, as taskset sets it);
+// at least 1.
+int Sys_UsableCores();

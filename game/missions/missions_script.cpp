@@ -71,6 +71,10 @@ bool Check(int value, int low, int high, const char* what) {
     return false;
 }
 
+// The last index of a table of count entries; -1 (no index at all) for a
+// count of 0 or below, which a script may give.
+int LastIndex(int count) { return count > 0 ? count - 1 : -1; }
+
 // A count read from the script, capped at what a mission could ever use.
 int Capped(int count, int cap, const char* what) {
     if (count <= cap)
@@ -204,7 +208,7 @@ void ObjectReplaceMax(const ScriptArgs& a) {
 
 void ObjectReplace(const ScriptArgs& a) {
     const int slot = a.Int(1), type = a.Int(3);
-    if (!Check(slot, 0, g_mission.m_object_replace_max - 1, "swap") ||
+    if (!Check(slot, 0, LastIndex(g_mission.m_object_replace_max), "swap") ||
         !Check(type, 0, MAXBUILDMODEL - 1, "model type"))
         return;
     g_mission.m_object_replace[slot].m_index = a.Int(2);
@@ -218,7 +222,7 @@ void ForcePoleFireMax(const ScriptArgs& a) {
 
 void ForcePoleFire(const ScriptArgs& a) {
     const int slot = a.Int(1), x = a.Int(2), z = a.Int(3);
-    if (!Check(slot, 0, g_mission.m_force_pole_fire_max - 1, "forced fire") ||
+    if (!Check(slot, 0, LastIndex(g_mission.m_force_pole_fire_max), "forced fire") ||
         !Check(x, 0, kLastTerrainCell, "cell x") || !Check(z, 0, kLastTerrainCell, "cell z"))
         return;
     g_mission.m_force_pole_fire[slot].m_x = x;
@@ -257,7 +261,7 @@ void MissionTextEnd(const ScriptArgs& a) {
 
 void ObjectCreate(const ScriptArgs& a) {
     const int slot = a.Int(1), type = a.Int(3);
-    if (!Check(slot, 0, g_mission.m_object_max - 1, "object") || !Check(type, 0, MAXBUILDMODEL - 1, "model type"))
+    if (!Check(slot, 0, LastIndex(g_mission.m_object_max), "object") || !Check(type, 0, MAXBUILDMODEL - 1, "model type"))
         return;
     game_missions_object_t& object = g_mission.m_object[slot];
     // The model word is compared with its exact case; another word keeps the table.
@@ -284,7 +288,7 @@ void PartMax(const ScriptArgs& a) {
 
 void SetPart(const ScriptArgs& a) {
     g_selected_part = a.Int(1);
-    if (InRange(g_selected_part, 0, g_mission.m_part_max - 1))
+    if (InRange(g_selected_part, 0, LastIndex(g_mission.m_part_max)))
         Part().m_rope_type = -1;
 }
 
@@ -307,7 +311,7 @@ void PoleFireMax(const ScriptArgs& a) {
 void PoleFireAdd(const ScriptArgs& a) {
     game_missions_part_t& part = Part();
     const int slot = a.Int(1), x = a.Int(2), z = a.Int(3);
-    if (!Check(slot, 0, part.m_pole_fire_max - 1, "fire cell") || !Check(x, 0, kLastTerrainCell, "cell x") ||
+    if (!Check(slot, 0, LastIndex(part.m_pole_fire_max), "fire cell") || !Check(x, 0, kLastTerrainCell, "cell x") ||
         !Check(z, 0, kLastTerrainCell, "cell z"))
         return;
     part.m_pole_fire[slot].m_x = x;
@@ -327,7 +331,7 @@ void TargetActorAction(const ScriptArgs& a) { Part().m_target_actor_action = a.I
 
 void ActorOutPartIndex(const ScriptArgs& a) {
     const int part = a.Int(1);
-    if (Check(part, -1, g_mission.m_part_max - 1, "part"))
+    if (Check(part, -1, LastIndex(g_mission.m_part_max), "part"))
         Part().m_actor_out_part_index = part;
 }
 
@@ -358,7 +362,7 @@ void TargetOnce(const ScriptArgs& a) { Part().m_target_once = a.Flag(1); }
 
 void TargetCopy(const ScriptArgs& a) {
     const int part = a.Int(1);
-    if (Check(part, -1, g_mission.m_part_max - 1, "part"))
+    if (Check(part, -1, LastIndex(g_mission.m_part_max), "part"))
         Part().m_target_copy = part;
 }
 
@@ -403,7 +407,7 @@ void TargetActorMax(const ScriptArgs& a) {
 game_missions_part_target_actor_t* Entry(const ScriptArgs& a) {
     game_missions_part_target_t& target = Target();
     const int entry = a.Int(1);
-    if (!Check(entry, 0, target.m_actor_max - 1, "person entry"))
+    if (!Check(entry, 0, LastIndex(target.m_actor_max), "person entry"))
         return nullptr;
     return &target.m_actor[entry];
 }
@@ -451,7 +455,7 @@ void TargetPointType(const ScriptArgs& a) { Target().m_point_type = a.Int(1); }
 
 void TargetObjectIndex(const ScriptArgs& a) {
     const int object = a.Int(1);
-    if (Check(object, 0, g_mission.m_object_max - 1, "object"))
+    if (Check(object, 0, LastIndex(g_mission.m_object_max), "object"))
         Target().m_index = object;
 }
 
@@ -529,11 +533,11 @@ const Keyword* FindKeyword(const char* word) {
 bool Selected(Scope scope, const char* name) {
     if (scope == Scope::Mission)
         return true;
-    if (!InRange(g_selected_part, 0, g_mission.m_part_max - 1)) {
+    if (!InRange(g_selected_part, 0, LastIndex(g_mission.m_part_max))) {
         Reject(std::string(name) + " with no part selected");
         return false;
     }
-    if (scope == Scope::Target && !InRange(g_selected_target, 0, Part().m_target_max - 1)) {
+    if (scope == Scope::Target && !InRange(g_selected_target, 0, LastIndex(Part().m_target_max))) {
         Reject(std::string(name) + " with no target selected");
         return false;
     }

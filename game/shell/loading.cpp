@@ -39,6 +39,7 @@
 #include "shell/texts.h"
 #include "shell/textures.h"
 #include "sound/zav_sound_openal.h"
+#include "sys_info.h"
 
 unsigned int gTexture[MAXTEXTURE] = {};
 ZAV_Sound sfx[MAXSOUND];
@@ -104,7 +105,7 @@ void PrepareInParallel(size_t count, Prepare prepare, Finish finish) {
         }
     };
     // One core stays with this thread, which uploads and draws.
-    const size_t cores = std::max(2u, std::thread::hardware_concurrency());
+    const size_t cores = std::max(2, Sys_UsableCores());
     std::vector<std::thread> workers;
     for (size_t w = 0; w < std::min(count, cores - 1); ++w)
         workers.emplace_back(work);

@@ -1,9 +1,12 @@
 #include "sys_info.h"
 
+#include <sched.h>
 #include <sys/utsname.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 namespace {
 
@@ -81,4 +84,12 @@ Sys_CpuNameResult Sys_ProcessorName(std::string& out) {
         return Sys_CpuNameResult::NoSource;
     out = Sys_ParseCpuInfoModelName(text);
     return out.empty() ? Sys_CpuNameResult::NoName : Sys_CpuNameResult::Found;
+}
+
+int Sys_UsableCores() {
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    if (sched_getaffinity(0, sizeof cores, &cores) == 0 && CPU_COUNT(&cores) > 0)
+        return CPU_COUNT(&cores);
+    return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
 }

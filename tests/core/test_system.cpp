@@ -1,5 +1,6 @@
 // Timing, chance, flags, files, the per-user folder and system information.
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include <cmath>
 #include <cstring>
@@ -239,6 +240,23 @@ TEST(SystemInfo, ReleaseAndProcessorTexts) {
     if (!ZAV_GetProcessorName(cpu)) {
         EXPECT_TRUE(cpu[0] == 0 || strcmp(cpu, "Unknown") == 0);
     }
+}
+
+// Work spread over threads must follow the cores taskset gives the process,
+// not the machine's count.
+TEST(SystemInfo, UsableCoresFollowTheAffinityMask) {
+    cpu_set_t before;
+    ASSERT_EQ(sched_getaffinity(0, sizeof before, &before), 0);
+    EXPECT_EQ(Sys_UsableCores(), CPU_COUNT(&before));
+    int first = 0;
+    while (!CPU_ISSET(first, &before))
+        ++first;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(first, &one);
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    EXPECT_EQ(Sys_UsableCores(), 1);
+    ASSERT_EQ(sched_setaffinity(0, sizeof before, &before), 0);
 }
 
 }  // namespace

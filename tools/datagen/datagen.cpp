@@ -1,6 +1,5 @@
 #include "datagen.h"
 
-#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,6 +16,8 @@
 #include <mutex>
 #include <stdexcept>
 #include <thread>
+
+#include "sys_info.h"
 
 namespace datagen {
 
@@ -200,13 +201,7 @@ private:
 
 }  // namespace
 
-int UsableCores() {
-    cpu_set_t cores;
-    CPU_ZERO(&cores);
-    if (sched_getaffinity(0, sizeof cores, &cores) == 0 && CPU_COUNT(&cores) > 0)
-        return CPU_COUNT(&cores);
-    return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
-}
+int UsableCores() { return Sys_UsableCores(); }
 
 void SetJobs(int jobs) { g_jobs = std::max(1, jobs); }
 

@@ -93,6 +93,13 @@ TEST_F(MissionScriptTest, EachKeywordAgainstItsField) {
         {"#force_pole_fire 1 10 499", [] { return g_mission.m_force_pole_fire[1].m_z; }, 499, 0},
         {"#force_pole_fire 0 500 3", [] { return g_mission.m_force_pole_fire[0].m_x; }, 0, 1},
         {"#force_pole_fire 0 3 -1", [] { return g_mission.m_force_pole_fire[0].m_x; }, 0, 1},
+        // The lowest count a script can give leaves no slot at all.
+        {"#force_pole_fire_max -2147483648\n#force_pole_fire 0 3 3", [] { return g_mission.m_force_pole_fire[0].m_x; },
+         0, 1},
+        {"#object_replace_max -2147483648\n#object_replace 0 5 12", [] { return g_mission.m_object_replace[0].m_index; },
+         -1, 1},
+        {"#object_max -2147483648\n#object_create 0 #b_model 12 1 2 3 4 5 6", [] { return g_mission.m_object[0].m_table; },
+         0, 1},
         {"#ship_create 3 4 1 2 3 45 1000 0 0 0 0.5 sphere", [] { return g_mission.m_ship[3].m_index; }, 4, 0},
         {"#ship_create 3 4 1 2 3 45 1000 0 0 0 0.5 sphere", [] { return g_mission.m_ship[3].m_collision; }, 1, 0},
         {"#ship_create 3 4 1 2 3 45 1000 0 0 0 0.5 sphere", [] { return g_mission.m_ship[3].m_mass; }, 1000, 0},
