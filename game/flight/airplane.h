@@ -14,7 +14,7 @@ class ZAV_PhysicControl;
 class ZAV_PhysicControlDefinition;
 class btHingeConstraint;
 
-// ==== airplane record (flight/airplane_flight.cpp; missions/airplane.cpp builds it) =======
+// ==== airplane record (flight/airplane_flight.cpp; flight/airplane_definition.cpp builds it) =======
 
 #define PLANE_PART_MAX 100  // parts one airplane may ask for
 

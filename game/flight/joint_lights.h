@@ -107,6 +107,3 @@ void JointFlareRender2(user_joint_flare* list, ZAV_Ms3d_model* model, btRigidBod
 void JointFlareRender2(user_joint_flare* list, ZAV_Ms3d_model* model, dMatrix m, int flag);
 // The lights of the buildings the level listed as carrying lights.
 void BuldingsRenderJointFlare();
-// The lights of the walkers that are vehicles, group 4 at full strength
-// only while one brakes.
-void ActorWalkerRenderJointFlare();

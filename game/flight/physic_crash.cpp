@@ -5,10 +5,10 @@
 
 #include "core/zav.h"
 #include "flight/airplane.h"
+#include "flight/dlc.h"
 #include "flight/flight.h"
 #include "flight/vehicles.h"
 #include "math/dVector.h"
-#include "missions/dlc.h"
 #include "missions/missions.h"
 #include "model/zav_ms3d_model.h"
 #include "physics/zav_physic.h"

@@ -7,13 +7,13 @@
 
 #include <initializer_list>
 
+#include "flight/dlc.h"
 #include "flight/flight.h"
 #include "flight/player.h"
 #include "flight/rope.h"
 #include "flight/vehicles.h"
 #include "gl/zav_gl.h"
 #include "math/dMatrix.h"
-#include "missions/dlc.h"
 #include "model/zav_ms3d_model.h"
 #include "physics/zav_physic.h"
 #include "shell/camera.h"

@@ -14,7 +14,6 @@
 #include "math/dMatrix.h"
 #include "math/dVector.h"
 #include "math/zav_matrix.h"
-#include "missions/walkers.h"
 #include "model/zav_ms3d_model.h"
 #include "physics/zav_physic.h"
 #include "shell/calculates.h"
@@ -360,17 +359,5 @@ void BuldingsRenderJointFlare() {
         JointFlareRender(&g_building_data[type].joint_flare, &b_model[type], BodyOf(g_physic_building[index].m_physic));
     }
     // Draws the last building's lights once more, as the game always has.
-    DrawSimpleJointFlareEnd();
-}
-
-void ActorWalkerRenderJointFlare() {
-    DrawSimpleJointFlareBeg();
-    const int count = std::clamp(g_walker_max, 0, WALKER_MAX);
-    for (int i = 0; i < count; ++i) {
-        t_actor_walker& walker = g_walker[i];
-        if (walker.m_vehicle)
-            JointFlareRender(&walker.m_joint_flare, &walker.m_actor.m_model, walker.m_matrix, walker.m_vehicle_move);
-    }
-    // Draws the last vehicle's lights once more, as the buildings' do.
     DrawSimpleJointFlareEnd();
 }

@@ -8,7 +8,9 @@
 #include <btBulletDynamicsCommon.h>
 
 #include "flight/airplane.h"
+#include "flight/airplane_definition.h"
 #include "flight/building_physics.h"
+#include "flight/dlc.h"
 #include "flight/flight.h"
 #include "flight/physic_snapshot.h"
 #include "flight/physics.h"
@@ -20,8 +22,6 @@
 #include "math/dMatrix.h"
 #include "math/dVector.h"
 #include "menus/hangar.h"
-#include "missions/airplane.h"
-#include "missions/dlc.h"
 #include "missions/missions.h"
 #include "model/zav_ms3d_model.h"
 #include "physics/zav_physic.h"

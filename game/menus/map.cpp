@@ -8,6 +8,7 @@
 
 #include "core/zav.h"
 #include "flight/airplane.h"
+#include "flight/dlc.h"
 #include "flight/flight.h"
 #include "flight/geometry.h"
 #include "flight/physics.h"
@@ -17,7 +18,6 @@
 #include "math/dVector.h"
 #include "menus/map.h"
 #include "menus/menus.h"
-#include "missions/dlc.h"
 #include "missions/missions.h"
 #include "model/zav_ms3d_model.h"
 #include "physics/zav_physic.h"

@@ -8,10 +8,10 @@
 
 #include "core/zav.h"
 #include "core/zav_keyboard.h"
+#include "flight/dlc.h"
 #include "main.h"
 #include "menus/hangar.h"
 #include "menus/menus.h"
-#include "missions/dlc.h"
 #include "missions/missions.h"
 #include "shell/camera.h"
 #include "shell/font.h"

@@ -351,6 +351,9 @@ void ActorRenderShadow();
 void WalkerRender(float reflection, float refraction);
 void WalkerRenderNormal();
 void WalkerRenderShadow();
+// The lights of the walkers that are vehicles, group 4 at full strength
+// only while one brakes.
+void ActorWalkerRenderJointFlare();
 // One walker at its m_matrix, in the caller's state (the hangar's walkers).
 void ActorWalkerRender(t_actor_walker* walker);
 // The developer overlay: every walker's program points, links and target,

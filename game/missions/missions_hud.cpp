@@ -3,6 +3,7 @@
 // developer overlays.
 #include "core/zav.h"
 #include "flight/airplane.h"
+#include "flight/dlc.h"
 #include "flight/flight.h"
 #include "flight/geometry.h"
 #include "flight/physics.h"
@@ -11,7 +12,6 @@
 #include "flight/vehicles.h"
 #include "math/dMatrix.h"
 #include "math/dVector.h"
-#include "missions/dlc.h"
 #include "missions/hud.h"
 #include "missions/missions.h"
 #include "model/zav_ms3d_model.h"

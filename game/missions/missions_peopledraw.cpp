@@ -11,6 +11,7 @@
 #include "flight/actor.h"
 #include "flight/flight.h"
 #include "flight/geometry.h"
+#include "flight/joint_lights.h"
 #include "flight/physics.h"
 #include "flight/player.h"
 #include "flight/ships.h"
@@ -378,4 +379,16 @@ void WalkerRenderDebug() {
         gluSphere(g_quadratic, g_program_point_rad, 10, 10);
     glPopMatrix();
     OverlayState(false);
+}
+
+void ActorWalkerRenderJointFlare() {
+    DrawSimpleJointFlareBeg();
+    const int count = std::clamp(g_walker_max, 0, WALKER_MAX);
+    for (int i = 0; i < count; ++i) {
+        t_actor_walker& walker = g_walker[i];
+        if (walker.m_vehicle)
+            JointFlareRender(&walker.m_joint_flare, &walker.m_actor.m_model, walker.m_matrix, walker.m_vehicle_move);
+    }
+    // Draws the last vehicle's lights once more, as the buildings' do.
+    DrawSimpleJointFlareEnd();
 }

@@ -15,6 +15,7 @@
 
 #include "editor/editor.h"
 #include "flight/actor.h"
+#include "flight/dlc.h"
 #include "flight/flight.h"
 #include "flight/joint_lights.h"
 #include "flight/physics.h"
@@ -25,7 +26,6 @@
 #include "math/dMatrix.h"
 #include "menus/map.h"
 #include "menus/menus.h"
-#include "missions/dlc.h"
 #include "missions/missions.h"
 #include "missions/walkers.h"
 #include "model/zav_ms3d_model.h"

@@ -12,11 +12,11 @@
 
 #include "core/zav.h"
 #include "core/zav_keyboard.h"
+#include "flight/airplane_definition.h"
 #include "flight/vehicles.h"
 #include "main.h"
 #include "menus/hangar.h"
 #include "menus/menus.h"
-#include "missions/airplane.h"
 #include "shell/calculates.h"
 #include "shell/font.h"
 #include "shell/input.h"

@@ -16,6 +16,8 @@
 
 #include "editor/editor.h"
 #include "flight/airplane.h"
+#include "flight/airplane_definition.h"
+#include "flight/dlc.h"
 #include "flight/flight.h"
 #include "flight/joint_lights.h"
 #include "flight/physics.h"
@@ -31,8 +33,6 @@
 #include "math/zav_matrix.h"
 #include "menus/hud.h"
 #include "menus/map.h"
-#include "missions/airplane.h"
-#include "missions/dlc.h"
 #include "missions/walkers.h"
 #include "model/zav_ms3d_model.h"
 #include "physics/zav_physic.h"

@@ -21,6 +21,7 @@
 
 #include "flight/airplane.h"
 #include "flight/building_physics.h"
+#include "flight/dlc.h"
 #include "flight/flight.h"
 #include "flight/geometry.h"
 #include "flight/joint_lights.h"
@@ -33,7 +34,6 @@
 #include "math/dVector.h"
 #include "math/zav_matrix.h"
 #include "menus/hangar.h"
-#include "missions/dlc.h"
 #include "missions/hud.h"
 #include "missions/missions.h"
 #include "model/zav_ms3d_model.h"

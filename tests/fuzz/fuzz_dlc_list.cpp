@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "missions/dlc.h"
+#include "flight/dlc.h"
 #include "shell/texts.h"
 #include "text_mode.h"
 

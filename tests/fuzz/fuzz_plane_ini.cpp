@@ -6,7 +6,7 @@
 
 #include "core/zav_lines.h"
 #include "flight/airplane.h"
-#include "missions/airplane.h"
+#include "flight/airplane_definition.h"
 #include "shell/texts.h"
 #include "text_mode.h"
 

@@ -22,6 +22,7 @@
 #include <string>
 
 #include "core/zav.h"
+#include "flight/dlc.h"
 #include "flight/physics.h"
 #include "flight/ships.h"
 #include "flight/vehicles.h"
@@ -32,7 +33,6 @@
 #include "image/zav_image.h"
 #include "main.h"
 #include "menus/menus.h"
-#include "missions/dlc.h"
 #include "missions/missions.h"
 #include "model/zav_ms3d_model.h"
 #include "shell/clock.h"

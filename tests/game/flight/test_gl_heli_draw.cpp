@@ -9,12 +9,12 @@
 #include <array>
 #include <string>
 
+#include "flight/dlc.h"
 #include "flight/flight.h"
 #include "flight/physics.h"
 #include "flight/player.h"
 #include "flight/vehicles.h"
 #include "gl_window.h"
-#include "missions/dlc.h"
 #include "model/zav_ms3d_model.h"
 #include "ms3d_load.h"
 #include "physic_fixtures.h"

@@ -17,6 +17,7 @@
 #include "main.h"
 #include "math/dMatrix.h"
 #include "math/dVector.h"
+#include "missions/missions.h"
 #include "missions/walkers.h"
 #include "model/zav_ms3d_model.h"
 #include "ms3d_load.h"

@@ -19,6 +19,7 @@
 
 #include "core/zav_keyboard.h"
 #include "core/zav_playerinput.h"
+#include "flight/airplane_definition.h"
 #include "flight/building_physics.h"
 #include "flight/flight.h"
 #include "flight/physics.h"
@@ -31,7 +32,6 @@
 #include "in_folder.h"
 #include "math/dMatrix.h"
 #include "math/dVector.h"
-#include "missions/airplane.h"
 #include "missions/missions.h"
 #include "model/zav_ms3d_model.h"
 #include "physics/zav_physic.h"

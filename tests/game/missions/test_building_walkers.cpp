@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "core/zav.h"
+#include "flight/airplane_definition.h"
 #include "flight/physics.h"
-#include "missions/airplane.h"
 #include "missions/missions.h"
 #include "missions/walkers.h"
 #include "ms3d_arm.h"

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "boot_tables.h"
+#include "flight/airplane_definition.h"
 #include "flight/building_physics.h"
 #include "flight/joint_lights.h"
 #include "flight/ships.h"
@@ -20,7 +21,6 @@
 #include "gl/zav_gl.h"
 #include "gl_window.h"
 #include "image_files.h"
-#include "missions/airplane.h"
 #include "missions/missions.h"
 #include "model_list_fixture.h"
 #include "physics/zav_physiccontrol.h"

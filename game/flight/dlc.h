@@ -3,7 +3,7 @@
 
 #include "shell/texts.h"
 
-// ==== add-on list (missions/dlc.cpp) ====================================================
+// ==== add-on list (flight/dlc.cpp) ========================================================
 
 #define AIRPLANE_LIST_MAX 100   // add-on airplanes the list can hold
 #define DLC_LINE_MAX 254        // longest line of "data/dlc1.txt"

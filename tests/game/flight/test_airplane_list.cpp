@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "flight/dlc.h"
 #include "in_folder.h"
-#include "missions/dlc.h"
 #include "shell/texts.h"
 #include "test_support.h"
 

@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "flight/airplane.h"
+#include "flight/airplane_definition.h"
+#include "flight/dlc.h"
 #include "flight/physics.h"
 #include "flight/player.h"
 #include "gl_window.h"
-#include "missions/airplane.h"
-#include "missions/dlc.h"
 #include "ms3d_load.h"
 #include "physic_fixtures.h"
 #include "shell/camera.h"

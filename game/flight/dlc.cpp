@@ -8,7 +8,7 @@
 #include "core/zav.h"
 #include "core/zav_lines.h"
 #include "core/zav_string.h"
-#include "missions/dlc.h"
+#include "flight/dlc.h"
 #include "shell/log.h"
 #include "shell/texts.h"
 

@@ -8,7 +8,7 @@
 #include "model/zav_ms3d_model.h"
 #include "shell/texts.h"
 
-// ==== airplane definition and set-up (missions/airplane.cpp) =============================
+// ==== airplane definition and set-up (flight/airplane_definition.cpp) =============================
 
 // One "plane.ini" line as a typed command. Numbers a line lacks read 0.
 enum class PlaneKeyword {
