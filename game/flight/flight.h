@@ -41,10 +41,6 @@ struct gracz {
 };
 extern gracz player;
 
-// A person cloned from actor source `source`, hung on the rope in place of
-// whoever hung in that slot; the mission parts hang their victims with it.
-void HangActorOnRope(ZAV_Actor& actor, int source);
-
 // ==== gameplay update (flight/physic_update.cpp) ================================
 #define PERSPECTIVE_LO 45.0f
 #define PERSPECTIVE_HI 60.0f

@@ -9,6 +9,7 @@
 #include "flight/dlc.h"
 #include "flight/flight.h"
 #include "flight/geometry.h"
+#include "flight/mission_hooks.h"
 #include "flight/physics.h"
 #include "flight/player.h"
 #include "flight/rope.h"
@@ -17,7 +18,6 @@
 #include "math/dMatrix.h"
 #include "math/dVector.h"
 #include "menus/map.h"
-#include "missions/missions.h"
 #include "model/zav_ms3d_model.h"
 #include "shell/calculates.h"
 #include "shell/camera.h"
@@ -75,7 +75,7 @@ gracz player = {};
 namespace {
 
 void ResetEditorState() {
-    g_mission.m_object_max = 0;
+    flight_mission::PhysicsCreated();
     editor.m_rot_x = editor.m_rot_y = editor.m_rot_z = 0;
     editor.m_force_rotation_x = editor.m_force_rotation_y = editor.m_force_rotation_z = true;
     editor.m_ground = false;
@@ -201,7 +201,7 @@ void UpdatePhysic(float step) {
         StepWorld(step);
         g_physic_time = GetGameTime() - start;
     }
-    MissionIsActorHeliCollision();
+    flight_mission::WorldStepped();
     if (!editmode && g_game_fade_status != 0)
         GameFadeUpdate(step);
     CheckRope();
@@ -281,26 +281,9 @@ btRigidBody* HullBody() { return g_helicopter.m_physic ? g_helicopter.m_physic->
 // The placed-building index of a target's load in the current part, -1 when
 // there is no such part, target or building.
 int CurrentTargetBuilding(int target) {
-    const game_missions_part_t* part = MissionCurrentPart();
-    if (!part || target < 0 || target >= part->m_target_max || target >= MULTITARGET_MAX)
-        return -1;
-    const int index = part->m_target[target].m_index;
+    const int index = flight_mission::TargetLoad(target);
     return index >= 0 && index < MAXBUILDINGS ? index : -1;
 }
-
-}  // namespace
-
-void HangActorOnRope(ZAV_Actor& actor, int source) {
-    if (actor.m_used)
-        actor.m_model.Unload();
-    ActorClone(&actor, &g_actor_source[source]);
-    actor.m_used = true;
-    actor.m_show = true;
-    actor.m_trash = false;
-    ActorSetAnimation(&actor, ANIM_ROPE);
-}
-
-namespace {
 
 void ReleaseActor(ZAV_Actor& actor) {
     if (!actor.m_used)
@@ -430,7 +413,7 @@ void HookLoad() {
     g_joint_rope_alt->setAngularUpperLimit(btVector3(btNormalizeAngle(1), 0, btNormalizeAngle(1)));
     m_dynamicsWorld->addConstraint(g_physic_target_rope_joint, true);
     ZAV_PhysicBodySetMass(load, g_transport_weight);
-    g_mission_target_index = g_heli_rope_connect_zone;
+    flight_mission::SetHookedTarget(g_heli_rope_connect_zone);
     g_helicopter.rope_object_time = g_timer;
 }
 
@@ -444,7 +427,7 @@ void HeliRopeIn() {
 }
 
 void HeliRopeOut() {
-    const int i = CurrentTargetBuilding(g_mission_target_index);
+    const int i = CurrentTargetBuilding(flight_mission::HookedTarget());
     if (!g_physic_target_rope_joint || i < 0)
         return;
     if (g_physic_building[i].m_physic)
@@ -453,14 +436,12 @@ void HeliRopeOut() {
 }
 
 void HeliRopeRescueIn() {
-    if (!MissionHasParts() || g_helicopter.m_joint_line_index < 0 || g_physic_rope_alt)
+    if (!flight_mission::HasParts() || g_helicopter.m_joint_line_index < 0 || g_physic_rope_alt)
         return;
     if (!BuildRigidRope(btCollisionObject::CF_NO_CONTACT_RESPONSE))
         return;
-    const game_missions_part_t* part = MissionCurrentPart();
-    if (!part || part->m_actor_hero_index < 0 || part->m_actor_hero_index >= ACTOR_SOURCE_MAX)
+    if (!flight_mission::HangRescuer(g_helicopter.m_actor_hero))
         return;
-    HangActorOnRope(g_helicopter.m_actor_hero, part->m_actor_hero_index);
     g_helicopter.m_rescue_rope_len = 0;
 }
 

@@ -11,22 +11,19 @@
 
 #include "core/zav_string.h"
 #include "editor/editor.h"
-#include "flight/actor.h"
 #include "flight/building_physics.h"
 #include "flight/fire.h"
 #include "flight/flight.h"
+#include "flight/mission_hooks.h"
 #include "flight/physics.h"
 #include "flight/player.h"
 #include "flight/ships.h"
 #include "flight/vehicles.h"
 #include "main.h"
 #include "math/dVector.h"
-#include "missions/missions.h"
-#include "missions/walkers.h"
 #include "model/zav_ms3d_model.h"
 #include "physics/zav_physic.h"
 #include "physics/zav_physiccontrol.h"
-#include "shell/calculates.h"
 #include "shell/camera.h"
 #include "shell/clock.h"
 #include "shell/log.h"
@@ -140,13 +137,7 @@ bool StandsInABody(const drzewa& t) {
 }
 
 // Spheres of 10 units round the tree and round a person overlap.
-bool NextToAPerson(const drzewa& t) {
-    for (const ZAV_Actor& actor : g_actor)
-        if (actor.m_used && Radius3dCollisionRadius3d(t.x, t.y, t.z, 10, actor.m_pos.m_x, actor.m_pos.m_y,
-                                                      actor.m_pos.m_z, 10))
-            return true;
-    return false;
-}
+bool NextToAPerson(const drzewa& t) { return flight_mission::PersonNear(t.x, t.y, t.z, 10); }
 
 }  // namespace
 
@@ -245,7 +236,7 @@ void ResetLevel() {
     HelicopterReset();
     EndTreeStrikeSeries();
     BuildingReset();
-    RestartMission();
+    flight_mission::LevelRestart();
     SilenceEngine();
     CameraIntoCockpit();
     ClearConsole();
@@ -266,9 +257,7 @@ void ResetLevel() {
     cam.rotx = mapstartgr;
     cam.roty = 10;
     g_rot_y = 10;
-    g_actor_target.m_actor_max = 0;
-    g_actor_target.m_point[3] = 0;
-    WalkerLevelMissionInit();
+    flight_mission::LevelRestarted();
     if (devmode) {
         g_editor_copy = false;
         g_editor_pos = dVector(cam.x, cam.y, cam.z, 1);

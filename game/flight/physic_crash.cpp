@@ -7,9 +7,9 @@
 #include "flight/airplane.h"
 #include "flight/dlc.h"
 #include "flight/flight.h"
+#include "flight/mission_hooks.h"
 #include "flight/vehicles.h"
 #include "math/dVector.h"
-#include "missions/missions.h"
 #include "model/zav_ms3d_model.h"
 #include "physics/zav_physic.h"
 #include "physics/zav_physiccontrol.h"
@@ -104,11 +104,7 @@ void Crash(vehicles& v) {
     const float position[3] = {v.x, v.y, v.z};
     ZAV_PlaySound(sfx[SFX_CRASH1 + ZAV_Rand() % 3], position);
     SilenceEngine();
-    if (czywmisji) {
-        czywmisji = false;
-        StopMusicAction();
-        PlayMusicFailed();
-    }
+    flight_mission::Crashed();
     player.searchlight = false;
     stats.crashes += 1;
     ZAV_SetSoundReferenceDistance(sfx[SFX_FIRES], 12.5f);

@@ -9,11 +9,11 @@
 #include "core/zav.h"
 #include "flight/fire.h"
 #include "flight/flight.h"
+#include "flight/mission_hooks.h"
 #include "flight/physics.h"
 #include "flight/rope.h"
 #include "flight/vehicles.h"
 #include "math/dVector.h"
-#include "missions/missions.h"
 #include "model/zav_ms3d_model.h"
 #include "physics/zav_physic.h"
 #include "shell/clock.h"
@@ -100,11 +100,7 @@ float ActionState(int action) { return g_player_input ? g_player_input->GetState
 bool BucketPosition(dVector& out) {
     if (g_helicopter.m_joint_line_index < 0 || !g_physic_target_rope_joint)
         return false;
-    const game_missions_part_t* part = MissionCurrentPart();
-    if (!part || g_mission_target_index < 0 || g_mission_target_index >= part->m_target_max ||
-        g_mission_target_index >= MULTITARGET_MAX)
-        return false;
-    const int k = part->m_target[g_mission_target_index].m_index;
+    const int k = flight_mission::TargetLoad(flight_mission::HookedTarget());
     if (k < 0 || k >= MAXBUILDINGS || k >= BUILDINGS_MAX)
         return false;
     const ZAV_PhysicRigid* load = g_physic_building[k].m_physic;

@@ -12,6 +12,7 @@
 #include "flight/building_physics.h"
 #include "flight/fire.h"
 #include "flight/flight.h"
+#include "flight/mission_hooks.h"
 #include "flight/physics.h"
 #include "flight/player.h"
 #include "flight/rope.h"
@@ -22,7 +23,6 @@
 #include "math/dVector.h"
 #include "math/zav_matrix.h"
 #include "menus/hangar.h"
-#include "missions/missions.h"
 #include "model/zav_ms3d_model.h"
 #include "physics/zav_physic.h"
 #include "physics/zav_physiccontrol.h"
@@ -98,13 +98,8 @@ void ClassifyContact(ZAV_PhysicRigid* r0, ZAV_PhysicRigid* r1, ZAV_PhysicRigid* 
 // load hangs on the rope or the target names no placed object.
 ZAV_DynamicObject* HookedLoad(float& strength) {
     strength = 0;
-    if (g_physic_target_rope_joint == nullptr || g_mission_failed) return nullptr;
-    if (g_mission.m_part == nullptr || g_mission.m_part_num < 0 || g_mission.m_part_num >= g_mission.m_part_max)
-        return nullptr;
-    const game_missions_part_t& part = g_mission.m_part[g_mission.m_part_num];
-    const int targets = static_cast<int>(sizeof(part.m_target) / sizeof(part.m_target[0]));
-    if (g_mission_target_index < 0 || g_mission_target_index >= targets) return nullptr;
-    const int index = part.m_target[g_mission_target_index].m_index;
+    if (g_physic_target_rope_joint == nullptr || flight_mission::Failed()) return nullptr;
+    const int index = flight_mission::TargetLoad(flight_mission::HookedTarget());
     if (index < 0 || index >= MAXBUILDINGS || index >= BUILDINGS_MAX) return nullptr;
     const int typ = building[index].typ;
     if (typ >= 0 && typ < MAXBUILDMODEL) strength = g_building_data[typ].m_strength;
@@ -112,7 +107,7 @@ ZAV_DynamicObject* HookedLoad(float& strength) {
 }
 
 void FailMissionByPilotStrike() {
-    MissionFailed();
+    flight_mission::Fail();
     g_contact_force_mission_failed = 2;
     g_camera_mode = 1;
     g_rot_x = cam.rotx + 90;
@@ -129,16 +124,16 @@ void ApplyDamageRules(const dVector& v, const dVector& w, ZAV_DynamicObject* loa
     const float power = GetCollisionPower(g_helicopter.m_physic, g_helicopter.m_physic_add, g_helicopter.m_physic_add2,
                                           load != nullptr ? load->m_physic : nullptr, rotorHit, hullHit, loadHit,
                                           pilotHit);
-    if (!g_mission_failed && pilotHit && g_contact_force_mission_failed == 1) FailMissionByPilotStrike();
+    if (!flight_mission::Failed() && pilotHit && g_contact_force_mission_failed == 1) FailMissionByPilotStrike();
 
     const float combinedSpeed = Length3(v) + Length3(w);
     if ((g_helicopter.m_physic_add != nullptr && hullHit && combinedSpeed > kHullStrikeSpeed) ||
         (g_helicopter.m_difficult && rotorHit))
         HelicopterRemoveUpRotor();
 
-    if (!g_mission_failed && loadHit && power != 0 && strength > 0 && g_timer - g_helicopter.rope_object_time > kLoadGraceMs &&
+    if (!flight_mission::Failed() && loadHit && power != 0 && strength > 0 && g_timer - g_helicopter.rope_object_time > kLoadGraceMs &&
         power > strength)
-        MissionFailed();
+        flight_mission::Fail();
 }
 
 // Lift that grows as the hull banks past 90 degrees, so an inverted rotor

@@ -22,13 +22,13 @@
 #include "flight/building_physics.h"
 #include "flight/flight.h"
 #include "flight/geometry.h"
+#include "flight/mission_hooks.h"
 #include "flight/physics.h"
 #include "flight/rope.h"
 #include "flight/vehicles.h"
 #include "gl/zav_gl.h"
 #include "math/dMatrix.h"
 #include "math/dVector.h"
-#include "missions/missions.h"
 #include "model/zav_ms3d_model.h"
 #include "physics/zav_physic.h"
 #include "physics/zav_physiccylinder.h"
@@ -87,10 +87,7 @@ bool ValidBuilding(int index) { return index >= 0 && index < MAXBUILDINGS && ind
 // The placed building that target `target` of the current part names, -1
 // when there is no current part, no such target or no such building.
 int TargetBuilding(int target) {
-    const game_missions_part_t* part = MissionCurrentPart();
-    if (!part || target < 0 || target >= part->m_target_max || target >= MULTITARGET_MAX)
-        return -1;
-    const int index = part->m_target[target].m_index;
+    const int index = flight_mission::TargetLoad(target);
     return ValidBuilding(index) ? index : -1;
 }
 
@@ -174,7 +171,7 @@ void DeleteRagdollRope() {
 
 // Sideways drift and spin die down; a load that falls keeps its fall.
 void DampHookedLoad() {
-    const int k = TargetBuilding(g_mission_target_index);
+    const int k = TargetBuilding(flight_mission::HookedTarget());
     btRigidBody* load = k >= 0 ? BuildingBody(k) : nullptr;
     if (!load)
         return;
@@ -233,14 +230,13 @@ void SlideHelpDisk(rope_marker& m, float& h, float y1, float y2) {
 
 bool Drawn(float alpha) { return alpha > 0 && !g_pause; }
 
-void LoadMarkers(const game_missions_part_t& part, std::vector<rope_marker>& out) {
-    const int targets = std::min(part.m_target_max, MULTITARGET_MAX);
+void LoadMarkers(int targets, std::vector<rope_marker>& out) {
     for (int i = 0; i < targets && g_helicopter.m_joint_line_index >= 0; ++i) {
-        const game_missions_part_target_t& target = part.m_target[i];
+        const int index = flight_mission::TargetLoad(i);
         dVector top, apex;
-        if (target.m_done || !ValidBuilding(target.m_index) || !Hookable(target.m_index) || !RopeTop(top))
+        if (flight_mission::TargetDone(i) || !ValidBuilding(index) || !Hookable(index) || !RopeTop(top))
             continue;
-        btRigidBody* load = BuildingBody(target.m_index);
+        btRigidBody* load = BuildingBody(index);
         if (!load || !ZAV_PhysicBodyGetJointPosition(load, 0, apex))
             continue;
         if (Radius3dCollisionRadius3d(top.m_x, top.m_y, top.m_z, g_rope_zone_size, apex.m_x, apex.m_y + g_rope_len,
@@ -258,23 +254,19 @@ void LoadMarkers(const game_missions_part_t& part, std::vector<rope_marker>& out
 }
 
 // A person waiting for the hoist: placed, shown and rescued on the rope.
-const ZAV_Actor* HoistPerson(const game_missions_part_target_actor_t& entry) {
-    if (entry.m_index < 0 || entry.m_index >= ACTOR_MAX)
-        return nullptr;
-    const ZAV_Actor& actor = g_actor[entry.m_index];
-    return actor.m_used && actor.m_show && actor.m_rescue_type == 1 ? &actor : nullptr;
+const ZAV_Actor* HoistPerson(const ZAV_Actor* actor) {
+    return actor && actor->m_used && actor->m_show && actor->m_rescue_type == 1 ? actor : nullptr;
 }
 
-void PeopleMarkers(const game_missions_part_t& part, std::vector<rope_marker>& out) {
-    const int targets = std::min(part.m_target_max, MULTITARGET_MAX);
+void PeopleMarkers(int targets, std::vector<rope_marker>& out) {
     for (int i = 0; i < targets; ++i) {
-        const game_missions_part_target_t& target = part.m_target[i];
-        if (target.m_done || !target.m_actor)
+        if (flight_mission::TargetDone(i))
             continue;
-        for (int j = 0; j < target.m_actor_max; ++j) {
+        const int people = flight_mission::TargetPeople(i);
+        for (int j = 0; j < people; ++j) {
             btRigidBody* rope = RopeBody();
             dVector top;
-            const ZAV_Actor* person = HoistPerson(target.m_actor[j]);
+            const ZAV_Actor* person = HoistPerson(flight_mission::TargetPerson(i, j));
             if (!rope || !person || !RopeTop(top))
                 continue;
             top = top + ZAV_PhysicBodyGetUp(rope).Scale(1 - g_rope_len / 2);
@@ -356,9 +348,9 @@ void DrawSoftRope() {
 }
 
 void DrawCurrentSling() {
-    if (!g_mission_in_progress)
+    if (!flight_mission::Runs())
         return;
-    const int k = TargetBuilding(g_mission_target_index);
+    const int k = TargetBuilding(flight_mission::HookedTarget());
     if (k >= 0)
         RenderBuildingRope(k, g_helicopter.m_thickness, kRopeTextureRepeats);
 }
@@ -585,13 +577,13 @@ const std::vector<rope_marker>& RopeConnectZoneUpdate() {
     std::vector<rope_marker>& markers = g_frame_markers;
     markers.clear();
     g_heli_rope_connect_zone = -1;
-    const game_missions_part_t* part = g_mission_in_progress ? MissionCurrentPart() : nullptr;
-    if (!part)
+    const int targets = flight_mission::Runs() ? flight_mission::TargetCount() : 0;
+    if (targets <= 0)
         return markers;
     if (!g_physic_target_rope_joint)
-        LoadMarkers(*part, markers);
+        LoadMarkers(targets, markers);
     if (!g_helicopter.m_actor_victim.m_used)
-        PeopleMarkers(*part, markers);
+        PeopleMarkers(targets, markers);
     return markers;
 }
 

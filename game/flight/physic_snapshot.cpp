@@ -14,13 +14,13 @@
 #include "core/zav.h"
 #include "flight/fire.h"
 #include "flight/flight.h"
+#include "flight/mission_hooks.h"
 #include "flight/physics.h"
 #include "flight/player.h"
 #include "flight/ships.h"
 #include "flight/vehicles.h"
 #include "math/dMatrix.h"
 #include "math/dVector.h"
-#include "missions/missions.h"
 #include "model/zav_ms3d_model.h"
 #include "physics/zav_physic.h"
 #include "physics/zav_physiccontrol.h"
@@ -49,7 +49,7 @@ constexpr size_t kFireCellSize = 8;
 // The longest file the checks can accept: every building movable, every cell
 // burning, a part of the most targets.
 constexpr size_t kLargestFile = kRecordSize + 4 + kBodyBlockSize * BUILDINGS_MAX + 4 +
-                                kFireCellSize * kFireCells * kFireCells + 16 + 1 + 4 + MULTITARGET_MAX;
+                                kFireCellSize * kFireCells * kFireCells + 16 + 1 + 4 + SNAPSHOT_TARGET_MAX;
 
 // ---- the codec ----------------------------------------------------------------------------------
 //
@@ -305,7 +305,7 @@ void WorldFields(Io& io, Data& d) {
     io.Bool(d.m_in_mission);
     if (!io.ok() || !d.m_in_mission)
         return;
-    io.Count(d.m_target_max, MULTITARGET_MAX);
+    io.Count(d.m_target_max, SNAPSHOT_TARGET_MAX);
     for (int i = 0; io.ok() && i < d.m_target_max; ++i)
         io.Bool(d.m_target_done[i]);
 }
@@ -329,15 +329,9 @@ const char* RecordFault(const ZAV_MemData& d) {
             return "a burning cell off the grid";
     if (!d.m_in_mission)
         return nullptr;
-    if (!g_mission_in_progress || !g_mission.m_part || g_mission.m_part_max <= 0)
+    if (!g_flight_mission_hooks.snapshot_fault)
         return "taken in a mission, but none runs";
-    if (d.m_mission_num != g_mission.m_num)
-        return "taken in another mission";
-    if (d.m_mission_part_num < 0 || d.m_mission_part_num >= g_mission.m_part_max)
-        return "a mission part the mission does not have";
-    if (d.m_target_max != g_mission.m_part[d.m_mission_part_num].m_target_max)
-        return "a target count that does not match the mission part";
-    return nullptr;
+    return g_flight_mission_hooks.snapshot_fault(d);
 }
 
 void LogSnapshotLine(const std::string& path, const std::string& what) {
@@ -473,14 +467,15 @@ void CaptureWorld(ZAV_MemData& d) {
                 d.m_fire.push_back({x, z});
     d.m_possx = possx;
     d.m_posmx = posmx;
-    d.m_in_mission = g_mission_in_progress;
+}
+
+// The mission's clocks, outcome, part and target flags, as the missions
+// capture them; without a mission the record says it was taken outside one.
+void CaptureMission(ZAV_MemData& d) {
+    d.m_in_mission = false;
     d.m_target_max = 0;
-    const game_missions_part_t* part = MissionCurrentPart();
-    if (!d.m_in_mission || !part)
-        return;
-    d.m_target_max = std::clamp(part->m_target_max, 0, MULTITARGET_MAX);
-    for (int i = 0; i < d.m_target_max; ++i)
-        d.m_target_done[i] = part->m_target[i].m_done;
+    if (g_flight_mission_hooks.snapshot_capture)
+        g_flight_mission_hooks.snapshot_capture(d);
 }
 
 }  // namespace
@@ -499,12 +494,7 @@ void QuickSave(ZAV_MemData* data) {
     d.m_heli_add_rot_accelerate = g_heli_add_rot_accelerate;
     d.m_player_active = g_player_active;
     d.m_time_pause = g_time_real;
-    d.m_mission_time = g_mission.m_tmp_time;
-    d.m_mission_part_time = g_mission.m_tmp_part_time;
-    d.m_mission_point_time = g_mission.m_tmp_point_time;
-    d.m_mission_failed = g_mission_failed;
-    d.m_mission_num = g_mission.m_num;
-    d.m_mission_part_num = g_mission.m_part_num;
+    CaptureMission(d);
 
     // A body that does not exist leaves its fields as the record held them.
     const ZAV_Helicopter& h = g_helicopter;
@@ -592,13 +582,6 @@ void ApplyWorld(const ZAV_MemData& d) {
     g_terrain_fire = !d.m_fire.empty();
     possx = d.m_possx;
     posmx = d.m_posmx;
-    g_mission_in_progress = d.m_in_mission;
-    if (!d.m_in_mission)
-        return;
-    game_missions_part_t& part = g_mission.m_part[d.m_mission_part_num];
-    part.m_target_max = d.m_target_max;
-    for (int i = 0; i < d.m_target_max; ++i)
-        part.m_target[i].m_done = d.m_target_done[i];
 }
 
 }  // namespace
@@ -623,17 +606,15 @@ bool QuickLoad(ZAV_MemData* data) {
     // The game clock, real time less the paused time, goes on from the
     // capture's real time.
     g_time_pause = g_time_real - d.m_time_pause;
-    g_mission.m_tmp_time = d.m_mission_time;
-    g_mission.m_tmp_part_time = d.m_mission_part_time;
-    g_mission.m_tmp_point_time = d.m_mission_point_time;
-    g_mission_failed = d.m_mission_failed;
-    g_mission.m_num = d.m_mission_num;
-    g_mission.m_part_num = d.m_mission_part_num;
 
     ApplyPilot(d);
     ApplyHelicopter(d);
     ApplyShips(d);
     ApplyWorld(d);
+    // The mission's clocks, outcome, part and target flags; the fault check
+    // above made sure a record taken in a mission fits the one that runs.
+    if (g_flight_mission_hooks.snapshot_apply)
+        g_flight_mission_hooks.snapshot_apply(d);
     return true;
 }
 

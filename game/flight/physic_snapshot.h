@@ -45,9 +45,12 @@
 #include "flight/flight.h"
 #include "flight/ships.h"
 #include "math/dMatrix.h"
-#include "missions/missions.h"
 #include "model/zav_ms3d_model.h"
 #include "shell/camera.h"
+
+// Target flags a record keeps for the mission part it was taken in: the file
+// holds at most this many, so the missions may not give a part more.
+#define SNAPSHOT_TARGET_MAX 20
 
 // One ship of a snapshot.
 struct ZAV_SaveShipData {
@@ -105,7 +108,7 @@ struct ZAV_MemData {
     double m_possx = 0, m_posmx = 0;  // time of day
     bool m_in_mission = false;        // g_mission_in_progress
     int m_target_max = 0;             // of part m_mission_part_num, with m_in_mission
-    bool m_target_done[MULTITARGET_MAX] = {};
+    bool m_target_done[SNAPSHOT_TARGET_MAX] = {};
 };
 
 // The quick slot and the nine numbered slots.

@@ -12,6 +12,7 @@
 #include "flight/building_physics.h"
 #include "flight/dlc.h"
 #include "flight/flight.h"
+#include "flight/mission_hooks.h"
 #include "flight/physic_snapshot.h"
 #include "flight/physics.h"
 #include "flight/player.h"
@@ -22,7 +23,6 @@
 #include "math/dMatrix.h"
 #include "math/dVector.h"
 #include "menus/hangar.h"
-#include "missions/missions.h"
 #include "model/zav_ms3d_model.h"
 #include "physics/zav_physic.h"
 #include "physics/zav_physiccontrol.h"
@@ -137,7 +137,7 @@ void Hotkeys() {
     }
     if (HelicopterFlown() && PressedOnce(KEY_OBJECTIVES, s.kobjectives)) {
         if (!czyfreefly || stats.tutorialdone != 0)
-            g_mission.m_dialog_time = g_mission.m_dialog_time == 0 ? 100 : 0;
+            flight_mission::ObjectivesKey();
         else
             dialog.time = dialog.time == 0 ? 300 : 0;
         if (czyfreefly && g_contact_force_mission_failed == 2 && stats.tutorialdone == 1)
@@ -557,7 +557,7 @@ void UpdateGame() {
     if (heli && g_helicopter.m_physic)  // before a level is built there is no hull
         HelicopterUpdate(player.enginestart, g_heli_add_rot_accelerate * 50);
     PlayerUpdate(-g_rot_x);
-    ActorUpdate();
+    flight_mission::PeopleStep();
     UpdatePhysic(1 / granica_fps);
     RopeUpdate();
 

@@ -191,6 +191,13 @@ void ZAV_MissionPartFree();
 // The current part, or null unless 0 <= m_part_num < m_part_max.
 game_missions_part_t* MissionCurrentPart();
 
+// ==== the missions' answers to the flight (missions/missions_flight.cpp) ===============
+
+// Hands the flight the missions' answers to what it asks of the running
+// mission; the mission records' file registers them before the game runs, so
+// whatever links the records links the answers.
+void RegisterMissionFlightAnswers();
+
 // ==== mission check and completion (missions/missions_check.cpp) ========================
 
 // Per frame: counts the dialog time down and runs g_mission.update while a
@@ -313,6 +320,9 @@ void ActorUpdateAnimUpRotor(ZAV_Actor* actor, bool in_rotor_zone);
 // One frame of one mission actor: release when trashed beyond 250 units,
 // turn to its look-at target and animate within 125 units.
 void ActorUpdate(ZAV_Actor* actor);
+// A person cloned from actor source `source`, hung on the rope in place of
+// whoever hung in that slot; the mission parts hang their victims with it.
+void HangActorOnRope(ZAV_Actor& actor, int source);
 // Logs each people source 0..21 and animation source 0..29 whose joint count
 // differs from the first loaded people source's (the animations play on
 // every person); returns how many differ. Run after each model list.

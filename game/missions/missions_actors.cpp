@@ -171,3 +171,13 @@ int ActorCheckSkeletons() {
         odd += LogOddSkeleton("animation source", i, g_actor_animation_source[i].m_model, joints);
     return odd;
 }
+
+void HangActorOnRope(ZAV_Actor& actor, int source) {
+    if (actor.m_used)
+        actor.m_model.Unload();
+    ActorClone(&actor, &g_actor_source[source]);
+    actor.m_used = true;
+    actor.m_show = true;
+    actor.m_trash = false;
+    ActorSetAnimation(&actor, ANIM_ROPE);
+}

@@ -40,6 +40,14 @@ float g_default_timeofday = 179.6f;
 float g_default_wind_speed = 0.00005f;
 
 namespace {
+// The flight's questions are answered from before the game runs, as the
+// missions' fade actions are.
+struct MissionFlightAnswers {
+    MissionFlightAnswers() { RegisterMissionFlightAnswers(); }
+} g_mission_flight_answers;
+}  // namespace
+
+namespace {
 
 // A script line holds at most this many characters; a longer one is refused
 // rather than cut into a line that could mean something else.
