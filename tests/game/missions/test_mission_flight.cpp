@@ -1,0 +1,105 @@
+// The flight's questions to the running mission: what the missions answer
+// about the current part's targets, and what the flight reads with no answers.
+#include <gtest/gtest.h>
+
+#include <array>
+
+#include "flight/actor.h"
+#include "flight/mission_hooks.h"
+#include "flight/physic_snapshot.h"
+#include "missions/missions.h"
+
+namespace {
+
+class MissionFlightTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetMissionPart(&part_);
+        part_.m_target_max = 2;
+        part_.m_target[0].m_index = 7;  // a load, no people
+        part_.m_target[1].m_index = -1;
+        part_.m_target[1].m_done = true;
+        people_[0].m_index = 3;
+        people_[1].m_index = -1;         // never assigned
+        people_[2].m_index = ACTOR_MAX;  // one past the slots
+        part_.m_target[1].m_actor = people_.data();
+        part_.m_target[1].m_actor_max = static_cast<int>(people_.size());
+        part_.m_target[1].m_actor_owned = false;
+        g_mission.m_part = &part_;
+        g_mission.m_part_max = 1;
+        g_mission.m_part_num = 0;
+    }
+    void TearDown() override {
+        part_.m_target[1].m_actor = nullptr;
+        g_mission = game_missions_t{};
+        g_mission_in_progress = false;
+    }
+
+    game_missions_part_t part_{};
+    std::array<game_missions_part_target_actor_t, 3> people_{};
+};
+
+TEST_F(MissionFlightTest, TargetsOfTheCurrentPart) {
+    EXPECT_EQ(flight_mission::TargetCount(), 2);
+    EXPECT_EQ(flight_mission::TargetLoad(0), 7);
+    EXPECT_FALSE(flight_mission::TargetDone(0));
+    EXPECT_TRUE(flight_mission::TargetDone(1));
+    EXPECT_EQ(flight_mission::TargetPeople(0), 0);  // no list at all
+    EXPECT_EQ(flight_mission::TargetPeople(1), 3);
+
+    // A target past the part's count, or a part past the last, names nothing.
+    for (int target : {-1, 2, MULTITARGET_MAX}) {
+        SCOPED_TRACE(target);
+        EXPECT_EQ(flight_mission::TargetLoad(target), -1);
+        EXPECT_FALSE(flight_mission::TargetDone(target));
+        EXPECT_EQ(flight_mission::TargetPeople(target), 0);
+    }
+    g_mission.m_part_num = 1;
+    EXPECT_EQ(flight_mission::TargetCount(), 0);
+    EXPECT_EQ(flight_mission::TargetLoad(0), -1);
+}
+
+TEST_F(MissionFlightTest, PersonOfATargetOnlyForASlotInRange) {
+    struct Case {
+        int target, person;
+        const ZAV_Actor* expected;
+    };
+    const Case cases[] = {
+        {1, 0, &g_actor[3]}, {1, 1, nullptr},  {1, 2, nullptr},  // slot 3, unassigned, past the slots
+        {1, 3, nullptr},     {1, -1, nullptr}, {0, 0, nullptr},  // past the list, before it, no list
+        {2, 0, nullptr},                                         // past the part's targets
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "target " << c.target << " person " << c.person);
+        EXPECT_EQ(flight_mission::TargetPerson(c.target, c.person), c.expected);
+    }
+}
+
+TEST_F(MissionFlightTest, UnansweredTheFlightSeesNoMission) {
+    g_mission_in_progress = true;
+    g_mission_failed = true;
+    g_mission_target_index = 0;
+    const FlightMissionHooks answers = g_flight_mission_hooks;
+    FlightRegisterMissionHooks({});
+
+    EXPECT_FALSE(flight_mission::Runs());
+    EXPECT_FALSE(flight_mission::Failed());
+    EXPECT_EQ(flight_mission::HookedTarget(), -1);
+    EXPECT_EQ(flight_mission::TargetCount(), 0);
+    EXPECT_EQ(flight_mission::TargetLoad(0), -1);
+    flight_mission::SetHookedTarget(1);  // nobody to tell
+    EXPECT_EQ(g_mission_target_index, 0);
+    ZAV_MemData record;
+    record.m_used = true;
+    record.m_in_mission = true;
+    EXPECT_FALSE(QuickLoad(&record));
+
+    FlightRegisterMissionHooks(answers);
+    EXPECT_TRUE(flight_mission::Runs());
+    EXPECT_TRUE(flight_mission::Failed());
+    EXPECT_EQ(flight_mission::HookedTarget(), 0);
+    g_mission_failed = false;
+    g_mission_target_index = -1;
+}
+
+}  // namespace
