@@ -413,7 +413,7 @@ int ReportHeadlessPlayFrame(const PlayOptions& options) {
         RunPlayFrame();
     koravel_bench::BoardAndStartEngine();
     // No frame of the measured ones is drawn.
-    harness.SetPlayFramesPerDrawing(options.warmUp + options.frames + 1);
+    harness.SetFramesPerDrawing(options.warmUp + options.frames + 1);
     StraightFlight flight;
     SetRenderPassHook(TimePart);
     double frameSeconds = 0;

@@ -39,6 +39,7 @@
 #include "shell/sounds.h"
 #include "shell/texts.h"
 #include "shell/time_scale.h"
+#include "sys_window.h"
 #include "world/render_passes.h"
 #include "world/shaders.h"
 
@@ -253,7 +254,15 @@ void Print(float x, float y, const char* line, int set, float size) {
     glPrint2d(static_cast<int>(x), static_cast<int>(y), line, set, size);
 }
 
-void DrawLabels(const WindowPoint where[HOTSPOT_COUNT]) {
+// What a frame found, drawn or not: where each hotspot lies on the screen
+// (and so which are live), and whether the locked text is up.
+struct HangarFrame {
+    WindowPoint where[HOTSPOT_COUNT];
+    bool lockedText = false;
+};
+
+void DrawLabels(const HangarFrame& frame) {
+    const WindowPoint* where = frame.where;
     static const int kLabelOrder[HOTSPOT_COUNT] = {HOTSPOT_COMPUTER, HOTSPOT_TELEVISION, HOTSPOT_TABLET,
                                                    HOTSPOT_DOOR,     HOTSPOT_HELICOPTER, HOTSPOT_STATISTICS};
     UseFont(font_mini, 2);
@@ -269,12 +278,8 @@ void DrawLabels(const WindowPoint where[HOTSPOT_COUNT]) {
         Print(0.11f * Wf(), 0.07f * Hf(), text[kTextFirstVisit].menu, 0, 0.4f);
 
     UseFont(font_script, 1);
-    if (showundiscovtext > 0) {
-        showundiscovtext -= g_rt;
-        if (showundiscovtext < 0)
-            showundiscovtext = 0;
+    if (frame.lockedText)
         Print(0.5f * Wf(), 0.1f * Hf(), text[kTextLocked].menu, 0, 0.4f);
-    }
 }
 
 void DrawDebugLines(int dx, int dy) {
@@ -289,15 +294,24 @@ void DrawDebugLines(int dx, int dy) {
     Print(0.7f * Wf(), 0.51f * Hf(), line, 0, 0.3f);
 }
 
-void DrawFrame(int dx, int dy) {
-    DrawWeatherTable(false, false);
+// The frame's state: the developer keys, the hotspots the view puts in reach,
+// and the locked text's timer (the text shows for the frames it had left).
+HangarFrame UpdateFrame() {
     DeveloperKeys();
+    HangarFrame frame;
     HangarView view;
-    DrawHangarShadowAndView(cams, view);
-    WindowPoint where[HOTSPOT_COUNT];
-    FindLiveHotspots(view, where);
+    TakeHangarView(cams, view);
+    FindLiveHotspots(view, frame.where);
+    frame.lockedText = showundiscovtext > 0;
+    CountDown(showundiscovtext);
+    return frame;
+}
+
+void DrawFrame(const HangarFrame& frame, int dx, int dy) {
+    DrawWeatherTable(false, false);
+    DrawHangarShadow(cams);
     DrawHangarScene(cams, GlowingHotspot(g_hotspot_live));
-    DrawLabels(where);
+    DrawLabels(frame);
     DrawDebugLines(dx, dy);
     glDisable(GL_BLEND);
     glDisable(GL_ALPHA_TEST);
@@ -441,7 +455,11 @@ int ShowHangar() {
         TurnHangarEye(cams, static_cast<float>(dx), static_cast<float>(dy), mousespeed);
         ActorWalkerUpdate(&actor_walker, false);
         ActorWalkerUpdate(&actor_walker_mechanic, false);
-        DrawFrame(dx, dy);
+        const HangarFrame frame = UpdateFrame();
+        if (FrameDrawn())
+            DrawFrame(frame, dx, dy);
+        else
+            Sys_EndFrameUndrawn();
 
         const int result = HandleInput();
         if (result != kStay)

@@ -31,6 +31,7 @@
 #include "shell/texts.h"
 #include "shell/textures.h"
 #include "shell/time_scale.h"
+#include "sys_window.h"
 #include "world/shaders.h"
 #include "world/sky.h"
 #include "world/world.h"
@@ -1014,7 +1015,11 @@ bool DrawMonitorBackground(bool active) {
             ChooseHelicopter(StepToAvailableHelicopter(numheli, step.heliStep, HelicopterTypeAvailable));
         if (step.heliChoice >= 0) ChooseHelicopter(step.heliChoice);
 
-        DrawComputerFrame(state, in);
+        // A way out copies the screen for the hangar's monitor: that frame is drawn.
+        const bool drawn = step.outcome == ComputerOutcome::Leave || step.outcome == ComputerOutcome::Escape ||
+                           !active || FrameDrawn();
+        if (drawn)
+            DrawComputerFrame(state, in);
         switch (step.outcome) {
             case ComputerOutcome::Accept:
                 return true;
@@ -1034,6 +1039,9 @@ bool DrawMonitorBackground(bool active) {
             CopyScreenToComputer();
             return false;
         }
-        ZAV_SwapBuffers();
+        if (drawn)
+            ZAV_SwapBuffers();
+        else
+            Sys_EndFrameUndrawn();
     }
 }

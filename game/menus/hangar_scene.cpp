@@ -399,7 +399,14 @@ void SetUpHangarShadows() {
 
 // ---- the frame -----------------------------------------------------------------------------
 
-void DrawHangarShadowAndView(const HangarEye& eye, HangarView& view) {
+void TakeHangarView(const HangarEye& eye, HangarView& view) {
+    SetCamera(scwidth, scheight, eye);
+    glGetDoublev(GL_MODELVIEW_MATRIX, view.modelview);
+    glGetDoublev(GL_PROJECTION_MATRIX, view.projection);
+    glGetIntegerv(GL_VIEWPORT, view.viewport);
+}
+
+void DrawHangarShadow(const HangarEye& eye) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     SetCamera(rozmx, rozmy, eye);
     LightAt(kShadowLight);
@@ -408,14 +415,12 @@ void DrawHangarShadowAndView(const HangarEye& eye, HangarView& view) {
     camera = dYawMatrix(3.14159265f) * camera;
     ZAV_CascadedShadowGenerateShadowMap(kShadowLightDir, camera);
 
-    SetCamera(scwidth, scheight, eye);
+    HangarView view;
+    TakeHangarView(eye, view);
     TransformShadowTextureFBO();
     LightAt(kMainLight);
     glEnable(GL_BLEND);
     glEnable(GL_ALPHA_TEST);
-    glGetDoublev(GL_MODELVIEW_MATRIX, view.modelview);
-    glGetDoublev(GL_PROJECTION_MATRIX, view.projection);
-    glGetIntegerv(GL_VIEWPORT, view.viewport);
 
     double x = 0, y = 0, z = 0;
     gluProject(kSun[0], kSun[1], kSun[2], view.modelview, view.projection, view.viewport, &x, &y, &z);

@@ -1,6 +1,7 @@
-// How one frame of the hangar is drawn, in the two halves the hub runs around
-// its hotspot test: the shadow map and the main view (whose matrices the test
-// projects with), then the rays, the scene, the glow and the screen effects.
+// How one frame of the hangar is drawn: the shadow map and the main view, then
+// the rays, the scene, the glow and the screen effects; and the main view's
+// matrices, which the hub's hotspot test projects with whether or not the
+// frame is drawn.
 #pragma once
 
 #include "menus/hangar_rules.h"
@@ -15,9 +16,12 @@ struct HangarView {
 // The hangar's shadow settings and casters, once per entry.
 void SetUpHangarShadows();
 
-// Passes 1 to 3: the shadow map, the main view (read back into `view`) and
-// the sun's window position.
-void DrawHangarShadowAndView(const HangarEye& eye, HangarView& view);
+// Sets the main view for the eye (viewport, projection and view) and reads
+// it back into `view`: no pixel is drawn.
+void TakeHangarView(const HangarEye& eye, HangarView& view);
+
+// Passes 1 to 3: the shadow map, the main view and the sun's window position.
+void DrawHangarShadow(const HangarEye& eye);
 
 // Passes 4 to 11: the light rays, the scene, the glow of `glowing` (a
 // hotspot, or -1), the composition, motion blur and the screen effects. They

@@ -27,6 +27,7 @@
 #include "shell/textures.h"
 #include "shell/time_scale.h"
 #include "sound/zav_sound_openal.h"
+#include "sys_window.h"
 #include "world/render_passes.h"
 #include "world/render_targets.h"
 #include "world/shaders.h"
@@ -304,18 +305,22 @@ void DrawDeveloperOverlay() {
     glPrint(static_cast<int>(0.7f * Width()), static_cast<int>(0.5f * Height()), ble_line, 0, 0.3f);
 }
 
-void ComposeScreen(const MenuState& state, int mx, int my) {
+// The options' hint box fades in on the options page and out elsewhere.
+void FadeHintBox(const MenuState& state) {
+    const float target = state.page == kPageOptions ? 1.0f : state.page == kPageControls3 ? wtextcolor : 0.0f;
+    if (wtextcolor < target)
+        wtextcolor = std::min(target, wtextcolor + 0.03f * g_rt);
+    else if (wtextcolor > target)
+        wtextcolor = std::max(target, wtextcolor - 0.03f * g_rt);
+}
+
+void ComposeScreen(int mx, int my) {
     glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
     glClearColor(0, 0, 0, 0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     MenuSet2D();
     MenuDrawBackground(true);
 
-    const float target = state.page == kPageOptions ? 1.0f : state.page == kPageControls3 ? wtextcolor : 0.0f;
-    if (wtextcolor < target)
-        wtextcolor = std::min(target, wtextcolor + 0.03f * g_rt);
-    else if (wtextcolor > target)
-        wtextcolor = std::max(target, wtextcolor - 0.03f * g_rt);
     glColor4f(1, 1, 1, wtextcolor);
     UseFont(font_script, 1);
     BoxDialogLabel(0.725f * Width(), 0.2f * Height(), text[kTextHint].menu);
@@ -332,7 +337,6 @@ void ComposeScreen(const MenuState& state, int mx, int my) {
     glPrint(static_cast<int>(0.715f * Width() + 0.2f * namex * Width()), static_cast<int>(0.7f * Height()),
             profile[activeprofile].name, 0, 1.0f);
     DrawConsole();  // a save that failed says so in the menu as in flight
-    DecayConsole();
     UseFont(font_menu, 0);
     if (devmode && showstats)
         DrawDeveloperOverlay();
@@ -410,6 +414,19 @@ void PrintPage(const MenuState& state) {
         PrintControlsPage(state.page);
 }
 
+// The page's bars and texts into the menu's framebuffer, which the screen's
+// composition shows.
+void DrawPage(const MenuState& state, const MenuInput& in) {
+    MenuBeginPage();
+    DrawRows(state);
+    DrawPointedRow(state, in.mx, in.my);
+    // Blended, so a label lies on its bar rather than cutting the bar away
+    // around its letters.
+    PrintPage(state);
+    glDisable(GL_BLEND);
+    glDisable(GL_ALPHA_TEST);
+}
+
 // The profiles and credits rows: another screen, then this one afresh.
 void AfterOtherScreen(MenuState& state) {
     wtextcolor = 0;
@@ -431,16 +448,11 @@ int ShowMenu(bool gamewas) {
         PlayerInputUpdate();
         const MenuInput in = ReadMenuInput();
 
-        MenuBeginPage();
         if (devmode && state.page == kPageMain)
             maxlevels = g_heli_dlc.airplane1.succ ? 6 : 5;
-        DrawRows(state);
-        DrawPointedRow(state, in.mx, in.my);
-        // Blended, so a label lies on its bar rather than cutting the bar away
-        // around its letters.
-        PrintPage(state);
-        glDisable(GL_BLEND);
-        glDisable(GL_ALPHA_TEST);
+        const bool drawn = FrameDrawn();
+        if (drawn)
+            DrawPage(state, in);
         const MenuStep step = MenuFrameStep(state, in, scwidth, scheight);
         MenuDecayPanel();
         CarryOut(step);
@@ -492,7 +504,13 @@ int ShowMenu(bool gamewas) {
         glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
         if (devmode)
             MenuDeveloperKeysStep(ReadDeveloperKeys());
-        ComposeScreen(state, static_cast<int>(in.mx), static_cast<int>(in.my));
+        FadeHintBox(state);
+        DecayConsole();
+        if (!drawn) {
+            Sys_EndFrameUndrawn();
+            continue;
+        }
+        ComposeScreen(static_cast<int>(in.mx), static_cast<int>(in.my));
         ZAV_Delay(1);
         ZAV_SwapBuffers();
     }

@@ -749,30 +749,40 @@ void OpenMenuAskedForByTheBase() {
     ShowMenu(false);
 }
 
-// One frame in `g_frames_per_drawing` is drawn (1: every frame).
-int g_frames_per_drawing = 1;
-int g_frames_since_drawn = 0;
-
-// The one place that decides whether this frame is drawn.
-bool PlayFrameDrawn() {
-    if (++g_frames_since_drawn < g_frames_per_drawing)
-        return false;
-    g_frames_since_drawn = 0;
-    return true;
-}
-
 }  // namespace
 
 void RunPlayFrame() {
     UpdatePlayFrame();
-    if (PlayFrameDrawn())
+    if (FrameDrawn())
         DrawPlayFrame();
     else
         Sys_EndFrameUndrawn();
     OpenMenuAskedForByTheBase();
 }
 
-void SetPlayFramesPerDrawing(int frames) {
+namespace {
+
+// One frame in `g_frames_per_drawing` is drawn (1: every frame).
+int g_frames_per_drawing = 1;
+int g_frames_since_drawn = 0;
+bool g_draw_next_frame = false;
+
+}  // namespace
+
+void SetFramesPerDrawing(int frames) {
     g_frames_per_drawing = std::max(frames, 1);
     g_frames_since_drawn = 0;
+    g_draw_next_frame = false;
 }
+
+// The one place that decides whether a frame is drawn.
+bool FrameDrawn() {
+    const bool asked = g_draw_next_frame;
+    g_draw_next_frame = false;
+    if (++g_frames_since_drawn < g_frames_per_drawing && !asked)
+        return false;
+    g_frames_since_drawn = 0;
+    return true;
+}
+
+void DrawNextFrame() { g_draw_next_frame = true; }

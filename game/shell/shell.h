@@ -77,10 +77,17 @@ extern bool guimode;
 // frame is drawn, the picture is drawn from that state and swapped; the loop
 // of GameMain runs it until `done`.
 void RunPlayFrame();
-// Draw one play frame in `frames` (1, the default: every frame). A frame not
-// drawn updates exactly as a drawn one does; tests fly whole missions this way
-// and still draw, and check, a frame now and then.
-void SetPlayFramesPerDrawing(int frames);
+// Draw one frame in `frames` (1, the default: every frame), in play as in the
+// main menu, the hangar and its computer. A frame not drawn updates exactly as
+// a drawn one does; tests fly whole missions this way and still draw, and
+// check, a frame now and then.
+void SetFramesPerDrawing(int frames);
+// Whether the frame now starting is drawn: one in the count above, and the
+// one after DrawNextFrame. Each frame loop asks once a frame, before it draws;
+// a frame it does not draw ends with Sys_EndFrameUndrawn instead of the swap.
+bool FrameDrawn();
+// The next frame is drawn whatever the count: a test reads its pixels.
+void DrawNextFrame();
 
 // The frame's rules, apart from drawing:
 // The End key, latched so that holding it toggles once: flips g_pause and

@@ -38,7 +38,7 @@ GameHarness::GameHarness() {
     g_clockNanoseconds = kClockStart;
     Sys_SetClockForTesting(HarnessClock);
     Sys_SetSwapHookForTesting(OnSwap);
-    ::SetPlayFramesPerDrawing(1);
+    ::SetFramesPerDrawing(1);
     SetLoadingItemTimeForTesting(kLoadingItemNanoseconds);
     ZAV_SetFrameRateForTesting(60);
     ZAV_Srand(kSeed);
@@ -52,7 +52,7 @@ GameHarness::~GameHarness() {
     if (pad_)
         Sys_DetachVirtualPadForTesting();
     g_random_seed_fixed = false;
-    ::SetPlayFramesPerDrawing(1);
+    ::SetFramesPerDrawing(1);
     SetLoadingItemTimeForTesting(0);
     ZAV_SetFrameRateForTesting(0);
     Sys_SetSwapHookForTesting(nullptr);
@@ -67,7 +67,7 @@ void GameHarness::EndProgramAtFrameLimit(int exitStatus) {
 
 void GameHarness::SetSeed(unsigned seed) { ZAV_Srand(seed); }
 
-void GameHarness::SetPlayFramesPerDrawing(int frames) { ::SetPlayFramesPerDrawing(frames); }
+void GameHarness::SetFramesPerDrawing(int frames) { ::SetFramesPerDrawing(frames); }
 
 void GameHarness::PrefillTimeScale() {
     std::fill(badan_fps, badan_fps + FPS_HISTORY, 60.0f);
@@ -156,7 +156,11 @@ void GameHarness::Deliver(const ScriptEvent& event) {
     switch (event.kind) {
     case Kind::Key: Sys_InjectKeyForTesting(event.code, event.value != 0); break;
     case Kind::Text: Sys_InjectTextForTesting(event.text.c_str()); break;
-    case Kind::MouseButton: Sys_InjectMouseButtonForTesting(event.code, event.value != 0); break;
+    case Kind::MouseButton:
+        // A click is seen drawn, whatever the count between drawn frames.
+        Sys_InjectMouseButtonForTesting(event.code, event.value != 0);
+        ::DrawNextFrame();
+        break;
     case Kind::MouseMove: Sys_InjectMouseMotionForTesting(event.value, event.value2); break;
     case Kind::Wheel: Sys_InjectWheelForTesting(event.value); break;
     case Kind::JoystickButton:

@@ -63,9 +63,11 @@ public:
     void SetFrameObserver(FrameObserver observer) { observer_ = std::move(observer); }
     // Fills the frame-rate history with 60, so g_rt is 1 from the first frame.
     void PrefillTimeScale();
-    // The game draws one play frame in `frames` (1, the start: every frame);
-    // the frames between update the game all the same and count as frames here.
-    void SetPlayFramesPerDrawing(int frames);
+    // The game draws one frame in `frames` (1, the start: every frame), in
+    // play, the main menu and the hangar; the frames between update the game
+    // all the same and count as frames here. A frame that a click comes to is
+    // always drawn.
+    void SetFramesPerDrawing(int frames);
 
     void Add(const ScriptEvent& event);
     void KeyDown(int frame, int vk);

@@ -48,7 +48,7 @@ void WriteLightSettings(const GameRunOptions& options, const std::string& root) 
     WriteLightSettings(options, root);
     GameHarness harness;
     harness.SetFrameLimit(options.frameLimit);
-    harness.SetPlayFramesPerDrawing(options.playFramesPerDrawing);
+    harness.SetFramesPerDrawing(options.playFramesPerDrawing);
     if (options.endProgramAtLimit)
         harness.EndProgramAtFrameLimit(kFrameLimitStatus);
     if (options.script)

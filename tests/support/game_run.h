@@ -35,8 +35,9 @@ struct GameRunOptions {
     // blur, depth of field, smoothing, anisotropy) and the draw range is the
     // shortest: the cheapest frame a player can choose, for whole flights.
     bool cheapestEffects = false;
-    // Draw one play frame in this many (1: all); the others update only. The
-    // menus, the hangar and the loading screens draw every frame.
+    // Draw one frame in this many (1: all) in play, the main menu, the hangar
+    // and its computer; the others update only. The profile screen, the
+    // boards and the loading screens draw every frame.
     int playFramesPerDrawing = 1;
     // At the frame limit end the program with kFrameLimitStatus; false sets
     // `done` there instead, which ends whatever loop runs as a quit would.

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
+#include <string>
 
 #include "missions/missions.h"
 #include "shell/camera.h"
@@ -343,3 +345,35 @@ TEST(SunStrengths, JustOutsideThePictureRaisesOnlyTheRays) {
 }
 
 }  // namespace
+
+namespace {
+
+// Which frames of a run are drawn, 1 for drawn, for each count and the frames
+// a test asks to see.
+std::string DrawnFrames(int framesPerDrawing, int frames, std::initializer_list<int> askedAfter = {}) {
+    SetFramesPerDrawing(framesPerDrawing);
+    std::string drawn;
+    for (int frame = 0; frame < frames; ++frame) {
+        drawn += FrameDrawn() ? '1' : '0';
+        for (int asked : askedAfter)
+            if (asked == frame)
+                DrawNextFrame();
+    }
+    SetFramesPerDrawing(1);
+    return drawn;
+}
+
+}  // namespace
+
+TEST(FramesPerDrawing, OneInNAndEveryAskedFrame) {
+    EXPECT_EQ(DrawnFrames(1, 4), "1111");
+    EXPECT_EQ(DrawnFrames(0, 3), "111");  // below one counts as every frame
+    EXPECT_EQ(DrawnFrames(3, 7), "0010010");
+    // An asked-for frame is drawn, and the count starts again from it.
+    EXPECT_EQ(DrawnFrames(3, 8, {0}), "01001001");
+    EXPECT_EQ(DrawnFrames(3, 6, {1, 2}), "001100");
+    // A new count forgets an asked-for frame of the old one.
+    SetFramesPerDrawing(5);
+    DrawNextFrame();
+    EXPECT_EQ(DrawnFrames(5, 5), "00001");
+}
