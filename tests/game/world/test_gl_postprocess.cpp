@@ -350,15 +350,46 @@ TEST_F(PostProcessTest, AmbientOcclusionByOptionsAndDebugView) {
     }
 }
 
-TEST_F(PostProcessTest, MeteringReadsTheScratchImageNotTheFrame) {
-    FillSolid(textureframe, {0, 0, 0});
-    FillSolid(backgroundtexture, {210, 200, 190});
-    g_rt = 1;
-    hdrpixels[1][0] = hdrpixels[2][0] = 0;
-    PP_HDR();
-    EXPECT_EQ(hdrpixels[1][0], 200);
-    EXPECT_EQ(hdrpixels[2][0], 200);
-    EXPECT_EQ(hdrhoriz, 2);
+// The metering reads the picture the last full-screen pass made: this
+// frame's smoothed frame when smoothing runs, else what the scratch image
+// keeps (the last frame's tone-mapped picture).
+TEST_F(PostProcessTest, MeteringReadsTheLastPassesPicture) {
+    const struct {
+        int antialias;
+        float metered;
+    } cases[] = {{-1, 200}, {0, 50}, {1, 50}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.antialias);
+        antialias = c.antialias;
+        FillSolid(textureframe, {40, 50, 60});
+        FillSolid(backgroundtexture, {210, 200, 190});
+        g_rt = 1;
+        hdrhoriz = hdrvert = 0;
+        hdrpixels[1][0] = hdrpixels[2][0] = 0;
+        PP_HDR();
+        EXPECT_EQ(hdrpixels[1][0], c.metered);
+        EXPECT_EQ(hdrpixels[2][0], c.metered);
+        EXPECT_EQ(hdrhoriz, 2);
+    }
+}
+
+// The tone curve leaves its picture as the frame, and the rows the next
+// frame's metering samples in the scratch image too, whatever is drawn onto
+// the frame afterwards.
+TEST_F(PostProcessTest, ToneMappingKeepsTheMeteredRowsForTheNextFrame) {
+    antialias = -1;
+    FillSolid(textureframe, {150, 150, 150});
+    FillSolid(backgroundtexture, {1, 2, 3});
+    PP_ToneMapping();
+    const int toned = At(Read(textureframe), 0, HdrSampleY(kHeight, 0))[0];
+    FillSolid(textureframe, {0, 0, 0});  // the heads-up layer, the next scene
+    for (int row = 0; row < HDR_ROWS; ++row) {
+        hdrpixels[0][row] = -1;
+        hdrhoriz = HDR_COLUMNS - 1;
+        hdrvert = row - 1 < 0 ? HDR_ROWS - 1 : row - 1;
+        PP_HDR();
+        EXPECT_EQ(hdrpixels[0][row], static_cast<float>(toned)) << "row " << row;
+    }
 }
 
 TEST_F(PostProcessTest, RainGlassOnlyWithRainAndLeavesItsPictureInTheScratchImage) {
@@ -420,9 +451,13 @@ TEST_F(PostProcessTest, GradingSoftensByTheNineTapGridsBlur) {
         }
         return out;
     };
-    glBindTexture(GL_TEXTURE_2D, textureframe);  // linear, as the game's frame
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    // Linear, as the game's frame; the scratch image alike, since a pass's
+    // result there becomes the frame.
+    for (GLuint screenImage : {textureframe, backgroundtexture}) {
+        glBindTexture(GL_TEXTURE_2D, screenImage);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    }
 
     // Grades colourAt's frame with the circle mask all `mask`.
     auto grade = [&](uint8_t mask, const std::function<Rgb(int, int)>& colourAt) {
