@@ -284,14 +284,24 @@ void PP_MaxBloom() {
         BlurStep(texturerefr, texturerefl, [width] { useBlur2(width, 1); });
     }
 
+    AddBloomGlows();
+}
+
+void AddBloomGlows() {
+    // Their mean is made at the small size and added once: one full-screen
+    // pass instead of one per glow, and the same sum, as the magnifying
+    // filter is linear.
+    BeginSmall(texturerefl);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glColor4f(1, 1, 1, 0.5f);
+    SmallQuad(Tex(blur2));
+
     BackToScreen();
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);
     glEnable(GL_ALPHA_TEST);
-    glColor4f(1, 1, 1, 0.5f);
-    FullQuad(Tex(blur2));
-    glColor4f(1, 1, 1, 0.5f);
-    FullQuad(Tex(texturerefl));
     glColor4f(1, 1, 1, 1);
+    FullQuad(Tex(texturerefl));
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 }
 

@@ -43,6 +43,9 @@ void PP_HDR();
 void PP_AfterEffects();
 void PP_SSAO();
 void PP_MaxBloom();
+// The bloom's last step: half of the narrow glow (blur2) and half of the wide
+// one (texturerefl) added onto the frame; texturerefl is left holding their mean.
+void AddBloomGlows();
 void PP_MotionBlur2();
 void PP_MotionBlur();  // inside the 3D scene: its own 2D projection, depth test off meanwhile
 void PP_ToneMapping();

@@ -314,6 +314,52 @@ TEST_F(PostProcessTest, BloomNeverDarkensAPixelAndBrightensTheBars) {
     EXPECT_GT(At(after, nearBar - 10, 120)[2], At(before, nearBar - 10, 120)[2]);
 }
 
+// The two glows go onto the frame in one full-screen pass; the result must
+// be what adding half of each by its own quad gives. The glows differ (one
+// runs across, the other up) so that a wrong mix of them shows.
+TEST_F(PostProcessTest, BloomAddsHalfOfEachGlowAsTwoQuadsWould) {
+    auto narrow = [](int x, int y) -> Rgb {
+        return {static_cast<uint8_t>(x * 200 / rozmx), 40, static_cast<uint8_t>((x + y) % 7 * 30)};
+    };
+    auto wide = [](int x, int y) -> Rgb {
+        return {20, static_cast<uint8_t>(y * 200 / rozmy), static_cast<uint8_t>(x % 5 * 40)};
+    };
+    for (GLuint glow : {blur2, texturerefl}) {
+        glBindTexture(GL_TEXTURE_2D, glow);  // linear, as the game's glows
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    }
+    Fill(blur2, narrow);
+    Fill(texturerefl, wide);
+
+    // Each glow by its own quad at half strength, onto the pattern in the scratch image.
+    Fill(backgroundtexture, Pattern);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, backgroundtexture, 0);
+    BlendingOn();
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    glEnable(GL_TEXTURE_2D);
+    glDisable(GL_CULL_FACE);
+    for (GLuint glow : {blur2, texturerefl}) {
+        glColor4f(1, 1, 1, 0.5f);
+        DrawBQuad(static_cast<int>(glow), 0, 1, 0, 1, 0, kWidth, 0, kHeight);
+    }
+    glColor4f(1, 1, 1, 1);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    const Pixels twoQuads = Read(backgroundtexture);
+
+    EnterChainState();
+    Fill(textureframe, Pattern);
+    BlendingOn();
+    AddBloomGlows();
+    ExpectChainState("AddBloomGlows");
+    const Pixels folded = Read(textureframe);
+    int largest = 0;
+    for (size_t i = 0; i < folded.size(); i += 4)
+        for (size_t c = 0; c < 3; ++c)
+            largest = std::max(largest, std::abs(folded[i + c] - twoQuads[i + c]));
+    EXPECT_LE(largest, 2);
+}
+
 TEST_F(PostProcessTest, BloomOffLeavesTheFrame) {
     showbloom = false;
     Fill(textureframe, Pattern);
