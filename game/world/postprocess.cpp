@@ -330,6 +330,11 @@ void PP_ToneMapping() {
     KeepMeteredRows();
 }
 
+void PP_ToneMappingUnderOverlay(unsigned int overlay) {
+    TwoImagePass(textureframe, overlay, [] { useTone(true); });
+    KeepMeteredRows();
+}
+
 void PP_Dof() {
     if (!showdof)
         return;

@@ -49,6 +49,9 @@ void AddBloomGlows();
 void PP_MotionBlur2();
 void PP_MotionBlur();  // inside the 3D scene: its own 2D projection, depth test off meanwhile
 void PP_ToneMapping();
+// The tone curve with the frame overlay `overlay` laid over the frame first,
+// in the same pass: for frames where nothing is drawn between the two.
+void PP_ToneMappingUnderOverlay(unsigned int overlay);
 void PP_Dof();
 void PP_RainGlass();  // leaves the rain-on-glass picture in backgroundtexture
 

@@ -85,6 +85,15 @@ using Pixels = std::vector<uint8_t>;  // RGBA rows
 
 Pixels Read(GLuint texture) { return koravel_test::ReadTextureRGBA(texture); }
 
+// The largest difference of two pictures in any colour channel.
+int LargestDifference(const Pixels& a, const Pixels& b) {
+    int largest = 0;
+    for (size_t i = 0; i < a.size(); i += 4)
+        for (size_t c = 0; c < 3; ++c)
+            largest = std::max(largest, std::abs(a[i + c] - b[i + c]));
+    return largest;
+}
+
 Rgb At(const Pixels& p, int x, int y) {
     const uint8_t* c = &p[(static_cast<size_t>(y) * kWidth + x) * 4];
     return {c[0], c[1], c[2]};
@@ -353,11 +362,46 @@ TEST_F(PostProcessTest, BloomAddsHalfOfEachGlowAsTwoQuadsWould) {
     AddBloomGlows();
     ExpectChainState("AddBloomGlows");
     const Pixels folded = Read(textureframe);
-    int largest = 0;
-    for (size_t i = 0; i < folded.size(); i += 4)
-        for (size_t c = 0; c < 3; ++c)
-            largest = std::max(largest, std::abs(folded[i + c] - twoQuads[i + c]));
-    EXPECT_LE(largest, 2);
+    EXPECT_LE(LargestDifference(folded, twoQuads), 2);
+}
+
+// The frame overlay laid in the tone curve's pass must give what blending it
+// over the frame first gives. Its alpha runs down its picture and its colour
+// across, so a flipped or a missed overlay shows.
+TEST_F(PostProcessTest, OverlayInTheToneCurvesPassAsBlendedBeforeIt) {
+    const int side = 16;
+    std::vector<uint8_t> texels;
+    for (int row = 0; row < side; ++row)
+        for (int column = 0; column < side; ++column)
+            texels.insert(texels.end(), {static_cast<uint8_t>(column * 12), 10, 0, static_cast<uint8_t>(row * 16)});
+    GLuint overlay = 0;
+    glGenTextures(1, &overlay);
+    glBindTexture(GL_TEXTURE_2D, overlay);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, side, side, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+
+    // The overlay blended on by its own quad (its picture top down), then the curve.
+    Fill(textureframe, Pattern);
+    BlendingOn();
+    glEnable(GL_TEXTURE_2D);
+    glDisable(GL_CULL_FACE);
+    DrawBQuad(static_cast<int>(overlay), 0, 1, 0, 1, 0, kWidth, kHeight, 0);
+    glDisable(GL_BLEND);
+    glDisable(GL_ALPHA_TEST);
+    PP_ToneMapping();
+    const Pixels twoPasses = Read(textureframe);
+
+    EnterChainState();
+    Fill(textureframe, Pattern);
+    PP_ToneMappingUnderOverlay(overlay);
+    ExpectChainState("PP_ToneMappingUnderOverlay");
+    const Pixels onePass = Read(textureframe);
+    glDeleteTextures(1, &overlay);
+    EXPECT_LE(LargestDifference(onePass, twoPasses), 2);
 }
 
 TEST_F(PostProcessTest, BloomOffLeavesTheFrame) {
