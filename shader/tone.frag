@@ -8,6 +8,10 @@ uniform sampler2D sceneTextureSampler;
 uniform float whitePoint;
 uniform float exposure;
 uniform float avgLuminance;
+// The frame overlay (a dark vignette) laid over the picture before the curve
+// when "overlayOn" is 1, as blending it in a pass of its own would.
+uniform sampler2D frameOverlay;
+uniform float overlayOn;
 
 float reinhard(float scaled)
 {
@@ -17,7 +21,13 @@ float reinhard(float scaled)
 
 void main()
 {
-    vec4 c = texture2D(sceneTextureSampler, gl_TexCoord[0].st);
+    vec2 uv = gl_TexCoord[0].st;
+    vec4 c = texture2D(sceneTextureSampler, uv);
+    if (overlayOn > 0.5) {
+        // The overlay's picture runs top down.
+        vec4 o = texture2D(frameOverlay, vec2(uv.x, 1.0 - uv.y));
+        c.rgb = mix(c.rgb, o.rgb, o.a);
+    }
     float lum = dot(c.rgb, vec3(0.2126, 0.7152, 0.0722));
     float key = max(exposure * avgLuminance, 0.001);
     float mapped = reinhard(lum * key) / reinhard(key);

@@ -567,6 +567,20 @@ void SoundCockpitWarnings() {
     CountDown(nextwarnsound);
 }
 
+// The frame into a window without multisampling by a blit: the very pixels a
+// full-screen textured quad would give, without shading every one of them.
+bool BlitFrameToWindow() {
+    GLint sampleBuffers = 0;
+    glGetIntegerv(GL_SAMPLE_BUFFERS, &sampleBuffers);
+    if (!glBlitFramebufferEXT || sampleBuffers != 0)
+        return false;
+    glBindFramebufferEXT(GL_READ_FRAMEBUFFER_EXT, sFBO);
+    glReadBuffer(GL_COLOR_ATTACHMENT0_EXT);
+    glBlitFramebufferEXT(0, 0, scwidth, scheight, 0, 0, scwidth, scheight, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+    return true;
+}
+
 // Step 29: the fade over the frame, then the frame into the window.
 void PresentFrame() {
     RenderFade();
@@ -577,6 +591,8 @@ void PresentFrame() {
     glEnable(GL_TEXTURE_2D);
     glDisable(GL_DEPTH_TEST);
     glColor4f(1, 1, 1, 1);
+    if (BlitFrameToWindow())
+        return;
     // The screen quad faces the other way from the world's faces: with the
     // scene's front-face culling still on, the frame would never reach the
     // window.

@@ -8,6 +8,7 @@
 #include <GL/glew.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "shell/daylight.h"
 #include "shell/render.h"
@@ -125,24 +126,29 @@ void EndPair() {
     glActiveTexture(GL_TEXTURE0);
 }
 
-// The scratch image back into textureframe. The frame is opaque, so a blit
-// gives the very pixels a textured quad would, without a pass over every
-// fragment; the quad remains for drivers without blits.
-void CopyBack() {
-    if (!glBlitFramebufferEXT) {
-        Attach(textureframe);
-        FullQuad(Tex(backgroundtexture));
-        return;
-    }
-    glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT1_EXT, GL_TEXTURE_2D, backgroundtexture, 0);
+// The pass just drawn into backgroundtexture becomes the frame: the two
+// screen images are alike (same size and format), so trading their names
+// gives the next pass the result without copying a single pixel; the old
+// frame becomes the scratch image.
+void TakeScratchAsFrame() {
+    std::swap(textureframe, backgroundtexture);
     Attach(textureframe);
-    glReadBuffer(GL_COLOR_ATTACHMENT1_EXT);
-    glBlitFramebufferEXT(0, 0, scwidth, scheight, 0, 0, scwidth, scheight, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    glReadBuffer(GL_COLOR_ATTACHMENT0_EXT);
-    glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT1_EXT, GL_TEXTURE_2D, 0, 0);
 }
 
-// A program over `first` (unit 0) and `second` (unit 1) into backgroundtexture, copied back.
+// The next frame's metering may read the scratch image before any pass
+// writes it; it must find this frame's tone-mapped picture there, as the
+// heads-up layer is drawn onto the frame afterwards. Only the rows it samples
+// are copied.
+void KeepMeteredRows() {
+    glBindTexture(GL_TEXTURE_2D, backgroundtexture);
+    for (int row = 0; row < HDR_ROWS; ++row) {
+        const int y = HdrSampleY(scheight, row);
+        glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, 0, y, scwidth, 1);
+    }
+    glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+// A program over `first` (unit 0) and `second` (unit 1) into backgroundtexture, which becomes the frame.
 template <typename Bind>
 void TwoImagePass(unsigned int first, unsigned int second, Bind bindProgram) {
     Attach(backgroundtexture);
@@ -150,7 +156,7 @@ void TwoImagePass(unsigned int first, unsigned int second, Bind bindProgram) {
     bindProgram();
     FullQuad(-1);
     EndPair();
-    CopyBack();
+    TakeScratchAsFrame();
 }
 
 // The small images: fFBO with `target` attached, their viewport and projection.
@@ -192,7 +198,7 @@ void MotionBlurBody() {
     useMotion();
     FullQuad(-1);
     EndPair();
-    CopyBack();
+    TakeScratchAsFrame();
 }
 
 void ColourGrading() {
@@ -212,7 +218,7 @@ void CinematicLook() {
     useTv(tvtimer);
     FullQuad(Tex(texturebloom));
     glUseProgram(0);
-    CopyBack();
+    TakeScratchAsFrame();
 }
 
 }  // namespace
@@ -232,11 +238,14 @@ void PP_AA() {
     useFinal(static_cast<float>(scwidth), static_cast<float>(scheight));
     FullQuad(Tex(textureframe));
     glUseProgram(0);
-    CopyBack();
+    TakeScratchAsFrame();
 }
 
 void PP_HDR() {
-    Attach(backgroundtexture);
+    // The metering reads the picture the last full-screen pass made: with
+    // smoothing on that is this frame's smoothed frame, otherwise the last
+    // frame's tone-mapped picture that the scratch image keeps.
+    Attach(antialias >= 0 ? textureframe : backgroundtexture);
     HdrMeter(g_rt, scwidth, scheight, ReadPixelBrightness);
     Attach(textureframe);
 }
@@ -275,14 +284,24 @@ void PP_MaxBloom() {
         BlurStep(texturerefr, texturerefl, [width] { useBlur2(width, 1); });
     }
 
+    AddBloomGlows();
+}
+
+void AddBloomGlows() {
+    // Their mean is made at the small size and added once: one full-screen
+    // pass instead of one per glow, and the same sum, as the magnifying
+    // filter is linear.
+    BeginSmall(texturerefl);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glColor4f(1, 1, 1, 0.5f);
+    SmallQuad(Tex(blur2));
+
     BackToScreen();
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);
     glEnable(GL_ALPHA_TEST);
-    glColor4f(1, 1, 1, 0.5f);
-    FullQuad(Tex(blur2));
-    glColor4f(1, 1, 1, 0.5f);
-    FullQuad(Tex(texturerefl));
     glColor4f(1, 1, 1, 1);
+    FullQuad(Tex(texturerefl));
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 }
 
@@ -307,7 +326,13 @@ void PP_ToneMapping() {
     useTone();
     FullQuad(Tex(textureframe));
     glUseProgram(0);
-    CopyBack();
+    TakeScratchAsFrame();
+    KeepMeteredRows();
+}
+
+void PP_ToneMappingUnderOverlay(unsigned int overlay) {
+    TwoImagePass(textureframe, overlay, [] { useTone(true); });
+    KeepMeteredRows();
 }
 
 void PP_Dof() {

@@ -43,9 +43,15 @@ void PP_HDR();
 void PP_AfterEffects();
 void PP_SSAO();
 void PP_MaxBloom();
+// The bloom's last step: half of the narrow glow (blur2) and half of the wide
+// one (texturerefl) added onto the frame; texturerefl is left holding their mean.
+void AddBloomGlows();
 void PP_MotionBlur2();
 void PP_MotionBlur();  // inside the 3D scene: its own 2D projection, depth test off meanwhile
 void PP_ToneMapping();
+// The tone curve with the frame overlay `overlay` laid over the frame first,
+// in the same pass: for frames where nothing is drawn between the two.
+void PP_ToneMappingUnderOverlay(unsigned int overlay);
 void PP_Dof();
 void PP_RainGlass();  // leaves the rain-on-glass picture in backgroundtexture
 

@@ -895,7 +895,16 @@ void RenderLightRaysPass() {
     ConventionalBlend();
 }
 
+// The sun glare pass draws something.
+bool SunGlareDraws() { return !cinematicmode && (sunvis > 0 || GFXDETAILS >= 1); }
+
+// The frame overlay goes into the tone curve's pass when nothing else is
+// drawn between the two: one full-screen pass fewer, the same picture.
+bool OverlayWithToneCurve() { return !cinematicmode && !SunGlareDraws() && !PilotOnFoot(); }
+
 void RenderFrameOverlayPass() {
+    if (OverlayWithToneCurve())
+        return;
     DrawBQuad(static_cast<int>(gTexture[kSlotFrame]), 0, 1, 0, 1, 0, static_cast<float>(scwidth),
               static_cast<float>(scheight), 0);
 }
@@ -935,7 +944,10 @@ void RenderCinematicBarsPass() {
 void RenderToneMappingPass() {
     if (PilotOnFoot())
         PP_MotionBlur2();
-    RunFramePart("tone curve", PP_ToneMapping);
+    if (OverlayWithToneCurve())
+        RunFramePart("tone curve", [] { PP_ToneMappingUnderOverlay(gTexture[kSlotFrame]); });
+    else
+        RunFramePart("tone curve", PP_ToneMapping);
     BlendAndAlphaTest(true);
     RunFramePart("depth of field", PP_Dof);
 }

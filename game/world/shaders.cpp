@@ -194,6 +194,7 @@ const FixedUniformRow kFixedUniforms[] = {
     {&fx_motion, "tex2", Unit(1)},
     {&fx_motion, "power", Float(0.5f)},
     {&fx_tone, "sceneTextureSampler", Unit(0)},
+    {&fx_tone, "frameOverlay", Unit(1)},
     {&fx_tone, "whitePoint", Float(3)},
     {&fx_tone, "exposure", Float(1.5f)},
     {&fx_toglow, "dtexture", Unit(0)},

@@ -115,7 +115,8 @@ extern dMatrix g_pmatrix;          // the view matrix of the previous motion-blu
 void useGAA();
 void useSSAO();
 void useCombination();
-void useTone();
+// withOverlay: the frame overlay bound on unit 1 is laid over the picture first.
+void useTone(bool withOverlay = false);
 void useToglow(float power);
 void useBlur0(float dis1, float alp);
 void useBlur1(float dis1, float alpha);

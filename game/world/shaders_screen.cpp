@@ -90,10 +90,11 @@ void useSSAO() { glUseProgram(fx_ssao); }
 
 void useCombination() { glUseProgram(fx_combination); }
 
-void useTone() {
+void useTone(bool withOverlay) {
     if (!Use(fx_tone))
         return;
     glUniform1f(g_shader_tone_avgluminance, avgluminance);
+    glUniform1f(g_shader_tone_overlayon, withOverlay ? 1.0f : 0.0f);
 }
 
 void useToglow(float power) {

@@ -85,6 +85,15 @@ using Pixels = std::vector<uint8_t>;  // RGBA rows
 
 Pixels Read(GLuint texture) { return koravel_test::ReadTextureRGBA(texture); }
 
+// The largest difference of two pictures in any colour channel.
+int LargestDifference(const Pixels& a, const Pixels& b) {
+    int largest = 0;
+    for (size_t i = 0; i < a.size(); i += 4)
+        for (size_t c = 0; c < 3; ++c)
+            largest = std::max(largest, std::abs(a[i + c] - b[i + c]));
+    return largest;
+}
+
 Rgb At(const Pixels& p, int x, int y) {
     const uint8_t* c = &p[(static_cast<size_t>(y) * kWidth + x) * 4];
     return {c[0], c[1], c[2]};
@@ -314,6 +323,87 @@ TEST_F(PostProcessTest, BloomNeverDarkensAPixelAndBrightensTheBars) {
     EXPECT_GT(At(after, nearBar - 10, 120)[2], At(before, nearBar - 10, 120)[2]);
 }
 
+// The two glows go onto the frame in one full-screen pass; the result must
+// be what adding half of each by its own quad gives. The glows differ (one
+// runs across, the other up) so that a wrong mix of them shows.
+TEST_F(PostProcessTest, BloomAddsHalfOfEachGlowAsTwoQuadsWould) {
+    auto narrow = [](int x, int y) -> Rgb {
+        return {static_cast<uint8_t>(x * 200 / rozmx), 40, static_cast<uint8_t>((x + y) % 7 * 30)};
+    };
+    auto wide = [](int x, int y) -> Rgb {
+        return {20, static_cast<uint8_t>(y * 200 / rozmy), static_cast<uint8_t>(x % 5 * 40)};
+    };
+    for (GLuint glow : {blur2, texturerefl}) {
+        glBindTexture(GL_TEXTURE_2D, glow);  // linear, as the game's glows
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    }
+    Fill(blur2, narrow);
+    Fill(texturerefl, wide);
+
+    // Each glow by its own quad at half strength, onto the pattern in the scratch image.
+    Fill(backgroundtexture, Pattern);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, backgroundtexture, 0);
+    BlendingOn();
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    glEnable(GL_TEXTURE_2D);
+    glDisable(GL_CULL_FACE);
+    for (GLuint glow : {blur2, texturerefl}) {
+        glColor4f(1, 1, 1, 0.5f);
+        DrawBQuad(static_cast<int>(glow), 0, 1, 0, 1, 0, kWidth, 0, kHeight);
+    }
+    glColor4f(1, 1, 1, 1);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    const Pixels twoQuads = Read(backgroundtexture);
+
+    EnterChainState();
+    Fill(textureframe, Pattern);
+    BlendingOn();
+    AddBloomGlows();
+    ExpectChainState("AddBloomGlows");
+    const Pixels folded = Read(textureframe);
+    EXPECT_LE(LargestDifference(folded, twoQuads), 2);
+}
+
+// The frame overlay laid in the tone curve's pass must give what blending it
+// over the frame first gives. Its alpha runs down its picture and its colour
+// across, so a flipped or a missed overlay shows.
+TEST_F(PostProcessTest, OverlayInTheToneCurvesPassAsBlendedBeforeIt) {
+    const int side = 16;
+    std::vector<uint8_t> texels;
+    for (int row = 0; row < side; ++row)
+        for (int column = 0; column < side; ++column)
+            texels.insert(texels.end(), {static_cast<uint8_t>(column * 12), 10, 0, static_cast<uint8_t>(row * 16)});
+    GLuint overlay = 0;
+    glGenTextures(1, &overlay);
+    glBindTexture(GL_TEXTURE_2D, overlay);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, side, side, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+
+    // The overlay blended on by its own quad (its picture top down), then the curve.
+    Fill(textureframe, Pattern);
+    BlendingOn();
+    glEnable(GL_TEXTURE_2D);
+    glDisable(GL_CULL_FACE);
+    DrawBQuad(static_cast<int>(overlay), 0, 1, 0, 1, 0, kWidth, kHeight, 0);
+    glDisable(GL_BLEND);
+    glDisable(GL_ALPHA_TEST);
+    PP_ToneMapping();
+    const Pixels twoPasses = Read(textureframe);
+
+    EnterChainState();
+    Fill(textureframe, Pattern);
+    PP_ToneMappingUnderOverlay(overlay);
+    ExpectChainState("PP_ToneMappingUnderOverlay");
+    const Pixels onePass = Read(textureframe);
+    glDeleteTextures(1, &overlay);
+    EXPECT_LE(LargestDifference(onePass, twoPasses), 2);
+}
+
 TEST_F(PostProcessTest, BloomOffLeavesTheFrame) {
     showbloom = false;
     Fill(textureframe, Pattern);
@@ -350,15 +440,46 @@ TEST_F(PostProcessTest, AmbientOcclusionByOptionsAndDebugView) {
     }
 }
 
-TEST_F(PostProcessTest, MeteringReadsTheScratchImageNotTheFrame) {
-    FillSolid(textureframe, {0, 0, 0});
-    FillSolid(backgroundtexture, {210, 200, 190});
-    g_rt = 1;
-    hdrpixels[1][0] = hdrpixels[2][0] = 0;
-    PP_HDR();
-    EXPECT_EQ(hdrpixels[1][0], 200);
-    EXPECT_EQ(hdrpixels[2][0], 200);
-    EXPECT_EQ(hdrhoriz, 2);
+// The metering reads the picture the last full-screen pass made: this
+// frame's smoothed frame when smoothing runs, else what the scratch image
+// keeps (the last frame's tone-mapped picture).
+TEST_F(PostProcessTest, MeteringReadsTheLastPassesPicture) {
+    const struct {
+        int antialias;
+        float metered;
+    } cases[] = {{-1, 200}, {0, 50}, {1, 50}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.antialias);
+        antialias = c.antialias;
+        FillSolid(textureframe, {40, 50, 60});
+        FillSolid(backgroundtexture, {210, 200, 190});
+        g_rt = 1;
+        hdrhoriz = hdrvert = 0;
+        hdrpixels[1][0] = hdrpixels[2][0] = 0;
+        PP_HDR();
+        EXPECT_EQ(hdrpixels[1][0], c.metered);
+        EXPECT_EQ(hdrpixels[2][0], c.metered);
+        EXPECT_EQ(hdrhoriz, 2);
+    }
+}
+
+// The tone curve leaves its picture as the frame, and the rows the next
+// frame's metering samples in the scratch image too, whatever is drawn onto
+// the frame afterwards.
+TEST_F(PostProcessTest, ToneMappingKeepsTheMeteredRowsForTheNextFrame) {
+    antialias = -1;
+    FillSolid(textureframe, {150, 150, 150});
+    FillSolid(backgroundtexture, {1, 2, 3});
+    PP_ToneMapping();
+    const int toned = At(Read(textureframe), 0, HdrSampleY(kHeight, 0))[0];
+    FillSolid(textureframe, {0, 0, 0});  // the heads-up layer, the next scene
+    for (int row = 0; row < HDR_ROWS; ++row) {
+        hdrpixels[0][row] = -1;
+        hdrhoriz = HDR_COLUMNS - 1;
+        hdrvert = row - 1 < 0 ? HDR_ROWS - 1 : row - 1;
+        PP_HDR();
+        EXPECT_EQ(hdrpixels[0][row], static_cast<float>(toned)) << "row " << row;
+    }
 }
 
 TEST_F(PostProcessTest, RainGlassOnlyWithRainAndLeavesItsPictureInTheScratchImage) {
@@ -420,9 +541,13 @@ TEST_F(PostProcessTest, GradingSoftensByTheNineTapGridsBlur) {
         }
         return out;
     };
-    glBindTexture(GL_TEXTURE_2D, textureframe);  // linear, as the game's frame
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    // Linear, as the game's frame; the scratch image alike, since a pass's
+    // result there becomes the frame.
+    for (GLuint screenImage : {textureframe, backgroundtexture}) {
+        glBindTexture(GL_TEXTURE_2D, screenImage);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    }
 
     // Grades colourAt's frame with the circle mask all `mask`.
     auto grade = [&](uint8_t mask, const std::function<Rgb(int, int)>& colourAt) {

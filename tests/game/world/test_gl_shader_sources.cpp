@@ -151,7 +151,8 @@ const ProgramRow kPrograms[] = {
      "color_texture:s2 param:f modelview:m4 fog2:f sunpower:f fogcolors:f fogcolors2:v4 fogscale:f "
      "modyf:f mirror:f ShadowPower:f refr:f shadowsize:f stex:ss far_d:v4"},
     {"fx_searchlight", "searchlight.frag", "searchlight.vert", ""},
-    {"fx_tone", "tone.frag", "tone.vert", "sceneTextureSampler:s2 whitePoint:f exposure:f avgLuminance:f"},
+    {"fx_tone", "tone.frag", "tone.vert",
+     "sceneTextureSampler:s2 whitePoint:f exposure:f avgLuminance:f frameOverlay:s2 overlayOn:f"},
     {"fx_menu", "menu.frag", nullptr,
      "BTexture:s2 brt:f strength:f strengthdes:f con:f noise:f ran:v2 toffset:v2x24"},
     {"fx_dof", "dof.frag", nullptr,
