@@ -27,7 +27,7 @@
 #include "math/dVector.h"
 #include "menus/menus.h"
 #include "missions.h"
-#include "missions/hud.h"
+#include "missions/hud_state.h"
 #include "missions/missions.h"
 #include "model/zav_ms3d_model.h"
 #include "physics/zav_physic.h"

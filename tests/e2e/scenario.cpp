@@ -26,7 +26,7 @@
 #include "menus/hangar.h"
 #include "menus/hangar_rules.h"
 #include "menus/menus.h"
-#include "missions/hud.h"
+#include "missions/hud_state.h"
 #include "missions/missions.h"
 #include "model/zav_ms3d_model.h"
 #include "physics/zav_physic.h"
