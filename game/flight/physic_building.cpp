@@ -26,9 +26,9 @@
 #include "model/zav_ms3d_model.h"
 #include "physics/zav_physic.h"
 #include "physics/zav_physiccontrol.h"
-#include "shell/calculates.h"
 #include "shell/camera.h"
 #include "shell/clock.h"
+#include "shell/geometry.h"
 #include "shell/log.h"
 #include "shell/models.h"
 #include "shell/shell.h"
@@ -42,7 +42,6 @@
 ZAV_BuildingData g_building_data[MAXBUILDMODEL] = {};
 
 namespace {
-constexpr float kDegToRad = 0.017453292f;
 }  // namespace
 
 int ZAV_GetCollisionType(const char* name) {

@@ -9,7 +9,6 @@
 #include <cstdio>
 
 #include "flight/building_physics.h"
-#include "flight/geometry.h"
 #include "flight/joint_lights.h"
 #include "math/dMatrix.h"
 #include "math/dVector.h"
@@ -17,11 +16,11 @@
 #include "missions/walkers.h"
 #include "model/zav_ms3d_model.h"
 #include "physics/zav_physic.h"
-#include "shell/calculates.h"
 #include "shell/camera.h"
 #include "shell/clock.h"
 #include "shell/daylight.h"
 #include "shell/font.h"
+#include "shell/geometry.h"
 #include "shell/models.h"
 #include "shell/render.h"
 #include "shell/shell.h"

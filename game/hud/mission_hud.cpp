@@ -4,7 +4,6 @@
 #include "core/zav.h"
 #include "flight/airplane.h"
 #include "flight/flight.h"
-#include "flight/geometry.h"
 #include "flight/physics.h"
 #include "flight/player.h"
 #include "flight/rope.h"
@@ -19,6 +18,7 @@
 #include "shell/camera.h"
 #include "shell/clock.h"
 #include "shell/font.h"
+#include "shell/geometry.h"
 #include "shell/render.h"
 #include "shell/settings.h"
 #include "shell/shell.h"
@@ -43,7 +43,6 @@
 
 namespace {
 
-constexpr float kDegToRad = 3.14159265f / 180;
 constexpr int kKeyY = 89;  // toggles the developer spheres
 // gTexture slots: the older dialog box, the point-time bar's frame and fill,
 // the developer spheres.

@@ -17,7 +17,7 @@
 #include "missions/hud_state.h"
 #include "missions/missions.h"
 #include "physics/zav_physic.h"
-#include "shell/calculates.h"
+#include "shell/geometry.h"
 #include "shell/input.h"
 #include "shell/models.h"
 #include "shell/time_scale.h"

@@ -39,6 +39,7 @@
 #include "physics/zav_physiccontrol.h"
 #include "shell/camera.h"
 #include "shell/daylight.h"
+#include "shell/geometry.h"
 #include "shell/loading.h"
 #include "shell/log.h"
 #include "shell/models.h"
@@ -86,7 +87,6 @@ constexpr int kFramesEvery = 501;
 constexpr float kStartClearing = 50;
 constexpr int kHelicopterModel = 0;
 
-const float kDegToRad = 0.017453292f;
 
 void NoFrame() {}
 
