@@ -47,7 +47,7 @@
 #include "game_start.h"
 #include "math/dMatrix.h"
 #include "math/dVector.h"
-#include "missions/hud.h"
+#include "missions/hud_state.h"
 #include "missions/missions.h"
 #include "model/zav_ms3d_model.h"
 #include "physics/zav_physic.h"

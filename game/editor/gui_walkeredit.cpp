@@ -15,7 +15,7 @@
 #include "missions/walkers.h"
 #include "model/zav_ms3d_model.h"
 #include "physics/zav_physic.h"
-#include "shell/calculates.h"
+#include "shell/geometry.h"
 #include "shell/input.h"
 #include "shell/texts.h"
 #include "shell/time_scale.h"

@@ -14,6 +14,7 @@
 #include "model/zav_ms3d_model.h"
 #include "physics/zav_physic.h"
 #include "shell/camera.h"
+#include "shell/geometry.h"
 #include "shell/textures.h"
 #include "world/shaders.h"
 
@@ -22,7 +23,6 @@ float g_camera_dist = 18.0f;
 
 namespace {
 
-constexpr float kDegToRad = 0.017453292f;
 constexpr float kCameraLift = 6;       // the chase views look from above the airplane
 constexpr float kCameraRadius = 0.5f;  // the sphere swept toward the camera's place
 // The sweep meets only what was static or kinematic when it was added: never

@@ -26,6 +26,7 @@
 #include "physics/zav_physiccontrol.h"
 #include "shell/camera.h"
 #include "shell/clock.h"
+#include "shell/geometry.h"
 #include "shell/log.h"
 #include "shell/models.h"
 #include "shell/shell.h"
@@ -39,7 +40,6 @@
 ZAV_BuildingData g_building_data[MAXBUILDMODEL] = {};
 
 namespace {
-constexpr float kDegToRad = 0.017453292f;
 }  // namespace
 
 int ZAV_GetCollisionType(const char* name) {

@@ -7,7 +7,6 @@
 
 #include "core/zav.h"
 #include "flight/flight.h"
-#include "flight/geometry.h"
 #include "flight/player.h"
 #include "main.h"
 #include "math/dMatrix.h"
@@ -19,6 +18,7 @@
 #include "shell/clock.h"
 #include "shell/fade.h"
 #include "shell/font.h"
+#include "shell/geometry.h"
 #include "shell/input.h"
 #include "shell/log.h"
 #include "shell/settings.h"

@@ -13,8 +13,8 @@
 #include "model/zav_ms3d_model.h"
 #include "physics/zav_physic.h"
 #include "physics/zav_physiccontrol.h"
-#include "shell/calculates.h"
 #include "shell/clock.h"
+#include "shell/geometry.h"
 #include "shell/models.h"
 #include "shell/profiles.h"
 #include "shell/sounds.h"
@@ -28,7 +28,6 @@ crash_state g_crash_state;
 
 namespace {
 
-constexpr float kDegToRad = 0.017453292f;
 constexpr float kRadToDeg = 57.29578f;
 constexpr unsigned int kParticleIntervalMs = 25;
 // Trees whose crown lies farther than this are not examined for strikes.
@@ -36,7 +35,6 @@ constexpr float kTreeNearRadius = 25.0f;
 constexpr float kTreeStrikeRadius = 4.0f;
 constexpr unsigned int kHeavyHullAfterMs = 2500;
 
-float Length3(const dVector& v) { return std::sqrt(v % v); }
 
 // The C library's rand % n as the game draws it, from the engine's generator.
 float Rnd(int n) { return static_cast<float>(ZAV_Rand() % n); }

@@ -26,9 +26,9 @@
 #include "model/zav_ms3d_model.h"
 #include "physics/zav_physic.h"
 #include "physics/zav_physiccontrol.h"
-#include "shell/calculates.h"
 #include "shell/camera.h"
 #include "shell/clock.h"
+#include "shell/geometry.h"
 #include "shell/input.h"
 #include "shell/models.h"
 #include "shell/profiles.h"
@@ -41,7 +41,6 @@ float g_real_engine_power = 0;
 
 namespace {
 
-constexpr float kDegToRad = 0.017453292f;
 // Rotor spin in degrees per second over 0.61 gives the engine's share of full power.
 constexpr float kRotorPowerDivisor = 0.61f;
 // |v| + |w| of the hull above which a hull strike tears the rotors off.
@@ -53,7 +52,6 @@ constexpr float kLightStep = 0.35f;
 constexpr float kLightLimit = 45.0f;
 constexpr float kPilotRotorRadius = 0.6f;
 
-float Length3(const dVector& v) { return std::sqrt(v % v); }
 
 // The engine body that owns a collision object, or null for anything that is
 // not an engine rigid body (soft bodies, ragdolls, objects without a record).

@@ -17,6 +17,7 @@
 #include "physics/zav_physic.h"
 #include "physics/zav_physiccontrol.h"
 #include "shell/camera.h"
+#include "shell/geometry.h"
 #include "shell/log.h"
 #include "shell/models.h"
 
@@ -24,7 +25,6 @@ ZAV_Helicopter g_helicopter{};
 
 namespace {
 
-constexpr float kDegToRad = 0.017453292f;
 constexpr float kRotorMass = 100;
 constexpr int kHullCollision = 9;   // compound of one convex hull per model group
 constexpr int kRotorCollision = 8;  // one convex hull

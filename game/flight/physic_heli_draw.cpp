@@ -17,6 +17,7 @@
 #include "model/zav_ms3d_model.h"
 #include "physics/zav_physic.h"
 #include "shell/camera.h"
+#include "shell/geometry.h"
 #include "shell/models.h"
 #include "shell/render.h"
 #include "shell/textures.h"
@@ -25,7 +26,6 @@
 
 namespace {
 
-constexpr float kDegToRad = 0.017453292f;
 constexpr int kTerrainCells = 500;
 constexpr float kCellSize = 25;
 // Boot-loader textures the helicopter's programs read.

@@ -13,6 +13,7 @@
 #include "model/zav_ms3d_model.h"
 #include "physics/zav_physic.h"
 #include "physics/zav_physiccontrol.h"
+#include "shell/geometry.h"
 #include "shell/loading.h"
 #include "shell/time_scale.h"
 
@@ -21,7 +22,6 @@ int g_ships_num = 0;
 
 namespace {
 
-constexpr float kDegToRad = 0.017453292f;
 constexpr int kTriangleMesh = 6;  // the collision type a loaded ship starts with
 
 // The slot of an index from a list or a mission: past either end goes to the nearest slot.
@@ -29,7 +29,6 @@ ZAV_Ship& ShipSlot(int i) { return g_ship[i < 0 ? 0 : (i >= MAXSHIPS ? MAXSHIPS 
 
 btRigidBody* Body(const ZAV_Ship& ship) { return ship.m_physic ? ship.m_physic->m_body : nullptr; }
 
-float Length(const dVector& v) { return std::sqrt(v.m_x * v.m_x + v.m_y * v.m_y + v.m_z * v.m_z); }
 
 // The ships the current mission created; a count past the slots stops at the last.
 int CreatedShips() { return g_ships_num < 0 ? 0 : (g_ships_num > MAXSHIPS ? MAXSHIPS : g_ships_num); }
@@ -161,7 +160,7 @@ void ShipUpdate(ZAV_Ship* ship) {
         ship->m_speed = 0;
         return;
     }
-    ship->m_speed = Length(ZAV_PhysicBodyGetLinearVelocity(body));
+    ship->m_speed = Length3(ZAV_PhysicBodyGetLinearVelocity(body));
     if (ship->m_linerar_stabilise_target_up_speed != 0) {
         // The rate is per 1/60 s, so the ship sinks as fast at any frame rate.
         ship->m_linerar_stabilise_target_up -= ship->m_linerar_stabilise_target_up_speed * g_rt;

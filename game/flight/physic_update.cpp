@@ -26,10 +26,10 @@
 #include "model/zav_ms3d_model.h"
 #include "physics/zav_physic.h"
 #include "physics/zav_physiccontrol.h"
-#include "shell/calculates.h"
 #include "shell/camera.h"
 #include "shell/clock.h"
 #include "shell/daylight.h"
+#include "shell/geometry.h"
 #include "shell/input.h"
 #include "shell/log.h"
 #include "shell/models.h"
@@ -60,7 +60,6 @@ bool helisoundin = false;
 
 namespace {
 
-constexpr float kDegToRad = 0.017453292f;
 // Windows virtual-key codes, which the keyboard state is read by.
 constexpr int VK_CONTROL_KEY = 0x11, VK_DIGIT_1 = 0x31, VK_NUMPAD0 = 0x60, VK_NUMPAD2 = 0x62, VK_NUMPAD4 = 0x64,
               VK_NUMPAD5 = 0x65, VK_NUMPAD6 = 0x66, VK_NUMPAD8 = 0x68;
@@ -91,7 +90,6 @@ float Wrap360(float a) {
     return a < 0 ? a + 360 : a;
 }
 
-float Length(const dVector& v) { return std::sqrt(v % v); }
 
 void FieldOfView() {
     const float step = g_perspective_speed * g_rt;
@@ -359,7 +357,7 @@ void RotorLoopVolume() {
     if (!g_helicopter.m_joint)
         return;
     btRigidBody* rotor = Body(g_helicopter.m_physic_add);
-    const float w = rotor ? 2 * Length(ZAV_PhysicBodyGetAngularVelocity(rotor)) * kDegToRad : player.enginepower * 0.55f;
+    const float w = rotor ? 2 * Length3(ZAV_PhysicBodyGetAngularVelocity(rotor)) * kDegToRad : player.enginepower * 0.55f;
     ZAV_SetVolume(sfx[SFX_HELI], soundvolume * w);
     ZAV_SetVolume(sfx[SFX_HELILOW], soundvolume * w);
 }

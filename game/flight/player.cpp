@@ -25,9 +25,9 @@
 #include "physics/zav_physic.h"
 #include "physics/zav_physiccontrol.h"
 #include "physics/zav_physicragdoll.h"
-#include "shell/calculates.h"
 #include "shell/camera.h"
 #include "shell/fade.h"
+#include "shell/geometry.h"
 #include "shell/input.h"
 #include "shell/shell.h"
 #include "shell/time_scale.h"
@@ -45,7 +45,6 @@ player_update_state g_player_update_state;
 
 namespace {
 
-constexpr float kDegToRad = 0.017453292f;
 constexpr float kPilotReach = 0.6f;      // the pilot's sphere at doors and the tutorial's hull
 constexpr float kPilotHalfHeight = 0.3f;  // body origin above the feet's water line
 constexpr float kJumpRay = 1.1f;          // ground must be this near below the origin to jump

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "flight/flight.h"
-#include "shell/calculates.h"
+#include "shell/geometry.h"
 #include "shell/loading.h"
 #include "shell/profiles.h"
 

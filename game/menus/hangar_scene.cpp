@@ -3,6 +3,7 @@
 // screens, the wall clock) drawn into the screen framebuffer, the pulsing glow
 // of the live hotspot, and the screen effects that give the hangar its look.
 #include "menus/hangar_scene.h"
+#include "shell/geometry.h"
 
 #include <GL/glew.h>
 #include <GL/glu.h>
@@ -49,7 +50,6 @@ constexpr int kComputerScreen = 3, kTelevisionScreen = 4, kTabletScreen = 5;
 // Boot texture slots.
 constexpr int kTexEnv = 35, kTexEnv2 = 71, kTexZeroNormal = 74, kTexEnv4 = 93;
 
-constexpr float kDegToRad = 0.017453292f;
 
 int sunfX = 0, sunfY = 0;
 float sinmark = 0;  // the glow's pulse; carries over from visit to visit

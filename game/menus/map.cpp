@@ -10,7 +10,6 @@
 #include "flight/airplane.h"
 #include "flight/dlc.h"
 #include "flight/flight.h"
-#include "flight/geometry.h"
 #include "flight/physics.h"
 #include "flight/player.h"
 #include "main.h"
@@ -21,9 +20,9 @@
 #include "missions/missions.h"
 #include "model/zav_ms3d_model.h"
 #include "physics/zav_physic.h"
-#include "shell/calculates.h"
 #include "shell/camera.h"
 #include "shell/font.h"
+#include "shell/geometry.h"
 #include "shell/loading.h"
 #include "shell/render.h"
 #include "shell/settings.h"
@@ -50,9 +49,6 @@ namespace {
 
 constexpr float kBin = 1000.0f / 22;  // a bin's side in pixels
 constexpr int kMinColumns = 29, kMinRows = 17;
-
-constexpr float kPi = 3.14159265f;
-constexpr float kDegToRad = kPi / 180;
 
 // The minimap window's centre from the bottom-left corner, its map scale and
 // the reach beyond which an objective gets a rim marker.

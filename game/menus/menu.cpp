@@ -9,6 +9,7 @@
 #include "core/zav.h"
 #include "core/zav_keyboard.h"
 #include "flight/dlc.h"
+#include "hud/hud.h"
 #include "main.h"
 #include "menus/hangar.h"
 #include "menus/menus.h"

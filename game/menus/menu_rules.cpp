@@ -7,8 +7,8 @@
 #include <cstdio>
 
 #include "menus/menus.h"
-#include "shell/calculates.h"
 #include "shell/font.h"
+#include "shell/geometry.h"
 #include "shell/settings.h"
 #include "shell/texts.h"
 #include "sys_files.h"

@@ -13,9 +13,9 @@
 #include "missions/missions.h"
 #include "model/zav_ms3d_model.h"
 #include "physics/zav_physic.h"
-#include "shell/calculates.h"
 #include "shell/camera.h"
 #include "shell/font.h"
+#include "shell/geometry.h"
 #include "shell/log.h"
 #include "shell/time_scale.h"
 

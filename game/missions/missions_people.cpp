@@ -20,9 +20,9 @@
 #include "missions/walkers.h"
 #include "model/zav_ms3d_model.h"
 #include "physics/zav_physic.h"
-#include "shell/calculates.h"
 #include "shell/clock.h"
 #include "shell/fade.h"
+#include "shell/geometry.h"
 #include "shell/log.h"
 #include "shell/shell.h"
 #include "shell/texts.h"
@@ -34,7 +34,6 @@ void (*g_hoist_message)(const char* text) = AddTextToConsole;
 
 namespace {
 
-constexpr float kDegToRad = 0.017453292f;
 
 // Signal flares.
 constexpr float kFlareMinRange = 100;  // nearer than this nobody fires

@@ -10,7 +10,6 @@
 #include "editor/editor.h"
 #include "flight/actor.h"
 #include "flight/flight.h"
-#include "flight/geometry.h"
 #include "flight/joint_lights.h"
 #include "flight/physics.h"
 #include "flight/player.h"
@@ -24,10 +23,10 @@
 #include "missions/walkers.h"
 #include "model/zav_ms3d_model.h"
 #include "physics/zav_physic.h"
-#include "shell/calculates.h"
 #include "shell/camera.h"
 #include "shell/daylight.h"
 #include "shell/font.h"
+#include "shell/geometry.h"
 #include "shell/models.h"
 #include "shell/render.h"
 #include "shell/textures.h"
@@ -36,7 +35,6 @@
 
 namespace {
 
-constexpr float kDegToRad = 0.017453292f;
 constexpr float kDrawRange = 250;      // people farther from the camera are not drawn
 constexpr float kShipLodStep = 50;     // one LOD step per 50 units over the ground
 // Boot-loader textures.

@@ -28,9 +28,9 @@
 #include "missions/walkers.h"
 #include "model/zav_ms3d_model.h"
 #include "physics/zav_physic.h"
-#include "shell/calculates.h"
 #include "shell/camera.h"
 #include "shell/clock.h"
+#include "shell/geometry.h"
 #include "shell/loading.h"
 #include "shell/log.h"
 #include "shell/models.h"
@@ -46,7 +46,6 @@ namespace {
 
 using t_point = t_actor_walker::t_actor_point;
 
-constexpr float kDegToRad = 0.017453292f;
 constexpr float kArrivalRadius = 1.0f;
 constexpr float kVehicleCruise = 0.125f;
 constexpr float kVehicleAccelerate = 0.001f;

@@ -44,9 +44,6 @@ extern consol console[CONSOLE_ROWS];
 // same text again shows afresh, without a new row, once nextconsoletext ran out.
 // Nothing while the pilot walks or the rotors are below flying speed.
 void AddTextToConsole(const char* txt);
-// The console's lines, the newest sliding in at the top left; the frame loop,
-// the menu and the profile screen draw them.
-void DrawConsole();
 // Once a frame of each of them: the newest line slides in and the lines fade.
 void DecayConsole();
 

@@ -16,30 +16,31 @@
 #include "flight/dlc.h"
 #include "flight/fire.h"
 #include "flight/flight.h"
-#include "flight/geometry.h"
 #include "flight/joint_lights.h"
 #include "flight/physics.h"
 #include "flight/player.h"
 #include "flight/rope.h"
 #include "flight/vehicles.h"
 #include "flight/wind.h"
+#include "hud/hud.h"
+#include "hud/instruments.h"
+#include "hud/mission_hud.h"
 #include "main.h"
 #include "math/dMatrix.h"
 #include "math/dVector.h"
 #include "menus/hangar.h"
-#include "menus/hud.h"
 #include "menus/map.h"
 #include "menus/menus.h"
-#include "missions/hud.h"
+#include "missions/hud_state.h"
 #include "missions/missions.h"
 #include "model/zav_ms3d_model.h"
 #include "physics/zav_physic.h"
-#include "shell/calculates.h"
 #include "shell/camera.h"
 #include "shell/clock.h"
 #include "shell/daylight.h"
 #include "shell/fade.h"
 #include "shell/font.h"
+#include "shell/geometry.h"
 #include "shell/input.h"
 #include "shell/log.h"
 #include "shell/profiles.h"
@@ -254,8 +255,6 @@ float AmbientSoundVolume(float heightOverGround) {
 namespace {
 
 const int kEndKey = 35;
-const int kKeyHelpActions = 31;
-constexpr int kSlotKeysBack = 94;
 
 bool PilotOnFoot() { return g_player_active; }
 bool RotorAttached() { return g_helicopter.m_joint != nullptr; }
@@ -372,34 +371,6 @@ void DecayConsole() {
     console[1].y = std::max(console[1].y - 0.004f * g_rt, 0.0f);
 }
 
-// The newest line slides in at the top and the older ones are fainter below it.
-void DrawConsole() {
-    if (!(console[1].y > 0))
-        return;
-    UseMiniFont();
-    const bool sliding = console[0].y > 0;
-    const float fade = std::min(console[1].y, 1.0f);
-    const int last = sliding ? 8 : 7;
-    const float x = 0.02f * scwidth;
-    for (int i = 0; i <= last; ++i) {
-        float y = (0.9f - 0.02f * i + 0.0002f * console[0].y) * scheight;
-        float alpha;
-        if (i == 0 && sliding) {
-            alpha = (1 - 0.01f * console[0].y) * fade;
-            y = 0.9f * scheight;
-        } else if (i == 0) {
-            alpha = fade;
-        } else {
-            const int j = sliding ? i - 1 : i;
-            alpha = 0.5f * fade * (1 - 0.25f * j);
-        }
-        glColor4f(1, 1, 1, alpha);
-        glPrint2d(static_cast<int>(x), static_cast<int>(y), console[i].text, 0, 0.3f);
-    }
-    glColor4f(1, 1, 1, 1);
-    UseScriptFont();
-}
-
 namespace {
 
 // Step 17: the running mission's hint near its target goes to the console.
@@ -410,28 +381,6 @@ void AddMissionHint() {
         if (row >= 0)
             AddTextToConsole(text[row].ingame);
     }
-}
-
-// Step 18: every action with its binding over a dark panel.
-void DrawKeyHelp() {
-    if (!ingame_help)
-        return;
-    std::string lines[kKeyHelpActions];
-    size_t longest = 0;
-    for (int i = 0; i < kKeyHelpActions; ++i) {
-        lines[i] = KeyHelpLine(i);
-        longest = std::max(longest, lines[i].size());
-    }
-    UseMiniFont();
-    const float w = static_cast<float>(scwidth), h = static_cast<float>(scheight);
-    const float right = 0.05f * w + (static_cast<float>(longest) - 1) * w * 31 * 0.00065f * 0.3f;
-    DrawBQuad(static_cast<int>(gTexture[kSlotKeysBack]), 0, 1, 0, 1, static_cast<float>(static_cast<int>(0.02f * w)),
-              static_cast<float>(static_cast<int>(right)), static_cast<float>(static_cast<int>(0.79f * h)),
-              static_cast<float>(static_cast<int>(0.72f * h - 0.39f * h)));
-    for (int i = 0; i < kKeyHelpActions; ++i)
-        glPrint2d(static_cast<int>(0.025f * w), static_cast<int>(0.74f * h - 0.013f * h * i), lines[i].c_str(), 0,
-                  0.3f);
-    UseScriptFont();
 }
 
 // While the player flies: not paused, not in the cinematic, the rotor on or

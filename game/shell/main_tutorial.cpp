@@ -7,7 +7,7 @@
 #include "main.h"
 #include "math/dVector.h"
 #include "menus/hangar.h"
-#include "missions/hud.h"
+#include "missions/hud_state.h"
 #include "model/zav_ms3d_model.h"
 #include "physics/zav_physic.h"
 #include "shell/input.h"

@@ -15,7 +15,7 @@
 #include "main.h"
 #include "menus/hangar.h"
 #include "missions/missions.h"
-#include "shell/calculates.h"
+#include "shell/geometry.h"
 #include "shell/input.h"
 #include "shell/loading.h"
 #include "shell/log.h"

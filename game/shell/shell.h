@@ -1,10 +1,9 @@
 // The program: start-up, the first screens and the in-play frame loop with its
-// state, keys, tutorial and developer overlay.
+// state, keys, tutorial and edit-mode keys.
 #pragma once
 
 #include <cstddef>
 #include <string>
-#include <vector>
 
 #include "gl/zav_gl.h"
 #include "math/dVector.h"
@@ -228,24 +227,10 @@ void ComposeTutorialText(int step, char* out, size_t size);
 // advances the steps, composes a new step's text and shows it in the dialog box.
 void UpdateFreeFlightTutorial();
 
-// ==== developer overlay and edit-mode keys (shell/main_overlay.cpp) =====================
+// ==== edit-mode keys (shell/main_editmode.cpp) ==========================================
 
 // The physics debug views and the test body, switched in edit mode by F1-F4.
 extern bool physicTerrain_debug, physic_debug, physic_island_debug, g_render_test_model;
-
-// One text line of the overlay at (x, y), fractions of the screen.
-struct OverlayLine {
-    float x, y;
-    std::string text;
-};
-// The overlay's text lines, given the frame time to show.
-std::vector<OverlayLine> DeveloperOverlayLines(float frameTime);
-// "DETAILS:" and the settings in force.
-std::string OverlayDetailsLine();
-// The terrain cell shown for a touch point; -1, -1 outside the map.
-void OverlayTouchCell(const dVector& point, int& cx, int& cz);
-// Frame step 27: the statistics overlay, when showstats is on.
-void DrawDeveloperOverlay();
 
 // The edit-mode keys without drawing: Delete (not while placing) toggles the
 // rotors, F4 drops a test body at the camera, F1-F3 flip the debug views.

@@ -1,7 +1,7 @@
 // The time scale every frame's motion is multiplied by, and the frame rates it averages.
 #pragma once
 
-#include "shell/calculates.h"
+#include "shell/geometry.h"
 
 // ==== frame loop (shell/main.cpp) ======================================================
 

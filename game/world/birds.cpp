@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "core/zav.h"
-#include "shell/calculates.h"
+#include "shell/geometry.h"
 #include "shell/render.h"
 #include "shell/textures.h"
 #include "shell/time_scale.h"
@@ -25,7 +25,6 @@ float btexcoords[BIRDS_MAX * 8];
 
 namespace {
 
-const float kDegToRad = 0.017453292f;
 
 const float kFlapStep = 0.125f;
 const float kFlapReach = 0.75f;

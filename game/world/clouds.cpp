@@ -9,11 +9,11 @@
 
 #include "core/zav.h"
 #include "flight/wind.h"
-#include "shell/calculates.h"
 #include "shell/camera.h"
 #include "shell/clock.h"
 #include "shell/daylight.h"
 #include "shell/font.h"
+#include "shell/geometry.h"
 #include "shell/render.h"
 #include "shell/textures.h"
 #include "shell/time_scale.h"
@@ -34,7 +34,6 @@ float ytexpos = 0;
 
 namespace {
 
-const float kDegToRad = 0.017453292f;
 
 // Clouds: 150 groups of 6, scattered in grid units (25 world units across, 15 up).
 const int kCloudGroups = 150;

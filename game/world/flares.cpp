@@ -8,6 +8,7 @@
 #include "core/zav.h"
 #include "flight/wind.h"
 #include "shell/camera.h"
+#include "shell/geometry.h"
 #include "shell/render.h"
 #include "shell/textures.h"
 #include "shell/time_scale.h"
@@ -25,7 +26,6 @@ float txc[FLARE_TYPES], tyc[FLARE_TYPES];
 
 namespace {
 
-const float kDegToRad = 0.017453292f;
 
 // Life units a nominal frame uses, and the spans of the two fades.
 const float kLifePerFrame = 0.5f;

@@ -26,12 +26,12 @@
 #include "flight/ships.h"
 #include "flight/vehicles.h"
 #include "flight/wind.h"
+#include "hud/instruments.h"
 #include "image/zav_image.h"
 #include "main.h"
 #include "math/dMatrix.h"
 #include "math/dVector.h"
 #include "math/zav_matrix.h"
-#include "menus/hud.h"
 #include "menus/map.h"
 #include "missions/walkers.h"
 #include "model/zav_ms3d_model.h"
@@ -39,6 +39,7 @@
 #include "physics/zav_physiccontrol.h"
 #include "shell/camera.h"
 #include "shell/daylight.h"
+#include "shell/geometry.h"
 #include "shell/loading.h"
 #include "shell/log.h"
 #include "shell/models.h"
@@ -86,7 +87,6 @@ constexpr int kFramesEvery = 501;
 constexpr float kStartClearing = 50;
 constexpr int kHelicopterModel = 0;
 
-const float kDegToRad = 0.017453292f;
 
 void NoFrame() {}
 

@@ -23,26 +23,25 @@
 #include "flight/building_physics.h"
 #include "flight/dlc.h"
 #include "flight/flight.h"
-#include "flight/geometry.h"
 #include "flight/joint_lights.h"
 #include "flight/player.h"
 #include "flight/rope.h"
 #include "flight/vehicles.h"
 #include "gl/zav_gl.h"
+#include "hud/mission_hud.h"
 #include "main.h"
 #include "math/dMatrix.h"
 #include "math/dVector.h"
 #include "math/zav_matrix.h"
 #include "menus/hangar.h"
-#include "missions/hud.h"
 #include "missions/missions.h"
 #include "model/zav_ms3d_model.h"
 #include "physics/zav_physic.h"
-#include "shell/calculates.h"
 #include "shell/camera.h"
 #include "shell/clock.h"
 #include "shell/daylight.h"
 #include "shell/font.h"
+#include "shell/geometry.h"
 #include "shell/log.h"
 #include "shell/models.h"
 #include "shell/profiles.h"
@@ -73,7 +72,6 @@ namespace {
 // Set by a benchmark that times the passes; null in play.
 RenderPassHook g_pass_hook = nullptr;
 
-constexpr float kDegToRad = 0.017453292f;
 constexpr float kModelLodStep = 50;  // one level of detail per 50 units of distance
 
 // Texture slots of the boot loader the passes bind.

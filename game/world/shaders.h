@@ -19,11 +19,11 @@ extern unsigned int fx_motion, fx_gaa, fx_orbs, fx_orbsd, fx_toglow, fx_waterdro
 
 // The uniform locations the binders set through, -1 for none (world/shader_locations.h).
 #define SHADER_LOCATION(program, uniform, global) extern int global;
-#include "shell/calculates.h"
 #include "shell/camera.h"
 #include "shell/clock.h"
 #include "shell/daylight.h"
 #include "shell/font.h"
+#include "shell/geometry.h"
 #include "shell/input.h"
 #include "shell/loading.h"
 #include "shell/log.h"

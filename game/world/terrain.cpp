@@ -2,8 +2,8 @@
 // vegetation treats as visible.
 #include <cmath>
 
-#include "shell/calculates.h"
 #include "shell/camera.h"
+#include "shell/geometry.h"
 #include "shell/settings.h"
 #include "world/terrain.h"
 

@@ -7,9 +7,9 @@
 #include "math/dMatrix.h"
 #include "math/dVector.h"
 #include "model/zav_ms3d_model.h"
-#include "shell/calculates.h"
 #include "shell/camera.h"
 #include "shell/clock.h"
+#include "shell/geometry.h"
 #include "shell/loading.h"
 #include "shell/models.h"
 #include "shell/render.h"
@@ -36,7 +36,6 @@ namespace {
 // The tree records live as long as the program.
 drzewa g_tree_slots[TREES_MAX];
 
-const float kDegToRad = 0.017453292f;
 const int kFirstTreeModel = 6;    // model slot of tree kind 0
 const int kShadowsTexture = 104;  // "gfx/sky/shadows.png"
 const int kBarkGroup = 0, kFoliageGroup = 1;

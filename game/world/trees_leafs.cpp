@@ -8,6 +8,7 @@
 #include "flight/wind.h"
 #include "shell/camera.h"
 #include "shell/clock.h"
+#include "shell/geometry.h"
 #include "shell/textures.h"
 #include "shell/time_scale.h"
 #include "world/shaders.h"
@@ -22,7 +23,6 @@ unsigned int vbo_lvertex = 0, vbo_ltexture = 0;
 int lmaxvbo = 0;
 
 namespace {
-const float kDegToRad = 0.017453292f;
 const int kLeafTexture = 15;  // "gfx/leafs.png"
 const int kQuadFloats = 16;
 

@@ -20,7 +20,7 @@
 #include "menus/menus.h"
 #include "model/zav_ms3d_model.h"
 #include "physics/zav_physic.h"
-#include "shell/calculates.h"
+#include "shell/geometry.h"
 #include "shell/profiles.h"
 #include "world/particles.h"
 #include "world/world.h"

@@ -12,7 +12,7 @@
 #include "flight/flight.h"
 #include "flight/rope.h"
 #include "game_harness.h"
-#include "missions/hud.h"
+#include "missions/hud_state.h"
 #include "shell/clock.h"
 #include "shell/input.h"
 #include "shell/shell.h"

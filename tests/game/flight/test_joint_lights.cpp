@@ -16,8 +16,8 @@
 #include "model/zav_ms3d_model.h"
 #include "ms3d_load.h"
 #include "physic_fixtures.h"
-#include "shell/calculates.h"
 #include "shell/clock.h"
+#include "shell/geometry.h"
 #include "test_support.h"
 #include "world/postprocess.h"
 

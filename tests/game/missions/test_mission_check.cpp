@@ -24,7 +24,7 @@
 #include "main.h"
 #include "math/dVector.h"
 #include "menus/menus.h"
-#include "missions/hud.h"
+#include "missions/hud_state.h"
 #include "missions/missions.h"
 #include "model/zav_ms3d_model.h"
 #include "physic_fixtures.h"

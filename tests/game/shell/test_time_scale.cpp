@@ -1,8 +1,8 @@
 // The time scale: 1 at 60 frames a second, averaged over the last 20 frames.
 #include <gtest/gtest.h>
 
-#include "shell/calculates.h"
 #include "shell/clock.h"
+#include "shell/geometry.h"
 #include "shell/shell.h"
 #include "shell/time_scale.h"
 

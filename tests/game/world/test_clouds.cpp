@@ -9,10 +9,10 @@
 
 #include "core/zav.h"
 #include "flight/wind.h"
-#include "shell/calculates.h"
 #include "shell/camera.h"
 #include "shell/clock.h"
 #include "shell/daylight.h"
+#include "shell/geometry.h"
 #include "shell/time_scale.h"
 #include "world/sky.h"
 

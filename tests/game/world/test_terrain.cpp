@@ -5,8 +5,8 @@
 #include <cstring>
 #include <limits>
 
-#include "shell/calculates.h"
 #include "shell/camera.h"
+#include "shell/geometry.h"
 #include "shell/settings.h"
 #include "world/terrain.h"
 

@@ -9,7 +9,7 @@
 #include <random>
 #include <vector>
 
-#include "shell/calculates.h"
+#include "shell/geometry.h"
 #include "shell/profiles.h"
 #include "world/trees_internal.h"
 

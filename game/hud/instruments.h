@@ -6,7 +6,7 @@
 #include "math/dMatrix.h"
 #include "math/dVector.h"
 
-// ==== flight instruments and minimap (menus/hud.cpp) =====================================
+// ==== flight instruments (hud/instruments.cpp) ===========================================
 
 extern int hudposition;   // the screen cluster: 0 bottom right, 1 top right, 2 hidden
 extern float speedscale;  // from a gauge's speed input to the number it shows

@@ -1,7 +1,16 @@
-// Fast maths and the overlap tests of circles, spheres, boxes and quads.
+// The game's geometry: fast maths, ranges and distances, the frustum test,
+// boxes, and the overlap tests of circles, spheres, boxes and quads.
 #pragma once
 
-// ==== math and overlap helpers (shell/calculates.cpp, shell/collision.cpp) =============
+#include "math/dMatrix.h"
+#include "math/dVector.h"
+
+class ZAV_Ms3d_model;
+
+// ==== geometry helpers (shell/geometry.cpp) ============================================
+
+// Degrees to radians, as every angle of the game converts them.
+constexpr float kDegToRad = 0.017453292f;
 
 // Fast approximations, single precision. fast_atan2f answers in -pi..pi within
 // about 0.005 radians. The square root and the distances come out up to five
@@ -20,6 +29,26 @@ bool float_less(float a, float b);
 float fast_absf(float x);
 // The inverse of a rigid column-major transform (a rotation and a translation).
 void FastInvert4(const double m[16], double ret[16]);
+
+// Ranges, distances, the view frustum and boxes.
+
+// nmin + t (nmax - nmin) with t = number limited to 0..1 (not a number gives 0).
+float ZAV_ConversionForward(float nmin, float nmax, float number);
+// Where number, limited to nmin..nmax, lies in the range, 0..1; nmin equal to
+// nmax gives not a number.
+float ZAV_ConversionBackward(float nmin, float nmax, float number);
+// Distances by assSqrt: over the ground (y ignored) and in space.
+float ZAV_GetDist2d(dVector pos1, dVector pos2);
+float ZAV_GetDist(dVector pos1, dVector pos2);
+// The length of v's x, y and z (w ignored), by std::sqrt.
+float Length3(const dVector& v);
+// Whether the model's bounding sphere, placed by matrix, reaches into the view
+// frustum g_Frustum; a sphere that only touches a plane counts as unseen.
+bool isFrustum(ZAV_Ms3d_model* model, dMatrix matrix);
+// The eight corners of the box min..max scaled by scale, lower face first
+// (0..3 round it), then the upper face with corner 4 above corner 3. Only x, y
+// and z of each corner are written.
+void ZAV_BuilidVertexBox(dVector* box, dVector min, dVector max, dVector scale);
 
 // Circles and spheres: strictly closer than the radius, or than the sum of radii.
 bool PointCollisionRadius2d(float px, float py, float cx, float cy, float r);

@@ -7,6 +7,7 @@
 
 #include "editor/editor.h"
 #include "gl_window.h"
+#include "hud/hud.h"
 #include "shell/render.h"
 #include "shell/settings.h"
 #include "shell/shell.h"

@@ -1,25 +1,11 @@
 // What a running mission shows on the screen.
 #pragma once
 
-#include <BulletSoftBody/btSoftRigidDynamicsWorld.h>
-#include <string>
-#include <vector>
-
 #include "math/dVector.h"
 #include "missions/missions.h"
-#include "model/zav_ms3d_model.h"
-#include "shell/texts.h"
 
-// ==== mission HUD (missions/missions_hud.cpp) ==========================================
+// ==== mission HUD (hud/mission_hud.cpp) ================================================
 
-extern btVector3 g_land_posit;  // the last ground point found under the landing ring
-// The base zone asked for the main menu. The frame's update asks for it; the
-// frame loop opens it (ShowMenu(false)) once the frame is over and clears this.
-extern bool g_base_zone_menu_pending;
-
-// Once a frame, before anything is drawn: the markers' spin, the base zone's
-// action key (outside missions) and the landing ring.
-void UpdateCheckpoint();
 // Inside the 3D scene: what UpdateCheckpoint found, the markers of the current
 // part (or the base zone outside missions) and the landing ring.
 void RenderCheckpoint();
@@ -30,17 +16,6 @@ void RenderTargetPoint(dVector posit, unsigned int texture);
 // The two door markers of the helicopter, or of the add-on airplane.
 void RenderTargetHeliDoor(unsigned int texture);
 void RenderTargetAirplaneDoor(unsigned int texture);
-
-// What the landing ring found this frame. Sets g_land_posit and g_landy_len
-// (1, or 0.15 x the height above the ground found straight below, at most 1)
-// while the pilot flies with the rotor on and no load hooked; no GL, so the
-// simulation frame runs it without drawing.
-struct LandingRing {
-    bool shown = false;   // the ring applies this frame
-    bool ground = false;  // the straight-down ray met something
-    btVector3 point{0, 0, 0};  // where
-};
-LandingRing UpdateLandingRing();
 
 // Which marker a target of the current part shows: set-down zones while a
 // delivery part's load hangs on the rope, landing zones for parts without a
@@ -84,17 +59,7 @@ struct DialogFade {
 };
 DialogFade DialogLabelFade(float time);
 
-// The dialog boxes of a frame: the frame's update posts each text with its
-// remaining display time, the heads-up layer draws them in the order they were
-// posted, and the next frame's update starts a fresh list. A frame that is not
-// drawn posts them all the same.
-struct PostedDialog {
-    std::string text;
-    float time;
-};
-void PostDialogLabel(const char* text, float time);
-const std::vector<PostedDialog>& PostedDialogLabels();
-void ClearPostedDialogLabels();
+// The dialog boxes posted this frame (PostDialogLabel), in the order they were posted.
 void DrawPostedDialogLabels();
 
 // The dialog box of every mission and shell message, drawn this frame with

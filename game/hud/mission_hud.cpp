@@ -1,32 +1,29 @@
 // What the mission draws over the world: the target and door markers, the
 // base zone, the landing ring, the point-time bar, the dialog box and the
-// developer overlays.
+// developer overlays, from what the frame's update found (missions/hud_state.h).
 #include "core/zav.h"
 #include "flight/airplane.h"
 #include "flight/dlc.h"
 #include "flight/flight.h"
-#include "flight/geometry.h"
 #include "flight/physics.h"
 #include "flight/player.h"
 #include "flight/rope.h"
 #include "flight/vehicles.h"
+#include "hud/mission_hud.h"
 #include "math/dMatrix.h"
 #include "math/dVector.h"
-#include "missions/hud.h"
+#include "missions/hud_state.h"
 #include "missions/missions.h"
 #include "model/zav_ms3d_model.h"
-#include "shell/calculates.h"
 #include "shell/camera.h"
 #include "shell/clock.h"
 #include "shell/font.h"
-#include "shell/input.h"
-#include "shell/models.h"
+#include "shell/geometry.h"
 #include "shell/render.h"
 #include "shell/settings.h"
 #include "shell/shell.h"
 #include "shell/texts.h"
 #include "shell/textures.h"
-#include "shell/time_scale.h"
 #include "world/buildings.h"
 #include "world/render_targets.h"
 
@@ -44,16 +41,8 @@
 #include "physics/zav_physic.h"
 #include "physics/zav_physicragdoll.h"
 
-btVector3 g_land_posit(0, 0, 0);
-bool g_base_zone_menu_pending = false;
-
 namespace {
 
-constexpr float kDegToRad = 3.14159265f / 180;
-// The landing ring's rays pass over kinematic bodies and those marked 0x400
-// (the helicopter's own bodies, the trees' trunk boxes), and over the hull.
-constexpr int kRingRayIgnoreFlags = 0x404;
-constexpr float kRingRayLength = 1000;
 constexpr int kKeyY = 89;  // toggles the developer spheres
 // gTexture slots: the older dialog box, the point-time bar's frame and fill,
 // the developer spheres.
@@ -62,24 +51,11 @@ constexpr int kBarFrameTexture = 34;
 constexpr int kBarFillTexture = 38;
 constexpr int kDebugSphereTexture = 21;
 
-// Each marker kind turns on its own, in degrees.
-float g_zone_spin = 0;
-float g_heli_door_spin = 0;
-float g_plane_door_spin = 0;
-
 float ScreenWidth() { return static_cast<float>(scwidth); }
 float ScreenHeight() { return static_cast<float>(scheight); }
 
-bool g_action_held = false;     // KEY_ACTION was down when the base zone last looked
 bool g_debug_spheres = false;   // MissionDebug's overlay is on
 bool g_debug_key_held = false;  // Y was down last frame
-
-float AdvanceSpin(float& angle) {
-    angle += 5 * g_rt;
-    if (angle > 360)
-        angle -= 360;
-    return angle;
-}
 
 // A marker breathes by 1% of its size as its spin angle goes round.
 float PulsedSize(float size, float angle) { return size + 0.01f * std::sin(angle * kDegToRad); }
@@ -144,39 +120,6 @@ bool TargetHasObject(const game_missions_part_target_t& target) {
 
 unsigned int MarkerTexture(TargetMarker marker) { return marker == TARGET_MARKER_PUT ? gt_put : gt_landing; }
 
-// Outside missions: the workstation's zone, where a fresh press of the action
-// key asks for the main menu.
-void UpdateBaseZone() {
-    btRigidBody* pilot = PilotBody();
-    if (!pilot) {
-        g_mission_in_progress_zone = false;
-        return;
-    }
-    const dVector p = BodyPosition(pilot);
-    const dVector& w = g_workstation;
-    g_mission_in_progress_zone = Radius3dCollisionRadius3d(p.m_x, p.m_y, p.m_z, 5, w.m_x, w.m_y, w.m_z, w.m_w);
-    const bool pressed = g_player_input && g_player_input->GetState(KEY_ACTION) > 0;
-    if (g_mission_in_progress_zone && pressed && !g_action_held) {
-        powrotzmisji_falsemenu = true;
-        g_base_zone_menu_pending = true;
-    }
-    g_action_held = pressed;
-}
-
-// The markers show outside missions (the base zone) and for the parts that
-// have zones or doors to find: types 1 to 4 and 9.
-bool CheckpointMarkersShown() {
-    if (!g_mission_in_progress)
-        return true;
-    const game_missions_part_t* part = MissionCurrentPart();
-    return part && (part->m_type <= 4 || part->m_type == 9);
-}
-
-// What the frame's update found for the drawing: whether the markers show,
-// and the landing ring.
-bool g_markers_shown = false;
-LandingRing g_landing_ring;
-
 void DrawLandingRing(const LandingRing& ring) {
     glDepthMask(GL_FALSE);
     glEnable(GL_ALPHA_TEST);
@@ -195,15 +138,6 @@ void DrawLandingRing(const LandingRing& ring) {
     }
     glDisable(GL_ALPHA_TEST);
     glDepthMask(GL_TRUE);
-}
-
-btVector3 Bullet(const dVector& v) { return btVector3(v.m_x, v.m_y, v.m_z); }
-
-// The closest thing under `from` along -direction, passing over the hull.
-bool RingRay(const btVector3& from, const btVector3& direction, btVector3& hit) {
-    btVector3 normal;
-    return ZAV_PhysicGetRayBody(m_dynamicsWorld, from, from - kRingRayLength * direction, kRingRayIgnoreFlags,
-                                HullBody(), hit, normal) != nullptr;
 }
 
 // ---- dialog lines ----------------------------------------------------------------------------
@@ -512,51 +446,6 @@ void RenderCheckpoint(float) {
     }
 }
 
-LandingRing UpdateLandingRing() {
-    LandingRing ring;
-    btRigidBody* hull = HullBody();
-    if (g_player_active || !g_helicopter.m_joint || g_physic_target_rope_joint || !hull || !m_dynamicsWorld)
-        return ring;
-    ring.shown = true;
-    // The ring hangs under the rope's end while the rope is out, else under the hull's lowest point.
-    btVector3 start, downStart, up;
-    if (g_physic_rope_alt && g_physic_rope_alt->m_body) {
-        const dMatrix rope = ZAV_PhysicBodyGetMatrix(g_physic_rope_alt->m_body);
-        up = Bullet(rope.m_up);
-        start = Bullet(rope.m_posit) - g_rope_len * up;
-        downStart = start;
-    } else {
-        const dMatrix frame = ZAV_PhysicBodyGetMatrix(hull);
-        const float below = std::fabs(m_model[0].m_boxMin[1]);
-        up = Bullet(frame.m_up);
-        start = Bullet(frame.m_posit) - below * up;
-        downStart = Bullet(frame.m_posit) - btVector3(0, below, 0);
-    }
-    btVector3 hit;
-    if (RingRay(start, up, hit))
-        g_land_posit = hit;
-    g_landy_len = 1;
-    if (RingRay(downStart, btVector3(0, 1, 0), hit)) {
-        g_land_posit = hit;
-        // Near the ground the rotor's tilt pushes less: 0.15 per unit of height.
-        g_landy_len = std::min(1.0f, 0.15f * (downStart.y() - hit.y()));
-        ring.ground = true;
-        ring.point = hit;
-    }
-    return ring;
-}
-
-void UpdateCheckpoint() {
-    g_markers_shown = CheckpointMarkersShown();
-    if (g_markers_shown) {
-        AdvanceSpin(g_heli_dlc.airplane1.enable ? g_plane_door_spin : g_heli_door_spin);
-        AdvanceSpin(g_zone_spin);
-        if (!g_mission_in_progress)
-            UpdateBaseZone();
-    }
-    g_landing_ring = UpdateLandingRing();
-}
-
 void RenderCheckpoint() {
     if (g_markers_shown)
         RenderCheckpoint(0.0f);
@@ -593,21 +482,8 @@ void RenderMissionProgressTime() {
 
 // ---- dialog box --------------------------------------------------------------------------------
 
-namespace {
-std::vector<PostedDialog> g_posted_dialogs;
-}  // namespace
-
-void PostDialogLabel(const char* text, float time) {
-    if (text)
-        g_posted_dialogs.push_back({text, time});
-}
-
-const std::vector<PostedDialog>& PostedDialogLabels() { return g_posted_dialogs; }
-
-void ClearPostedDialogLabels() { g_posted_dialogs.clear(); }
-
 void DrawPostedDialogLabels() {
-    for (const PostedDialog& dialog : g_posted_dialogs)
+    for (const PostedDialog& dialog : PostedDialogLabels())
         DialogLabel(dialog.text.c_str(), dialog.time, 0);
 }
 

@@ -6,9 +6,9 @@
 #include <limits>
 #include <string>
 
+#include "hud/instruments.h"
 #include "math/dMatrix.h"
 #include "math/dVector.h"
-#include "menus/hud.h"
 #include "model/zav_ms3d_model.h"
 
 namespace {
