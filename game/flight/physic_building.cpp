@@ -9,6 +9,7 @@
 #include <BulletSoftBody/btSoftRigidDynamicsWorld.h>
 #include <btBulletDynamicsCommon.h>
 
+#include "core/zav.h"
 #include "core/zav_string.h"
 #include "editor/editor.h"
 #include "flight/actor.h"
@@ -19,7 +20,6 @@
 #include "flight/player.h"
 #include "flight/ships.h"
 #include "flight/vehicles.h"
-#include "main.h"
 #include "math/dVector.h"
 #include "missions/missions.h"
 #include "missions/walkers.h"
@@ -33,6 +33,7 @@
 #include "shell/models.h"
 #include "shell/shell.h"
 #include "shell/sounds.h"
+#include "sound/zav_sound_openal.h"
 #include "world/buildings.h"
 #include "world/particles.h"
 #include "world/terrain.h"

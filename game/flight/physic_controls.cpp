@@ -9,7 +9,6 @@
 #include "flight/flight.h"
 #include "flight/geometry.h"
 #include "flight/player.h"
-#include "main.h"
 #include "math/dMatrix.h"
 #include "math/dVector.h"
 #include "menus/hangar.h"

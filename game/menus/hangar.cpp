@@ -14,7 +14,7 @@
 #include "flight/flight.h"
 #include "flight/vehicles.h"
 #include "flight/wind.h"
-#include "main.h"
+#include "gl/zav_cascadedshadow.h"
 #include "math/dMatrix.h"
 #include "math/dVector.h"
 #include "math/zav_matrix.h"
@@ -39,6 +39,7 @@
 #include "shell/sounds.h"
 #include "shell/texts.h"
 #include "shell/time_scale.h"
+#include "sound/zav_sound_openal.h"
 #include "world/render_passes.h"
 #include "world/shaders.h"
 

@@ -6,13 +6,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 #include "core/zav.h"
 #include "flight/airplane.h"
 #include "flight/flight.h"
 #include "flight/geometry.h"
 #include "flight/physics.h"
-#include "main.h"
 #include "math/dVector.h"
 #include "menus/hud.h"
 #include "missions/dlc.h"

@@ -8,7 +8,6 @@
 
 #include "core/zav.h"
 #include "core/zav_keyboard.h"
-#include "main.h"
 #include "menus/hangar.h"
 #include "menus/menus.h"
 #include "missions/dlc.h"

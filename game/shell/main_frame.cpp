@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/zav.h"
 #include "core/zav_fps.h"
 #include "editor/editor.h"
 #include "flight/airplane.h"
@@ -22,7 +23,8 @@
 #include "flight/rope.h"
 #include "flight/vehicles.h"
 #include "flight/wind.h"
-#include "main.h"
+#include "gl/zav_cascadedshadow.h"
+#include "gl/zav_gl.h"
 #include "math/dMatrix.h"
 #include "math/dVector.h"
 #include "menus/hangar.h"

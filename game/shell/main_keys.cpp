@@ -7,13 +7,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/zav.h"
 #include "core/zav_keyboard.h"
 #include "editor/editor.h"
 #include "flight/airplane.h"
 #include "flight/building_physics.h"
 #include "flight/flight.h"
 #include "flight/vehicles.h"
-#include "main.h"
 #include "math/dVector.h"
 #include "menus/hud.h"
 #include "menus/menus.h"
@@ -30,6 +30,7 @@
 #include "shell/sounds.h"
 #include "shell/texts.h"
 #include "shell/time_scale.h"
+#include "sound/zav_sound_openal.h"
 #include "world/buildings.h"
 #include "world/terrain.h"
 

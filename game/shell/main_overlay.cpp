@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "core/zav.h"
 #include "core/zav_keyboard.h"
@@ -13,7 +15,6 @@
 #include "flight/airplane.h"
 #include "flight/flight.h"
 #include "flight/physics.h"
-#include "main.h"
 #include "math/dMatrix.h"
 #include "math/dVector.h"
 #include "missions/dlc.h"

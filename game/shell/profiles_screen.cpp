@@ -13,7 +13,6 @@
 #include "core/zav.h"
 #include "core/zav_keyboard.h"
 #include "flight/vehicles.h"
-#include "main.h"
 #include "menus/hangar.h"
 #include "menus/menus.h"
 #include "missions/airplane.h"
@@ -29,6 +28,7 @@
 #include "shell/texts.h"
 #include "shell/textures.h"
 #include "shell/time_scale.h"
+#include "sound/zav_sound_openal.h"
 
 float m_pp_noise = 0;
 

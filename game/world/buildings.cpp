@@ -7,7 +7,6 @@
 #include "flight/building_physics.h"
 #include "flight/geometry.h"
 #include "flight/physics.h"
-#include "main.h"
 #include "math/dMatrix.h"
 #include "math/dVector.h"
 #include "model/zav_ms3d_model.h"
@@ -31,10 +30,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "physics/zav_physic.h"
