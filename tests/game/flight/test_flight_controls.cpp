@@ -13,7 +13,6 @@
 #include "flight/flight.h"
 #include "flight/physics.h"
 #include "flight/player.h"
-#include "main.h"
 #include "math/dMatrix.h"
 #include "math/dVector.h"
 #include "menus/hud.h"

@@ -6,6 +6,7 @@
 #include <GL/glew.h>
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -15,7 +16,6 @@
 #include "game_harness.h"
 #include "gl_window.h"
 #include "in_folder.h"
-#include "main.h"
 #include "math/dMatrix.h"
 #include "math/dVector.h"
 #include "menus/hud.h"

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "core/zav.h"
@@ -13,7 +14,6 @@
 #include "flight/building_physics.h"
 #include "flight/flight.h"
 #include "flight/vehicles.h"
-#include "main.h"
 #include "menus/hud.h"
 #include "menus/menus.h"
 #include "missions/dlc.h"

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/zav.h"
 #include "core/zav_keyboard.h"
@@ -11,7 +12,6 @@
 #include "flight/flight.h"
 #include "flight/physics.h"
 #include "flight_fixtures.h"
-#include "main.h"
 #include "math/dVector.h"
 #include "model/zav_ms3d_model.h"
 #include "physics/zav_physic.h"

@@ -10,11 +10,11 @@
 #include <random>
 #include <vector>
 
+#include "core/zav.h"
 #include "flight/flight.h"
 #include "flight/physics.h"
 #include "flight/vehicles.h"
 #include "image/zav_image.h"
-#include "main.h"
 #include "menus/hud.h"
 #include "physics/zav_physic.h"
 #include "shell/camera.h"
