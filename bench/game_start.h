@@ -14,7 +14,6 @@
 #include <string>
 
 #include "flight/flight.h"
-#include "main.h"
 #include "menus/hangar.h"
 #include "menus/menus.h"
 #include "shell/daylight.h"

@@ -7,7 +7,6 @@
 #include "editor/editor.h"
 #include "flight/actor.h"
 #include "gui_controls.h"
-#include "main.h"
 #include "math/dMatrix.h"
 #include "math/dVector.h"
 #include "missions/walkers.h"

@@ -14,7 +14,6 @@
 #include "flight/fire.h"
 #include "flight/flight.h"
 #include "flight/physics.h"
-#include "main.h"
 #include "math/dMatrix.h"
 #include "math/dVector.h"
 #include "model/zav_ms3d_model.h"

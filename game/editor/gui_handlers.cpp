@@ -17,7 +17,6 @@
 #include "flight/joint_lights.h"
 #include "flight/physics.h"
 #include "gui_controls.h"
-#include "main.h"
 #include "missions/missions.h"
 #include "missions/walkers.h"
 #include "shell/font.h"

@@ -9,7 +9,6 @@
 #include "editor/editor.h"
 #include "flight/physics.h"
 #include "flight/player.h"
-#include "main.h"
 #include "math/dMatrix.h"
 #include "math/dVector.h"
 #include "missions/walkers.h"

@@ -40,12 +40,13 @@
 #include <btBulletDynamicsCommon.h>
 #include <GL/glu.h>
 
-#include "main.h"
+#include "core/zav.h"
 #include "physics/GLDebugDrawer.h"
 #include "physics/GL_ShapeDrawer.h"
 #include "physics/zav_physic.h"
 #include "physics/zav_physiccontrol.h"
 #include "physics/zav_physicragdoll.h"
+#include "sound/zav_sound_openal.h"
 
 float g_heli_add_rot_accelerate = 0;
 

@@ -9,6 +9,7 @@
 #include <BulletSoftBody/btSoftRigidDynamicsWorld.h>
 #include <btBulletDynamicsCommon.h>
 
+#include "core/zav.h"
 #include "core/zav_string.h"
 #include "editor/editor.h"
 #include "flight/building_physics.h"
@@ -19,7 +20,6 @@
 #include "flight/player.h"
 #include "flight/ships.h"
 #include "flight/vehicles.h"
-#include "main.h"
 #include "math/dVector.h"
 #include "model/zav_ms3d_model.h"
 #include "physics/zav_physic.h"
@@ -31,6 +31,7 @@
 #include "shell/models.h"
 #include "shell/shell.h"
 #include "shell/sounds.h"
+#include "sound/zav_sound_openal.h"
 #include "world/buildings.h"
 #include "world/particles.h"
 #include "world/terrain.h"

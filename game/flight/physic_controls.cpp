@@ -8,7 +8,6 @@
 #include "core/zav.h"
 #include "flight/flight.h"
 #include "flight/player.h"
-#include "main.h"
 #include "math/dMatrix.h"
 #include "math/dVector.h"
 #include "menus/hangar.h"

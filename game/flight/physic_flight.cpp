@@ -18,7 +18,6 @@
 #include "flight/rope.h"
 #include "flight/vehicles.h"
 #include "flight/wind.h"
-#include "main.h"
 #include "math/dMatrix.h"
 #include "math/dVector.h"
 #include "math/zav_matrix.h"

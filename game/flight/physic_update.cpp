@@ -7,6 +7,7 @@
 #include <BulletSoftBody/btSoftRigidDynamicsWorld.h>
 #include <btBulletDynamicsCommon.h>
 
+#include "core/zav.h"
 #include "flight/airplane.h"
 #include "flight/airplane_definition.h"
 #include "flight/building_physics.h"
@@ -19,7 +20,7 @@
 #include "flight/rope.h"
 #include "flight/ships.h"
 #include "flight/vehicles.h"
-#include "main.h"
+#include "gl/zav_gl.h"
 #include "math/dMatrix.h"
 #include "math/dVector.h"
 #include "menus/hangar.h"
@@ -39,6 +40,7 @@
 #include "shell/sounds.h"
 #include "shell/texts.h"
 #include "shell/time_scale.h"
+#include "sound/zav_sound_openal.h"
 #include "world/particles.h"
 #include "world/shaders.h"
 #include "world/terrain.h"

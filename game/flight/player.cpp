@@ -8,6 +8,7 @@
 
 #include <cmath>
 
+#include "core/zav.h"
 #include "core/zav_keyboard.h"
 #include "core/zav_playerinput.h"
 #include "flight/airplane.h"
@@ -17,7 +18,6 @@
 #include "flight/player.h"
 #include "flight/rope.h"
 #include "flight/vehicles.h"
-#include "main.h"
 #include "math/dMatrix.h"
 #include "math/dVector.h"
 #include "menus/hangar.h"

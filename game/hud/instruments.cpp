@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 #include "core/zav.h"
 #include "flight/airplane.h"
@@ -13,7 +14,6 @@
 #include "flight/flight.h"
 #include "flight/physics.h"
 #include "hud/instruments.h"
-#include "main.h"
 #include "math/dVector.h"
 #include "model/zav_ms3d_model.h"
 #include "physics/zav_physic.h"

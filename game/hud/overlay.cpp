@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "core/zav.h"
 #include "editor/editor.h"
@@ -14,7 +16,6 @@
 #include "flight/physics.h"
 #include "hud/hud.h"
 #include "hud/mission_hud.h"
-#include "main.h"
 #include "math/dMatrix.h"
 #include "math/dVector.h"
 #include "model/zav_ms3d_model.h"

@@ -4,6 +4,7 @@
 #include <GL/glu.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -12,7 +13,7 @@
 #include "core/zav_fps.h"
 #include "core/zav_keyboard.h"
 #include "flight/vehicles.h"
-#include "main.h"
+#include "gl/zav_gl.h"
 #include "menus/hangar.h"
 #include "menus/hangar_rules.h"
 #include "menus/hangar_scene.h"

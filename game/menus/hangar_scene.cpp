@@ -14,7 +14,7 @@
 #include <initializer_list>
 
 #include "flight/vehicles.h"
-#include "main.h"
+#include "gl/zav_cascadedshadow.h"
 #include "math/dMatrix.h"
 #include "math/dVector.h"
 #include "menus/hangar.h"

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "core/zav.h"
 #include "flight/airplane.h"
@@ -12,7 +14,6 @@
 #include "flight/flight.h"
 #include "flight/physics.h"
 #include "flight/player.h"
-#include "main.h"
 #include "math/dMatrix.h"
 #include "math/dVector.h"
 #include "menus/map.h"

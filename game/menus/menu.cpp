@@ -10,7 +10,6 @@
 #include "core/zav_keyboard.h"
 #include "flight/dlc.h"
 #include "hud/hud.h"
-#include "main.h"
 #include "menus/hangar.h"
 #include "menus/menus.h"
 #include "missions/missions.h"

@@ -12,7 +12,6 @@
 #include "flight/building_physics.h"
 #include "flight/flight.h"
 #include "flight/vehicles.h"
-#include "main.h"
 #include "menus/hangar.h"
 #include "menus/menus.h"
 #include "missions/missions.h"
@@ -28,6 +27,7 @@
 #include "shell/settings.h"
 #include "shell/shell.h"
 #include "shell/sounds.h"
+#include "sound/zav_sound_openal.h"
 #include "world/render_targets.h"
 #include "world/world.h"
 

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "main.h"
 #include "menus/menus.h"
 #include "missions/missions.h"
 #include "shell/input.h"

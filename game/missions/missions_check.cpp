@@ -22,7 +22,6 @@
 #include "flight/rope.h"
 #include "flight/vehicles.h"
 #include "gl/zav_gl.h"
-#include "main.h"
 #include "math/dVector.h"
 #include "menus/menus.h"
 #include "missions.h"

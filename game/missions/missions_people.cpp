@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "core/zav.h"
 #include "editor/editor.h"
 #include "flight/actor.h"
 #include "flight/flight.h"
@@ -14,7 +15,6 @@
 #include "flight/rope.h"
 #include "flight/vehicles.h"
 #include "flight/wind.h"
-#include "main.h"
 #include "math/dVector.h"
 #include "missions/missions.h"
 #include "missions/walkers.h"

@@ -15,7 +15,6 @@
 #include "flight/player.h"
 #include "flight/ships.h"
 #include "gl/zav_gl.h"
-#include "main.h"
 #include "math/dMatrix.h"
 #include "math/dVector.h"
 #include "missions.h"

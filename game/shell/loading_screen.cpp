@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -16,7 +17,6 @@
 
 #include "core/zav.h"
 #include "gl/zav_gl.h"
-#include "main.h"
 #include "menus/menus.h"
 #include "missions/missions.h"
 #include "shell/clock.h"

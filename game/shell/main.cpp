@@ -1,6 +1,6 @@
 // The in-play screen's state: frame timing and the time scale, time of day,
 // shadows, projection and the program flags. The frame loop itself joins them
-// here; every other part reads these globals through main.h.
+// here; every other part reads these globals through the shell's headers.
 #include <GL/glew.h>
 #include <GL/glu.h>
 #include <unistd.h>
@@ -13,6 +13,7 @@
 #include <ctime>
 #include <string>
 
+#include "core/zav.h"
 #include "editor/editor.h"
 #include "flight/actor.h"
 #include "flight/dlc.h"
@@ -21,8 +22,9 @@
 #include "flight/physics.h"
 #include "flight/ships.h"
 #include "flight/vehicles.h"
+#include "gl/zav_cascadedshadow.h"
+#include "gl/zav_gl.h"
 #include "image/zav_image.h"
-#include "main.h"
 #include "math/dMatrix.h"
 #include "menus/map.h"
 #include "menus/menus.h"
@@ -47,6 +49,7 @@
 #include "shell/texts.h"
 #include "shell/textures.h"
 #include "shell/time_scale.h"
+#include "sound/zav_sound_openal.h"
 #include "sys_quit.h"
 #include "world/buildings.h"
 #include "world/particles.h"

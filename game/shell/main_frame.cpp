@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/zav.h"
 #include "core/zav_fps.h"
 #include "editor/editor.h"
 #include "flight/airplane.h"
@@ -22,10 +23,11 @@
 #include "flight/rope.h"
 #include "flight/vehicles.h"
 #include "flight/wind.h"
+#include "gl/zav_cascadedshadow.h"
+#include "gl/zav_gl.h"
 #include "hud/hud.h"
 #include "hud/instruments.h"
 #include "hud/mission_hud.h"
-#include "main.h"
 #include "math/dMatrix.h"
 #include "math/dVector.h"
 #include "menus/hangar.h"

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/zav.h"
 #include "core/zav_keyboard.h"
 #include "editor/editor.h"
 #include "flight/airplane.h"
@@ -15,7 +16,6 @@
 #include "flight/flight.h"
 #include "flight/vehicles.h"
 #include "hud/instruments.h"
-#include "main.h"
 #include "math/dVector.h"
 #include "menus/menus.h"
 #include "missions/missions.h"
@@ -30,6 +30,7 @@
 #include "shell/sounds.h"
 #include "shell/texts.h"
 #include "shell/time_scale.h"
+#include "sound/zav_sound_openal.h"
 #include "world/buildings.h"
 #include "world/terrain.h"
 

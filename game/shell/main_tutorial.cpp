@@ -4,7 +4,6 @@
 
 #include "flight/flight.h"
 #include "flight/vehicles.h"
-#include "main.h"
 #include "math/dVector.h"
 #include "menus/hangar.h"
 #include "missions/hud_state.h"

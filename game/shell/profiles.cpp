@@ -6,13 +6,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
 #include "core/zav.h"
 #include "core/zav_endian.h"
 #include "core/zav_playerinput.h"
-#include "main.h"
 #include "menus/hangar.h"
 #include "missions/missions.h"
 #include "shell/geometry.h"

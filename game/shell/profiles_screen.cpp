@@ -15,7 +15,6 @@
 #include "flight/airplane_definition.h"
 #include "flight/vehicles.h"
 #include "hud/hud.h"
-#include "main.h"
 #include "menus/hangar.h"
 #include "menus/menus.h"
 #include "shell/font.h"
@@ -30,6 +29,7 @@
 #include "shell/texts.h"
 #include "shell/textures.h"
 #include "shell/time_scale.h"
+#include "sound/zav_sound_openal.h"
 
 float m_pp_noise = 0;
 

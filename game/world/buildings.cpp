@@ -6,7 +6,6 @@
 #include "editor/editor.h"
 #include "flight/building_physics.h"
 #include "flight/physics.h"
-#include "main.h"
 #include "math/dMatrix.h"
 #include "math/dVector.h"
 #include "model/zav_ms3d_model.h"
@@ -30,10 +29,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "physics/zav_physic.h"

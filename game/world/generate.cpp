@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "core/zav.h"
 #include "editor/editor.h"
 #include "flight/airplane.h"
 #include "flight/airplane_definition.h"
@@ -26,9 +27,9 @@
 #include "flight/ships.h"
 #include "flight/vehicles.h"
 #include "flight/wind.h"
+#include "gl/zav_gl.h"
 #include "hud/instruments.h"
 #include "image/zav_image.h"
-#include "main.h"
 #include "math/dMatrix.h"
 #include "math/dVector.h"
 #include "math/zav_matrix.h"

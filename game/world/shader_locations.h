@@ -1,8 +1,8 @@
 // The cached uniform locations of the GLSL programs: one row per (program,
-// uniform name, global that keeps its location). main.h turns the rows into
-// declarations, world/shaders.cpp into the globals and the table InitShaders
-// looks them up from. A location stays -1 when the program has no such active
-// uniform (the compiler drops unused ones); setting -1 does nothing.
+// uniform name, global that keeps its location). world/shaders.h turns the
+// rows into declarations, world/shaders.cpp into the globals and the table
+// InitShaders looks them up from. A location stays -1 when the program has no
+// such active uniform (the compiler drops unused ones); setting -1 does nothing.
 //
 // Include only with SHADER_LOCATION(program, uniform, global) defined.
 SHADER_LOCATION(fx_motion, "PrevMatrix", g_shader_motion_prevmatrix)

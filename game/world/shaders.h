@@ -2,7 +2,6 @@
 #pragma once
 
 #include "math/dMatrix.h"
-#include "model/zav_ms3d_model.h"
 
 // ==== shader programs and binders (world/shaders.cpp, shaders_binders.cpp, shaders_screen.cpp)
 

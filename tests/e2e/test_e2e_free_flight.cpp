@@ -23,7 +23,6 @@
 #include "flight/player.h"
 #include "game_harness.h"
 #include "game_run.h"
-#include "main.h"
 #include "math/dMatrix.h"
 #include "math/dVector.h"
 #include "menus/hangar.h"

@@ -17,7 +17,6 @@
 #include "core/zav_keyboard.h"
 #include "e2e_player.h"
 #include "first_screens.h"
-#include "main.h"
 #include "menus/menus.h"
 #include "missions/missions.h"
 #include "shell/profiles.h"

@@ -20,6 +20,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/zav.h"
 #include "flight/dlc.h"
@@ -31,7 +32,6 @@
 #include "gl/zav_gl.h"
 #include "gl_window.h"
 #include "image/zav_image.h"
-#include "main.h"
 #include "menus/menus.h"
 #include "missions/missions.h"
 #include "model/zav_ms3d_model.h"

@@ -18,7 +18,6 @@
 #include "editor/editor.h"
 #include "flight/fire.h"
 #include "flight/physics.h"
-#include "main.h"
 #include "math/dMatrix.h"
 #include "math/dVector.h"
 #include "missions/missions.h"

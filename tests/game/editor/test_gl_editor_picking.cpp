@@ -15,7 +15,6 @@
 #include "flight/physics.h"
 #include "gl/zav_gl.h"
 #include "gl_window.h"
-#include "main.h"
 #include "math/dMatrix.h"
 #include "math/dVector.h"
 #include "model/zav_ms3d_model.h"

@@ -9,7 +9,6 @@
 #include "editor/editor.h"
 #include "editor/gui_controls.h"
 #include "flight/physics.h"
-#include "main.h"
 #include "math/dVector.h"
 #include "missions/walkers.h"
 #include "model/zav_ms3d_model.h"

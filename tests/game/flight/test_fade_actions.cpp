@@ -15,7 +15,6 @@
 #include "flight/rope.h"
 #include "flight/vehicles.h"
 #include "flight_fixtures.h"
-#include "main.h"
 #include "math/dMatrix.h"
 #include "math/dVector.h"
 #include "menus/map.h"

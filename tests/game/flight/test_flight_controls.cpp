@@ -14,7 +14,6 @@
 #include "flight/physics.h"
 #include "flight/player.h"
 #include "hud/instruments.h"
-#include "main.h"
 #include "math/dMatrix.h"
 #include "math/dVector.h"
 #include "model/zav_ms3d_model.h"

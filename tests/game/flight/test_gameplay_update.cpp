@@ -15,7 +15,6 @@
 #include "flight/physics.h"
 #include "flight/player.h"
 #include "flight/vehicles.h"
-#include "main.h"
 #include "math/dMatrix.h"
 #include "math/dVector.h"
 #include "menus/hangar.h"

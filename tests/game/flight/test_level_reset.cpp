@@ -22,7 +22,6 @@
 #include "flight/ships.h"
 #include "flight/vehicles.h"
 #include "flight_level.h"
-#include "main.h"
 #include "math/dMatrix.h"
 #include "math/dVector.h"
 #include "math_expect.h"

@@ -21,7 +21,6 @@
 #include "flight/rope.h"
 #include "flight_level.h"
 #include "game_harness.h"
-#include "main.h"
 #include "math/dMatrix.h"
 #include "math/dVector.h"
 #include "menus/hangar.h"

@@ -6,6 +6,7 @@
 #include <GL/glew.h>
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -16,7 +17,6 @@
 #include "gl_window.h"
 #include "hud/instruments.h"
 #include "in_folder.h"
-#include "main.h"
 #include "math/dMatrix.h"
 #include "math/dVector.h"
 #include "menus/map.h"

@@ -3,12 +3,13 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "editor/editor.h"
 #include "flight/flight.h"
 #include "flight/physics.h"
+#include "flight_fixtures.h"
 #include "hud/hud.h"
-#include "main.h"
 #include "math/dVector.h"
 #include "model/zav_ms3d_model.h"
 #include "shell/camera.h"

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,8 +21,8 @@
 #include "flight/vehicles.h"
 #include "flight/wind.h"
 #include "game_harness.h"
+#include "gl/zav_cascadedshadow.h"
 #include "gl_window.h"
-#include "main.h"
 #include "menus/hangar.h"
 #include "menus/hangar_rules.h"
 #include "menus/hangar_scene.h"

@@ -8,6 +8,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -17,7 +18,6 @@
 #include "flight/player.h"
 #include "gl_window.h"
 #include "in_folder.h"
-#include "main.h"
 #include "math/dVector.h"
 #include "menus/map.h"
 #include "menus/menus.h"

@@ -13,7 +13,6 @@
 #include "core/zav_keyboard.h"
 #include "game_harness.h"
 #include "gl/zav_gl.h"
-#include "main.h"
 #include "menus/hangar.h"
 #include "menus/menus.h"
 #include "missions/missions.h"

@@ -5,13 +5,14 @@
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "booted_game.h"
 #include "core/zav.h"
 #include "core/zav_keyboard.h"
-#include "main.h"
 #include "menus/menus.h"
 #include "missions/missions.h"
 #include "screen_compare.h"

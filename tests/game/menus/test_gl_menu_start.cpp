@@ -7,12 +7,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "booted_game.h"
 #include "flight/vehicles.h"
-#include "main.h"
 #include "menus/hangar.h"
 #include "menus/menus.h"
 #include "missions/missions.h"

@@ -4,12 +4,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "flight/physics.h"
-#include "main.h"
 #include "math/dVector.h"
 #include "menus/map.h"
 #include "missions/missions.h"

@@ -8,7 +8,6 @@
 #include <string>
 
 #include "in_folder.h"
-#include "main.h"
 #include "menus/menus.h"
 #include "missions/missions.h"
 #include "shell/fade.h"

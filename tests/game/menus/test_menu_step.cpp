@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "in_folder.h"
-#include "main.h"
 #include "menus/menus.h"
 #include "missions/missions.h"
 #include "shell/input.h"

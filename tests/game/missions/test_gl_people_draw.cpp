@@ -8,6 +8,7 @@
 #include <GL/glew.h>
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <new>
 #include <string>
@@ -16,7 +17,6 @@
 #include "flight/actor.h"
 #include "flight/ships.h"
 #include "gl_window.h"
-#include "main.h"
 #include "math/dVector.h"
 #include "missions/missions.h"
 #include "missions/walkers.h"

@@ -21,7 +21,6 @@
 #include "flight/player.h"
 #include "flight/rope.h"
 #include "in_folder.h"
-#include "main.h"
 #include "math/dVector.h"
 #include "menus/menus.h"
 #include "missions/hud_state.h"

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -17,7 +18,6 @@
 #include "gl/zav_gl.h"
 #include "gl_window.h"
 #include "image_files.h"
-#include "main.h"
 #include "menus/menus.h"
 #include "missions/missions.h"
 #include "shell/clock.h"

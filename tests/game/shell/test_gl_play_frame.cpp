@@ -17,15 +17,18 @@
 #include <string>
 #include <vector>
 
+#include "core/zav.h"
 #include "flight/flight.h"
 #include "flight/physics.h"
 #include "flight/player.h"
 #include "flight/vehicles.h"
 #include "flight_level.h"
 #include "game_harness.h"
+#include "gl/zav_cascadedshadow.h"
+#include "gl/zav_gl.h"
 #include "gl_window.h"
+#include "image/zav_image.h"
 #include "image_files.h"
-#include "main.h"
 #include "math/dMatrix.h"
 #include "menus/hangar.h"
 #include "model/zav_ms3d_model.h"

@@ -6,10 +6,11 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/zav.h"
@@ -18,7 +19,6 @@
 #include "game_harness.h"
 #include "gl/zav_gl.h"
 #include "image/zav_image.h"
-#include "main.h"
 #include "menus/hangar.h"
 #include "menus/menus.h"
 #include "screen_test.h"

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "core/zav.h"
@@ -15,7 +16,6 @@
 #include "flight/flight.h"
 #include "flight/vehicles.h"
 #include "hud/instruments.h"
-#include "main.h"
 #include "menus/menus.h"
 #include "ms3d_load.h"
 #include "physic_fixtures.h"

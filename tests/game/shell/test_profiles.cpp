@@ -5,9 +5,10 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <limits>
-#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -16,7 +17,6 @@
 #include "child_process.h"
 #include "core/zav_endian.h"
 #include "core/zav_playerinput.h"
-#include "main.h"
 #include "menus/hangar.h"
 #include "missions/missions.h"
 #include "shell/input.h"

@@ -10,12 +10,12 @@
 #include <random>
 #include <vector>
 
+#include "core/zav.h"
 #include "flight/flight.h"
 #include "flight/physics.h"
 #include "flight/vehicles.h"
 #include "hud/instruments.h"
 #include "image/zav_image.h"
-#include "main.h"
 #include "physics/zav_physic.h"
 #include "shell/camera.h"
 #include "shell/daylight.h"

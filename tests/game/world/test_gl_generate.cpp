@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,6 @@
 #include "gl_window.h"
 #include "image/zav_image.h"
 #include "in_folder.h"
-#include "main.h"
 #include "physics/zav_physic.h"
 #include "shell/settings.h"
 #include "soft_physic_fixtures.h"
