@@ -17,7 +17,6 @@
 #include "math/dMatrix.h"
 #include "math/dVector.h"
 #include "menus/map.h"
-#include "missions/missions.h"
 #include "model/zav_ms3d_model.h"
 #include "shell/camera.h"
 #include "shell/clock.h"

@@ -13,7 +13,7 @@
 #include "flight/rope.h"
 #include "math/dMatrix.h"
 #include "math/dVector.h"
-#include "missions/dlc.h"
+#include "flight/dlc.h"
 #include "missions/hud_state.h"
 #include "missions/missions.h"
 #include "physics/zav_physic.h"

@@ -8,7 +8,7 @@
 #include "flight/physic_snapshot.h"
 #include "missions/missions.h"
 #include "missions/walkers.h"
-#include "shell/calculates.h"
+#include "shell/geometry.h"
 #include "shell/sounds.h"
 
 static_assert(SNAPSHOT_TARGET_MAX == MULTITARGET_MAX, "a snapshot keeps the flags of every target a part may have");

@@ -18,23 +18,6 @@ extern unsigned int fx_motion, fx_gaa, fx_orbs, fx_orbsd, fx_toglow, fx_waterdro
 
 // The uniform locations the binders set through, -1 for none (world/shader_locations.h).
 #define SHADER_LOCATION(program, uniform, global) extern int global;
-#include "shell/camera.h"
-#include "shell/clock.h"
-#include "shell/daylight.h"
-#include "shell/font.h"
-#include "shell/geometry.h"
-#include "shell/input.h"
-#include "shell/loading.h"
-#include "shell/log.h"
-#include "shell/models.h"
-#include "shell/profiles.h"
-#include "shell/render.h"
-#include "shell/settings.h"
-#include "shell/shell.h"
-#include "shell/sounds.h"
-#include "shell/texts.h"
-#include "shell/textures.h"
-#include "shell/time_scale.h"
 #include "world/shader_locations.h"
 #undef SHADER_LOCATION
 
