@@ -267,6 +267,14 @@ void PP_SSAO() {
     TwoImagePass(ssao_texture, textureframe, useCombination);
 }
 
+// The wide glow is the narrow one blurred again in steps. Blurs in a row
+// spread like one whose width squared is the sum of theirs, so three steps
+// reach the spread that five growing ones (3, 6, 9, 12, 15: squares adding
+// up to 495) did, in 6 small passes instead of 10. The first stays narrow:
+// its taps, spaced over the still sharp narrow glow, would otherwise show as
+// ripples; the last two work on a glow already wide enough for long strides.
+constexpr float kWideGlowWidths[] = {8.1f, 14.65f, 14.65f};
+
 void PP_MaxBloom() {
     if (!showbloom)
         return;
@@ -279,7 +287,7 @@ void PP_MaxBloom() {
     const float k = Aspect();
     BlurStep(blur2, texturerefl, [k] { useBlur1(3 * k, 1); });
     BlurStep(texturerefl, blur2, [] { useBlur2(3, 1); });
-    for (float width : {3.0f, 6.0f, 9.0f, 12.0f, 15.0f}) {
+    for (float width : kWideGlowWidths) {
         BlurStep(texturerefl, texturerefr, [k, width] { useBlur1(width * k, 1); });
         BlurStep(texturerefr, texturerefl, [width] { useBlur2(width, 1); });
     }

@@ -365,6 +365,55 @@ TEST_F(PostProcessTest, BloomAddsHalfOfEachGlowAsTwoQuadsWould) {
     EXPECT_LE(LargestDifference(folded, twoQuads), 2);
 }
 
+// The wide glow's blur steps were cut from five growing widths to three of
+// the same total spread. On a frame with small bright spots (the sharpest
+// thing a glow can start from) the bloomed frame must stay what the five
+// widths gave, made here step by step.
+TEST_F(PostProcessTest, BloomsFewerWideStepsGiveTheFiveStepGlow) {
+    auto spots = [](int x, int y) -> Rgb {
+        const bool spot = x % 80 >= 28 && x % 80 < 52 && y % 80 >= 28 && y % 80 < 52;
+        return spot ? Rgb{255, 255, 255} : Rgb{0, 0, 0};
+    };
+    auto step = [](GLuint source, GLuint target, const std::function<void()>& bindProgram) {
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target, 0);
+        bindProgram();
+        glEnable(GL_TEXTURE_2D);
+        glDisable(GL_CULL_FACE);
+        DrawBQuad(static_cast<int>(source), 0, 1, 0, 1, 0, static_cast<float>(rozmx), 0, static_cast<float>(rozmy));
+        glUseProgram(0);
+    };
+
+    Fill(textureframe, spots);
+    BlendingOn();
+    glBindFramebuffer(GL_FRAMEBUFFER, fFBO);
+    glViewport(0, 0, rozmx, rozmy);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, rozmx, 0, rozmy, -1, 1);
+    step(textureframe, blur2, [] { useToglow(0.5f); });
+    const float k = static_cast<float>(kHeight) / kWidth;
+    step(blur2, texturerefl, [k] { useBlur1(3 * k, 1); });
+    step(texturerefl, blur2, [] { useBlur2(3, 1); });
+    for (float width : {3.0f, 6.0f, 9.0f, 12.0f, 15.0f}) {
+        step(texturerefl, texturerefr, [k, width] { useBlur1(width * k, 1); });
+        step(texturerefr, texturerefl, [width] { useBlur2(width, 1); });
+    }
+    AddBloomGlows();
+    const Pixels fiveSteps = Read(textureframe);
+
+    EnterChainState();
+    Fill(textureframe, spots);
+    BlendingOn();
+    PP_MaxBloom();
+    const Pixels bloomed = Read(textureframe);
+
+    // The glow reaches well past the spots, so the wide blur is in the comparison.
+    EXPECT_GE(At(bloomed, 40, 12)[0], 2);
+    // One level for the rounding of the 8-bit steps; dropping one of the
+    // three wide steps already differs by three.
+    EXPECT_LE(LargestDifference(bloomed, fiveSteps), 1);
+}
+
 // The frame overlay laid in the tone curve's pass must give what blending it
 // over the frame first gives. Its alpha runs down its picture and its colour
 // across, so a flipped or a missed overlay shows.
