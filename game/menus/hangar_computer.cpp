@@ -612,23 +612,35 @@ void DrawStatsTable() {
     PopScreenProjection();
 }
 
+namespace {
+
+// The board with its close button lit under the pointer, and the pointer.
+void DrawStatsBoard(const ScreenInput& in) {
+    DrawStatsTable();
+    PushScreenProjection();
+    glEnable(GL_BLEND);
+    glDisable(GL_DEPTH_TEST);
+    const bool onClose = StatsCloseUnderPointer(in.mx, in.my, scwidth, scheight);
+    Picture(Tex(kTexStatsClose), onClose ? 0.5f : 0, onClose ? 1 : 0.5f, 0.91f * Wf(), 0.955f * Wf(), 0.06f * Hf(),
+            0.12f * Hf());
+    DrawPointer(in.mx, in.my);
+    EndBoard();
+    PopScreenProjection();
+    ZAV_SwapBuffers();
+}
+
+}  // namespace
+
 void DrawStats() {
     bool leftLatch = true;
     while (!ShouldStop()) {
         BoardTimeStep();
         PlayerInputUpdate();
         const ScreenInput in = ReadBoardInput();
-        DrawStatsTable();
-        PushScreenProjection();
-        glEnable(GL_BLEND);
-        glDisable(GL_DEPTH_TEST);
-        const bool onClose = StatsCloseUnderPointer(in.mx, in.my, scwidth, scheight);
-        Picture(Tex(kTexStatsClose), onClose ? 0.5f : 0, onClose ? 1 : 0.5f, 0.91f * Wf(), 0.955f * Wf(), 0.06f * Hf(),
-                0.12f * Hf());
-        DrawPointer(in.mx, in.my);
-        EndBoard();
-        PopScreenProjection();
-        ZAV_SwapBuffers();
+        if (FrameDrawn())
+            DrawStatsBoard(in);
+        else
+            Sys_EndFrameUndrawn();
         if (StatsBoardStep(in, scwidth, scheight, leftLatch, escbutton)) return;
     }
 }
@@ -647,6 +659,29 @@ void DrawWeatherTable(bool vis, bool active) {
     PopScreenProjection();
 }
 
+namespace {
+
+// The board with the clock lit under the pointer and its close button, and
+// the pointer; the board's picture is kept for the hangar's television.
+void DrawWeatherBoard(const ScreenInput& in) {
+    const bool onClock = WeatherClockUnderPointer(in.mx, in.my, scwidth, scheight);
+    DrawWeatherTable(onClock, true);
+
+    PushScreenProjection();
+    glEnable(GL_BLEND);
+    glDisable(GL_DEPTH_TEST);
+    const bool onClose = WeatherCloseUnderPointer(in.mx, in.my, scwidth, scheight);
+    Picture(Tex(kTexWeatherClose), onClose ? 0.5f : 0, onClose ? 1 : 0.5f, 0.465f * Wf(), 0.515f * Wf(),
+            0.03f * Hf(), 0.1f * Hf());
+    DrawPointer(in.mx, in.my);
+    PrintBoardDebugLines(in, true);
+    EndBoard();
+    PopScreenProjection();
+    ZAV_SwapBuffers();
+}
+
+}  // namespace
+
 bool DrawWeather() {
     pogodapos = static_cast<float>(WeatherIconOfChoice(g_weather_num, level));
     WeatherBoardState board;
@@ -654,24 +689,14 @@ bool DrawWeather() {
         BoardTimeStep();
         PlayerInputUpdate();
         const ScreenInput in = ReadBoardInput();
-        const bool onClock = WeatherClockUnderPointer(in.mx, in.my, scwidth, scheight);
-        DrawWeatherTable(onClock, true);
-
-        PushScreenProjection();
-        glEnable(GL_BLEND);
-        glDisable(GL_DEPTH_TEST);
-        const bool onClose = WeatherCloseUnderPointer(in.mx, in.my, scwidth, scheight);
-        Picture(Tex(kTexWeatherClose), onClose ? 0.5f : 0, onClose ? 1 : 0.5f, 0.465f * Wf(), 0.515f * Wf(),
-                0.03f * Hf(), 0.1f * Hf());
-        DrawPointer(in.mx, in.my);
-        PrintBoardDebugLines(in, true);
-        EndBoard();
-        PopScreenProjection();
-        ZAV_SwapBuffers();
-
         WeatherSettings weather = CurrentWeather();
         const bool close = WeatherBoardStep(board, weather, in, level, scwidth, scheight, escbutton);
         KeepWeather(weather);
+        // The closing frame is drawn: the television keeps the chosen weather.
+        if (close || FrameDrawn())
+            DrawWeatherBoard(in);
+        else
+            Sys_EndFrameUndrawn();
         if (close) break;
     }
     return true;

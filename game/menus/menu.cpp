@@ -505,6 +505,7 @@ int ShowMenu(bool gamewas) {
         if (devmode)
             MenuDeveloperKeysStep(ReadDeveloperKeys());
         FadeHintBox(state);
+        MenuScrollStripes();
         DecayConsole();
         if (!drawn) {
             Sys_EndFrameUndrawn();

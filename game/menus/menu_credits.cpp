@@ -22,6 +22,7 @@
 #include "shell/textures.h"
 #include "shell/time_scale.h"
 #include "sound/zav_sound_openal.h"
+#include "sys_window.h"
 
 authors danaa[kCreditsLines];
 float authorstime = 0;
@@ -210,8 +211,6 @@ void DrawCreditsLines(int w, int h) {
     const int x = static_cast<int>(0.1f * static_cast<float>(w));
     ForEachCreditsLine(authorstime, w, h, [&](const authors& line, float top, float fade) {
         glColor4f(line.color[0], line.color[1], line.color[2], line.color[3] * fade);
-        if (line.ending && fade == 1.0f)
-            creditsendingline = true;
         if (line.texture == 0) {
             const float height = CreditsLineHeight(line, w, h);
             glPrint2d(x, static_cast<int>(top - height), line.name, 0, line.size);
@@ -228,6 +227,26 @@ void DrawBackLabel(int w, int h) {
     glColor4f(1, 1, 1, 1);
     glPrint2d(static_cast<int>(0.1f * static_cast<float>(w)), static_cast<int>(0.1f * static_cast<float>(h)),
               text[kTextBack].menu, 0, menufontsize);
+}
+
+// The lines on the menu framebuffer, then the window: background, tilted
+// panel, pointer and footer.
+void DrawCreditsScreen(int mx, int my) {
+    MenuBeginPage();
+    DrawBackLabel(scwidth, scheight);
+    DrawCreditsLines(scwidth, scheight);
+
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    MenuSet2D();
+    MenuDrawBackground(false);
+    MenuDrawPanel();
+    MenuSet2D();
+    MenuDrawPointer(mx, my);
+    MenuDrawFooter();
+    ZAV_Delay(1);
+    ZAV_SwapBuffers();
 }
 
 }  // namespace
@@ -252,7 +271,6 @@ int ShowAuthors() {
         int mx = 0, my = 0;
         ZAV_GetMouseState(mx, my);
 
-        MenuBeginPage();
         const bool enter = ZAV_GetKeyboardState(ZAVK_ENTER) || ZAV_GetKeyboardEvent(ZAVK_ENTER);
         const bool esc = ZAV_GetKeyboardState(ZAVK_ESCAPE) || ZAV_GetKeyboardEvent(ZAVK_ESCAPE);
         const bool onBack =
@@ -261,24 +279,18 @@ int ShowAuthors() {
             ZAV_PlaySound(sfx[SFX_MENUHIT]);
             break;
         }
-        DrawBackLabel(scwidth, scheight);
-        DrawCreditsLines(scwidth, scheight);
-
-        glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
-        glClearColor(0, 0, 0, 0);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        MenuSet2D();
-        MenuDrawBackground(false);
         menux *= MenuPanelSwingFactor();  // the panel settles faster here than in the menu
-        MenuDrawPanel();
-        MenuSet2D();
-        MenuDrawPointer(mx, my);
-        MenuDrawFooter();
+        MenuScrollStripes();
+        // Once the end marker is in view the clock stands for good.
+        if (!creditsendingline)
+            creditsendingline = CreditsEndInView(authorstime, scwidth, scheight);
 
+        if (FrameDrawn())
+            DrawCreditsScreen(mx, my);
+        else
+            Sys_EndFrameUndrawn();
         if (!creditsendingline)
             authorstime += g_rt;
-        ZAV_Delay(1);
-        ZAV_SwapBuffers();
     }
     RestoreMenuScreenState();
     return 1;

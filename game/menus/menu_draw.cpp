@@ -80,13 +80,16 @@ void MenuDrawBackground(bool with_logo) {
     DrawUpright(Slot(kTexBackground), 0, 1, 0, Width(), Height(), 0);
     DrawUpright(Slot(kTexStripes), menustripes, menustripes + 1, 0, Width(), Height(), 0);
     DrawUpright(Slot(kTexStripes), -2 * menustripes, -2 * menustripes + 1, 0, Width(), Height(), 0);
-    menustripes += 0.0003f * g_rt;
-    if (menustripes > 1)
-        menustripes -= 1;
     if (!with_logo)
         return;
     const float slide = 0.02f * logox * Width();
     DrawUpright(Slot(kTexLogo), 0, 1, 0.715f * Width() + slide, Width() + slide, 0.95f * Height(), 0.84f * Height());
+}
+
+void MenuScrollStripes() {
+    menustripes += 0.0003f * g_rt;
+    if (menustripes > 1)
+        menustripes -= 1;
 }
 
 void MenuDrawPanel() {

@@ -171,8 +171,11 @@ void MenuDecayPanel();
 void MenuSet2D();
 // Binds and clears the menu framebuffer for a page's content.
 void MenuBeginPage();
-// The background and its two stripe layers (moving them on), with the logo or not.
+// The background and its two stripe layers, with the logo or not.
 void MenuDrawBackground(bool with_logo);
+// Moves the stripes on by this frame's time step; every screen with the
+// background calls it each frame, drawn or not, so they scroll at one pace.
+void MenuScrollStripes();
 // The menu framebuffer's picture on the panel tilted by `menux`.
 void MenuDrawPanel();
 // The pointer at window pixel (mx, my), y from the top.

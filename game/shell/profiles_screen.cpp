@@ -30,6 +30,7 @@
 #include "shell/textures.h"
 #include "shell/time_scale.h"
 #include "sound/zav_sound_openal.h"
+#include "sys_window.h"
 
 float m_pp_noise = 0;
 
@@ -255,8 +256,7 @@ void DrawRows() {
     }
 }
 
-void DrawHover(Screen& s) {
-    s.hoveredRow = RowAt(s.layout, s.mouseX, s.mouseY);
+void DrawHover(const Screen& s) {
     if (!kRowShown[s.hoveredRow] || !s.browsing())
         return;
     const Column column = ColumnAt(s.layout, s.mouseX);
@@ -295,14 +295,10 @@ void DrawNames(const Screen& s) {
     Print(x, 0.2f * Height(), text[kTextQuit].menu, menufontsize);
 }
 
-// The two buttons of a waiting deletion, and the click that answers them.
-void UpdateConfirmation(Screen& s) {
+// The two buttons of a waiting deletion, the one under the pointer lit.
+void DrawConfirmation(const Screen& s) {
     if (!s.confirming)
         return;
-    if (s.escPressed) {
-        s.confirming = false;
-        return;
-    }
     glColor4f(1, 1, 1, 1);
     DrawCancelButton(s.activeRow);
     DrawConfirmButton(s.activeRow);
@@ -312,6 +308,16 @@ void UpdateConfirmation(Screen& s) {
             DrawCancelButton(s.activeRow);
         else
             DrawConfirmButton(s.activeRow);
+    }
+}
+
+// The Esc or click that answers a waiting deletion.
+void UpdateConfirmation(Screen& s) {
+    if (!s.confirming)
+        return;
+    if (s.escPressed) {
+        s.confirming = false;
+        return;
     }
     if (!s.clicked)
         return;
@@ -385,7 +391,6 @@ void Present() {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     MenuSet2D();
     MenuDrawBackground(true);
-    menux *= MenuPanelSwingFactor();  // the panel settles faster here than in the menu
     MenuDrawPanel();
     MenuSet2D();
 }
@@ -496,6 +501,24 @@ void TakeTypedText(Screen& s) {
     s.blink += 0.6f * g_rt;
 }
 
+// The rows on the menu framebuffer, then the window with the panel, the
+// hint, the pointer, the console and the footer.
+void DrawScreen(const Screen& s) {
+    MenuBeginPage();
+    DrawRows();
+    DrawHover(s);
+    DrawActiveRow(s);
+    DrawNames(s);
+    DrawConfirmation(s);
+    Present();
+    DrawHint(s);
+    DrawAtMouse(s, kTexCursor);
+    DrawConsole();  // a save that failed says so here too
+    MenuDrawFooter();
+    ZAV_Delay(1);
+    ZAV_SwapBuffers();
+}
+
 Outcome RunFrame(Screen& s) {
     MenuTimeStep();
     PlayerInputUpdate();
@@ -506,11 +529,7 @@ Outcome RunFrame(Screen& s) {
     MenuDecayPanel();
     ReadInput(s);
 
-    MenuBeginPage();
-    DrawRows();
-    DrawHover(s);
-    DrawActiveRow(s);
-    DrawNames(s);
+    s.hoveredRow = RowAt(s.layout, s.mouseX, s.mouseY);
     UpdateConfirmation(s);
     UpdateHoveredItem(s);
     const Outcome outcome = TakeChoice(s);
@@ -518,19 +537,17 @@ Outcome RunFrame(Screen& s) {
         return outcome;
     if (s.rightPressed)
         TakePreview(s);
-
-    Present();
-    DrawHint(s);
-    DrawAtMouse(s, kTexCursor);
     if (s.naming)
         TakeTypedText(s);
-    DrawConsole();  // a save that failed says so here too
-    DecayConsole();
-    MenuDrawFooter();
+    menux *= MenuPanelSwingFactor();  // the panel settles faster here than in the menu
+    MenuScrollStripes();
 
+    if (FrameDrawn())
+        DrawScreen(s);
+    else
+        Sys_EndFrameUndrawn();
+    DecayConsole();
     m_pp_noise += 0.002f * g_rt;
-    ZAV_Delay(1);
-    ZAV_SwapBuffers();
     return Outcome::Stay;
 }
 

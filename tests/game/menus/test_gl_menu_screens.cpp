@@ -1,12 +1,15 @@
 // The main menu after a start-up like the program's, on the generated data:
 // the return from a mission that goes straight into the hangar, and the main
 // page as a player sees it once its animations have settled, read back at
-// 800 x 600 and compared loosely with its reference picture.
+// 800 x 600 and compared loosely with its reference picture; and the
+// background's stripes, shared by the menu, the credits and the profile
+// screen, moving on at one pace whether a frame is drawn or not.
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -49,6 +52,19 @@ protected:
         LoadMapData(level);
     }
 
+    // Where the stripes stand after 90 frames of a screen, drawn one in
+    // `frames_per_drawing`; the screen ends at the frame limit.
+    float StripesAfter(int (*screen)(), int frames_per_drawing) {
+        harness.reset();  // the old one unhooks the clock as it goes
+        harness = std::make_unique<koravel_test::GameHarness>();
+        harness->SetFramesPerDrawing(frames_per_drawing);
+        harness->PrefillTimeScale();
+        harness->SetFrameLimit(90);
+        menustripes = 0;
+        screen();
+        return menustripes;
+    }
+
     int Run(bool gamewas, int frame_limit) {
         harness->PrefillTimeScale();
         harness->SetFrameLimit(frame_limit);
@@ -82,6 +98,23 @@ TEST_F(BootedMenu, TheMainPageLooksAsItsReference) {
     const koravel_test::ScreenMatch match =
         koravel_test::CompareScreenLoosely(screen, kWidth, kHeight, "main_menu_800x600");
     EXPECT_TRUE(match.matches) << match.note;
+}
+
+TEST_F(BootedMenu, TheStripesScrollAlikeOnDrawnAndUndrawnFrames) {
+    const struct {
+        const char* name;
+        int (*show)();
+    } screens[] = {
+        {"main menu", [] { return ShowMenu(false); }},
+        {"credits", ShowAuthors},
+        {"profiles", ShowProfiles},
+    };
+    for (const auto& screen : screens) {
+        SCOPED_TRACE(screen.name);
+        const float every_frame = StripesAfter(screen.show, 1);
+        EXPECT_GT(every_frame, 0.01f) << "the stripes moved";
+        EXPECT_FLOAT_EQ(StripesAfter(screen.show, 7), every_frame);
+    }
 }
 
 }  // namespace
