@@ -3,6 +3,7 @@
 // upload and the single draw call are the only GL work.
 #include <GL/glew.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/zav.h"
@@ -42,6 +43,16 @@ const int kSmokeBirthsPerStep = FLARE_SMOKE_QUEUE - 1;
 // Below this height a flare is gone for good (sunk into the sea floor or
 // dropped through the water): its slot goes back to the pool.
 const float kSunkHeight = -1;
+
+// Every slot below this one is in use. A spawn takes the first free slot, and
+// with thousands of smoke and dust flares alive, starting the search here
+// spares a walk over the whole pool for each one.
+int g_first_maybe_free = 0;
+
+void FreeFlare(int slot) {
+    flara[slot].jest = false;
+    g_first_maybe_free = std::min(g_first_maybe_free, slot);
+}
 
 // Each vertex of a quad: the corner in quad units and its offset inside one
 // atlas cell (a cell spans 0.25 by 0.125 of the atlas).
@@ -126,6 +137,7 @@ void ResetFlares() {
     for (flary& f : flara)
         f.jest = false;
     ileflar = 0;
+    g_first_maybe_free = 0;
 }
 
 void AddFlare(int jaki, float xw, float yw, float zw, float size, float czas, float rotx, float roty, float speed,
@@ -136,9 +148,11 @@ void AddFlare(int jaki, float xw, float yw, float zw, float size, float czas, fl
     // The type picks the atlas cell: one outside the atlas has nothing to show.
     if (jaki < 0 || jaki >= FLARE_TYPES)
         return;
-    for (flary& f : flara) {
+    for (int slot = g_first_maybe_free; slot < FLARES_MAX; ++slot) {
+        flary& f = flara[slot];
         if (f.jest)
             continue;
+        g_first_maybe_free = slot + 1;
         f.jest = true;
         f.jaka = jaki;
         f.x = xw;
@@ -155,6 +169,7 @@ void AddFlare(int jaki, float xw, float yw, float zw, float size, float czas, fl
         f.rot = jaki == kNoRollType ? 0 : static_cast<float>(ZAV_Rand() % 360);
         return;
     }
+    g_first_maybe_free = FLARES_MAX;
 }
 
 void UpdateFlares() {
@@ -166,7 +181,7 @@ void UpdateFlares() {
         // Water dropped over the sea sinks through; kept, it would never age and
         // the pool would fill until no fire could be put out.
         if (!(f.y > kSunkHeight)) {
-            f.jest = false;
+            FreeFlare(i);
             continue;
         }
         drawmaxflares[ileflar++] = i;
@@ -177,13 +192,14 @@ void UpdateMathFlares() {
     const float t = g_rt;
     int queued = 0;
     for (int n = 0; n < ileflar; ++n) {
-        flary& f = flara[drawmaxflares[n]];
+        const int slot = drawmaxflares[n];
+        flary& f = flara[slot];
         const flary before = f;
         MoveFlare(f, before, t);
         if (before.czas < 0) {
             if (before.jaka == kFireType)
                 QueueSmoke(before, queued);
-            f.jest = false;
+            FreeFlare(slot);
         }
     }
     for (int i = 0; i < queued; ++i) {
@@ -214,7 +230,8 @@ void BuildFlareStreams(std::vector<float>& position, std::vector<float>& colour)
 }
 
 void UpdateFlaresVBO() {
-    std::vector<float> position, colour;
+    // Kept between drawn frames, so that none allocates the streams anew.
+    static std::vector<float> position, colour;
     BuildFlareStreams(position, colour);
     fmaxvbo = 4L * ileflar;
     const long floats = 16L * ileflar;

@@ -60,7 +60,10 @@ TEST_F(FlaresTest, SpawnsOnlyAboveTheGroundAndInsideTheAtlas) {
 TEST_F(FlaresTest, SpawnTakesTheFirstFreeSlotWithItsValues) {
     AddStill(6, 1, 100);
     AddStill(6, 2, 100);
-    flara[0].jest = false;
+    AddStill(6, 3, 100);
+    // The first slot sinks out of the pool, behind slots already taken.
+    flara[0].y = -5;
+    UpdateFlares();
     AddFlare(1, 3, 4, 5, 6, 70, 15, -80, 0.5f, 2, 0.1f);
     const flary& f = flara[0];
     EXPECT_TRUE(f.jest);
@@ -81,6 +84,24 @@ TEST_F(FlaresTest, AFullPoolTakesNoMore) {
     AddStill(6, 99, 100);
     for (const flary& f : flara)
         EXPECT_FLOAT_EQ(f.y, 1);
+}
+
+TEST_F(FlaresTest, SlotsFreedInAFullPoolAreTakenAgainLowestFirst) {
+    for (int i = 0; i < FLARES_MAX; ++i)
+        AddStill(6, 1, 100);
+    AddStill(6, 99, 100);  // refused: the pool is full
+    // Two flares sink out, one dies of age.
+    flara[4000].y = -5;
+    flara[10].y = -5;
+    flara[20].czas = -1;
+    Frame();
+    ASSERT_EQ(InUse(), FLARES_MAX - 3);
+    for (float y : {2.0f, 3.0f, 4.0f, 5.0f})
+        AddStill(6, y, 100);
+    EXPECT_FLOAT_EQ(flara[10].y, 2);
+    EXPECT_FLOAT_EQ(flara[20].y, 3);
+    EXPECT_FLOAT_EQ(flara[4000].y, 4);
+    EXPECT_EQ(InUse(), FLARES_MAX);  // the last one found no slot
 }
 
 TEST_F(FlaresTest, MovesByHeadingPitchAndWind) {
