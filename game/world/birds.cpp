@@ -1,6 +1,7 @@
 // A flock of ambient birds over the map: each flies at its own height towards
 // a target point, turns towards it a degree per frame and flaps its wings.
-// All birds are one buffer of quads, built on the CPU each frame.
+// All birds are one buffer of quads, built on the CPU each frame and uploaded
+// only when a frame is drawn.
 #include <GL/glew.h>
 
 #include <cmath>
@@ -31,6 +32,11 @@ const float kFlapReach = 0.75f;
 const float kFlightSpeed = 0.45f;
 const float kTargetRadius = 25;
 const int kRetargetChance = 200;  // one in this many updates picks a new target anyway
+
+// The streams the last update built, kept between frames so that no frame
+// allocates them anew; uploaded by the next drawing that finds them changed.
+std::vector<float> g_bird_position, g_bird_corner;
+bool g_birds_changed = false;
 
 // Birds keep to the map's 500 x 500 cells of 25 units.
 float RandomMapCoordinate() { return 25.0f * static_cast<float>(ZAV_Rand() % 500); }
@@ -87,12 +93,25 @@ void MoveBird(birds& b, float t) {
     }
 }
 
+// Most frames of a headless flight are not drawn: the upload waits for the
+// next one that is, and then carries the last update's birds.
+void UploadChangedBirds() {
+    if (!g_birds_changed)
+        return;
+    g_birds_changed = false;
+    UploadFloatBuffer(vbo_bvertex, g_bird_position.data(), BIRDS_MAX * 16, GL_DYNAMIC_DRAW);
+    UploadFloatBuffer(vbo_bcolor, g_bird_corner.data(), BIRDS_MAX * 12, GL_DYNAMIC_DRAW);
+    UploadFloatBuffer(vbo_btexture, btexcoords, BIRDS_MAX * 8, GL_DYNAMIC_DRAW);
+}
+
 }  // namespace
 
 void GenBirdsData() {
     glGenBuffers(1, &vbo_bvertex);
     glGenBuffers(1, &vbo_btexture);
     glGenBuffers(1, &vbo_bcolor);
+    // New buffers are empty: the next drawing fills them from the last update.
+    g_birds_changed = !g_bird_position.empty();
 }
 
 void KillBirdsData() {
@@ -128,17 +147,15 @@ void StepBirds(std::vector<float>& position, std::vector<float>& corner) {
 }
 
 void UpdateBirds() {
-    std::vector<float> position, corner;
-    StepBirds(position, corner);
+    StepBirds(g_bird_position, g_bird_corner);
     bmaxvbo = BIRDS_MAX * 4;
-    UploadFloatBuffer(vbo_bvertex, position.data(), BIRDS_MAX * 16, GL_DYNAMIC_DRAW);
-    UploadFloatBuffer(vbo_bcolor, corner.data(), BIRDS_MAX * 12, GL_DYNAMIC_DRAW);
-    UploadFloatBuffer(vbo_btexture, btexcoords, BIRDS_MAX * 8, GL_DYNAMIC_DRAW);
+    g_birds_changed = true;
 }
 
 void RenderBirds() {
     if (tv < 1)
         return;
+    UploadChangedBirds();
     glDisable(GL_CULL_FACE);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, gTexture[73]);

@@ -81,5 +81,5 @@ void AddBirds();
 // Flaps the wings, writes every bird's four vertices as it stands (positions
 // of four floats, corners of three) and then moves, turns and re-targets it.
 void StepBirds(std::vector<float>& position, std::vector<float>& corner);
-void UpdateBirds();  // StepBirds, then the upload
+void UpdateBirds();  // StepBirds; the next RenderBirds uploads what it wrote
 void RenderBirds();

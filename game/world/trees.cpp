@@ -78,6 +78,32 @@ void IndexTreeCells() {
     g_tree_indexed = MAXTREES;
 }
 
+namespace {
+
+// Visits, in index order, every tree on a visible cell that `cellWanted`
+// accepts. The refreshes run on every tree in range several times a second,
+// so a cell that can give nothing is passed over with all its trees at once,
+// and the visit is a template rather than a std::function call per tree.
+template <typename CellWanted, typename Visit>
+void VisitTreesOnVisibleCells(const CellWanted& cellWanted, const Visit& visit) {
+    // A level with fewer trees than the last index was built without one.
+    const int indexed = g_tree_indexed <= MAXTREES ? g_tree_indexed : 0;
+    const auto wanted = [&](int polx, int polz) {
+        const poletko& cell = pole[polx][polz];
+        return cell.jest && cellWanted(cell);
+    };
+    if (indexed > 0)
+        for (const TreeCellRun& run : g_tree_runs)
+            if (wanted(run.polx, run.polz))
+                for (int i = run.first; i < run.first + run.count; ++i)
+                    visit(i);
+    for (int i = indexed; i < MAXTREES; ++i)
+        if (wanted(tree[i].polx, tree[i].polz))
+            visit(i);
+}
+
+}  // namespace
+
 // ---- billboards --------------------------------------------------------------------------------
 
 void BuildTreeBillboards(std::vector<float>& vertices, std::vector<float>& texcoords) {
@@ -85,10 +111,11 @@ void BuildTreeBillboards(std::vector<float>& vertices, std::vector<float>& texco
     texcoords.clear();
     const float range = static_cast<float>(MAXTREESRANGE * 20);
     const float nearest = static_cast<float>(treelodalpha2 - 80);
-    ForEachTreeOnVisibleCell([&](int i) {
+    // Only a cell between the near models and the range shows billboards.
+    const auto inBand = [&](const poletko& cell) { return cell.odl > nearest && cell.odl < range; };
+    VisitTreesOnVisibleCells(inBand, [&](int i) {
         const drzewa& t = tree[i];
-        const float d = pole[t.polx][t.polz].odl;
-        if (!(d > nearest && d < range && t.jest && t.real))
+        if (!(t.jest && t.real))
             return;
         const float a = fast_atan2f(cam.x - t.x, cam.z - t.z) - 180;
         // Two vertices at the foot, two at the top; the shader spreads them
@@ -99,9 +126,31 @@ void BuildTreeBillboards(std::vector<float>& vertices, std::vector<float>& texco
     });
 }
 
+namespace {
+// The billboards the last refresh built, uploaded by the next drawing that
+// finds them changed: most frames of a headless flight draw nothing.
+std::vector<float> g_billboard_vertices, g_billboard_texcoords;
+bool g_billboards_changed = false;
+
+void UploadChangedBillboards() {
+    if (!g_billboards_changed)
+        return;
+    g_billboards_changed = false;
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_treevertex);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g_billboard_vertices.size() * sizeof(float)),
+                 g_billboard_vertices.data(), GL_DYNAMIC_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_treetexture);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g_billboard_texcoords.size() * sizeof(float)),
+                 g_billboard_texcoords.data(), GL_DYNAMIC_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
+}  // namespace
+
 void GenTreesData() {
     glGenBuffers(1, &vbo_treevertex);
     glGenBuffers(1, &vbo_treetexture);
+    // New buffers are empty: the next drawing fills them from the last refresh.
+    g_billboards_changed = true;
 }
 
 void KillTreesData() {
@@ -112,16 +161,9 @@ void KillTreesData() {
 }
 
 void UpdateTreesVBO() {
-    static std::vector<float> vertices, texcoords;
-    BuildTreeBillboards(vertices, texcoords);
-    treemaxvbo = static_cast<int>(vertices.size() / 4);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo_treevertex);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data(),
-                 GL_DYNAMIC_DRAW);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo_treetexture);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(texcoords.size() * sizeof(float)), texcoords.data(),
-                 GL_DYNAMIC_DRAW);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    BuildTreeBillboards(g_billboard_vertices, g_billboard_texcoords);
+    treemaxvbo = static_cast<int>(g_billboard_vertices.size() / 4);
+    g_billboards_changed = true;
 }
 
 namespace {
@@ -157,6 +199,7 @@ void SetBillboardTrim(int trimAt, int boxesAt) {
 void DrawTrees() {
     if (treemaxvbo < 1)
         return;
+    UploadChangedBillboards();
     BindTexture(GL_TEXTURE0, treesdecal);
     BindTexture(GL_TEXTURE1, terrainnormaltexture);
     BindTexture(GL_TEXTURE2, gTexture[kShadowsTexture]);
@@ -171,6 +214,7 @@ void DrawTrees() {
 void DrawBTrees() {
     if (treemaxvbo < 1)
         return;
+    UploadChangedBillboards();
     BindTexture(GL_TEXTURE0, treesdecal);
     useBTree();
     SetBillboardTrim(g_shader_BTree_treetrim, g_shader_BTree_treeboxes);
@@ -239,16 +283,7 @@ void ResetTreeRefresh() {
 }
 
 void ForEachTreeOnVisibleCell(const std::function<void(int)>& visit) {
-    // A level with fewer trees than the last index was built without one.
-    const int indexed = g_tree_indexed <= MAXTREES ? g_tree_indexed : 0;
-    if (indexed > 0)
-        for (const TreeCellRun& run : g_tree_runs)
-            if (pole[run.polx][run.polz].jest)
-                for (int i = run.first; i < run.first + run.count; ++i)
-                    visit(i);
-    for (int i = indexed; i < MAXTREES; ++i)
-        if (pole[tree[i].polx][tree[i].polz].jest)
-            visit(i);
+    VisitTreesOnVisibleCells([](const poletko&) { return true; }, visit);
 }
 
 void UpdateTreesFrom(const TreeRefreshOrigins& origins) {
@@ -271,14 +306,19 @@ void UpdateTreesFrom(const TreeRefreshOrigins& origins) {
 
     const float range = static_cast<float>(MAXTREESRANGE * 20);
     const float nearLimit = static_cast<float>(treelodalpha2 + 120);
-    ForEachTreeOnVisibleCell([&](int i) {
+    // A cell's trees matter only when it burns now or lies near enough for
+    // the near lists.
+    const auto burnsNow = [&](const poletko& cell) { return cell.fire && (cell.odl < 250 ? nearFire : farFire); };
+    const auto nearEnough = [&](const poletko& cell) { return !(cell.odl >= nearLimit || cell.odl >= range); };
+    const auto cellWanted = [&](const poletko& cell) { return burnsNow(cell) || nearEnough(cell); };
+    VisitTreesOnVisibleCells(cellWanted, [&](int i) {
         drzewa& t = tree[i];
         if (!t.jest)
             return;
         const poletko& cell = pole[t.polx][t.polz];
-        if (cell.fire && (cell.odl < 250 ? nearFire : farFire))
+        if (burnsNow(cell))
             SpawnTreeFire(t, cell.odl < 250);
-        if (!t.real || cell.odl >= nearLimit || cell.odl >= range)
+        if (!t.real || !nearEnough(cell))
             return;
         if (maxtreestab < TREE_LIST_MAX)
             treestab[maxtreestab++] = i;

@@ -53,7 +53,8 @@ extern int treemaxvbo;
 
 void GenTreesData();
 void KillTreesData();
-// Rebuilds the billboards of the trees in range on visible cells.
+// Rebuilds the billboards of the trees in range on visible cells; the next
+// DrawTrees or DrawBTrees uploads them.
 void UpdateTreesVBO();
 // The 0.2 s refresh: near lists, tree distances, fire particles, boxes.
 void UpdateTrees();
