@@ -187,6 +187,8 @@ void HelicopterCreate(ZAV_Ms3d_model* model, float x, float y, float z, float ro
     FindSearchlightAndDoors(model);
 }
 
+bool RotorAttached() { return g_helicopter.m_joint != nullptr; }
+
 bool HelicopterAddUpRotor() {
     g_heli_add_rot_accelerate = 0;
     bool attached = false;
