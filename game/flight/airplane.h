@@ -89,6 +89,10 @@ struct ZAV_PlaneObject {
 extern ZAV_PlaneObject g_plane_object;
 extern ZAV_PhysicControlDefinition* g_physic_control_definition_plane;
 
+// The body the player flies: the airplane's while it is chosen, else the
+// hull; null when the chosen one has no body.
+btRigidBody* FlownBody();
+
 // ==== airplane flight model (flight/airplane_flight.cpp) ===============================
 
 #define PLANE_CRASH_IMPULSE 400.0f  // a harder contact wrecks the airplane

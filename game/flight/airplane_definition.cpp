@@ -423,15 +423,8 @@ void ZAV_FreePlaneObject(ZAV_PlaneObject* plane_object) {
     // Every hinge leaves the world before any body goes: a body's destructor
     // takes its hinges out of the world, and a hinge to an earlier part would
     // otherwise be removed again after that part's body was freed.
-    for (int i = 0; i < p->m_part_max && p->m_part; ++i) {
-        ZAV_PlaneObjectPart& part = p->m_part[i];
-        if (part.m_joint) {
-            if (m_dynamicsWorld)
-                m_dynamicsWorld->removeConstraint(part.m_joint);
-            delete part.m_joint;
-            part.m_joint = nullptr;
-        }
-    }
+    for (int i = 0; i < p->m_part_max && p->m_part; ++i)
+        RemoveJoint(p->m_part[i].m_joint);
     for (int i = 0; i < p->m_part_max && p->m_part; ++i) {
         delete p->m_part[i].m_physic;
         p->m_part[i].m_physic = nullptr;

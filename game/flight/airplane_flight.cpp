@@ -12,6 +12,7 @@
 #include "core/zav.h"
 #include "core/zav_playerinput.h"
 #include "flight/airplane.h"
+#include "flight/dlc.h"
 #include "flight/flight.h"
 #include "flight/physics.h"
 #include "flight/player.h"
@@ -31,6 +32,11 @@
 // The one airplane and its controller tuning, which the set-up fills.
 ZAV_PlaneObject g_plane_object;
 ZAV_PhysicControlDefinition* g_physic_control_definition_plane = nullptr;
+
+btRigidBody* FlownBody() {
+    ZAV_PhysicRigid* body = g_heli_dlc.airplane1.enable ? g_plane_object.m_physic : g_helicopter.m_physic;
+    return body ? body->m_body : nullptr;
+}
 
 bool g_steer_type = false;
 bool g_plane_wheel_contact = false;

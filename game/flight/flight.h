@@ -157,6 +157,8 @@ extern ZAV_Helicopter g_helicopter;
 // controller and hinged rotors. Needs the control definition loaded and the
 // rotor models in their slots.
 void HelicopterCreate(ZAV_Ms3d_model* model, float x, float y, float z, float rot, float mass);
+// The main rotor is hinged to the hull: a helicopter exists and has not lost it.
+bool RotorAttached();
 // Hinges every rotor body that still exists back on; true if one was.
 bool HelicopterAddUpRotor();
 // Tears every hinged rotor off and stops the engine; true if a hinge existed.

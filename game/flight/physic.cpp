@@ -446,11 +446,7 @@ void HeliRopeRescueIn() {
 }
 
 void HeliRopeRescueOut() {
-    if (g_joint_rope_alt) {
-        m_dynamicsWorld->removeConstraint(g_joint_rope_alt);
-        delete g_joint_rope_alt;
-        g_joint_rope_alt = nullptr;
-    }
+    RemoveJoint(g_joint_rope_alt);
     delete g_physic_rope_alt;
     g_physic_rope_alt = nullptr;
     ReleaseActor(g_helicopter.m_actor_hero);

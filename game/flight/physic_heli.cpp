@@ -82,14 +82,6 @@ btHingeConstraint* HingeRotor(ZAV_PhysicRigid* rotor) {
     return hinge;
 }
 
-void DeleteHinge(btHingeConstraint*& hinge) {
-    if (!hinge)
-        return;
-    m_dynamicsWorld->removeConstraint(hinge);
-    delete hinge;
-    hinge = nullptr;
-}
-
 // A fresh rotor body at its place on the hull as it stands now, at rest and
 // hinged, with the zero-friction flag of a hinged rotor.
 void RebuildHingedRotor(const Rotor& rotor) {
@@ -108,7 +100,7 @@ void RebuildHingedRotor(const Rotor& rotor) {
 bool TearOff(const Rotor& rotor) {
     if (!rotor.hinge)
         return false;
-    DeleteHinge(rotor.hinge);
+    RemoveJoint(rotor.hinge);
     ZAV_PhysicBodySetGravity(rotor.body->m_body, kFallingGravity);
     ZAV_PhysicBodySetZeroFriction(rotor.body->m_body, true);
     return true;
@@ -187,13 +179,15 @@ void HelicopterCreate(ZAV_Ms3d_model* model, float x, float y, float z, float ro
     FindSearchlightAndDoors(model);
 }
 
+bool RotorAttached() { return g_helicopter.m_joint != nullptr; }
+
 bool HelicopterAddUpRotor() {
     g_heli_add_rot_accelerate = 0;
     bool attached = false;
     for (const Rotor& rotor : {MainRotor(), SecondRotor()}) {
         if (!rotor.body || !g_helicopter.m_physic)
             continue;
-        DeleteHinge(rotor.hinge);  // a hinged rotor is rebuilt in place all the same
+        RemoveJoint(rotor.hinge);  // a hinged rotor is rebuilt in place all the same
         RebuildHingedRotor(rotor);
         attached = true;
     }
@@ -240,7 +234,7 @@ void HelicopterReset() {
         for (const Rotor& rotor : {MainRotor(), SecondRotor()}) {
             if (!rotor.body)
                 continue;
-            DeleteHinge(rotor.hinge);
+            RemoveJoint(rotor.hinge);
             RebuildHingedRotor(rotor);
         }
     }
@@ -258,12 +252,9 @@ void HelicopterSetSleepMode(bool sleep) {
 void HelicopterDelete() {
     ZAV_Helicopter& h = g_helicopter;
     h.m_model_default.Unload();
-    DeleteHinge(h.m_joint);
-    DeleteHinge(h.m_joint2);
-    if (h.m_joint_rope) {
-        m_dynamicsWorld->removeConstraint(h.m_joint_rope);
-        DeleteAndNull(h.m_joint_rope);
-    }
+    RemoveJoint(h.m_joint);
+    RemoveJoint(h.m_joint2);
+    RemoveJoint(h.m_joint_rope);
     DeleteAndNull(h.m_physic);
     DeleteAndNull(h.m_physic_add);
     DeleteAndNull(h.m_physic_add2);

@@ -124,15 +124,6 @@ float ReachHeight() { return vehicle[0].y - std::max(vehicle[0].gtl, 0.0f); }
 
 // ---- taking the rope away --------------------------------------------------------------------------
 
-void RemoveJoint(btGeneric6DofConstraint*& joint) {
-    if (!joint)
-        return;
-    if (m_dynamicsWorld)
-        m_dynamicsWorld->removeConstraint(joint);
-    delete joint;
-    joint = nullptr;
-}
-
 void ReleaseActor(ZAV_Actor& actor) {
     if (!actor.m_used)
         return;

@@ -514,14 +514,6 @@ void QuickSave(ZAV_MemData* data) {
 
 namespace {
 
-void RemoveHinge(btHingeConstraint*& hinge) {
-    if (!hinge)
-        return;
-    m_dynamicsWorld->removeConstraint(hinge);
-    delete hinge;
-    hinge = nullptr;
-}
-
 void ApplyPilot(const ZAV_MemData& d) {
     if (!d.m_player_active) {
         PlayerDelete();  // aboard: no body on foot
@@ -536,8 +528,8 @@ void ApplyHelicopter(const ZAV_MemData& d) {
     ZAV_Helicopter& h = g_helicopter;
     ApplyBody(Body(h.m_physic), d.m_matrix_heli, d.m_linear_heli, d.m_angular_heli, d.m_gravity_heli);
     if (!d.m_heli_joint) {
-        RemoveHinge(h.m_joint);
-        RemoveHinge(h.m_joint2);
+        RemoveJoint(h.m_joint);
+        RemoveJoint(h.m_joint2);
     } else if (!h.m_joint) {
         HelicopterAddUpRotor();
         // Hinging the rotors back on stops their spin and mends the hull;

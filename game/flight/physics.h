@@ -51,6 +51,17 @@ void UpdatePhysic(float step);
 void StepWorld(float step);
 // Tears the world and every body of the game down.
 void FreePhysic();
+// Takes a joint out of the world (while there is one) and frees it; the
+// pointer is left null, and a null joint is left alone.
+template <class Joint>
+void RemoveJoint(Joint*& joint) {
+    if (!joint)
+        return;
+    if (m_dynamicsWorld)
+        m_dynamicsWorld->removeConstraint(joint);
+    delete joint;
+    joint = nullptr;
+}
 
 // ==== fade quad and physics debug view (flight/physic_debug.cpp) =======================
 

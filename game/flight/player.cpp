@@ -43,6 +43,8 @@ float g_rot_z = 0;
 float g_trs_y = 0;
 player_update_state g_player_update_state;
 
+bool PilotOnFoot() { return g_player_active; }
+
 namespace {
 
 constexpr float kPilotReach = 0.6f;      // the pilot's sphere at doors and the tutorial's hull

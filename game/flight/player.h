@@ -43,6 +43,8 @@ void PlayerCreate(dMatrix matrix, float radius, float height, float mass);
 void PlayerCreate(dMatrix matrix);
 // The pilot back at g_player_default_matrix at rest; made there when missing.
 void PlayerReset();
+// The pilot is out of the helicopter, walking or swimming.
+bool PilotOnFoot();
 // The per-frame step: on foot the walk, run, swim and jump; the use key
 // boards at a door, leaves a stopped helicopter, or works the rope. `angle`
 // is the view heading in degrees, which the pilot faces.

@@ -16,6 +16,7 @@
 #include "shell/loading.h"
 #include "shell/log.h"
 #include "shell/models.h"
+#include "shell/settings.h"
 #include "shell/sounds.h"
 #include "shell/texts.h"
 #include "sound/zav_sound_openal.h"
@@ -49,19 +50,7 @@ class LineReader {
 public:
     LineReader(const char* text, size_t length) : text_(text), length_(text ? length : 0) {}
 
-    bool Next(char* buffer, int size) {
-        if (pos_ >= length_)
-            return false;
-        int n = 0;
-        while (n < size - 1 && pos_ < length_) {
-            const char c = text_[pos_++];
-            buffer[n++] = c;
-            if (c == '\n')
-                break;
-        }
-        buffer[n] = 0;
-        return true;
-    }
+    bool Next(char* buffer, size_t size) { return ReadBlockLine(text_, length_, pos_, buffer, size); }
 
 private:
     const char* text_;

@@ -154,10 +154,6 @@ int Tex(int slot) { return static_cast<int>(gTexture[slot]); }
 float W() { return static_cast<float>(scwidth); }
 float H() { return static_cast<float>(scheight); }
 
-ZAV_PhysicRigid* FlownBody() {
-    return g_heli_dlc.airplane1.enable ? g_plane_object.m_physic : g_helicopter.m_physic;
-}
-
 void Face(int slot) {
     const float r = 0.13f * H();
     DrawBQuad(Tex(slot), 0, 1, 0, 1, -r, r, -r, r);
@@ -279,11 +275,11 @@ void Clock(int hour, int min, int sec) {
     glColor4f(1, 1, 1, 1);
 }
 
-FlightReading ReadFlight(ZAV_PhysicRigid* body) {
+FlightReading ReadFlight(btRigidBody* body) {
     FlightReading reading{};
-    reading.matrix = ZAV_PhysicBodyGetMatrix(body->m_body);
-    reading.velocity = ZAV_PhysicBodyGetLinearVelocity(body->m_body);
-    reading.angles = ZAV_PhysicBodyGetAngleXYZ(body->m_body);
+    reading.matrix = ZAV_PhysicBodyGetMatrix(body);
+    reading.velocity = ZAV_PhysicBodyGetLinearVelocity(body);
+    reading.angles = ZAV_PhysicBodyGetAngleXYZ(body);
     reading.groundHeight = GetLandHeight(reading.matrix[3].m_x, reading.matrix[3].m_z);
     return reading;
 }
@@ -361,8 +357,8 @@ void DrawCluster(const GaugeInputs& in) {
 }  // namespace
 
 void DrawCockpitCircles(bool inside, int hour, int min, int sec) {
-    ZAV_PhysicRigid* body = FlownBody();
-    if (!body || !body->m_body)
+    btRigidBody* body = FlownBody();
+    if (!body)
         return;
     const GaugeInputs in = InstrumentInputs(ReadFlight(body), CurrentControls());
     glColor4f(1, 1, 1, 1);

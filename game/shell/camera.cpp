@@ -6,7 +6,6 @@
 
 #include "core/zav.h"
 #include "flight/airplane.h"
-#include "flight/dlc.h"
 #include "flight/flight.h"
 #include "flight/physics.h"
 #include "flight/player.h"
@@ -45,11 +44,6 @@ const int kZoomCloserKey = 103, kZoomFartherKey = 105;  // numpad 7 and 9
 enum class ViewKind { Eye, Cinematic, Cockpit, Nothing, Unchanged };
 ViewKind g_view_kind = ViewKind::Eye;
 dMatrix g_cockpit_view = GetIdentityMatrix();  // the cockpit's modelview, with the look-around
-
-btRigidBody* FlownBody() {
-    ZAV_PhysicRigid* body = g_heli_dlc.airplane1.enable ? g_plane_object.m_physic : g_helicopter.m_physic;
-    return body ? body->m_body : nullptr;
-}
 
 // The start shot's camera drifts slowly and stays 25 over the ground, looking
 // at the mission target.

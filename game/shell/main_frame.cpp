@@ -258,16 +258,13 @@ namespace {
 
 const int kEndKey = 35;
 
-bool PilotOnFoot() { return g_player_active; }
-bool RotorAttached() { return g_helicopter.m_joint != nullptr; }
-bool AirplaneFlown() { return g_heli_dlc.airplane1.enable && g_plane_object.m_physic; }
-
-// The body the player flies: the airplane's when it is flown, else the hull;
-// null when neither exists.
-btRigidBody* FlownBody() {
-    if (AirplaneFlown())
-        return g_plane_object.m_physic->m_body;
-    return g_helicopter.m_physic ? g_helicopter.m_physic->m_body : nullptr;
+// FlownBody, but while the chosen airplane has no body yet the hull stands in
+// for it (where the camera and the instruments see no body): the flight
+// statistics, the clock's heading and the cockpit warnings read the hull then.
+btRigidBody* FlownBodyOrHull() {
+    if (g_heli_dlc.airplane1.enable && !g_plane_object.m_physic)
+        return g_helicopter.m_physic ? g_helicopter.m_physic->m_body : nullptr;
+    return FlownBody();
 }
 
 // Steps 1 to 3: the frame's times, the pause key and the time scale.
@@ -396,7 +393,7 @@ void AdvanceFlightClock() {
     const float minutes = (TimeOfDayHours() - static_cast<int>(TimeOfDayHours())) * 60;
     const int ss = static_cast<int>((minutes - static_cast<int>(minutes)) * 60);
     if (!editmode && !PilotOnFoot()) {
-        if (btRigidBody* body = FlownBody()) {
+        if (btRigidBody* body = FlownBodyOrHull()) {
             const dMatrix m = ZAV_PhysicBodyGetMatrix(body);
             CountFlightStatistics(ss, m.m_posit.m_x, m.m_posit.m_z);
         }
@@ -416,7 +413,7 @@ void DrawInstruments() {
     float heading = 0;
     if (PilotOnFoot() && g_physic_player)
         heading = ZAV_PhysicBodyGetAngleXYZ(g_physic_player->m_body).m_x + 180;
-    else if (btRigidBody* body = FlownBody())
+    else if (btRigidBody* body = FlownBodyOrHull())
         heading = ZAV_PhysicBodyGetAngleXYZ(body).m_x;
     DrawTimMeter(heading, hh, mm, ss);
     if (!editmode && !PilotOnFoot())
@@ -502,7 +499,7 @@ float FlownSpeedSum(btRigidBody* body) {
 // Step 26: too steep, or too fast too low; one warning per 300 time units.
 void SoundCockpitWarnings() {
     if (RotorAttached() && player.enginestart && nextwarnsound <= 0 && g_helicopter.m_physic) {
-        btRigidBody* body = FlownBody();
+        btRigidBody* body = FlownBodyOrHull();
         const dVector angles = ZAV_PhysicBodyGetAngleXYZ(g_helicopter.m_physic->m_body);
         const unsigned warnings =
             CockpitWarnings(angles.m_y, angles.m_z, FlownSpeedSum(body), vehicle[0].y - vehicle[0].gtl);

@@ -11,6 +11,7 @@
 #include "shell/daylight.h"
 #include "shell/loading.h"
 #include "shell/log.h"
+#include "shell/settings.h"
 #include "shell/texts.h"
 #include "sys_files.h"
 #include "world/world.h"
@@ -36,19 +37,7 @@ public:
     LineReader(const char* text, size_t size) : text_(text), size_(size) {}
 
     // False at the end of the text, the buffer then left as it was.
-    bool Read(char* buffer, size_t limit) {
-        if (at_ >= size_)
-            return false;
-        size_t n = 0;
-        while (n + 1 < limit && at_ < size_) {
-            const char c = text_[at_++];
-            buffer[n++] = c;
-            if (c == '\n')
-                break;
-        }
-        buffer[n] = 0;
-        return true;
-    }
+    bool Read(char* buffer, size_t limit) { return ReadBlockLine(text_, size_, at_, buffer, limit); }
     void Skip() {
         if (at_ < size_)
             ++at_;

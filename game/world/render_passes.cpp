@@ -133,8 +133,6 @@ void BlendAndAlphaTest(bool on) {
 
 void ConventionalBlend() { glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA); }
 
-bool PilotOnFoot() { return g_player_active; }
-bool RotorAttached() { return g_helicopter.m_joint != nullptr; }
 bool AirplaneFlown() { return g_heli_dlc.airplane1.enable; }
 bool CockpitView() { return g_camera_mode == 2 && !PilotOnFoot() && g_heli_physic_mode; }
 bool HelicopterBodyDrawn() { return g_heli_physic_mode && !AirplaneFlown() && g_helicopter.m_physic; }

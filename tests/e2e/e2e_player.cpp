@@ -83,7 +83,7 @@ GameRunOptions SmallWindowRun(int frameLimit) {
     return options;
 }
 
-btRigidBody* PilotOnFoot() { return g_player_active && g_physic_player ? g_physic_player->m_body : nullptr; }
+btRigidBody* WalkingPilotBody() { return g_player_active && g_physic_player ? g_physic_player->m_body : nullptr; }
 btRigidBody* HullBody() { return g_helicopter.m_physic ? g_helicopter.m_physic->m_body : nullptr; }
 
 void Trace(const char* format, ...) {
@@ -211,7 +211,7 @@ void RoadPlayer::ReleaseWalkKeys() {
 }
 
 void RoadPlayer::WalkToward(float x, float z) {
-    btRigidBody* body = PilotOnFoot();
+    btRigidBody* body = WalkingPilotBody();
     if (!body)
         return;
     const dMatrix m = ZAV_PhysicBodyGetMatrix(body);
@@ -230,7 +230,7 @@ void RoadPlayer::WalkToward(float x, float z) {
 }
 
 float RoadPlayer::PilotDistanceTo(float x, float z) {
-    btRigidBody* body = PilotOnFoot();
+    btRigidBody* body = WalkingPilotBody();
     if (!body)
         return -1;
     const dVector at = ZAV_PhysicBodyGetMatrix(body).m_posit;

@@ -80,7 +80,7 @@ GameRunOptions SmallWindowRun(int frameLimit);
 
 // The pilot's body while he is on foot, the helicopter's hull; null when the
 // game has none.
-btRigidBody* PilotOnFoot();
+btRigidBody* WalkingPilotBody();
 btRigidBody* HullBody();
 
 // KORAVEL_PILOT_TRACE=<file> appends the players' steps and what they see to

@@ -269,7 +269,7 @@ private:
     void WaitForPlay() {
         // The level start's loading screens swap frames too: play has begun once
         // the game is marked as running.
-        if (!czywmisji || !g_mission_in_progress || !PilotOnFoot() || !HullBody() || musicmenu)
+        if (!czywmisji || !g_mission_in_progress || !WalkingPilotBody() || !HullBody() || musicmenu)
             return;
         p_.mission = g_mission.m_num;
         p_.helicopter = remlastheli;
@@ -290,7 +290,7 @@ private:
             return;
         }
         float goalX = 0, goalZ = 0, near = 0;
-        if (!PilotOnFoot() || !WalkGoal(boarding, goalX, goalZ, near))
+        if (!WalkingPilotBody() || !WalkGoal(boarding, goalX, goalZ, near))
             return;
         const float distance = PilotDistanceTo(goalX, goalZ);
         if (Waited() % 60 == 0)
@@ -342,7 +342,7 @@ private:
     }
 
     void LeaveHelicopter() {
-        if (PilotOnFoot()) {
+        if (WalkingPilotBody()) {
             Reached(kStepOnFoot);
             return;
         }
@@ -396,7 +396,7 @@ private:
             static_assert(sizeof m == sizeof p_.hull, "the record holds the whole matrix");
             memcpy(p_.hull, &m, sizeof p_.hull);
         }
-        if (btRigidBody* pilot = PilotOnFoot()) {
+        if (btRigidBody* pilot = WalkingPilotBody()) {
             const dVector at = ZAV_PhysicBodyGetMatrix(pilot).m_posit;
             p_.pilotOnFoot[0] = at.m_x, p_.pilotOnFoot[1] = at.m_y, p_.pilotOnFoot[2] = at.m_z;
         }

@@ -162,7 +162,7 @@ private:
     }
 
     void WaitForPlay() {
-        if (!czyfreefly || !g_heli_dlc.airplane1.enable || !PlaneBody() || !PilotOnFoot() || musicmenu)
+        if (!czyfreefly || !g_heli_dlc.airplane1.enable || !PlaneBody() || !WalkingPilotBody() || musicmenu)
             return;
         const dMatrix m = ZAV_PhysicBodyGetMatrix(PlaneBody());
         p_.startX = m.m_posit.m_x;
@@ -181,7 +181,7 @@ private:
             return;
         }
         dVector door;
-        if (!PilotOnFoot() || !PlaneBody() ||
+        if (!WalkingPilotBody() || !PlaneBody() ||
             !ZAV_PhysicBodyGetJointPosition(PlaneBody(), g_plane_object.m_door_joint_index[0], door))
             return;
         // The pilot starts behind the airplane: he walks round its tail to a

@@ -101,7 +101,7 @@ public:
             case kProfileChosen: ReachedIf(TypeAName(35), kProfileChosen); break;
             case kPlayChosen: ReachedIf(ChoosePlay(30), kPlayChosen); break;
             case kFreeFlight: ReachedIf(ChooseFreeFlight(), kFreeFlight); break;
-            case kInPlay: ReachedIf(czyfreefly && PilotOnFoot() && HullBody() && !musicmenu, kInPlay); break;
+            case kInPlay: ReachedIf(czyfreefly && WalkingPilotBody() && HullBody() && !musicmenu, kInPlay); break;
             case kLookedAround: LookAround(); break;
             case kBoarded: WalkOverAndBoard(); break;
             case kEngineOn: ReachedIf(StartEngine(player.enginestart), kEngineOn); break;
@@ -165,7 +165,7 @@ private:
             return;
         }
         dVector door;
-        if (!PilotOnFoot() || !HullBody() || !NearerDoor(door))
+        if (!WalkingPilotBody() || !HullBody() || !NearerDoor(door))
             return;
         const float distance = PilotDistanceTo(door.m_x, door.m_z);
         // The door answers within its radius (and the pilot's reach on top);

@@ -850,6 +850,19 @@ TEST_F(Airplane, CameraViewsFollowTheAirplane) {
     EXPECT_EQ(g_camera_view, 0);
 }
 
+// The cameras and the instruments follow the chosen vehicle only: while the
+// chosen airplane has no body yet they follow nothing, not the hull.
+TEST_F(Airplane, FlownBodyIsTheChosenVehiclesOnly) {
+    ZAV_PhysicRigid* const hull = g_helicopter.m_physic;
+    g_helicopter.m_physic = ground_;  // any body stands in for the hull
+    EXPECT_EQ(FlownBody(), nullptr);
+    Build(folder_.Flyable());
+    EXPECT_EQ(FlownBody(), body());
+    g_heli_dlc.airplane1.enable = false;
+    EXPECT_EQ(FlownBody(), ground_->m_body);
+    g_helicopter.m_physic = hull;
+}
+
 TEST_F(Airplane, TopViewStopsUnderAStaticRoofOnly) {
     Build(folder_.Flyable());
     Frame(30);
