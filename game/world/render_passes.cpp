@@ -303,18 +303,15 @@ void DrawSeaFoam() {
     ZAV_TexturingOff({1});
 }
 
-// The ground is opaque and covers most of the frame: with its depth laid
-// first, the sky, the moon and the sea are shaded only where the ground leaves
-// them showing, and every ground pixel once rather than once per hill behind
-// it. Whatever the ground hides was overwritten by it before, so the picture
-// is the same.
-void PrimeGroundDepth() { Clipped(DrawTerrainDepth); }
-
 void DrawGround() {
     HelicopterGlSpotLightEnable(1);
     if (g_pcf_shadow)
         ZAV_CascadedShadowUpdateFarBound();
-    Clipped([] { DrawGroundTerrain(true); });
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(-1, -2);
+    Clipped(DrawTerrain);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(0, 0);
     HelicopterGlSpotLightDisable(1);
 }
 
@@ -847,7 +844,6 @@ void RenderMainScenePass() {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     LoadCameraView();
     glLightfv(GL_LIGHT0, GL_POSITION, lp);
-    RunFramePart("ground depth", PrimeGroundDepth);
     RunFramePart("sky", [] { DrawSky(cam.x, cam.y, cam.z); });
     BlendAndAlphaTest(true);
     DrawMoon();

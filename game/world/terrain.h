@@ -126,13 +126,6 @@ void BuildWaterVBO();
 // DrawWater bind their own programs; the others draw with the caller's
 // (useTerrainLow, useBlackter, useFoam).
 void DrawTerrain();
-// The full terrain as the main scene's ground: pulled a little towards the
-// eye by a polygon offset, so that it wins over the sea at the shore line.
-// DrawTerrainDepth lays its depth alone (its program computes the same
-// positions, colour writes off); DrawGroundTerrain then draws it with
-// `depthLaid`, or without over a depth that is not its own.
-void DrawTerrainDepth();
-void DrawGroundTerrain(bool depthLaid);
 void DrawLowTerrain();
 void DrawBlackTerrain();
 void DrawFoam();

@@ -164,11 +164,9 @@ void DrawStripInView(unsigned int positions, unsigned int normals, int vertices)
     glBindBuffer(GL_ARRAY_BUFFER, positions);
     glEnableClientState(GL_VERTEX_ARRAY);
     glVertexPointer(4, GL_FLOAT, 0, nullptr);
-    if (normals) {
-        glBindBuffer(GL_ARRAY_BUFFER, normals);
-        glEnableClientState(GL_NORMAL_ARRAY);
-        glNormalPointer(GL_FLOAT, 0, nullptr);
-    }
+    glBindBuffer(GL_ARRAY_BUFFER, normals);
+    glEnableClientState(GL_NORMAL_ARRAY);
+    glNormalPointer(GL_FLOAT, 0, nullptr);
     glMultiDrawArrays(GL_TRIANGLE_STRIP, firsts.data(), counts.data(), static_cast<GLsizei>(firsts.size()));
     glDisableClientState(GL_NORMAL_ARRAY);
     glDisableClientState(GL_VERTEX_ARRAY);
@@ -339,39 +337,6 @@ void DrawTerrain() {
     DrawStripInView(vbo_vertex, vbo_normal, maxvbo);
     glUseProgram(0);
     ReleaseUnits(units);
-}
-
-namespace {
-
-// The ground is pulled a little towards the eye so that it wins over the sea
-// at the shore line.
-template <typename Draw>
-void WithGroundOffset(Draw draw) {
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(-1, -2);
-    draw();
-    glDisable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(0, 0);
-}
-
-}  // namespace
-
-void DrawTerrainDepth() {
-    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-    WithGroundOffset([] {
-        useBlackter();
-        DrawStripInView(vbo_vertex, 0, maxvbo);
-        glUseProgram(0);
-    });
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-}
-
-void DrawGroundTerrain(bool depthLaid) {
-    // Laid by DrawTerrainDepth, the depth is the ground's own: equal passes.
-    if (depthLaid)
-        glDepthFunc(GL_LEQUAL);
-    WithGroundOffset(DrawTerrain);
-    glDepthFunc(GL_LESS);
 }
 
 void DrawLowTerrain() {

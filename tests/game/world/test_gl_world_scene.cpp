@@ -375,52 +375,6 @@ protected:
         return frame;
     }
 
-    // The main scene's sea and ground, the ground's depth laid first or not;
-    // `seaFragments` gets the sea's samples that pass the depth test, the
-    // ones llvmpipe shades (its depth test runs before the shader here).
-    static Pixels SeaAndGround(bool groundDepthFirst, long long& seaFragments) {
-        glBindFramebuffer(GL_FRAMEBUFFER, sFBO);
-        glViewport(0, 0, kWidth, kHeight);
-        glClearColor(0.55f, 0.68f, 0.85f, 1);
-        glDepthMask(GL_TRUE);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-        glEnable(GL_DEPTH_TEST);
-        glEnable(GL_CULL_FACE);
-        glCullFace(GL_FRONT);
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        ApplyCamera();
-        if (groundDepthFirst)
-            DrawTerrainDepth();
-        GLuint query = 0;
-        glGenQueries(1, &query);
-        glBeginQuery(GL_SAMPLES_PASSED, query);
-        DrawWater(1);
-        glEndQuery(GL_SAMPLES_PASSED);
-        GLuint count = 0;
-        glGetQueryObjectuiv(query, GL_QUERY_RESULT, &count);
-        glDeleteQueries(1, &query);
-        seaFragments = count;
-        DrawGroundTerrain(groundDepthFirst);
-        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-        const Pixels frame = ReadFrame();
-        glDisable(GL_BLEND);
-        glDisable(GL_DEPTH_TEST);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        return frame;
-    }
-
-    // Pixels with a colour more than `levels` off.
-    static int OffBy(const Pixels& a, const Pixels& b, int levels) {
-        int n = 0;
-        for (size_t i = 0; i < a.size(); i += 4)
-            n += std::max({std::abs(a[i] - b[i]), std::abs(a[i + 1] - b[i + 1]), std::abs(a[i + 2] - b[i + 2])}) >
-                         levels
-                     ? 1
-                     : 0;
-        return n;
-    }
-
     static int Differing(const Pixels& a, const Pixels& b) {
         int n = 0;
         for (size_t i = 0; i < a.size(); i += 4)
@@ -472,19 +426,6 @@ TEST_F(WorldSceneTest, IslandTownSeaAndSky) {
     const Rgb ground = MeanColour(all, 0.9f, 1);
     EXPECT_LT(ground.b, ground.g + 10) << ground.r << " " << ground.g << " " << ground.b;
     EXPECT_LT(ground.b, 200);
-}
-
-// The ground's depth laid before the sea: the sea is shaded only where the
-// ground leaves it showing, and the picture is the one the sea drawn first
-// and the ground over it give.
-TEST_F(WorldSceneTest, GroundDepthLaidFirstShadesLessSeaForTheSamePicture) {
-    long long seaFirst = 0, seaOverDepth = 0;
-    const Pixels before = SeaAndGround(false, seaFirst);
-    const Pixels after = SeaAndGround(true, seaOverDepth);
-    EXPECT_GT(Differing(before, Render(kAll & ~kTerrain)), 20000) << "the ground shows in the view";
-    EXPECT_LE(OffBy(before, after, 16), kWidth * kHeight / 1000);
-    EXPECT_LE(OffBy(before, after, 2), kWidth * kHeight / 100);
-    EXPECT_LT(seaOverDepth, seaFirst * 9 / 10) << seaOverDepth << " of " << seaFirst;
 }
 
 }  // namespace
