@@ -301,7 +301,7 @@ void DrawSeaFoam() {
     ZAV_TexturingOff({1});
 }
 
-void DrawGroundAndScenery() {
+void DrawGround() {
     HelicopterGlSpotLightEnable(1);
     if (g_pcf_shadow)
         ZAV_CascadedShadowUpdateFarBound();
@@ -311,10 +311,16 @@ void DrawGroundAndScenery() {
     glDisable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(0, 0);
     HelicopterGlSpotLightDisable(1);
-    DrawTrees();
-    ShipRender(0, g_shadow_power, 0);
-    DrawBuildings(g_shadow_power, false, 1, 1);
-    Clipped([] { DrawLodTrees2(false, false, g_shadow_power); });
+}
+
+void DrawGroundAndScenery() {
+    RunFramePart("ground", DrawGround);
+    RunFramePart("tree billboards", DrawTrees);
+    RunFramePart("ships and buildings", [] {
+        ShipRender(0, g_shadow_power, 0);
+        DrawBuildings(g_shadow_power, false, 1, 1);
+    });
+    RunFramePart("near trees", [] { Clipped([] { DrawLodTrees2(false, false, g_shadow_power); }); });
     glDisable(GL_BLEND);
     ActorRender(0, 0);
 }
@@ -836,12 +842,12 @@ void RenderMainScenePass() {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     LoadCameraView();
     glLightfv(GL_LIGHT0, GL_POSITION, lp);
-    DrawSky(cam.x, cam.y, cam.z);
+    RunFramePart("sky", [] { DrawSky(cam.x, cam.y, cam.z); });
     BlendAndAlphaTest(true);
     DrawMoon();
-    DrawSea();
+    RunFramePart("sea", DrawSea);
     if (GFXDETAILS >= 2)
-        DrawSeaFoam();
+        RunFramePart("sea foam", DrawSeaFoam);
     DrawGroundAndScenery();
     DrawEditModeScene();
     DrawBirdsAndRestartLights();
@@ -849,13 +855,13 @@ void RenderMainScenePass() {
     DrawSunFlare();
     const bool cockpit = CockpitView();
     if (!cockpit)
-        DrawOutsideView();
+        RunFramePart("outside view", DrawOutsideView);
     DrawSearchlightCone();
     BlendAndAlphaTest(true);
     if (cockpit)
-        DrawCockpitView();
+        RunFramePart("cockpit view", DrawCockpitView);
     else
-        DrawDeferredLights();
+        RunFramePart("deferred lights", DrawDeferredLights);
     DrawRopeAndHelicopterLights();
     DrawLeavesAndMarkers();
 }

@@ -51,7 +51,7 @@ void RenderCinematicBarsPass();
 void RenderToneMappingPass();        // with the walking pilot's motion blur and the depth of field
 void RenderFramePasses();
 // Called before (begins) and after each part of the frame's update, each
-// pass of RenderFramePasses, the post chain's steps inside their passes and
+// pass of RenderFramePasses, the main scene's and the post chain's steps inside their passes and
 // the present, with its name, for timing a frame part by part; the calls of a
 // step nest inside its pass's. Null (the default) calls nothing.
 using RenderPassHook = void (*)(const char* pass, bool begins);
