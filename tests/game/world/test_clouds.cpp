@@ -131,6 +131,20 @@ TEST_F(SkyTest, BuiltCloudFacesFromTheCamera) {
     EXPECT_NEAR(ctexs[9], 270 * 0.017453292f, 0.01f);
 }
 
+// A headless frame runs the weather's update with no drawing after it, and in
+// this program without a GL context: the update builds and counts the quads,
+// and only the drawing uploads them.
+TEST_F(SkyTest, TheWeatherUpdatesWithoutTouchingGL) {
+    cloudsrange = 180;
+    cloud[0].widac = true;
+    raindensity = 1;
+    rain[0] = deszcz{0, 0, true};
+    UpdateClouds();
+    UpdateRain();
+    EXPECT_EQ(cmaxvbo, 4);
+    EXPECT_EQ(rainmaxvbo, 4);
+}
+
 TEST_F(SkyTest, NoMoreThan625CloudQuads) {
     skyboxchange = 1;
     UpdateCloudsRange();  // all 900 near the camera
