@@ -297,16 +297,18 @@ int BuildRainSheets(std::vector<float>& position, std::vector<float>& texcoord) 
 }
 
 void UpdateRain() {
-    rainmaxvbo = 4 * BuildRainSheets(g_rain_position, g_rain_texcoord);
-    g_rain_changed = true;
-}
-
-void DrawRain() {
+    // The fall scrolls with the clock, drawn or not, so a frame that is drawn
+    // after undrawn ones shows the rain where the clock has brought it.
     if (!g_pause) {
         ytexpos += (atmtype == kSnow ? 0.00125f : 0.05f) * g_rt;
         if (ytexpos > 1)
             ytexpos -= 1;
     }
+    rainmaxvbo = 4 * BuildRainSheets(g_rain_position, g_rain_texcoord);
+    g_rain_changed = true;
+}
+
+void DrawRain() {
     if (rainmaxvbo < 1)
         return;
     UploadChangedRain();

@@ -145,6 +145,20 @@ TEST_F(SkyTest, TheWeatherUpdatesWithoutTouchingGL) {
     EXPECT_EQ(rainmaxvbo, 4);
 }
 
+// The rain's fall scrolls in the update, so undrawn frames move it as drawn
+// ones do; a paused game holds it.
+TEST_F(SkyTest, TheRainScrollsInTheUpdateAndHoldsInAPause) {
+    raindensity = 1;
+    ytexpos = 0;
+    g_rt = 0.5f;
+    UpdateRain();
+    UpdateRain();
+    EXPECT_FLOAT_EQ(ytexpos, 2 * 0.05f * 0.5f);
+    g_pause = true;
+    UpdateRain();
+    EXPECT_FLOAT_EQ(ytexpos, 2 * 0.05f * 0.5f);
+}
+
 TEST_F(SkyTest, NoMoreThan625CloudQuads) {
     skyboxchange = 1;
     UpdateCloudsRange();  // all 900 near the camera
