@@ -1,7 +1,8 @@
 // The sky's clouds and the rain or snow around the camera. Clouds drift with
 // the wind and are rebuilt each frame as camera-facing quads; rain is a pool of
 // tall sheets of which raindensity's share takes part. The quads are built in
-// CPU arrays; each kind then has one upload and one draw call.
+// CPU arrays by the update; each kind then has one upload, made by the next
+// drawing, and one draw call.
 #include <GL/glew.h>
 
 #include <algorithm>
@@ -66,6 +67,32 @@ float WrapIntoCloudBand(float v) {
 
 float WrapRain(float v) { return v > kRainWrapAbove ? v - kRainWrapBy : v; }
 
+// Most frames of a headless flight are not drawn, and an upload orphans the
+// buffer's storage (a fresh block each time): the update only marks what it
+// built, and the next drawing uploads the last build. The rain's streams are
+// kept between frames so that no frame allocates them anew.
+bool g_clouds_changed = false;
+std::vector<float> g_rain_position, g_rain_texcoord;
+bool g_rain_changed = false;
+
+void UploadChangedClouds() {
+    if (!g_clouds_changed)
+        return;
+    g_clouds_changed = false;
+    UploadFloatBuffer(vbo_clvertex, cverts, 4L * cmaxvbo, GL_DYNAMIC_DRAW);
+    UploadFloatBuffer(vbo_cltexture, ctexs, 4L * cmaxvbo, GL_DYNAMIC_DRAW);
+}
+
+void UploadChangedRain() {
+    if (!g_rain_changed)
+        return;
+    g_rain_changed = false;
+    UploadFloatBuffer(vbo_rainvertex, g_rain_position.data(), static_cast<long>(g_rain_position.size()),
+                      GL_STREAM_DRAW);
+    UploadFloatBuffer(vbo_raintexture, g_rain_texcoord.data(), static_cast<long>(g_rain_texcoord.size()),
+                      GL_STREAM_DRAW);
+}
+
 void BindSceneDepthOnUnit1() {
     glActiveTexture(GL_TEXTURE1);
     glEnable(GL_TEXTURE_2D);
@@ -90,6 +117,8 @@ void GenCloudsData() {
     glGenBuffers(1, &vbo_raintexture);
     glGenBuffers(1, &vbo_clvertex);
     glGenBuffers(1, &vbo_cltexture);
+    // New buffers are empty: the next drawing fills them from the last build.
+    g_clouds_changed = g_rain_changed = true;
 }
 
 void KillCloudsData() {
@@ -188,15 +217,13 @@ void DrawCloudsBeg() { ctv = ctt = -1; }
 void DrawCloudsEnd() {
     const int quads = (ctv + 1) / 16;
     cmaxvbo = 4 * quads;
-    if (quads == 0)
-        return;
-    UploadFloatBuffer(vbo_clvertex, cverts, 16L * quads, GL_DYNAMIC_DRAW);
-    UploadFloatBuffer(vbo_cltexture, ctexs, 16L * quads, GL_DYNAMIC_DRAW);
+    g_clouds_changed = true;
 }
 
 void DrawClouds(float alpha) {
     if (cmaxvbo <= 0)
         return;
+    UploadChangedClouds();
     glDepthMask(GL_FALSE);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, gTexture[40]);
@@ -270,21 +297,21 @@ int BuildRainSheets(std::vector<float>& position, std::vector<float>& texcoord) 
 }
 
 void UpdateRain() {
-    std::vector<float> position, texcoord;
-    const int sheets = BuildRainSheets(position, texcoord);
-    rainmaxvbo = 4 * sheets;
-    UploadFloatBuffer(vbo_rainvertex, position.data(), static_cast<long>(position.size()), GL_STREAM_DRAW);
-    UploadFloatBuffer(vbo_raintexture, texcoord.data(), static_cast<long>(texcoord.size()), GL_STREAM_DRAW);
-}
-
-void DrawRain() {
+    // The fall scrolls with the clock, drawn or not, so a frame that is drawn
+    // after undrawn ones shows the rain where the clock has brought it.
     if (!g_pause) {
         ytexpos += (atmtype == kSnow ? 0.00125f : 0.05f) * g_rt;
         if (ytexpos > 1)
             ytexpos -= 1;
     }
+    rainmaxvbo = 4 * BuildRainSheets(g_rain_position, g_rain_texcoord);
+    g_rain_changed = true;
+}
+
+void DrawRain() {
     if (rainmaxvbo < 1)
         return;
+    UploadChangedRain();
     glDepthMask(GL_FALSE);
     BindSceneDepthOnUnit1();
     // Any atmosphere but rain falls as snow.

@@ -40,10 +40,10 @@ void GenerateClouds();
 void UpdateCloudsRange();
 // Drifts the clouds with the wind and builds their quads into cverts and ctexs.
 void BuildCloudQuads();
-void UpdateClouds();  // BuildCloudQuads, then the upload
+void UpdateClouds();  // BuildCloudQuads; the next DrawClouds uploads what it built
 void AddCloud(float x, float y, float z, float size, float rotx, float roty, float tx1, float tx2);
 void DrawCloudsBeg();
-void DrawCloudsEnd();
+void DrawCloudsEnd();  // counts the quads built and marks them for the next upload
 void DrawClouds(float alpha);
 
 // The sheets taking part: raindensity's share of the 20000, kept within 0..20000.
@@ -53,7 +53,7 @@ void CountRain();
 // The live sheets near the camera as quads: positions of three floats and
 // texture coordinates of two per vertex; returns the sheets written.
 int BuildRainSheets(std::vector<float>& position, std::vector<float>& texcoord);
-void UpdateRain();
+void UpdateRain();  // BuildRainSheets; the next DrawRain uploads what it built
 void DrawRain();
 
 // ==== birds (world/birds.cpp) ===========================================================

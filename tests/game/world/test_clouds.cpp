@@ -131,6 +131,34 @@ TEST_F(SkyTest, BuiltCloudFacesFromTheCamera) {
     EXPECT_NEAR(ctexs[9], 270 * 0.017453292f, 0.01f);
 }
 
+// A headless frame runs the weather's update with no drawing after it, and in
+// this program without a GL context: the update builds and counts the quads,
+// and only the drawing uploads them.
+TEST_F(SkyTest, TheWeatherUpdatesWithoutTouchingGL) {
+    cloudsrange = 180;
+    cloud[0].widac = true;
+    raindensity = 1;
+    rain[0] = deszcz{0, 0, true};
+    UpdateClouds();
+    UpdateRain();
+    EXPECT_EQ(cmaxvbo, 4);
+    EXPECT_EQ(rainmaxvbo, 4);
+}
+
+// The rain's fall scrolls in the update, so undrawn frames move it as drawn
+// ones do; a paused game holds it.
+TEST_F(SkyTest, TheRainScrollsInTheUpdateAndHoldsInAPause) {
+    raindensity = 1;
+    ytexpos = 0;
+    g_rt = 0.5f;
+    UpdateRain();
+    UpdateRain();
+    EXPECT_FLOAT_EQ(ytexpos, 2 * 0.05f * 0.5f);
+    g_pause = true;
+    UpdateRain();
+    EXPECT_FLOAT_EQ(ytexpos, 2 * 0.05f * 0.5f);
+}
+
 TEST_F(SkyTest, NoMoreThan625CloudQuads) {
     skyboxchange = 1;
     UpdateCloudsRange();  // all 900 near the camera
