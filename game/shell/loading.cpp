@@ -190,7 +190,6 @@ const SoundSlot kMusic[] = {
 
 void MakeSoundSlot(ZAV_Sound* table, const SoundSlot& slot, ZAV_PreparedSound& prepared) {
     ZAV_Sound& sound = table[slot.slot];
-    ZAV_FreeSound(sound);
     sound = ZAV_MakeSound(slot.file, prepared, 1.0f, 1.0f);
     if (slot.setting == LOOPING)
         ZAV_LoopSound(sound);  // a fresh sound does not loop: this turns it on
@@ -198,14 +197,27 @@ void MakeSoundSlot(ZAV_Sound* table, const SoundSlot& slot, ZAV_PreparedSound& p
         ZAV_SetPitch(sound, 2.0f);
 }
 
-// The sounds, then the music. Decoding Ogg Vorbis is most of their time: the
-// workers decode every file at once, the tracks while the sounds go in.
+// The sounds, then the music. Decoding Ogg Vorbis and copying the samples into
+// OpenAL's buffers is most of their time: the workers do both for every file
+// at once, the tracks while the sounds go in.
 constexpr size_t kSoundCount = sizeof(kSounds) / sizeof(kSounds[0]);
 constexpr size_t kTrackCount = sizeof(kMusic) / sizeof(kMusic[0]);
 
 const SoundSlot& BootSoundSlot(size_t i) { return i < kSoundCount ? kSounds[i] : kMusic[i - kSoundCount]; }
 
+// The slots' old sounds go before any worker makes a buffer: OpenAL hands a
+// freed buffer name out again, so a free after the workers began could delete
+// a buffer a worker has just filled.
+void FreeBootSoundSlots() {
+    for (size_t i = 0; i < kSoundCount + kTrackCount; ++i) {
+        ZAV_Sound& sound = i < kSoundCount ? sfx[kSounds[i].slot] : music[kMusic[i - kSoundCount].slot];
+        ZAV_FreeSound(sound);
+        sound = ZAV_Sound();
+    }
+}
+
 void LoadBootSounds() {
+    FreeBootSoundSlots();
     PrepareInParallel<ZAV_PreparedSound>(
         kSoundCount + kTrackCount, [](size_t i) { return ZAV_PrepareSound(BootSoundSlot(i).file); },
         [](size_t i, ZAV_PreparedSound& prepared) {
