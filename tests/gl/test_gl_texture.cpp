@@ -376,7 +376,8 @@ std::array<uint8_t, 4> SampledIntoOnePixel(GLuint texture) {
 TEST_F(TextureTest, MipmappedColourTargetsStartCompleteAndEmptyAndRegenerateOnWrites) {
     ZAV_Enable(ZAV_MIPMAP);
     ZAV_SetFilter(GL_LINEAR_MIPMAP_NEAREST, GL_LINEAR);
-    for (const auto& [type, format] : {std::pair{ZAV_RGB, GL_RGB}, std::pair{ZAV_RGBA, GL_RGBA}}) {
+    using Kind = std::pair<int, GLint>;  // the target's kind and the format it is stored in
+    for (const auto& [type, format] : {Kind{ZAV_RGB, GL_RGB}, Kind{ZAV_RGBA, GL_RGBA}}) {
         SCOPED_TRACE(type);
         const int width = 96, height = 40;
         const GLuint tex = Keep(ZAV_CreateTexture(width, height, type));
