@@ -712,6 +712,7 @@ void FreeGraphics() {
 }  // namespace
 
 void FreeAndExit() {
+    StopLoadingWorkers();
     // The world grids are fixed arrays: nothing to give back for them.
     if (g_reached.gl)
         FreeGraphics();
