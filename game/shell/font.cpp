@@ -30,10 +30,11 @@ const int kSignedByteOffset = 128;
 float PenAdvance() { return static_cast<float>(static_cast<int>(scwidth * 31 * 0.00065)); }
 
 // Glyph rows are addressed from v = 16 on, which needs an atlas that repeats.
-unsigned int LoadAtlas(const char* imagename) {
+// The picture is decoded here unless it was decoded ahead.
+unsigned int LoadAtlas(const char* imagename, ZAV_DecodedImage* decoded) {
     const unsigned int wrap = zav_global_wrap;
     ZAV_SetWrap(GL_REPEAT);
-    const unsigned int texture = ZAV_LoadTexture(imagename);
+    const unsigned int texture = decoded ? ZAV_LoadTexture(imagename, *decoded) : ZAV_LoadTexture(imagename);
     ZAV_SetWrap(static_cast<int>(wrap));
     return texture;
 }
@@ -60,14 +61,12 @@ void CallGlyphs(const char* string, float size) {
     glCallLists(static_cast<GLsizei>(strlen(string)), GL_BYTE, string);
 }
 
-}  // namespace
-
-unsigned int LoadFont(const char* imagename, int size) {
+unsigned int LoadFontInSlot(const char* imagename, ZAV_DecodedImage* decoded, int size) {
     if (mem >= FONT_SLOTS) {
         AddToLog((std::string("no free font slot for ") + (imagename ? imagename : "(null)")).c_str());
         return 0;
     }
-    const unsigned int texture = LoadAtlas(imagename);
+    const unsigned int texture = LoadAtlas(imagename, decoded);
     on = mem;
     if (texture)
         GL_texturefont = texture;
@@ -78,6 +77,14 @@ unsigned int LoadFont(const char* imagename, int size) {
         CompileGlyph(base[mem] + loop, loop, static_cast<float>(size), advance);
     ++mem;
     return texture;
+}
+
+}  // namespace
+
+unsigned int LoadFont(const char* imagename, int size) { return LoadFontInSlot(imagename, nullptr, size); }
+
+unsigned int LoadFont(const char* imagename, ZAV_DecodedImage& atlas, int size) {
+    return LoadFontInSlot(imagename, &atlas, size);
 }
 
 void UseFont(unsigned int texturefont, int ona) {

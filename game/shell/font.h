@@ -3,6 +3,8 @@
 
 #include <string>
 
+struct ZAV_DecodedImage;
+
 // ==== bitmap fonts (shell/font.cpp) ====================================================
 
 #define FONT_SLOTS 3
@@ -16,6 +18,9 @@ extern int loop;                      // glyph counter while a font is built
 // Loads a 16 x 16 glyph atlas into the next slot and makes it current; the
 // atlas texture, or 0 when the image did not load or all slots are taken.
 unsigned int LoadFont(const char* imagename, int size);
+// The same with the atlas decoded ahead (ZAV_DecodeImage, on any thread):
+// the texture is made here, as LoadFont makes it.
+unsigned int LoadFont(const char* imagename, ZAV_DecodedImage& atlas, int size);
 void UseFont(unsigned int texturefont, int ona);
 // Prints at pixel (x, y), y up, in a screen projection of its own; `set` is not read.
 void glPrint(int x, int y, const char* string, int set, float size);

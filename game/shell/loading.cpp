@@ -83,6 +83,46 @@ void LinearCreation() {
 
 // ---- work on worker threads ------------------------------------------------------------
 
+// The worker threads of the parallel load under way, joined when it ends, or
+// earlier when the program ends in the middle of it.
+class LoadingWorkers {
+public:
+    LoadingWorkers(std::atomic<size_t>& next, size_t count) : next_(next), count_(count) {
+        outer_ = g_running;
+        g_running = this;
+    }
+    ~LoadingWorkers() {
+        Stop();
+        g_running = outer_;
+    }
+    LoadingWorkers(const LoadingWorkers&) = delete;
+    LoadingWorkers& operator=(const LoadingWorkers&) = delete;
+
+    template <typename Work>
+    void Start(size_t threads, Work work) {
+        for (size_t w = 0; w < threads; ++w)
+            threads_.emplace_back(work);
+    }
+    // No index is handed out any more; each worker ends after its current one.
+    void Stop() {
+        next_ = count_;
+        for (std::thread& t : threads_)
+            if (t.joinable())
+                t.join();
+    }
+    static void StopRunning() {
+        for (LoadingWorkers* w = g_running; w; w = w->outer_)
+            w->Stop();
+    }
+
+private:
+    static inline LoadingWorkers* g_running = nullptr;
+    std::atomic<size_t>& next_;
+    size_t count_;
+    std::vector<std::thread> threads_;
+    LoadingWorkers* outer_ = nullptr;
+};
+
 // Runs prepare(i) for every index on worker threads and hands each result to
 // finish(i, result) on this thread in index order, so whatever finish does
 // (GL and OpenAL calls, the game's globals) happens here, in the same order
@@ -104,22 +144,11 @@ void PrepareInParallel(size_t count, Prepare prepare, Finish finish) {
             }
         }
     };
-    // One core stays with this thread, which uploads and draws.
+    // One core stays with this thread, which uploads and draws. The workers
+    // end even when a finish throws: a joinable thread must not be destroyed.
     const size_t cores = std::max(2, Sys_UsableCores());
-    std::vector<std::thread> workers;
-    for (size_t w = 0; w < std::min(count, cores - 1); ++w)
-        workers.emplace_back(work);
-    // The workers end even when a finish throws: a joinable thread must not be destroyed.
-    struct Joiner {
-        std::vector<std::thread>& threads;
-        std::atomic<size_t>& next;
-        size_t count;
-        ~Joiner() {
-            next = count;
-            for (std::thread& t : threads)
-                t.join();
-        }
-    } joiner{workers, next, count};
+    LoadingWorkers workers(next, count);
+    workers.Start(std::min(count, cores - 1), work);
     for (size_t i = 0; i < count; ++i) {
         while (futures[i].wait_for(std::chrono::milliseconds(5)) != std::future_status::ready)
             KeepLoadingScreenMoving();
@@ -190,7 +219,6 @@ const SoundSlot kMusic[] = {
 
 void MakeSoundSlot(ZAV_Sound* table, const SoundSlot& slot, ZAV_PreparedSound& prepared) {
     ZAV_Sound& sound = table[slot.slot];
-    ZAV_FreeSound(sound);
     sound = ZAV_MakeSound(slot.file, prepared, 1.0f, 1.0f);
     if (slot.setting == LOOPING)
         ZAV_LoopSound(sound);  // a fresh sound does not loop: this turns it on
@@ -198,14 +226,27 @@ void MakeSoundSlot(ZAV_Sound* table, const SoundSlot& slot, ZAV_PreparedSound& p
         ZAV_SetPitch(sound, 2.0f);
 }
 
-// The sounds, then the music. Decoding Ogg Vorbis is most of their time: the
-// workers decode every file at once, the tracks while the sounds go in.
+// The sounds, then the music. Decoding Ogg Vorbis and copying the samples into
+// OpenAL's buffers is most of their time: the workers do both for every file
+// at once, the tracks while the sounds go in.
 constexpr size_t kSoundCount = sizeof(kSounds) / sizeof(kSounds[0]);
 constexpr size_t kTrackCount = sizeof(kMusic) / sizeof(kMusic[0]);
 
 const SoundSlot& BootSoundSlot(size_t i) { return i < kSoundCount ? kSounds[i] : kMusic[i - kSoundCount]; }
 
+// The slots' old sounds go before any worker makes a buffer: OpenAL hands a
+// freed buffer name out again, so a free after the workers began could delete
+// a buffer a worker has just filled.
+void FreeBootSoundSlots() {
+    for (size_t i = 0; i < kSoundCount + kTrackCount; ++i) {
+        ZAV_Sound& sound = i < kSoundCount ? sfx[kSounds[i].slot] : music[kMusic[i - kSoundCount].slot];
+        ZAV_FreeSound(sound);
+        sound = ZAV_Sound();
+    }
+}
+
 void LoadBootSounds() {
+    FreeBootSoundSlots();
     PrepareInParallel<ZAV_PreparedSound>(
         kSoundCount + kTrackCount, [](size_t i) { return ZAV_PrepareSound(BootSoundSlot(i).file); },
         [](size_t i, ZAV_PreparedSound& prepared) {
@@ -530,6 +571,8 @@ bool ParameterGet(const char* text, const char* key, Convert convert) {
 }
 
 }  // namespace
+
+void StopLoadingWorkers() { LoadingWorkers::StopRunning(); }
 
 // ---- start-up ------------------------------------------------------------------------------
 

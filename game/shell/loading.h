@@ -48,6 +48,10 @@ void loadingtab();
 void LoadingItemLoaded();
 // The same frame while loading waits for something that is not an item.
 void KeepLoadingScreenMoving();
+// Lets the boot loading's workers finish the file each has in hand and take no
+// more. A program that ends while loading (a quit, a frame limit) calls it
+// before it frees what a worker may still be using (OpenAL, the decoders).
+void StopLoadingWorkers();
 // Tests: a loading clock that steps this long at each item and stands still
 // otherwise, starting afresh (0: the real clock again).
 void SetLoadingItemTimeForTesting(int64_t nanoseconds);

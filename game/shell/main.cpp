@@ -11,7 +11,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <future>
 #include <string>
+#include <vector>
 
 #include "core/zav.h"
 #include "editor/editor.h"
@@ -476,13 +478,22 @@ void StartSound(int (*initSound)()) {
 }
 
 
+// The three atlases are decoded side by side on threads of their own; the
+// textures and glyph lists are made here, in the same order as ever.
 void LoadFonts() {
+    const char* const atlases[] = {"gfx/fonts/font_menu.png", "gfx/fonts/font_script.png",
+                                   "gfx/fonts/font_mini.png"};
+    std::vector<std::future<ZAV_DecodedImage>> decoded;
+    for (const char* atlas : atlases)
+        decoded.push_back(std::async(std::launch::async, ZAV_DecodeImage, atlas));
     ZAV_Disable(ZAV_MIPMAP);
     ZAV_SetFilter(GL_LINEAR, GL_LINEAR);
     const int size = static_cast<int>(scwidth * 48 * 0.001f);
-    font_menu = LoadFont("gfx/fonts/font_menu.png", size);
-    font_script = LoadFont("gfx/fonts/font_script.png", size);
-    font_mini = LoadFont("gfx/fonts/font_mini.png", size);
+    unsigned int* const fonts[] = {&font_menu, &font_script, &font_mini};
+    for (size_t i = 0; i < decoded.size(); ++i) {
+        ZAV_DecodedImage atlas = decoded[i].get();
+        *fonts[i] = LoadFont(atlases[i], atlas, size);
+    }
     UseFont(font_script, 1);
     ZAV_Enable(ZAV_MIPMAP);
     ZAV_SetFilter(GL_LINEAR_MIPMAP_NEAREST, GL_LINEAR);
@@ -701,6 +712,7 @@ void FreeGraphics() {
 }  // namespace
 
 void FreeAndExit() {
+    StopLoadingWorkers();
     // The world grids are fixed arrays: nothing to give back for them.
     if (g_reached.gl)
         FreeGraphics();

@@ -457,11 +457,35 @@ GLuint BeginTarget(GLint wrap) {
     return name;
 }
 
+// A colour target's storage, holding nothing yet. Its mipmaps are regenerated
+// whenever level 0 is written, so generating them now, from empty texels,
+// would be pure waste (on a software driver, a filter over a whole screen
+// image per target): every level is allocated empty instead, which samples
+// the same and leaves the texture just as complete.
+GLuint EmptyColourTarget(int width, int height, GLint format) {
+    if (!zav_global_mipmap || width < 1 || height < 1)
+        return ZAV_GenTexture(width, height, format, nullptr);
+    const GLuint name = BeginUpload();
+    int w = width;
+    int h = height;
+    for (int level = 0;; ++level) {
+        glTexImage2D(GL_TEXTURE_2D, level, format, w, h, 0, static_cast<GLenum>(format), GL_UNSIGNED_BYTE,
+                     nullptr);
+        if (w == 1 && h == 1)
+            break;
+        w = std::max(w / 2, 1);
+        h = std::max(h / 2, 1);
+    }
+    // Set after the allocation, so only later writes into level 0 regenerate.
+    glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP, GL_TRUE);
+    return name;
+}
+
 }  // namespace
 
 unsigned int ZAV_CreateTexture(int width, int height, int type) {
     if (type <= ZAV_RGBA)
-        return ZAV_GenTexture(width, height, type == ZAV_RGBA ? GL_RGBA : GL_RGB, nullptr);
+        return EmptyColourTarget(width, height, type == ZAV_RGBA ? GL_RGBA : GL_RGB);
     GLuint name = 0;
     switch (type) {
         case ZAV_DEPTH:

@@ -331,6 +331,18 @@ void alutLoadWAVMemory2(const void* memory, ALenum* format, ALvoid** data, ALsiz
 
 // ---- loaders ----------------------------------------------------------------------------
 
+namespace {
+
+// Copies the decoded samples into a new OpenAL buffer and frees them.
+void BufferSamples(ZAV_PreparedSound& prepared) {
+    alGenBuffers(1, &prepared.buffer);
+    alBufferData(prepared.buffer, prepared.format, prepared.pcm.data(), static_cast<ALsizei>(prepared.pcm.size()),
+                 prepared.frequency);
+    std::vector<char>().swap(prepared.pcm);
+}
+
+}  // namespace
+
 ZAV_PreparedSound ZAV_PrepareSound(const char* path) {
     ZAV_PreparedSound prepared;
     if (!zav_sound_init || !path)
@@ -345,6 +357,8 @@ ZAV_PreparedSound ZAV_PrepareSound(const char* path) {
         rewind(file.get());
         // The decoder closes the file.
         prepared.refused = DecodeOggFile(prepared.pcm, prepared.format, prepared.frequency, file.release());
+        if (prepared.refused.empty())
+            BufferSamples(prepared);
     } else if (prepared.kind != ZAV_SOUND_FORMAT_WAV) {
         prepared.refused = "neither WAV nor Ogg Vorbis";
     }
@@ -355,18 +369,15 @@ ZAV_Sound ZAV_MakeSound(const char* path, ZAV_PreparedSound& prepared, float vol
     ZAV_Sound sound = NewSoundRecord(volume, ref_distance);
     if (!zav_sound_init || !prepared.present)
         return sound;
-    // A refused file still gets its buffer, without samples: it plays silently.
-    alGenBuffers(1, &sound.buffers[0]);
+    // The sound takes the buffer its samples went into; a refused file still
+    // gets one, without samples: it plays silently.
+    sound.buffers[0] = prepared.buffer;
+    prepared.buffer = 0;
+    if (!sound.buffers[0])
+        alGenBuffers(1, &sound.buffers[0]);
     std::string refused = prepared.refused;
-    if (prepared.kind == ZAV_SOUND_FORMAT_WAV) {
-        if (!LoadWavFile(path, sound.buffers[0]))
-            refused = "not a WAV file freealut can read";
-    } else if (refused.empty()) {
-        alBufferData(sound.buffers[0], prepared.format, prepared.pcm.data(),
-                     static_cast<ALsizei>(prepared.pcm.size()), prepared.frequency);
-    }
-    // The samples are in OpenAL's buffer now.
-    std::vector<char>().swap(prepared.pcm);
+    if (prepared.kind == ZAV_SOUND_FORMAT_WAV && !LoadWavFile(path, sound.buffers[0]))
+        refused = "not a WAV file freealut can read";
     if (!refused.empty())
         ZAV_ReportLoadFailure(path, refused.c_str());
     return sound;

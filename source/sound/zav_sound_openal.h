@@ -136,18 +136,21 @@ void ZAV_UpdateSoundSource(int index, const float position[3]);
 // ---- loading and decoding -----------------------------------------------------
 
 ZAV_Sound ZAV_LoadSound(const char* path, float volume, float ref_distance);
-// ZAV_LoadSound in two halves. The first reads the file and decodes Ogg Vorbis
-// into memory without a call into OpenAL, so worker threads may prepare many
-// files at once; WAV files are left to freealut in the second half. The second
-// half, on the sound's own thread, makes the sound from what was prepared and
-// reports a refused file then, as ZAV_LoadSound would; it frees the samples.
+// ZAV_LoadSound in two halves. The first reads the file, decodes Ogg Vorbis
+// and hands the samples to an OpenAL buffer of their own (OpenAL Soft takes
+// calls from any thread, and copying a long track into its buffer costs as
+// much as a fifth of its decoding), so worker threads may prepare many files
+// at once; it reports nothing. WAV files are left to freealut in the second
+// half. The second half, on the sound's own thread, makes the sound from what
+// was prepared and reports a refused file then, as ZAV_LoadSound would.
 struct ZAV_PreparedSound {
     bool present = false;  // the file could be opened
     int kind = ZAV_SOUND_FORMAT_UNKNOWN;
     std::string refused;  // why the file cannot be played, empty when it can
-    std::vector<char> pcm;
+    std::vector<char> pcm;  // the samples until they are in `buffer`
     ALenum format = 0;
     int frequency = 0;
+    ALuint buffer = 0;  // the OpenAL buffer holding the samples, 0 until made
 };
 ZAV_PreparedSound ZAV_PrepareSound(const char* path);
 ZAV_Sound ZAV_MakeSound(const char* path, ZAV_PreparedSound& prepared, float volume, float ref_distance);

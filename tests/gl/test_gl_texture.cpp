@@ -5,10 +5,13 @@
 
 #include <GL/glew.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gl_window.h"
@@ -20,6 +23,7 @@
 #include "image/zav_image.h"
 
 using koravel_test::IsOneLoadFailureLine;
+using koravel_test::NearRgb;
 using koravel_test::PngPicture;
 using koravel_test::ReadPixel;
 using koravel_test::ReadTextureRGBA;
@@ -339,6 +343,66 @@ INSTANTIATE_TEST_SUITE_P(Types, RenderTarget,
                                          TargetCase{ZAV_DEPTH, GL_DEPTH_COMPONENT, GL_CLAMP_TO_EDGE},
                                          TargetCase{ZAV_DEPTH_STENCIL, GL_DEPTH24_STENCIL8, GL_CLAMP_TO_EDGE},
                                          TargetCase{ZAV_RGBA_SSAO, GL_RGBA32F, GL_CLAMP}, TargetCase{8, 0, 0}));
+
+// Every level of a texture as R, G, B, A bytes.
+Bytes ReadLevelRGBA(GLuint texture, int level) {
+    const int w = TextureLevelParameter(texture, level, GL_TEXTURE_WIDTH);
+    const int h = TextureLevelParameter(texture, level, GL_TEXTURE_HEIGHT);
+    Bytes texels(static_cast<size_t>(w) * h * 4, 77);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, level, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+    return texels;
+}
+
+// What the smallest level gives when the texture is drawn into one pixel over
+// white: a texture whose levels are incomplete is no texture to fixed-function
+// GL, and the pixel stays white.
+std::array<uint8_t, 4> SampledIntoOnePixel(GLuint texture) {
+    glClearColor(1, 1, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glViewport(0, 0, 1, 1);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glEnable(GL_TEXTURE_2D);
+    glColor4f(1, 1, 1, 1);
+    ZAV_CreateQuad2d(0, 0, 0, 0, 2, 2);
+    glDisable(GL_TEXTURE_2D);
+    return ReadPixel(0, 0);
+}
+
+// The render targets the game makes with mipmaps (screen-size, so not powers
+// of two) hold nothing until drawn into: each is complete down to 1 x 1, every
+// level reads as zero and samples black, and a write into level 0 still
+// regenerates the rest, as the targets rely on when copied into.
+TEST_F(TextureTest, MipmappedColourTargetsStartCompleteAndEmptyAndRegenerateOnWrites) {
+    ZAV_Enable(ZAV_MIPMAP);
+    ZAV_SetFilter(GL_LINEAR_MIPMAP_NEAREST, GL_LINEAR);
+    using Kind = std::pair<int, GLint>;  // the target's kind and the format it is stored in
+    for (const auto& [type, format] : {Kind{ZAV_RGB, GL_RGB}, Kind{ZAV_RGBA, GL_RGBA}}) {
+        SCOPED_TRACE(type);
+        const int width = 96, height = 40;
+        const GLuint tex = Keep(ZAV_CreateTexture(width, height, type));
+        ASSERT_NE(tex, 0u);
+        EXPECT_EQ(TextureParameter(tex, GL_GENERATE_MIPMAP), GL_TRUE);
+        const int levels = 7;  // 96 x 40 down to 1 x 1
+        for (int level = 0; level < levels; ++level) {
+            SCOPED_TRACE(level);
+            EXPECT_EQ(TextureLevelParameter(tex, level, GL_TEXTURE_WIDTH), std::max(width >> level, 1));
+            EXPECT_EQ(TextureLevelParameter(tex, level, GL_TEXTURE_HEIGHT), std::max(height >> level, 1));
+            EXPECT_EQ(TextureLevelParameter(tex, level, GL_TEXTURE_INTERNAL_FORMAT), format);
+            const Bytes texels = ReadLevelRGBA(tex, level);
+            for (size_t k = 0; k < texels.size(); k += 4)
+                ASSERT_EQ(Bytes(texels.begin() + k, texels.begin() + k + 3), Bytes(3, 0)) << "texel " << k / 4;
+        }
+        EXPECT_EQ(TextureLevelParameter(tex, levels, GL_TEXTURE_WIDTH), 0);
+        EXPECT_TRUE(NearRgb(SampledIntoOnePixel(tex), {0, 0, 0, 255}, 0));
+
+        const Bytes grey(static_cast<size_t>(width) * height * 4, 200);
+        glBindTexture(GL_TEXTURE_2D, tex);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, grey.data());
+        EXPECT_EQ(ReadLevelRGBA(tex, levels - 1)[0], 200);
+    }
+    glViewport(0, 0, ZAV_WIN_W, ZAV_WIN_H);
+}
 
 // ---- on screen ---------------------------------------------------------------------------
 

@@ -404,16 +404,25 @@ TEST_F(SoundTest, PreparedOnAWorkerItIsTheSameAsAWholeLoad) {
         std::thread worker([&] { prepared = ZAV_PrepareSound(path.c_str()); });
         worker.join();
         EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "the worker reports nothing";
+        // A playable Ogg file's samples went into OpenAL on the worker: the
+        // sound's thread has no long copy left to do.
+        const bool playableOgg = c.name == std::string("ogg.ogg");
+        EXPECT_EQ(prepared.buffer != 0, playableOgg);
+        EXPECT_TRUE(prepared.pcm.empty()) << "the samples are handed to OpenAL";
+        const ALuint workersBuffer = prepared.buffer;
         testing::internal::CaptureStderr();
         ZAV_Sound made = ZAV_MakeSound(path.c_str(), prepared, 1.0f, 1.0f);
         EXPECT_EQ(testing::internal::GetCapturedStderr(), wholeLines);
+        if (playableOgg) {
+            EXPECT_EQ(made.buffers[0], workersBuffer) << "the sound plays the worker's buffer";
+            EXPECT_EQ(prepared.buffer, 0u) << "and owns it alone";
+        }
 
         ASSERT_EQ(made.buffers[0] != 0, whole.buffers[0] != 0);
         if (whole.buffers[0] != 0) {
             for (ALenum field : {AL_SIZE, AL_FREQUENCY, AL_CHANNELS})
                 EXPECT_EQ(BufferInt(made.buffers[0], field), BufferInt(whole.buffers[0], field)) << field;
         }
-        EXPECT_TRUE(prepared.pcm.empty()) << "the samples are handed to OpenAL";
         ZAV_FreeSound(whole);
         ZAV_FreeSound(made);
     }

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -209,6 +210,42 @@ TEST_F(FontTest, FourthFontIsRefused) {
         EXPECT_EQ(base[slot], lists[slot]) << slot;
     glPrint(100, 100, "A", 0, 0);
     ExpectGlyph(100, 100, GlyphColour('A', 200));
+}
+
+// The game decodes its atlases on other threads and makes the fonts after:
+// such a font has the same texture, repeating as a loaded one does, and
+// prints the same glyphs; an atlas that cannot be read says so once, when its
+// font is made, and leaves the atlas in use.
+TEST_F(FontTest, AtlasDecodedAheadMakesTheSameFont) {
+    ZAV_SetWrap(GL_CLAMP_TO_EDGE);
+    const unsigned int loaded = Load("font.png");
+    ASSERT_NE(loaded, 0u);
+    const std::string copyFile = dir.file("copy.png"), brokenFile = dir.file("broken.png");
+    koravel_test::WriteBytes(copyFile, Atlas(200));  // the manager would share the same file
+    koravel_test::WriteBytes(brokenFile, "not a picture");
+    auto copy = std::async(std::launch::async, ZAV_DecodeImage, copyFile.c_str());
+    auto broken = std::async(std::launch::async, ZAV_DecodeImage, brokenFile.c_str());
+
+    ZAV_DecodedImage copyAtlas = copy.get();
+    const unsigned int ahead = LoadFont(copyFile.c_str(), copyAtlas, kGlyph);
+    ASSERT_NE(ahead, 0u);
+    ASSERT_NE(ahead, loaded);
+    EXPECT_EQ(koravel_test::ReadTextureRGBA(ahead), koravel_test::ReadTextureRGBA(loaded));
+    for (GLenum wrap : {GL_TEXTURE_WRAP_S, GL_TEXTURE_WRAP_T}) {
+        GLint value = 0;
+        glBindTexture(GL_TEXTURE_2D, ahead);
+        glGetTexParameteriv(GL_TEXTURE_2D, wrap, &value);
+        EXPECT_EQ(value, GL_REPEAT);
+    }
+    EXPECT_EQ(zav_global_wrap, static_cast<unsigned>(GL_CLAMP_TO_EDGE));
+    glPrint(100, 100, "A", 0, 0);
+    ExpectGlyph(100, 100, GlyphColour('A'));
+
+    ZAV_DecodedImage brokenAtlas = broken.get();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(LoadFont(brokenFile.c_str(), brokenAtlas, kGlyph), 0u);
+    EXPECT_TRUE(koravel_test::IsOneLoadFailureLine(testing::internal::GetCapturedStderr(), brokenFile));
+    EXPECT_EQ(GL_texturefont, ahead);
 }
 
 }  // namespace
