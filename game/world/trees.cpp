@@ -136,13 +136,10 @@ void UploadChangedBillboards() {
     if (!g_billboards_changed)
         return;
     g_billboards_changed = false;
-    glBindBuffer(GL_ARRAY_BUFFER, vbo_treevertex);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g_billboard_vertices.size() * sizeof(float)),
-                 g_billboard_vertices.data(), GL_DYNAMIC_DRAW);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo_treetexture);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g_billboard_texcoords.size() * sizeof(float)),
-                 g_billboard_texcoords.data(), GL_DYNAMIC_DRAW);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    UploadFloatBuffer(vbo_treevertex, g_billboard_vertices.data(), static_cast<long>(g_billboard_vertices.size()),
+                      GL_DYNAMIC_DRAW);
+    UploadFloatBuffer(vbo_treetexture, g_billboard_texcoords.data(), static_cast<long>(g_billboard_texcoords.size()),
+                      GL_DYNAMIC_DRAW);
 }
 }  // namespace
 
