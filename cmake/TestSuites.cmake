@@ -1,10 +1,13 @@
-# Registers a GoogleTest program with CTest as one test per test suite: each
-# suite runs in a process of its own, its tests one after another, so a
-# suite's SetUpTestSuite (a generated data tree, a booted game, a window) is
-# paid once per suite rather than once per test. CTest still runs the suites
-# of all programs side by side. The tests are named <program>.<suite>, e.g.
-# "test_world_map.Maps/WorldMap"; `ctest -R Hangar` picks a suite, and the
-# program itself takes --gtest_filter for a single test.
+# Registers a GoogleTest program with CTest. A program runs whole, as one
+# test named after it (e.g. "test_geometry"): most programs' tests take
+# milliseconds, and under the sanitizers a process's own start and end (some
+# two hundred libraries loaded, the leak check's scan) take most of a second.
+# A program with a suite that COSTS names as long runs one test per suite
+# instead, named <program>.<suite> (e.g. "test_gl_hangar.Hangar"), so long
+# suites run side by side; each suite runs in a process of its own, its tests
+# one after another, so its SetUpTestSuite (a generated data tree, a booted
+# game, a window) is paid once. `ctest -R Hangar` picks a test, and the
+# program itself takes --gtest_filter for a single GoogleTest test.
 #
 # As gtest_discover_tests(... DISCOVERY_MODE PRE_TEST), the suites are listed
 # when CTest starts, from the built program, and listed again only when the
@@ -13,8 +16,8 @@
 #   koravel_add_suite_tests(TARGET WORKING_DIRECTORY dir TIMEOUT seconds
 #                           [COST weight] [COSTS file] [PER_TEST]
 #                           ENVIRONMENT VAR=value...)
-# TIMEOUT is a single test's budget: a suite gets it once per test, up to
-# three times over, so one hung test still ends the run. COST (default 1) is
+# TIMEOUT is a single test's budget: a program or a suite gets it once per
+# test, up to three times over, so one hung test still ends the run. COST (default 1) is
 # how heavy the program's suites are, for CTest's order when it has no timings
 # of its own yet (a fresh build, as in CI): heavier suites start first, so the
 # last minutes of a parallel run are not spent on one long suite alone.

@@ -1,6 +1,7 @@
 # Run by CTest through koravel_add_suite_tests (TestSuites.cmake): lists the
-# program's suites with --gtest_list_tests and writes one add_test per suite,
-# or per test when PER_TEST is set, into OUTPUT. Inputs (-D): PROGRAM, NAME,
+# program's suites with --gtest_list_tests and writes into OUTPUT one add_test
+# for the whole program, or one per suite when COSTS names one of them, or one
+# per test when PER_TEST is set. Inputs (-D): PROGRAM, NAME,
 # EMULATOR, WORKING_DIRECTORY, TIMEOUT, COST, COSTS, PER_TEST, ENVIRONMENT.
 # COSTS is a file of "<ctest name> <seconds>" lines: a test found there (or,
 # for a per-test entry, its suite) gets the seconds as its COST.
@@ -76,6 +77,32 @@ macro(add_entry name filter runs suite_name)
     "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${WORKING_DIRECTORY}]==]"
     " TIMEOUT ${timeout} COST ${cost} ENVIRONMENT [==[${ENVIRONMENT}]==])\n")
 endmacro()
+
+# A program none of whose suites the table names runs whole, in one process:
+# its suites take a second or two, most of it the process's own start and
+# end under the sanitizers (loading some two hundred libraries, the leak
+# check's scan), so a process per suite would cost several times the tests.
+set(whole TRUE)
+if(PER_TEST)
+  set(whole FALSE)
+endif()
+foreach(suite IN LISTS suites)
+  if(DEFINED "seconds_${NAME}.${suite}")
+    set(whole FALSE)
+  endif()
+endforeach()
+if(whole)
+  set(count 0)
+  foreach(suite IN LISTS suites)
+    list(LENGTH tests_${suite} suite_count)
+    math(EXPR count "${count} + ${suite_count}")
+  endforeach()
+  if(suites)
+    add_entry("${NAME}" "*" ${count} "${NAME}")
+  endif()
+  file(WRITE "${OUTPUT}" "${script}")
+  return()
+endif()
 
 foreach(suite IN LISTS suites)
   set(suite_name "${NAME}.${suite}")
