@@ -161,7 +161,7 @@ bool LoadAddOn(ZAV_Ms3d_model& model, const std::string& folder, int n, Textures
         model.LoadTextures();
     if (logged) {
         AddToLog(("loaded " + name).c_str());
-        loadingtab();
+        LoadingItemLoaded();
     }
     return true;
 }
@@ -199,7 +199,7 @@ void ReloadNormalMap(unsigned int& texture, const std::string& file, Report repo
         ZAV_RemoveTexture(texture);
     texture = ZAV_LoadTexture(file.c_str());
     if (report == Report::Logged)
-        loadingtab();
+        LoadingItemLoaded();
 }
 
 void ReloadNormalMaps(const std::string& folder, const char* body, const char* interior, Report report) {
@@ -211,7 +211,7 @@ void LoadEngineSound(ZAV_Sound& sound, const char* file) {
     ZAV_FreeSound(sound);
     sound = ZAV_LoadSound(file);
     ZAV_LoopSound(sound);  // a fresh sound does not loop: this turns it on
-    loadingtab();
+    LoadingItemLoaded();
 }
 
 void LoadEngineSounds(int engineClass) {
@@ -305,7 +305,7 @@ void LoadVehicleModel(int num, bool unload, int slot) {
     m_model[0].Load((folder + "vehicle.ms3d").c_str());
     m_model[0].LoadTextures();
     ApplyAlternativeSkin(m_model[0], folder + "material1.png");
-    loadingtab();
+    LoadingItemLoaded();
 
     if (record.addedmesh > 2) {
         UnloadIfLoaded(m_model[3], unload, "vehicle add3 unloaded");

@@ -123,7 +123,7 @@ void LoadLevel(int remlevel) {
     AddToLog("map data loaded");
     LoadingTerrainTextures(level);
     AddToLog("terrain textures loaded");
-    loadingtab();
+    LoadingItemLoaded();
     AddToLog("terain stuff done");
 
     if (LevelStartLoadsMapModels(level, remlevel, first_load))
@@ -133,7 +133,7 @@ void LoadLevel(int remlevel) {
 
     FreeLevel();
     AddToLog("free level done");
-    loadingtab();
+    LoadingItemLoaded();
     GenerateLevel(level);
     AddToLog("generated");
     ResetLevel();

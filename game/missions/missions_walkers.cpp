@@ -711,7 +711,7 @@ void WalkerLevelBuildingsInit() {
     int sinceRefresh = 1;
     for (int i = 0; i < MAXBUILDINGS && i < BUILDINGS_MAX; ++i) {
         if (++sinceRefresh > kLoadingRefresh) {
-            loadingtab();
+            LoadingItemLoaded();
             sinceRefresh = 0;
         }
         AddBuildingWalker(i);

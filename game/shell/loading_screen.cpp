@@ -290,7 +290,7 @@ void LoadingTerrainTextures(int map) {
         ZAV_SetFilter(row.minification, row.magnification);
         ZAV_RemoveTexture(row.texture);
         row.texture = ZAV_LoadTexture(MapFile(map, row.file).c_str());
-        loadingtab();
+        LoadingItemLoaded();
     }
     MeasureTreeAtlas();
 }

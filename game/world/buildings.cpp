@@ -262,7 +262,7 @@ void BuildingMakeBody(int i) {
     static_cast<zav_physic_user_data*>(body->getUserPointer())->command = 0;
 }
 
-void LoadLevelBuildings(int maplevel) { LoadLevelBuildings(maplevel, loadingtab); }
+void LoadLevelBuildings(int maplevel) { LoadLevelBuildings(maplevel, LoadingItemLoaded); }
 
 void LoadLevelBuildings(int maplevel, void (*loadingFrame)()) {
     MAXBUILDINGS = 0;

@@ -48,9 +48,10 @@ extern int allbuildingcount;        // buildings DrawBuildings drew in its last 
 // The level build's placed buildings: reads "gfx/maps/map<maplevel>/bdgs.ini",
 // gives every building its record, flattens the ground around it and makes its
 // body; the selection goes back to none. A missing file leaves no buildings.
+// Its two steps count as loaded items on the loading screen's clock.
 void LoadLevelBuildings(int maplevel);
-// The same, drawing the two loading frames with loadingFrame (tests pass one
-// that draws nothing).
+// The same, calling loadingFrame at its two steps (tests pass one that draws
+// nothing).
 void LoadLevelBuildings(int maplevel, void (*loadingFrame)());
 // The editor's Add and Remove; both rewrite "bdgs.ini" of `level`. Refused,
 // with a console line, while mission objects are in the table; Add also when

@@ -630,7 +630,7 @@ int ClearTreesAround(float x, float z, float radius, void (*loadingFrame)()) {
 
 // ---- the build -------------------------------------------------------------------------------
 
-void GenerateLevel(int maplevel) { GenerateLevel(maplevel, loadingtab); }
+void GenerateLevel(int maplevel) { GenerateLevel(maplevel, LoadingItemLoaded); }
 
 namespace {
 

@@ -62,9 +62,10 @@ class ZAV_PhysicRigid;
 extern ZAV_PhysicRigid* g_physic_terrain;  // the terrain's collision body, null before the first build
 
 // Builds map `maplevel` from "gfx/maps/map<NN>/": terrain, vegetation, buildings,
-// bodies, trees, grass, rain, the start state and the flown vehicle. Draws a
-// loading frame between its steps (the second form with loadingFrame, which
-// tests may pass a frame that draws nothing) and logs one line per step.
+// bodies, trees, grass, rain, the start state and the flown vehicle. Counts
+// each of its steps as a loaded item, so the loading screen moves on its clock
+// (the second form calls loadingFrame instead, which tests may pass a frame
+// that draws nothing) and logs one line per step.
 void GenerateLevel(int maplevel);
 void GenerateLevel(int maplevel, void (*loadingFrame)());
 

@@ -105,7 +105,7 @@ TEST_F(LoadingScreenTest, AMapsCaptionsAndScreenshotsComeWithOneFrame) {
     EXPECT_FALSE(glIsTexture(first));
 }
 
-TEST_F(LoadingScreenTest, TerrainTexturesOneFrameEachAndTheFiltersLeftAsTheLastRowSets) {
+TEST_F(LoadingScreenTest, TerrainTexturesLoadOnTheLoadingClockAndTheFiltersLeftAsTheLastRowSets) {
     koravel_test::ScopedTextureState textureState;
     mkdir(game.file("gfx/maps").c_str(), 0755);
     mkdir(game.file("gfx/maps/map02").c_str(), 0755);
@@ -114,7 +114,9 @@ TEST_F(LoadingScreenTest, TerrainTexturesOneFrameEachAndTheFiltersLeftAsTheLastR
     WriteBytes(game.file("gfx/maps/map02/roadmap.dds"), koravel_test::DdsFile("DXT1", 4, 4, 1, 8, 8));
     koravel_test::GameHarness harness;
     LoadingTerrainTextures(2);
-    EXPECT_EQ(harness.frames(), 15) << "one before and one after each of the 14";
+    // One frame before the 14 textures, then each texture an item on the loading
+    // clock: the harness's items of 10 ms against 1/30 s, a frame at every fourth.
+    EXPECT_EQ(harness.frames(), 4);
     EXPECT_NE(minimaptex, 0u);
     EXPECT_NE(roadmaptexture, 0u);
     EXPECT_EQ(grasstexture, 0u) << "a missing file leaves 0";

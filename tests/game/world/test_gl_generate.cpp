@@ -1,6 +1,7 @@
 // The level build on a real context: map 01 end to end with its log, twice
 // over; the height picture's resample in a small window and in a large one;
-// a map folder without a height picture.
+// a map folder without a height picture; the loading screen on its clock
+// through a build.
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
@@ -21,8 +22,10 @@
 #include "image/zav_image.h"
 #include "in_folder.h"
 #include "physics/zav_physic.h"
+#include "shell/loading.h"
 #include "shell/settings.h"
 #include "soft_physic_fixtures.h"
+#include "sys_window.h"
 #include "test_support.h"
 #include "user_folder.h"
 #include "world/buildings.h"
@@ -38,6 +41,10 @@ const std::string kRuntime = KORAVEL_RUNTIME_DIR;
 const std::string kMap = "gfx/maps/map01/";
 
 void NoLoadingFrame() {}
+
+int g_build_steps = 0, g_swaps = 0;
+void CountBuildStep() { ++g_build_steps; }
+void CountSwap() { ++g_swaps; }
 
 // What one build left: the heights, the buildings, the bodies, the trees and the grass.
 struct World {
@@ -168,15 +175,32 @@ TEST_F(GenerateLevelTest, EveryOtherMapBuildsItsLevel) {
     }
 }
 
-TEST_F(GenerateLevelTest, TheLoadingScreenDrawsBetweenTheSteps) {
+// The build counts each of its steps (several hundred: the tree walks alone
+// give one per 501 trees) as an item of the loading screen, which draws on its
+// clock: at items of 10 ms against its 1/30 s, the first item and then one in
+// four, not a frame per step.
+TEST_F(GenerateLevelTest, TheLoadingScreenDrawsBetweenTheStepsOnItsClock) {
     if (!koravel_test::FileExists(kRuntime + "/" + kMap + "heightmap.png"))
         GTEST_SKIP() << "no generated map 01 in " << kRuntime;
+    g_build_steps = 0;
+    InFolder(kRuntime, [] { GenerateLevel(1, CountBuildStep); });
+    ASSERT_GT(g_build_steps, 100);
+
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     glOrtho(0, 800, 0, 600, -1, 1);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
+    SetLoadingItemTimeForTesting(10000000);
+    g_swaps = 0;
+    Sys_SetSwapHookForTesting(CountSwap);
     InFolder(kRuntime, [] { GenerateLevel(1); });
+    Sys_SetSwapHookForTesting(nullptr);
+    SetLoadingItemTimeForTesting(0);
+    // A few more items than steps: the flown vehicle's parts load as items of their own.
+    EXPECT_GE(g_swaps, 1 + (g_build_steps - 1) / 4) << g_build_steps << " steps";
+    EXPECT_LT(g_swaps, g_build_steps / 3) << g_build_steps << " steps";
+
     const std::vector<std::string> log = koravel_test::LogLines(user_);
     ASSERT_FALSE(log.empty());
     EXPECT_EQ(log.back(), "generate completed");
