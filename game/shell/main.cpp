@@ -293,6 +293,7 @@ void StartInputAndTextures() {
     PlayerInputInit();
     g_reached.input = true;
     ZAV_InitAnisotropy();
+    ZAV_InitBlockDecoding();
     ZAV_SetInverseAlpha(true);
     ZAV_InitTextureManager();
     if (anisotropy)

@@ -51,6 +51,9 @@ extern uint8_t zav_global_alpha_r, zav_global_alpha_g, zav_global_alpha_b;
 extern int zav_global_stretch_w, zav_global_stretch_h;
 extern int zav_global_anisotropy;
 extern int zav_global_anisotropy_max;
+// DDS blocks are decoded to RGBA bytes on upload (software renderers decode
+// them again at every texture fetch, which costs more than the memory saved).
+extern bool zav_global_decode_blocks;
 
 void ZAV_Enable(int option);  // options other than 0..3 are ignored
 void ZAV_Disable(int option);
@@ -67,6 +70,9 @@ void ZAV_GetAlphaRGB(uint8_t& r, uint8_t& g, uint8_t& b);
 // Reads the largest anisotropy the context offers; false, nothing changed,
 // without anisotropic filtering. Until it succeeds only 0 is accepted.
 bool ZAV_InitAnisotropy();
+// Turns block decoding on for a software renderer (llvmpipe, softpipe,
+// swrast), off for any other; says which.
+bool ZAV_InitBlockDecoding();
 void ZAV_SetAnisotropy(int anisotropy);  // ignored outside 0..ZAV_GetAnisotropyMax()
 int ZAV_GetAnisotrophy();
 int ZAV_GetAnisotropyMax();
@@ -78,8 +84,8 @@ unsigned int ZAV_GenTexture(int width, int height, int format, void* pixels);
 // The same from an uncompressed surface at its own size; 0 for null or DDS surfaces.
 unsigned int ZAV_GenTexture(ZAV_surface* s);
 // Uploads a DDS surface's blocks: every stored level with ZAV_MIPMAP on, the
-// top one otherwise, never past the blocks the surface holds. 0 for a surface
-// without blocks.
+// top one otherwise, never past the blocks the surface holds; decoded to RGBA
+// while zav_global_decode_blocks is on. 0 for a surface without blocks.
 unsigned int ZAV_GenTextureDDS(ZAV_surface* s);
 // The upload size of a surface: powers of two, within the size limit while
 // ZAV_STRETCH is on. width and height get the surface's own size; the result
@@ -95,10 +101,13 @@ unsigned char* ZAV_PrepareImage(ZAV_surface* s, int& new_width, int& new_height,
 // A texture of an image file, shared with nobody; 0 when it cannot be read.
 unsigned int ZAV_CheckTexture(const char* path, bool flip_x, bool flip_y);
 // A picture read ahead, with no GL call, so any thread may decode it: its
-// surface (null when absent or refused) and the refusal lines its reader wrote.
+// surface (null when absent or refused), the refusal lines its reader wrote
+// and, for a DDS picture while block decoding is on, its stored levels
+// decoded to RGBA one after another.
 struct ZAV_DecodedImage {
     ZAV_SurfacePtr surface;
     std::string failures;
+    std::vector<unsigned char> levels;
 };
 ZAV_DecodedImage ZAV_DecodeImage(const char* path);
 // ZAV_CheckTexture of a picture decoded ahead; writes its lines first.

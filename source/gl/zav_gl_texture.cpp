@@ -7,10 +7,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
+#include <vector>
 
 #include "sys_window.h"
 #include "gl/zav_gl.h"
 #include "image/zav_image.h"
+#include "image/zav_s3tc.h"
 
 bool zav_global_mipmap = false;
 bool zav_global_alpha = false;
@@ -24,6 +27,7 @@ uint8_t zav_global_alpha_r = 0, zav_global_alpha_g = 0, zav_global_alpha_b = 0;
 int zav_global_stretch_w = 0, zav_global_stretch_h = 0;
 int zav_global_anisotropy = 0;
 int zav_global_anisotropy_max = 0;
+bool zav_global_decode_blocks = false;
 
 // ---- the creation state -------------------------------------------------------------
 
@@ -93,6 +97,15 @@ void ZAV_GetAlphaRGB(uint8_t& r, uint8_t& g, uint8_t& b) {
     b = zav_global_alpha_b;
 }
 
+bool ZAV_InitBlockDecoding() {
+    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    zav_global_decode_blocks = false;
+    if (renderer)
+        for (const char* software : {"llvmpipe", "softpipe", "swrast"})
+            zav_global_decode_blocks = zav_global_decode_blocks || strstr(renderer, software) != nullptr;
+    return zav_global_decode_blocks;
+}
+
 bool ZAV_InitAnisotropy() {
     if (!Sys_GLExtensionSupported("GL_EXT_texture_filter_anisotropic"))
         return false;
@@ -142,6 +155,87 @@ int64_t CompressedLevelBytes(int w, int h, int blockBytes) {
     return across * down * blockBytes;
 }
 
+// Walks a DDS surface's chain from the top: calls level(index, w, h, blocks,
+// bytes) for up to `levels` levels, never past the blocks that were loaded,
+// whatever the level count says, and stops where level() says false. Returns
+// the number of levels walked.
+template <class Level>
+int WalkBlockChain(const ZAV_surface& s, int levels, Level level) {
+    int w = s.w, h = s.h, index = 0;
+    int64_t offset = 0;
+    for (; index < levels; ++index) {
+        const int64_t bytes = CompressedLevelBytes(w, h, s.x);
+        if (offset + bytes > s.s || !level(index, w, h, s.data + offset, bytes))
+            break;
+        offset += bytes;
+        w = std::max(w / 2, 1);
+        h = std::max(h / 2, 1);
+    }
+    return index;
+}
+
+// Every level of the chain (up to `levels`) decoded to RGBA, one after another;
+// what could be decoded when memory runs out.
+std::vector<unsigned char> DecodeBlockChain(const ZAV_surface& s, int levels) {
+    std::vector<unsigned char> chain;
+    const bool explicitAlpha = s.f == GL_COMPRESSED_RGBA_S3TC_DXT3_EXT;
+    WalkBlockChain(s, levels, [&](int, int w, int h, const unsigned char* blocks, int64_t bytes) {
+        const size_t start = chain.size();
+        try {
+            chain.resize(start + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+        if (ZAV_DecodeS3TCLevel(blocks, static_cast<size_t>(bytes), w, h, s.x, explicitAlpha, chain.data() + start))
+            return true;
+        chain.resize(start);
+        return false;
+    });
+    return chain;
+}
+
+// The levels of a surface as blocks; false for a surface without them.
+bool HasBlockChain(const ZAV_surface* s) {
+    return s && s->data && s->s > 0 && s->x > 0 && s->w > 0 && s->h > 0 &&
+           CompressedLevelBytes(s->w, s->h, s->x) <= s->s;
+}
+
+// A DDS surface's texture: its blocks as they are, or, while block decoding
+// is on, its levels decoded to RGBA (by a worker ahead when `decoded` holds
+// them, here otherwise).
+unsigned int GenTextureOfBlocks(ZAV_surface* s, std::vector<unsigned char>* decoded) {
+    if (!HasBlockChain(s))
+        return 0;
+    const int levels = zav_global_mipmap ? std::max(s->m, 1) : 1;
+    std::vector<unsigned char> chain;
+    if (zav_global_decode_blocks) {
+        chain = decoded && !decoded->empty() ? std::move(*decoded) : DecodeBlockChain(*s, levels);
+        if (chain.empty())
+            return 0;
+    }
+    const GLuint name = BeginUpload();
+    size_t pixelOffset = 0;
+    const int uploaded =
+        WalkBlockChain(*s, levels, [&](int level, int w, int h, const unsigned char* blocks, int64_t bytes) {
+            if (!zav_global_decode_blocks) {
+                glCompressedTexImage2D(GL_TEXTURE_2D, level, static_cast<GLenum>(s->f), w, h, 0,
+                                       static_cast<GLsizei>(bytes), blocks);
+                return true;
+            }
+            const size_t levelBytes = static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
+            if (pixelOffset + levelBytes > chain.size())
+                return false;
+            glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                         chain.data() + pixelOffset);
+            pixelOffset += levelBytes;
+            return true;
+        });
+    // A chain cut short stays complete for mipmapped filtering.
+    if (uploaded < levels)
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, uploaded - 1);
+    return name;
+}
+
 }  // namespace
 
 unsigned int ZAV_GenTexture(int width, int height, int format, void* pixels) {
@@ -159,35 +253,7 @@ unsigned int ZAV_GenTexture(ZAV_surface* s) {
     return ZAV_GenTexture(s->w, s->h, s->f, s->data);
 }
 
-unsigned int ZAV_GenTextureDDS(ZAV_surface* s) {
-    if (!s || !s->data || s->s <= 0 || s->x <= 0 || s->w <= 0 || s->h <= 0)
-        return 0;
-    if (CompressedLevelBytes(s->w, s->h, s->x) > s->s)
-        return 0;
-    const int levels = zav_global_mipmap ? std::max(s->m, 1) : 1;
-    const GLuint name = BeginUpload();
-    int w = s->w;
-    int h = s->h;
-    int64_t offset = 0;
-    int uploaded = 0;
-    for (; uploaded < levels; ++uploaded) {
-        w = std::max(w, 1);
-        h = std::max(h, 1);
-        const int64_t bytes = CompressedLevelBytes(w, h, s->x);
-        // Never past the blocks that were loaded, whatever the level count says.
-        if (offset + bytes > s->s)
-            break;
-        glCompressedTexImage2D(GL_TEXTURE_2D, uploaded, static_cast<GLenum>(s->f), w, h, 0,
-                               static_cast<GLsizei>(bytes), s->data + offset);
-        offset += bytes;
-        w /= 2;
-        h /= 2;
-    }
-    // A chain cut short stays complete for mipmapped filtering.
-    if (uploaded < levels)
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, uploaded - 1);
-    return name;
-}
+unsigned int ZAV_GenTextureDDS(ZAV_surface* s) { return GenTextureOfBlocks(s, nullptr); }
 
 // ---- sizing and preparation ---------------------------------------------------------------
 
@@ -340,11 +406,12 @@ PixelBuffer LoadPixelsAt(const char* path, int w, int h, int channels, bool flip
 
 namespace {
 
-unsigned int TextureOfSurface(const char* path, ZAV_SurfacePtr s, bool flip_x, bool flip_y) {
+unsigned int TextureOfSurface(const char* path, ZAV_SurfacePtr s, bool flip_x, bool flip_y,
+                              std::vector<unsigned char>* decodedBlocks = nullptr) {
     if (!s)
         return 0;
     if (s->s > 0)
-        return ZAV_GenTextureDDS(s.get());
+        return GenTextureOfBlocks(s.get(), decodedBlocks);
     int w, h, format;
     PixelBuffer pixels(ZAV_PrepareImage(s.get(), w, h, format, flip_x, flip_y));
     if (!pixels) {
@@ -365,13 +432,15 @@ ZAV_DecodedImage ZAV_DecodeImage(const char* path) {
     ZAV_SetLoadFailureSink(&decoded.failures);
     decoded.surface = LoadSurface(path);
     ZAV_SetLoadFailureSink(nullptr);
+    if (zav_global_decode_blocks && decoded.surface && decoded.surface->s > 0)
+        decoded.levels = DecodeBlockChain(*decoded.surface, std::max(decoded.surface->m, 1));
     return decoded;
 }
 
 unsigned int ZAV_CheckDecodedTexture(const char* path, ZAV_DecodedImage& decoded) {
     fputs(decoded.failures.c_str(), stderr);
     decoded.failures.clear();
-    return TextureOfSurface(path, std::move(decoded.surface), false, false);
+    return TextureOfSurface(path, std::move(decoded.surface), false, false, &decoded.levels);
 }
 
 unsigned int ZAV_LoadTextureAlpha(const char* color_path, const char* alpha_path) {

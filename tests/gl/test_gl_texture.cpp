@@ -11,6 +11,7 @@
 #include <cstring>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -180,6 +181,62 @@ TEST_P(DdsUpload, EveryStoredLevelWithMipmaps) {
             << "level " << level;
     }
     EXPECT_EQ(TextureParameter(tex, GL_GENERATE_MIPMAP), GL_FALSE);
+}
+
+Bytes LevelTexels(GLuint texture, int level, int side) {
+    Bytes texels(static_cast<size_t>(side) * side * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glGetTexImage(GL_TEXTURE_2D, level, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+    return texels;
+}
+
+// A software renderer gets the blocks decoded: the same texels at every level
+// as the driver's own decoding of the blocks gives (within a level's rounding
+// of the thirds), as plain RGBA. The blocks are varied bytes, so every colour
+// code, both DXT1 forms and every alpha step turn up.
+TEST_P(DdsUpload, DecodedOnUploadReadAsTheDriverDecodesTheBlocks) {
+    ZAV_Enable(ZAV_MIPMAP);
+    const std::string file = DdsPicture(GetParam());
+    const GLuint blocks = Keep(ZAV_CheckTexture(file.c_str(), false, false));
+    zav_global_decode_blocks = true;
+    const GLuint decoded = Keep(ZAV_CheckTexture(file.c_str(), false, false));
+    ASSERT_NE(blocks, 0u);
+    ASSERT_NE(decoded, 0u);
+    EXPECT_EQ(TextureLevelParameter(decoded, 0, GL_TEXTURE_INTERNAL_FORMAT), GL_RGBA8);
+    for (int level = 0, side = 256; level < 9; ++level, side /= 2) {
+        ASSERT_EQ(TextureLevelParameter(decoded, level, GL_TEXTURE_WIDTH), side) << "level " << level;
+        const Bytes expected = LevelTexels(blocks, level, side), got = LevelTexels(decoded, level, side);
+        int worst = 0;
+        for (size_t k = 0; k < got.size(); ++k)
+            worst = std::max(worst, std::abs(got[k] - expected[k]));
+        EXPECT_LE(worst, 1) << "level " << level;
+    }
+}
+
+// Decoded ahead on a worker, the levels make the texture an upload would make;
+// with mipmaps off only the top one is sent.
+TEST_P(DdsUpload, DecodedOnAWorkerAsOnUpload) {
+    zav_global_decode_blocks = true;
+    const std::string file = DdsPicture(GetParam());
+    for (const bool mipmaps : {true, false}) {
+        SCOPED_TRACE(mipmaps ? "mipmaps" : "top level only");
+        zav_global_mipmap = mipmaps;
+        ZAV_DecodedImage ahead;
+        std::thread worker([&] { ahead = ZAV_DecodeImage(file.c_str()); });
+        worker.join();
+        size_t chainBytes = 0;
+        for (size_t side = 256; side >= 1; side /= 2)
+            chainBytes += side * side * 4;
+        EXPECT_EQ(ahead.levels.size(), chainBytes) << "all nine levels";
+        const GLuint fromWorker = Keep(ZAV_CheckDecodedTexture(file.c_str(), ahead));
+        const GLuint onUpload = Keep(ZAV_CheckTexture(file.c_str(), false, false));
+        ASSERT_NE(fromWorker, 0u);
+        const int levels = mipmaps ? 9 : 1;
+        EXPECT_EQ(TextureLevelParameter(fromWorker, levels, GL_TEXTURE_WIDTH), 0);
+        for (int level = 0, side = 256; level < levels; ++level, side /= 2)
+            EXPECT_EQ(LevelTexels(fromWorker, level, side), LevelTexels(onUpload, level, side)) << "level " << level;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, DdsUpload,

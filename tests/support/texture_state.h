@@ -22,17 +22,19 @@ private:
         unsigned filterMin, filterMag, wrap, env;
         uint8_t keyR, keyG, keyB;
         int stretchW, stretchH, anisotropy, anisotropyMax;
+        bool decodeBlocks;
     };
 
     static State Defaults() {
         return State{false, false, false, true, GL_NEAREST, GL_NEAREST, GL_REPEAT, GL_MODULATE, 0, 0, 0, 0, 0, 0,
-                     zav_global_anisotropy_max};
+                     zav_global_anisotropy_max, false};
     }
     static State Capture() {
         return State{zav_global_mipmap,     zav_global_alpha,      zav_global_stretch,   zav_global_texture_2d,
                      zav_global_filter_min, zav_global_filter_mag, zav_global_wrap,      zav_global_env,
                      zav_global_alpha_r,    zav_global_alpha_g,    zav_global_alpha_b,   zav_global_stretch_w,
-                     zav_global_stretch_h,  zav_global_anisotropy, zav_global_anisotropy_max};
+                     zav_global_stretch_h,  zav_global_anisotropy, zav_global_anisotropy_max,
+                     zav_global_decode_blocks};
     }
     static void Restore(const State& s) {
         zav_global_mipmap = s.mipmap;
@@ -50,6 +52,7 @@ private:
         zav_global_stretch_h = s.stretchH;
         zav_global_anisotropy = s.anisotropy;
         zav_global_anisotropy_max = s.anisotropyMax;
+        zav_global_decode_blocks = s.decodeBlocks;
     }
 
     State saved_;
