@@ -66,6 +66,7 @@ float sunposcol = 0;
 float sunodl = 0;
 float foamtime = 0;
 int g_pass_gl_errors = 0;
+bool g_land_depth_pass = true;
 
 namespace {
 
@@ -273,10 +274,59 @@ void DrawMoon() {
     glColor4f(1, 1, 1, 1);
 }
 
+// Whether the alpha test in force lets every alpha from `lowest` up through.
+bool AlphaTestPassesFrom(float lowest) {
+    if (!glIsEnabled(GL_ALPHA_TEST))
+        return true;
+    GLint function = GL_ALWAYS;
+    GLfloat reference = 0;
+    glGetIntegerv(GL_ALPHA_TEST_FUNC, &function);
+    glGetFloatv(GL_ALPHA_TEST_REF, &reference);
+    return function == GL_ALWAYS || (function == GL_GREATER && lowest > reference) ||
+           (function == GL_GEQUAL && lowest >= reference);
+}
+
+// Draws with the alpha test off where it would pass every fragment anyway
+// (the colour and depth written are the same): a software renderer tests
+// depth before shading only without it.
+template <typename Draw>
+void WithoutIdleAlphaTest(float lowestAlpha, Draw draw) {
+    const bool idle = glIsEnabled(GL_ALPHA_TEST) && AlphaTestPassesFrom(lowestAlpha);
+    if (idle)
+        glDisable(GL_ALPHA_TEST);
+    draw();
+    if (idle)
+        glEnable(GL_ALPHA_TEST);
+}
+
+// The sea's alpha is at least a fifth of the alpha it is drawn with (its shore fade).
+const float kSeaLowestAlpha = 0.2f;
+
+// Whether the land above the sea's plane goes into the depth buffer before
+// the sky: only from above the sea, where no such land can lie behind the water.
+bool g_land_depth_first = false;
+
+void DrawLandDepth() {
+    GLboolean blend = glIsEnabled(GL_BLEND), alphaTest = glIsEnabled(GL_ALPHA_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_ALPHA_TEST);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(-1, -2);
+    Clipped(DrawTerrainDepth);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(0, 0);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    if (blend)
+        glEnable(GL_BLEND);
+    if (alphaTest)
+        glEnable(GL_ALPHA_TEST);
+}
+
 void DrawSea() {
     HelicopterGlSpotLightEnable(1);
     glFogf(GL_FOG_DENSITY, 0.0005f);
-    Clipped([] { DrawWater(1); });
+    WithoutIdleAlphaTest(kSeaLowestAlpha, [] { Clipped([] { DrawWater(1); }); });
     glFogf(GL_FOG_DENSITY, 0.001f * skyboxchange + 0.0005f);
     HelicopterGlSpotLightDisable(1);
 }
@@ -307,7 +357,13 @@ void DrawGround() {
         ZAV_CascadedShadowUpdateFarBound();
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(-1, -2);
-    Clipped(DrawTerrain);
+    // Where the land's depth was laid first, its colours go where that depth is.
+    GLint depthFunction = GL_LESS;
+    glGetIntegerv(GL_DEPTH_FUNC, &depthFunction);
+    if (g_land_depth_first)
+        glDepthFunc(GL_LEQUAL);
+    WithoutIdleAlphaTest(1, [] { Clipped(DrawTerrain); });
+    glDepthFunc(static_cast<GLenum>(depthFunction));
     glDisable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(0, 0);
     HelicopterGlSpotLightDisable(1);
@@ -842,6 +898,9 @@ void RenderMainScenePass() {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     LoadCameraView();
     glLightfv(GL_LIGHT0, GL_POSITION, lp);
+    g_land_depth_first = g_land_depth_pass && cam.y > 0;
+    if (g_land_depth_first)
+        RunFramePart("land depth", DrawLandDepth);
     RunFramePart("sky", [] { DrawSky(cam.x, cam.y, cam.z); });
     BlendAndAlphaTest(true);
     DrawMoon();

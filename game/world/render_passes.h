@@ -14,6 +14,9 @@ extern float sunodl;
 extern float foamtime;  // the foam's phase, 0..10
 // GL errors the passes logged since start (never counted in Release builds).
 extern int g_pass_gl_errors;
+// The main scene lays the land's depth first when the camera is above the sea
+// (on unless a test compares the scene without it).
+extern bool g_land_depth_pass;
 
 // From the sun's place (sunf_x, sunf_y) and whether it lies ahead: the light
 // rays strengthen while it is on or up to 20% beyond the small picture (not at

@@ -20,7 +20,7 @@
 
 unsigned int fx_motion = 0, fx_gaa = 0, fx_orbs = 0, fx_orbsd = 0, fx_toglow = 0, fx_waterdrops = 0, fx_blur0 = 0,
              fx_glass = 0, fx_map = 0, fx_alphamap = 0, fx_blur1 = 0, fx_blur2 = 0, fx_ssblur1 = 0, fx_ssblur2 = 0,
-             fx_alpharays = 0, fx_menubutton = 0, fx_birds = 0, fx_terrain = 0, fx_terrainlow = 0, fx_clouds = 0,
+             fx_alpharays = 0, fx_menubutton = 0, fx_birds = 0, fx_terrain = 0, fx_terraindepth = 0, fx_terrainlow = 0, fx_clouds = 0,
              fx_rain = 0, fx_rays = 0, fx_water = 0, fx_trees = 0, fx_btrees = 0, fx_treemodel = 0,
              fx_btreemodel = 0, fx_treebarkmodel = 0, fx_btreebarkmodel = 0, fx_foam = 0, fx_grass = 0,
              fx_grass2 = 0, fx_model = 0, fx_man = 0, fx_building = 0, fx_bbuilding = 0, fx_blackter = 0, fx_geo = 0,
@@ -62,6 +62,7 @@ const ShaderProgramRow kPrograms[] = {
     {&fx_menubutton, "shader/menubutton.frag", nullptr},
     {&fx_birds, "shader/birds.frag", "shader/birds.vert"},
     {&fx_terrain, "shader/terrain.frag", "shader/terrain.vert"},
+    {&fx_terraindepth, "shader/terraindepth.frag", "shader/terrain.vert"},
     {&fx_terrainlow, "shader/terrainlow.frag", "shader/terrainlow.vert"},
     {&fx_clouds, "shader/clouds.frag", "shader/clouds.vert"},
     {&fx_rain, "shader/rain.frag", "shader/rain.vert"},

@@ -9,7 +9,7 @@
 // and after RemoveShaders. The three deferred-light programs are with the
 // deferred lights (world/deferredlight.cpp).
 extern unsigned int fx_motion, fx_gaa, fx_orbs, fx_orbsd, fx_toglow, fx_waterdrops, fx_blur0, fx_glass, fx_map,
-    fx_alphamap, fx_blur1, fx_blur2, fx_ssblur1, fx_ssblur2, fx_alpharays, fx_menubutton, fx_birds, fx_terrain,
+    fx_alphamap, fx_blur1, fx_blur2, fx_ssblur1, fx_ssblur2, fx_alpharays, fx_menubutton, fx_birds, fx_terrain, fx_terraindepth,
     fx_terrainlow, fx_clouds, fx_rain, fx_rays, fx_water, fx_trees, fx_btrees, fx_treemodel, fx_btreemodel,
     fx_treebarkmodel, fx_btreebarkmodel, fx_foam, fx_grass, fx_grass2, fx_model, fx_man, fx_building, fx_bbuilding,
     fx_blackter, fx_geo, fx_sky, fx_flares, fx_singleflare, fx_leafs, fx_depth, fx_slight, fx_noise, fx_cockpit,
@@ -50,6 +50,7 @@ void ZAV_SetShadowQuality(int set);
 // is an object's world matrix (16 floats, the game's row order); `shadow` 0
 // draws the object without cascaded shadows.
 void useTerrain(float shadow);
+void useTerrainDepth();
 void useTerrainLow(float param, float alpver);
 void useWater(float* lap, float alpha);
 void useFoam(float dis);

@@ -212,6 +212,8 @@ void useTerrain(float shadow) {
     DriftCloudShadows(windsx, windsy, wind.rotx, wind.strength, g_rt, g_pause);
 }
 
+void useTerrainDepth() { Use(fx_terraindepth); }
+
 void useTerrainLow(float param, float alpver) {
     if (!Use(fx_terrainlow))
         return;

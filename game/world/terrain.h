@@ -122,10 +122,13 @@ void UpdateTerrain();
 void UpdateLowTerrain();
 void UpdateFoam();
 void BuildWaterVBO();
-// The drawers leave program 0 bound and unit 0 active. DrawTerrain and
-// DrawWater bind their own programs; the others draw with the caller's
-// (useTerrainLow, useBlackter, useFoam).
+// The drawers leave program 0 bound and unit 0 active. DrawTerrain,
+// DrawTerrainDepth and DrawWater bind their own programs; the others draw with
+// the caller's (useTerrainLow, useBlackter, useFoam).
 void DrawTerrain();
+// The full terrain's fragments above the sea's plane as DrawTerrain places
+// them (the same vertex program), for a depth-only pass.
+void DrawTerrainDepth();
 void DrawLowTerrain();
 void DrawBlackTerrain();
 void DrawFoam();

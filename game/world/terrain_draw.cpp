@@ -339,6 +339,12 @@ void DrawTerrain() {
     ReleaseUnits(units);
 }
 
+void DrawTerrainDepth() {
+    useTerrainDepth();
+    DrawStripInView(vbo_vertex, vbo_normal, maxvbo);
+    glUseProgram(0);
+}
+
 void DrawLowTerrain() {
     const std::initializer_list<UnitTexture> units = {
         {0, terrainnormaltexture}, {1, grasstexture},      {2, sandtexture},

@@ -270,6 +270,51 @@ TEST_F(PlayFrame, EachDetailLevelDrawsAWholeSceneWithoutGlErrors) {
     HoldAFrameWhenAsked();
 }
 
+// From above the sea the main scene lays the land's depth first, so that the
+// sky and the sea skip what the land covers: the scene must come out as it
+// does without that pass (a pixel in a thousand may differ where the land
+// meets the water). The world is paused, so every drawing shows one moment;
+// the scene drawn without the pass before and after shows the drawing itself
+// changes nothing. Seen from high over the start, in four directions, so that
+// land, sea and sky are all in view.
+TEST_F(PlayFrame, TheLandsDepthLaidFirstLeavesTheSceneAsItWas) {
+    koravel_test::GameHarness harness;
+    harness.PrefillTimeScale();
+    GFXDETAILS = 0;
+    ssao_enabled = false;
+    for (const float heading : {0.0f, 90.0f, 180.0f, 270.0f}) {
+        SCOPED_TRACE("heading " + std::to_string(heading));
+        StandAtTheStart();
+        editmode = true;
+        cam.y += 120;
+        cam.rotx = heading;
+        cam.roty = 20;
+        harness.SetFrameLimit(0);
+        for (int frame = 0; frame < 2; ++frame)
+            RunPlayFrame();
+        g_pause = true;
+        std::vector<uint8_t> scene[3];
+        for (int drawing = 0; drawing < 3; ++drawing) {
+            g_land_depth_pass = drawing == 1;
+            RenderMainScenePass();
+            scene[drawing] = FrameRgb();
+        }
+        g_land_depth_pass = true;
+        editmode = false;
+        EXPECT_EQ(scene[0], scene[2]) << "the same moment drawn twice";
+        size_t differing = 0;
+        for (size_t i = 0; i < scene[0].size(); i += 3)
+            for (size_t c = 0; c < 3; ++c)
+                if (std::abs(scene[0][i + c] - scene[1][i + c]) > 16) {
+                    ++differing;
+                    break;
+                }
+        EXPECT_LE(differing, static_cast<size_t>(kW * kH / 1000)) << "pixels more than 16 levels apart";
+        EXPECT_GT(SceneColours(scene[1]), 8) << "the scene is flat";
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    }
+}
+
 // The shadow map leaves its splits in the texture matrices of units 2-5 for
 // the helicopter, which is drawn after the grass (unit 4) and the particles
 // (unit 5) turned their blades and corners with those same matrices.

@@ -105,7 +105,8 @@ TEST_F(ShaderRegistryTest, CleanProgramsLoadWithoutALogLineAndCountNoFailure) {
 }
 
 // One of each fault: a fragment shader that does not compile, a vertex file
-// that is missing, and a program that compiles but does not link.
+// that is missing (the terrain's, which its depth-only program shares), and a
+// program that compiles but does not link.
 TEST_F(ShaderRegistryTest, EachFailedProgramIsLoggedAndCountedWhileTheRestLoad) {
     WriteBytes("shader/orbs.frag", "#version 130\nvoid main() { gl_FragColor = vec4(undeclared_thing); }\n");
     ASSERT_EQ(std::remove("shader/terrain.vert"), 0);
@@ -113,7 +114,7 @@ TEST_F(ShaderRegistryTest, EachFailedProgramIsLoggedAndCountedWhileTheRestLoad) 
 
     LoadShaders();
 
-    EXPECT_EQ(g_shader_failed, 3);
+    EXPECT_EQ(g_shader_failed, 4);
     const std::vector<std::string> lines = LogLines();
     const std::string log = Log();
     EXPECT_TRUE(HasLineStartingWith(lines, "shader log  [shader/orbs.frag]: ")) << log;
@@ -122,14 +123,18 @@ TEST_F(ShaderRegistryTest, EachFailedProgramIsLoggedAndCountedWhileTheRestLoad) 
     EXPECT_TRUE(HasLineStartingWith(lines, "shader log  [shader/terrain.vert]: ")) << log;
     EXPECT_TRUE(HasLineStartingWith(lines, "shader program failed: shader/terrain.vert + shader/terrain.frag (compile)"))
         << log;
+    EXPECT_TRUE(
+        HasLineStartingWith(lines, "shader program failed: shader/terrain.vert + shader/terraindepth.frag (compile)"))
+        << log;
     EXPECT_TRUE(HasLineStartingWith(lines, "shader link log  [shader/red.frag]: ")) << log;
     EXPECT_TRUE(HasLineStartingWith(lines, "shader program failed: shader/red.frag (link)")) << log;
     EXPECT_FALSE(HasLineStartingWith(lines, "shader log  [shader/terrain.frag]")) << "a clean file says nothing";
     ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines.back(), "shader programs failed: 3");
+    EXPECT_EQ(lines.back(), "shader programs failed: 4");
 
     for (const auto& program : AllPrograms()) {
-        const bool broken = program.first == &fx_orbs || program.first == &fx_terrain || program.first == &fx_red;
+        const bool broken = program.first == &fx_orbs || program.first == &fx_terrain ||
+                            program.first == &fx_terraindepth || program.first == &fx_red;
         EXPECT_NE(*program.first, 0u) << program.second << ": registered whatever happened";
         EXPECT_EQ(Linked(*program.first), !broken) << program.second;
     }

@@ -54,6 +54,7 @@ const ProgramRow kPrograms[] = {
      "LightAtten:f shadowsize:f fog2:f sunpower:f fogcolors:f fogcolors2:v4 fogscale:f lpos:v3 modyf:f "
      "texturescale:f ShadowPower:f shadowdistfade:f stex:ss far_d:v4 windxy:v2 shadowscale:f "
      "LightPower:f"},
+    {"fx_terraindepth", "terraindepth.frag", "terrain.vert", ""},
     {"fx_terrainlow", "terrainlow.frag", "terrainlow.vert",
      "NormalMap:s2 ColorMap:s2 SandMap:s2 RockMap:s2 DirtNMap:s2 RockNMap:s2 texscale:f param:f fog2:f "
      "sunpower:f fogcolors:f fogcolors2:v4 fogscale:f lpos:v3 poziom:f modyf:f texturescale:f landcut:f"},
