@@ -680,12 +680,7 @@ void UpdatePlayFrame() {
 
 // The frame's picture from the state the update left, in the frame's order:
 // the shadow map, the passes, the heads-up layer, the fade, the window.
-void DrawPlayFrame() {
-    PrepareShadowMap();
-    glLoadIdentity();
-    PlaceCamera();
-    glLightfv(GL_LIGHT0, GL_POSITION, lp);
-    RenderFramePasses();
+void DrawHeadsUpLayer() {
     RenderMissionProgressTime();
     DrawConsole();
     DrawKeyHelp();
@@ -696,6 +691,15 @@ void DrawPlayFrame() {
     DrawShadowMapTiles();
     if (showstats)
         DrawDeveloperOverlay();
+}
+
+void DrawPlayFrame() {
+    RunFramePart("shadow map", PrepareShadowMap);
+    glLoadIdentity();
+    PlaceCamera();
+    glLightfv(GL_LIGHT0, GL_POSITION, lp);
+    RenderFramePasses();
+    RunFramePart("heads-up layer", DrawHeadsUpLayer);
     glDisable(GL_BLEND);
     glDisable(GL_ALPHA_TEST);
     RunFramePart("fade and present", PresentFrame);

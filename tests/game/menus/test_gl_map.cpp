@@ -139,6 +139,25 @@ TEST_F(MapsDraw, ElevationShowsOnlyInsideTheWindow) {
     }
 }
 
+// The minimap clears its stencil only around its window: a stencil left at 1
+// elsewhere by earlier drawing must not let the map's wide quads through there.
+TEST_F(MapsDraw, AStencilLeftSetOutsideTheWindowLetsNoMapThrough) {
+    g_map = true;
+    for (const bool disk : {true, false}) {
+        SCOPED_TRACE(disk ? "disk" : "square");
+        minimap_disk = disk;
+        glClearStencil(1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        glClearStencil(0);
+        RenderMap();
+        EXPECT_TRUE(NearRgb(ReadPixel(kCentre + 30, kCentre), kCyan, 40)) << "the map inside";
+        for (const auto& outside : {std::array<int, 2>{kCentre + 120, kCentre}, {kCentre, kCentre + 120},
+                                    {kW - 10, kH - 10}, {kW / 2, kH / 2}})
+            EXPECT_FALSE(NearRgb(ReadPixel(outside[0], outside[1]), kCyan, 40))
+                << "at " << outside[0] << ", " << outside[1];
+    }
+}
+
 TEST_F(MapsDraw, MinimapOffOrWithoutAnAircraftChangesNoPixel) {
     const struct {
         const char* name;
