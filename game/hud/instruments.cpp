@@ -209,9 +209,12 @@ void TorqueGauge(float torque, float verticalSpeed) {
     Needle(VerticalSpeedNeedleAngle(verticalSpeed));
 }
 
-// Clip what `draw` puts down to a disk of the radius, through stencil bit 1.
+// Clip what `draw` puts down to a disk of the radius, through stencil bit 1,
+// cleared and used only in the disk's box.
 template <typename Draw>
 void InsideDisk(float radius, Draw draw) {
+    ScissorAroundSquare(0, 0, radius);
+    glClear(GL_STENCIL_BUFFER_BIT);
     glDisable(GL_TEXTURE_2D);
     glColor4f(0, 0, 0, 0.25f);
     RenderDisk(radius);
@@ -227,11 +230,10 @@ void InsideDisk(float radius, Draw draw) {
     glColor4f(1, 1, 1, 1);
     draw();
     glDisable(GL_STENCIL_TEST);
-    glClear(GL_STENCIL_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
 }
 
 void AttitudeGauge(float bank, float pitch, float heading, bool cluster) {
-    glClear(GL_STENCIL_BUFFER_BIT);
     InsideDisk(0.12f * H(), [] { Face(kHorizon); });
     InsideDisk(0.093f * H(), [&] {
         // The horizon turns with the bank and slides with the pitch.

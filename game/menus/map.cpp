@@ -1,7 +1,6 @@
 // The hangar map and the minimap. Placements and marker lists are worked out
 // first as plain numbers; the drawing only consumes them.
 #include <GL/glew.h>
-#include <GL/glu.h>
 
 #include <algorithm>
 #include <cmath>
@@ -407,33 +406,6 @@ void DrawMarker(const MinimapMarker& m) {
 // The half size of the window's backdrop, the largest thing drawn around its centre.
 constexpr float kBackdropHalf = 105;
 
-// A scissor box around the window's backdrop, in window pixels from the
-// matrices in force: the stencil clear and the map's quads, which reach far
-// past the window, then touch only the pixels the stencil can let through.
-void ScissorAroundWindow() {
-    GLdouble model[16], projection[16];
-    GLint viewport[4];
-    glGetDoublev(GL_MODELVIEW_MATRIX, model);
-    glGetDoublev(GL_PROJECTION_MATRIX, projection);
-    glGetIntegerv(GL_VIEWPORT, viewport);
-    double low[2] = {HUGE_VAL, HUGE_VAL}, high[2] = {-HUGE_VAL, -HUGE_VAL};
-    for (int corner = 0; corner < 4; ++corner) {
-        const double x = kCentre + (corner & 1 ? kBackdropHalf : -kBackdropHalf);
-        const double y = kCentre + (corner & 2 ? kBackdropHalf : -kBackdropHalf);
-        GLdouble at[3];
-        gluProject(x, y, 0, model, projection, viewport, &at[0], &at[1], &at[2]);
-        for (int k = 0; k < 2; ++k) {
-            low[k] = std::min(low[k], at[k]);
-            high[k] = std::max(high[k], at[k]);
-        }
-    }
-    // A pixel of margin on each side for the edges' rounding.
-    const int left = static_cast<int>(std::floor(low[0])) - 1, bottom = static_cast<int>(std::floor(low[1])) - 1;
-    glScissor(left, bottom, static_cast<int>(std::ceil(high[0])) + 1 - left,
-              static_cast<int>(std::ceil(high[1])) + 1 - bottom);
-    glEnable(GL_SCISSOR_TEST);
-}
-
 // The window's backdrop, then its shape into stencil bit 1 that clips the map.
 void StencilWindow() {
     glClear(GL_STENCIL_BUFFER_BIT);
@@ -558,7 +530,8 @@ void RenderMap() {
     glEnable(GL_BLEND);
     glDisable(GL_DEPTH_TEST);
     glPushMatrix();
-    ScissorAroundWindow();
+    // The stencil clear and the map's quads, which reach far past the window, touch only its box.
+    ScissorAroundSquare(kCentre, kCentre, kBackdropHalf);
     StencilWindow();
     EnterMapFrame(view);
     DrawMap(view);

@@ -3,8 +3,10 @@
 // stencil shadow volumes of single models. All draw with the current matrices
 // and state and leave them as found, except where said.
 #include <GL/glew.h>
+#include <GL/glu.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "math/dMatrix.h"
 #include "model/zav_ms3d_model.h"
@@ -220,6 +222,28 @@ void DrawSky(float x, float y, float z) {
 void RenderSmallSphere(float radius) { DrawScaled(g_model_defaultsmallsphere, radius, radius, radius); }
 void RenderSphere(float radius) { DrawScaled(g_model_defaultsphere, radius, radius, radius); }
 void RenderDisk(float radius) { DrawScaled(g_model_defaultdisk, radius, radius, 1); }
+
+void ScissorAroundSquare(float x, float y, float half) {
+    GLdouble model[16], projection[16];
+    GLint viewport[4];
+    glGetDoublev(GL_MODELVIEW_MATRIX, model);
+    glGetDoublev(GL_PROJECTION_MATRIX, projection);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    double low[2] = {HUGE_VAL, HUGE_VAL}, high[2] = {-HUGE_VAL, -HUGE_VAL};
+    for (int corner = 0; corner < 4; ++corner) {
+        GLdouble at[3];
+        gluProject(x + (corner & 1 ? half : -half), y + (corner & 2 ? half : -half), 0, model, projection, viewport,
+                   &at[0], &at[1], &at[2]);
+        for (int k = 0; k < 2; ++k) {
+            low[k] = std::min(low[k], at[k]);
+            high[k] = std::max(high[k], at[k]);
+        }
+    }
+    const int left = static_cast<int>(std::floor(low[0])) - 1, bottom = static_cast<int>(std::floor(low[1])) - 1;
+    glScissor(left, bottom, static_cast<int>(std::ceil(high[0])) + 1 - left,
+              static_cast<int>(std::ceil(high[1])) + 1 - bottom);
+    glEnable(GL_SCISSOR_TEST);
+}
 
 void RenderMs3d(int model) {
     if (ZAV_Ms3d_model* m = ModelSlot(model))

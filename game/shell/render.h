@@ -39,6 +39,11 @@ void PopScreenProjection();
 void RenderSmallSphere(float radius);
 void RenderSphere(float radius);
 void RenderDisk(float radius);  // scaled in x and y only
+// Turns on a scissor box around the square of half size `half` about (x, y)
+// in the model-view's units: the box of its corners in window pixels under the
+// matrices and viewport in force, a pixel wider each side for the edges'
+// rounding. For stencil clips, whose clears and wide quads need touch no more.
+void ScissorAroundSquare(float x, float y, float half);
 void RenderMs3d(int model);
 // lod -1 draws the whole model; 0 or more its level of detail (the last when past it).
 void RenderBuilding(int model, int lod);
