@@ -304,18 +304,25 @@ const float kSeaLowestAlpha = 0.2f;
 
 // Whether the land above the sea's plane goes into the depth buffer before
 // the sky: only from above the sea, where no such land can lie behind the water.
-bool g_land_depth_first = false;
+bool LandDepthFirst() { return g_land_depth_pass && cam.y > 0; }
+
+// The land drawn nudged towards the camera, so that it wins over the sea where
+// they meet; its depth pass and its colours must share the nudge to meet.
+template <typename Draw>
+void WithLandOffset(Draw draw) {
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(-1, -2);
+    Clipped(draw);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(0, 0);
+}
 
 void DrawLandDepth() {
     GLboolean blend = glIsEnabled(GL_BLEND), alphaTest = glIsEnabled(GL_ALPHA_TEST);
     glDisable(GL_BLEND);
     glDisable(GL_ALPHA_TEST);
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(-1, -2);
-    Clipped(DrawTerrainDepth);
-    glDisable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(0, 0);
+    WithLandOffset(DrawTerrainDepth);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     if (blend)
         glEnable(GL_BLEND);
@@ -355,17 +362,13 @@ void DrawGround() {
     HelicopterGlSpotLightEnable(1);
     if (g_pcf_shadow)
         ZAV_CascadedShadowUpdateFarBound();
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(-1, -2);
     // Where the land's depth was laid first, its colours go where that depth is.
     GLint depthFunction = GL_LESS;
     glGetIntegerv(GL_DEPTH_FUNC, &depthFunction);
-    if (g_land_depth_first)
+    if (LandDepthFirst())
         glDepthFunc(GL_LEQUAL);
-    WithoutIdleAlphaTest(1, [] { Clipped(DrawTerrain); });
+    WithoutIdleAlphaTest(1, [] { WithLandOffset(DrawTerrain); });
     glDepthFunc(static_cast<GLenum>(depthFunction));
-    glDisable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(0, 0);
     HelicopterGlSpotLightDisable(1);
 }
 
@@ -898,8 +901,7 @@ void RenderMainScenePass() {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     LoadCameraView();
     glLightfv(GL_LIGHT0, GL_POSITION, lp);
-    g_land_depth_first = g_land_depth_pass && cam.y > 0;
-    if (g_land_depth_first)
+    if (LandDepthFirst())
         RunFramePart("land depth", DrawLandDepth);
     RunFramePart("sky", [] { DrawSky(cam.x, cam.y, cam.z); });
     BlendAndAlphaTest(true);

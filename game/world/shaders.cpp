@@ -20,14 +20,14 @@
 
 unsigned int fx_motion = 0, fx_gaa = 0, fx_orbs = 0, fx_orbsd = 0, fx_toglow = 0, fx_waterdrops = 0, fx_blur0 = 0,
              fx_glass = 0, fx_map = 0, fx_alphamap = 0, fx_blur1 = 0, fx_blur2 = 0, fx_ssblur1 = 0, fx_ssblur2 = 0,
-             fx_alpharays = 0, fx_menubutton = 0, fx_birds = 0, fx_terrain = 0, fx_terraindepth = 0, fx_terrainlow = 0, fx_clouds = 0,
-             fx_rain = 0, fx_rays = 0, fx_water = 0, fx_trees = 0, fx_btrees = 0, fx_treemodel = 0,
-             fx_btreemodel = 0, fx_treebarkmodel = 0, fx_btreebarkmodel = 0, fx_foam = 0, fx_grass = 0,
-             fx_grass2 = 0, fx_model = 0, fx_man = 0, fx_building = 0, fx_bbuilding = 0, fx_blackter = 0, fx_geo = 0,
-             fx_sky = 0, fx_flares = 0, fx_singleflare = 0, fx_leafs = 0, fx_depth = 0, fx_slight = 0, fx_noise = 0,
-             fx_cockpit = 0, fx_heli = 0, fx_helimenu = 0, fx_hangar = 0, fx_hangb = 0, fx_red = 0, fx_rotor = 0,
-             fx_tv = 0, fx_final = 0, fx_rope = 0, fx_searchlight = 0, fx_tone = 0, fx_menu = 0, fx_dof = 0,
-             fx_ssao = 0, fx_combination = 0, fx_normaldepth = 0, fx_normaldepth_alpha = 0;
+             fx_alpharays = 0, fx_menubutton = 0, fx_birds = 0, fx_terrain = 0, fx_terraindepth = 0, fx_terrainlow = 0,
+             fx_clouds = 0, fx_rain = 0, fx_rays = 0, fx_water = 0, fx_trees = 0, fx_btrees = 0, fx_treemodel = 0,
+             fx_btreemodel = 0, fx_treebarkmodel = 0, fx_btreebarkmodel = 0, fx_foam = 0, fx_grass = 0, fx_grass2 = 0,
+             fx_model = 0, fx_man = 0, fx_building = 0, fx_bbuilding = 0, fx_blackter = 0, fx_geo = 0, fx_sky = 0,
+             fx_flares = 0, fx_singleflare = 0, fx_leafs = 0, fx_depth = 0, fx_slight = 0, fx_noise = 0, fx_cockpit = 0,
+             fx_heli = 0, fx_helimenu = 0, fx_hangar = 0, fx_hangb = 0, fx_red = 0, fx_rotor = 0, fx_tv = 0,
+             fx_final = 0, fx_rope = 0, fx_searchlight = 0, fx_tone = 0, fx_menu = 0, fx_dof = 0, fx_ssao = 0,
+             fx_combination = 0, fx_normaldepth = 0, fx_normaldepth_alpha = 0;
 
 #define SHADER_LOCATION(program, uniform, global) int global = -1;
 #include "world/shader_locations.h"

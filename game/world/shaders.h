@@ -9,12 +9,12 @@
 // and after RemoveShaders. The three deferred-light programs are with the
 // deferred lights (world/deferredlight.cpp).
 extern unsigned int fx_motion, fx_gaa, fx_orbs, fx_orbsd, fx_toglow, fx_waterdrops, fx_blur0, fx_glass, fx_map,
-    fx_alphamap, fx_blur1, fx_blur2, fx_ssblur1, fx_ssblur2, fx_alpharays, fx_menubutton, fx_birds, fx_terrain, fx_terraindepth,
-    fx_terrainlow, fx_clouds, fx_rain, fx_rays, fx_water, fx_trees, fx_btrees, fx_treemodel, fx_btreemodel,
-    fx_treebarkmodel, fx_btreebarkmodel, fx_foam, fx_grass, fx_grass2, fx_model, fx_man, fx_building, fx_bbuilding,
-    fx_blackter, fx_geo, fx_sky, fx_flares, fx_singleflare, fx_leafs, fx_depth, fx_slight, fx_noise, fx_cockpit,
-    fx_heli, fx_helimenu, fx_hangar, fx_hangb, fx_red, fx_rotor, fx_tv, fx_final, fx_rope, fx_searchlight, fx_tone,
-    fx_menu, fx_dof, fx_ssao, fx_combination, fx_normaldepth, fx_normaldepth_alpha;
+    fx_alphamap, fx_blur1, fx_blur2, fx_ssblur1, fx_ssblur2, fx_alpharays, fx_menubutton, fx_birds, fx_terrain,
+    fx_terraindepth, fx_terrainlow, fx_clouds, fx_rain, fx_rays, fx_water, fx_trees, fx_btrees, fx_treemodel,
+    fx_btreemodel, fx_treebarkmodel, fx_btreebarkmodel, fx_foam, fx_grass, fx_grass2, fx_model, fx_man, fx_building,
+    fx_bbuilding, fx_blackter, fx_geo, fx_sky, fx_flares, fx_singleflare, fx_leafs, fx_depth, fx_slight, fx_noise,
+    fx_cockpit, fx_heli, fx_helimenu, fx_hangar, fx_hangb, fx_red, fx_rotor, fx_tv, fx_final, fx_rope, fx_searchlight,
+    fx_tone, fx_menu, fx_dof, fx_ssao, fx_combination, fx_normaldepth, fx_normaldepth_alpha;
 
 // The uniform locations the binders set through, -1 for none (world/shader_locations.h).
 #define SHADER_LOCATION(program, uniform, global) extern int global;

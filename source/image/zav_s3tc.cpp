@@ -7,6 +7,8 @@
 
 #include <cstring>
 
+#include "core/zav_endian.h"
+
 namespace {
 
 struct Rgb {
@@ -22,15 +24,10 @@ Rgb Blend(const Rgb& a, int wa, const Rgb& b, int wb, int divisor) {
     return {(a.r * wa + b.r * wb) / divisor, (a.g * wa + b.g * wb) / divisor, (a.b * wa + b.b * wb) / divisor};
 }
 
-unsigned Le16(const unsigned char* p) { return p[0] | (p[1] << 8); }
-uint32_t Le32(const unsigned char* p) {
-    return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
-
 // The colour half of a block into 16 texels of RGBA, opaque; only a DXT1
 // block has the three-colour form with its transparent black.
 void DecodeColours(const unsigned char* block, bool dxt1, unsigned char (*texels)[4]) {
-    const unsigned c0 = Le16(block), c1 = Le16(block + 2);
+    const unsigned c0 = ZAV_GetLE16(block), c1 = ZAV_GetLE16(block + 2);
     const Rgb e0 = Widen565(c0), e1 = Widen565(c1);
     const bool fourColours = !dxt1 || c0 > c1;
     Rgb palette[4] = {e0, e1, {0, 0, 0}, {0, 0, 0}};
@@ -42,7 +39,7 @@ void DecodeColours(const unsigned char* block, bool dxt1, unsigned char (*texels
         palette[2] = Blend(e0, 1, e1, 1, 2);
         alpha[3] = 0;
     }
-    const uint32_t codes = Le32(block + 4);
+    const uint32_t codes = ZAV_GetLE32(block + 4);
     for (int k = 0; k < 16; ++k) {
         const int code = (codes >> (2 * k)) & 3;
         texels[k][0] = static_cast<unsigned char>(palette[code].r);
