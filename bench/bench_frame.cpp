@@ -63,6 +63,7 @@
 #include "shell/render.h"
 #include "shell/settings.h"
 #include "shell/shell.h"
+#include "sys_memory.h"
 #include "world/render_passes.h"
 #include "world/render_targets.h"
 #include "world/terrain.h"
@@ -493,6 +494,7 @@ void ReportMemory(const Memory& m, const TextureTally& textures) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    Sys_RestartAskingForHugePages(argv);  // memory is taken as the game takes it
     const Options options = ParseOptions(argc, argv);
     g_out = fdopen(dup(STDOUT_FILENO), "w");
     if (!g_out)

@@ -36,6 +36,7 @@
 #include "shell/font.h"
 #include "shell/shell.h"
 #include "shell/texts.h"
+#include "sys_memory.h"
 #include "sys_window.h"
 
 namespace {
@@ -217,8 +218,10 @@ double MedianTotal(std::vector<Run> runs) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 3 && strcmp(argv[1], "--child") == 0)
+    if (argc == 3 && strcmp(argv[1], "--child") == 0) {
+        Sys_RestartAskingForHugePages(argv);  // as the game's own main does
         RunChild(atoi(argv[2]));
+    }
     int runs = 3;
     if (argc == 3 && strcmp(argv[1], "--runs") == 0)
         runs = std::max(1, atoi(argv[2]));

@@ -13,6 +13,7 @@
 #include <exception>
 #include <future>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -83,17 +84,16 @@ void LinearCreation() {
 
 // ---- work on worker threads ------------------------------------------------------------
 
-// The worker threads of the parallel load under way, joined when it ends, or
-// earlier when the program ends in the middle of it.
+// The worker threads of a parallel load under way, joined when it ends, or
+// earlier when the program ends in the middle of it. Loads may overlap (the
+// boot sounds decode while the window opens), so each is listed until it ends.
 class LoadingWorkers {
 public:
-    LoadingWorkers(std::atomic<size_t>& next, size_t count) : next_(next), count_(count) {
-        outer_ = g_running;
-        g_running = this;
-    }
+    LoadingWorkers(std::atomic<size_t>& next, size_t count) : next_(next), count_(count) { Running().push_back(this); }
     ~LoadingWorkers() {
         Stop();
-        g_running = outer_;
+        std::vector<LoadingWorkers*>& running = Running();
+        running.erase(std::remove(running.begin(), running.end(), this), running.end());
     }
     LoadingWorkers(const LoadingWorkers&) = delete;
     LoadingWorkers& operator=(const LoadingWorkers&) = delete;
@@ -111,50 +111,71 @@ public:
                 t.join();
     }
     static void StopRunning() {
-        for (LoadingWorkers* w = g_running; w; w = w->outer_)
+        for (LoadingWorkers* w : Running())
             w->Stop();
     }
 
 private:
-    static inline LoadingWorkers* g_running = nullptr;
+    // Kept to the very end: a load still running at exit is joined while the
+    // program's globals go.
+    static std::vector<LoadingWorkers*>& Running() {
+        static auto* running = new std::vector<LoadingWorkers*>;
+        return *running;
+    }
     std::atomic<size_t>& next_;
     size_t count_;
     std::vector<std::thread> threads_;
-    LoadingWorkers* outer_ = nullptr;
 };
 
-// Runs prepare(i) for every index on worker threads and hands each result to
-// finish(i, result) on this thread in index order, so whatever finish does
-// (GL and OpenAL calls, the game's globals) happens here, in the same order
-// as a serial load. prepare must touch no global that anything writes
-// meanwhile. The loading screen keeps moving while a result is awaited.
+// Runs prepare(i) for every index on worker threads from construction on;
+// FinishInOrder hands each result to finish(i, result) on this thread in index
+// order, so whatever finish does (GL and OpenAL calls, the game's globals)
+// happens here, in the same order as a serial load. prepare must touch no
+// global that anything writes meanwhile. The loading screen keeps moving
+// while a result is awaited.
+template <typename Result>
+class ParallelPreparation {
+public:
+    template <typename Prepare>
+    ParallelPreparation(size_t count, Prepare prepare) : promises_(count), workers_(next_, count) {
+        for (std::promise<Result>& promise : promises_)
+            futures_.push_back(promise.get_future());
+        // One core stays with this thread, which uploads and draws.
+        const size_t cores = std::max(2, Sys_UsableCores());
+        workers_.Start(std::min(count, cores - 1), [this, prepare] {
+            for (size_t i = next_++; i < promises_.size(); i = next_++) {
+                try {
+                    promises_[i].set_value(prepare(i));
+                } catch (...) {
+                    promises_[i].set_exception(std::current_exception());
+                }
+            }
+        });
+    }
+    ParallelPreparation(const ParallelPreparation&) = delete;
+    ParallelPreparation& operator=(const ParallelPreparation&) = delete;
+
+    // The workers end even when a finish throws: the destructor joins them.
+    template <typename Finish>
+    void FinishInOrder(Finish finish) {
+        for (size_t i = 0; i < futures_.size(); ++i) {
+            while (futures_[i].wait_for(std::chrono::milliseconds(5)) != std::future_status::ready)
+                KeepLoadingScreenMoving();
+            Result result = futures_[i].get();
+            finish(i, result);
+        }
+    }
+
+private:
+    std::vector<std::promise<Result>> promises_;
+    std::vector<std::future<Result>> futures_;
+    std::atomic<size_t> next_{0};
+    LoadingWorkers workers_;  // last: joined before the rest goes
+};
+
 template <typename Result, typename Prepare, typename Finish>
 void PrepareInParallel(size_t count, Prepare prepare, Finish finish) {
-    std::vector<std::promise<Result>> promises(count);
-    std::vector<std::future<Result>> futures;
-    for (std::promise<Result>& promise : promises)
-        futures.push_back(promise.get_future());
-    std::atomic<size_t> next{0};
-    auto work = [&] {
-        for (size_t i = next++; i < count; i = next++) {
-            try {
-                promises[i].set_value(prepare(i));
-            } catch (...) {
-                promises[i].set_exception(std::current_exception());
-            }
-        }
-    };
-    // One core stays with this thread, which uploads and draws. The workers
-    // end even when a finish throws: a joinable thread must not be destroyed.
-    const size_t cores = std::max(2, Sys_UsableCores());
-    LoadingWorkers workers(next, count);
-    workers.Start(std::min(count, cores - 1), work);
-    for (size_t i = 0; i < count; ++i) {
-        while (futures[i].wait_for(std::chrono::milliseconds(5)) != std::future_status::ready)
-            KeepLoadingScreenMoving();
-        Result result = futures[i].get();
-        finish(i, result);
-    }
+    ParallelPreparation<Result>(count, prepare).FinishInOrder(finish);
 }
 
 // ---- loadingstart ---------------------------------------------------------------------
@@ -226,17 +247,18 @@ void MakeSoundSlot(ZAV_Sound* table, const SoundSlot& slot, ZAV_PreparedSound& p
         ZAV_SetPitch(sound, 2.0f);
 }
 
-// The sounds, then the music. Decoding Ogg Vorbis and copying the samples into
-// OpenAL's buffers is most of their time: the workers do both for every file
-// at once, the tracks while the sounds go in.
 constexpr size_t kSoundCount = sizeof(kSounds) / sizeof(kSounds[0]);
 constexpr size_t kTrackCount = sizeof(kMusic) / sizeof(kMusic[0]);
 
 const SoundSlot& BootSoundSlot(size_t i) { return i < kSoundCount ? kSounds[i] : kMusic[i - kSoundCount]; }
 
-// The slots' old sounds go before any worker makes a buffer: OpenAL hands a
-// freed buffer name out again, so a free after the workers began could delete
-// a buffer a worker has just filled.
+// Decoding the Ogg Vorbis tracks is most of the sounds' time, and the longest
+// track alone takes longer than everything before the boot loading on a fast
+// machine. So the workers decode every file from the start of the program on,
+// needing nothing but the files; the slots are filled in their order when the
+// boot loading comes to them, the samples going into OpenAL then.
+std::unique_ptr<ParallelPreparation<ZAV_PreparedSound>> g_boot_sounds;
+
 void FreeBootSoundSlots() {
     for (size_t i = 0; i < kSoundCount + kTrackCount; ++i) {
         ZAV_Sound& sound = i < kSoundCount ? sfx[kSounds[i].slot] : music[kMusic[i - kSoundCount].slot];
@@ -245,16 +267,18 @@ void FreeBootSoundSlots() {
     }
 }
 
+// The sounds, then the music.
 void LoadBootSounds() {
+    if (!g_boot_sounds)
+        StartDecodingBootSounds();
     FreeBootSoundSlots();
-    PrepareInParallel<ZAV_PreparedSound>(
-        kSoundCount + kTrackCount, [](size_t i) { return ZAV_PrepareSound(BootSoundSlot(i).file); },
-        [](size_t i, ZAV_PreparedSound& prepared) {
-            MakeSoundSlot(i < kSoundCount ? sfx : music, BootSoundSlot(i), prepared);
-            LoadingItemLoaded();
-            if (i + 1 == kSoundCount)
-                AddToLog("loading sfx - done");
-        });
+    g_boot_sounds->FinishInOrder([](size_t i, ZAV_PreparedSound& decoded) {
+        MakeSoundSlot(i < kSoundCount ? sfx : music, BootSoundSlot(i), decoded);
+        LoadingItemLoaded();
+        if (i + 1 == kSoundCount)
+            AddToLog("loading sfx - done");
+    });
+    g_boot_sounds.reset();
     AddToLog("loading music - done");
 }
 
@@ -573,6 +597,11 @@ bool ParameterGet(const char* text, const char* key, Convert convert) {
 }  // namespace
 
 void StopLoadingWorkers() { LoadingWorkers::StopRunning(); }
+
+void StartDecodingBootSounds() {
+    g_boot_sounds = std::make_unique<ParallelPreparation<ZAV_PreparedSound>>(
+        kSoundCount + kTrackCount, [](size_t i) { return ZAV_DecodeSound(BootSoundSlot(i).file); });
+}
 
 // ---- start-up ------------------------------------------------------------------------------
 

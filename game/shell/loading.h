@@ -52,6 +52,10 @@ void KeepLoadingScreenMoving();
 // more. A program that ends while loading (a quit, a frame limit) calls it
 // before it frees what a worker may still be using (OpenAL, the decoders).
 void StopLoadingWorkers();
+// Has worker threads decode the boot loading's sounds and music from now on
+// (they need only the program's folder as the current one); loading() fills
+// their slots, and starts the decoding itself when nothing did.
+void StartDecodingBootSounds();
 // Tests: a loading clock that steps this long at each item and stands still
 // otherwise, starting afresh (0: the real clock again).
 void SetLoadingItemTimeForTesting(int64_t nanoseconds);

@@ -554,6 +554,7 @@ void StartUpGame(int argc, char** argv) {
     // From here a SIGTERM or SIGINT is a quit the game's own loops honour.
     Sys_CatchQuitSignals();
     EnterProgramFolder();
+    StartDecodingBootSounds();
     devmode = devmode || CommandLineAsksForDevmode(argc, argv);
     InitFPS();
     ChooseScreenSize();

@@ -341,11 +341,16 @@ void BufferSamples(ZAV_PreparedSound& prepared) {
     std::vector<char>().swap(prepared.pcm);
 }
 
+// A playable Ogg file decoded but not yet handed to OpenAL.
+bool DecodedSamplesWaiting(const ZAV_PreparedSound& prepared) {
+    return prepared.kind == ZAV_SOUND_FORMAT_OGG && prepared.refused.empty() && !prepared.buffer;
+}
+
 }  // namespace
 
-ZAV_PreparedSound ZAV_PrepareSound(const char* path) {
+ZAV_PreparedSound ZAV_DecodeSound(const char* path) {
     ZAV_PreparedSound prepared;
-    if (!zav_sound_init || !path)
+    if (!path)
         return prepared;
     // A file that cannot be opened is absent, not refused: no line for it.
     Sys_File file = Sys_OpenOwnedFile(path, "rb");
@@ -357,11 +362,18 @@ ZAV_PreparedSound ZAV_PrepareSound(const char* path) {
         rewind(file.get());
         // The decoder closes the file.
         prepared.refused = DecodeOggFile(prepared.pcm, prepared.format, prepared.frequency, file.release());
-        if (prepared.refused.empty())
-            BufferSamples(prepared);
     } else if (prepared.kind != ZAV_SOUND_FORMAT_WAV) {
         prepared.refused = "neither WAV nor Ogg Vorbis";
     }
+    return prepared;
+}
+
+ZAV_PreparedSound ZAV_PrepareSound(const char* path) {
+    if (!zav_sound_init)
+        return ZAV_PreparedSound();
+    ZAV_PreparedSound prepared = ZAV_DecodeSound(path);
+    if (DecodedSamplesWaiting(prepared))
+        BufferSamples(prepared);
     return prepared;
 }
 
@@ -371,6 +383,8 @@ ZAV_Sound ZAV_MakeSound(const char* path, ZAV_PreparedSound& prepared, float vol
         return sound;
     // The sound takes the buffer its samples went into; a refused file still
     // gets one, without samples: it plays silently.
+    if (DecodedSamplesWaiting(prepared))
+        BufferSamples(prepared);
     sound.buffers[0] = prepared.buffer;
     prepared.buffer = 0;
     if (!sound.buffers[0])

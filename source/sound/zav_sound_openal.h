@@ -143,6 +143,8 @@ ZAV_Sound ZAV_LoadSound(const char* path, float volume, float ref_distance);
 // at once; it reports nothing. WAV files are left to freealut in the second
 // half. The second half, on the sound's own thread, makes the sound from what
 // was prepared and reports a refused file then, as ZAV_LoadSound would.
+// ZAV_DecodeSound is the first half without OpenAL: it may run before the
+// sound system starts, and the second half buffers the samples itself.
 struct ZAV_PreparedSound {
     bool present = false;  // the file could be opened
     int kind = ZAV_SOUND_FORMAT_UNKNOWN;
@@ -153,6 +155,7 @@ struct ZAV_PreparedSound {
     ALuint buffer = 0;  // the OpenAL buffer holding the samples, 0 until made
 };
 ZAV_PreparedSound ZAV_PrepareSound(const char* path);
+ZAV_PreparedSound ZAV_DecodeSound(const char* path);
 ZAV_Sound ZAV_MakeSound(const char* path, ZAV_PreparedSound& prepared, float volume, float ref_distance);
 ZAV_Sound ZAV_LoadSound(const char* path);
 ZAV_Sound ZAV_LoadSoundFromMem(ZAV_MemResource resource, float volume, float ref_distance);

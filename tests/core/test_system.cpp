@@ -9,6 +9,7 @@
 
 #include "sys_clock.h"
 #include "sys_info.h"
+#include "sys_memory.h"
 #include "test_support.h"
 #include "core/zav.h"
 #include "core/zav_fps.h"
@@ -244,6 +245,24 @@ TEST(SystemInfo, ReleaseAndProcessorTexts) {
 
 // Work spread over threads must follow the cores taskset gives the process,
 // not the machine's count.
+// The allocator's huge pages are asked for once, after whatever tunables the
+// player set, and never against the player's own word on them.
+TEST(HugePages, TheTunableIsAddedOnlyWhereNothingSettlesIt) {
+    const struct {
+        const char* current;
+        const char* expected;  // "": no restart
+    } cases[] = {
+        {nullptr, "glibc.malloc.hugetlb=1"},
+        {"", "glibc.malloc.hugetlb=1"},
+        {"glibc.malloc.arena_max=2", "glibc.malloc.arena_max=2:glibc.malloc.hugetlb=1"},
+        {"glibc.malloc.hugetlb=1", ""},
+        {"glibc.malloc.hugetlb=0", ""},
+        {"glibc.malloc.arena_max=2:glibc.malloc.hugetlb=2", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Sys_TunablesAskingForHugePages(c.current), c.expected) << (c.current ? c.current : "(unset)");
+}
+
 TEST(SystemInfo, UsableCoresFollowTheAffinityMask) {
     cpu_set_t before;
     ASSERT_EQ(sched_getaffinity(0, sizeof before, &before), 0);

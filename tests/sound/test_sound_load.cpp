@@ -378,7 +378,8 @@ TEST_F(SoundTest, UnreadableDataGivesABufferWithoutSamples) {
 }
 
 // Prepared on another thread and made on this one, a file gives the sound and
-// the failure line a whole load gives, and the other thread says nothing.
+// the failure line a whole load gives, and the other thread says nothing;
+// decoded there alone (without OpenAL), the same once made.
 TEST_F(SoundTest, PreparedOnAWorkerItIsTheSameAsAWholeLoad) {
     struct Case {
         const char* name;
@@ -389,42 +390,46 @@ TEST_F(SoundTest, PreparedOnAWorkerItIsTheSameAsAWholeLoad) {
                  {"text.ogg", "plain text"},
                  {"missing.ogg", ""}};
     TempDir dir;
-    for (Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const std::string path = dir.file(c.name);
-        if (!c.bytes.empty())
-            WriteBytes(path, c.bytes);
+    for (const bool decodeOnly : {false, true}) {
+        for (Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (decodeOnly ? ", decoded only" : ", prepared"));
+            const std::string path = dir.file(c.name);
+            if (!c.bytes.empty())
+                WriteBytes(path, c.bytes);
 
-        testing::internal::CaptureStderr();
-        ZAV_Sound whole = ZAV_LoadSound(path.c_str());
-        const std::string wholeLines = testing::internal::GetCapturedStderr();
+            testing::internal::CaptureStderr();
+            ZAV_Sound whole = ZAV_LoadSound(path.c_str());
+            const std::string wholeLines = testing::internal::GetCapturedStderr();
 
-        testing::internal::CaptureStderr();
-        ZAV_PreparedSound prepared;
-        std::thread worker([&] { prepared = ZAV_PrepareSound(path.c_str()); });
-        worker.join();
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "the worker reports nothing";
-        // A playable Ogg file's samples went into OpenAL on the worker: the
-        // sound's thread has no long copy left to do.
-        const bool playableOgg = c.name == std::string("ogg.ogg");
-        EXPECT_EQ(prepared.buffer != 0, playableOgg);
-        EXPECT_TRUE(prepared.pcm.empty()) << "the samples are handed to OpenAL";
-        const ALuint workersBuffer = prepared.buffer;
-        testing::internal::CaptureStderr();
-        ZAV_Sound made = ZAV_MakeSound(path.c_str(), prepared, 1.0f, 1.0f);
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), wholeLines);
-        if (playableOgg) {
-            EXPECT_EQ(made.buffers[0], workersBuffer) << "the sound plays the worker's buffer";
-            EXPECT_EQ(prepared.buffer, 0u) << "and owns it alone";
+            testing::internal::CaptureStderr();
+            ZAV_PreparedSound prepared;
+            std::thread worker(
+                [&] { prepared = decodeOnly ? ZAV_DecodeSound(path.c_str()) : ZAV_PrepareSound(path.c_str()); });
+            worker.join();
+            EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "the worker reports nothing";
+            // A playable Ogg file's samples went into OpenAL on the worker
+            // when it prepared the file: the sound's thread has no long copy
+            // left to do. Decoded only, they wait for the sound's thread.
+            const bool playableOgg = c.name == std::string("ogg.ogg");
+            EXPECT_EQ(prepared.buffer != 0, playableOgg && !decodeOnly);
+            EXPECT_EQ(prepared.pcm.empty(), !(playableOgg && decodeOnly));
+            const ALuint workersBuffer = prepared.buffer;
+            testing::internal::CaptureStderr();
+            ZAV_Sound made = ZAV_MakeSound(path.c_str(), prepared, 1.0f, 1.0f);
+            EXPECT_EQ(testing::internal::GetCapturedStderr(), wholeLines);
+            if (playableOgg && !decodeOnly)
+                EXPECT_EQ(made.buffers[0], workersBuffer) << "the sound plays the worker's buffer";
+            EXPECT_EQ(prepared.buffer, 0u) << "the sound owns its buffer alone";
+            EXPECT_TRUE(prepared.pcm.empty());
+
+            ASSERT_EQ(made.buffers[0] != 0, whole.buffers[0] != 0);
+            if (whole.buffers[0] != 0) {
+                for (ALenum field : {AL_SIZE, AL_FREQUENCY, AL_CHANNELS})
+                    EXPECT_EQ(BufferInt(made.buffers[0], field), BufferInt(whole.buffers[0], field)) << field;
+            }
+            ZAV_FreeSound(whole);
+            ZAV_FreeSound(made);
         }
-
-        ASSERT_EQ(made.buffers[0] != 0, whole.buffers[0] != 0);
-        if (whole.buffers[0] != 0) {
-            for (ALenum field : {AL_SIZE, AL_FREQUENCY, AL_CHANNELS})
-                EXPECT_EQ(BufferInt(made.buffers[0], field), BufferInt(whole.buffers[0], field)) << field;
-        }
-        ZAV_FreeSound(whole);
-        ZAV_FreeSound(made);
     }
 }
 

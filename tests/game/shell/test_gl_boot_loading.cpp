@@ -232,7 +232,13 @@ int BufferSize(const ZAV_Sound& sound) {
 
 // The sounds are decoded on worker threads: each slot must hold what a serial
 // load of its own file gives, and a refused file must say so once, as before.
-TEST_F(BootLoading, TheWorkersLeaveWhatASerialLoadLeaves) {
+// The game starts decoding the sounds before OpenAL is up; a program that
+// calls loading() alone has it start them.
+class BootLoadingDecodedWhen : public BootLoading, public testing::WithParamInterface<bool> {};
+INSTANTIATE_TEST_SUITE_P(BeforeTheSoundSystemOrByLoading, BootLoadingDecodedWhen, testing::Bool());
+
+TEST_P(BootLoadingDecodedWhen, TheWorkersLeaveWhatASerialLoadLeaves) {
+    const bool decodedBeforeSoundStarts = GetParam();
     koravel_test::ScopedUserFolder folder;
     GameFolder game;
     WriteBootFolder(game);
@@ -247,6 +253,8 @@ TEST_F(BootLoading, TheWorkersLeaveWhatASerialLoadLeaves) {
     game.Write(broken, "RIFF but no sound");
     const std::string brokenPicture = "gfx/sun.png";  // gTexture[27]
     game.Write(brokenPicture, "not a picture");
+    if (decodedBeforeSoundStarts)
+        StartDecodingBootSounds();
     ASSERT_GT(ZAV_InitSound(), 0);
     koravel_test::GameHarness harness;
 
