@@ -554,7 +554,6 @@ void StartUpGame(int argc, char** argv) {
     // From here a SIGTERM or SIGINT is a quit the game's own loops honour.
     Sys_CatchQuitSignals();
     EnterProgramFolder();
-    StartDecodingBootSounds();
     devmode = devmode || CommandLineAsksForDevmode(argc, argv);
     InitFPS();
     ChooseScreenSize();
@@ -562,6 +561,9 @@ void StartUpGame(int argc, char** argv) {
     LoadOptions();
     CheckResolutions();
     OpenGameWindow();
+    // After the window: opening it may fork helpers (the session bus), and a
+    // child forked while workers allocate can find the allocator locked.
+    StartDecodingBootSounds();
     LoadTexts();
     CheckOpenGL();
     ReadAddOnList();

@@ -14,6 +14,7 @@
 #include <GL/glu.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -67,6 +68,7 @@ float sunodl = 0;
 float foamtime = 0;
 int g_pass_gl_errors = 0;
 bool g_land_depth_pass = true;
+bool g_sun_silhouettes_when_used = true;
 
 namespace {
 
@@ -243,9 +245,9 @@ void DrawRotorGeometry(const dMatrix& hull, bool discs, bool materials) {
 
 // ---- the sun's values ---------------------------------------------------------------------
 
-// Sun position on the small picture, whether it lies ahead of the camera, and
-// from those the strength of the light rays and of the glare.
-void MeasureSunVisibility() {
+// The sun's place on the small picture (sunf_x, sunf_y and its distance from
+// the centre, sunodl) for the matrices in force; whether it lies ahead of the camera.
+bool LocateSun() {
     double model[16], projection[16], wx = 0, wy = 0, wz = 0;
     GLint viewport[4];
     glGetDoublev(GL_MODELVIEW_MATRIX, model);
@@ -254,15 +256,23 @@ void MeasureSunVisibility() {
     gluProject(lp[0], lp[1], lp[2], model, projection, viewport, &wx, &wy, &wz);
     sunf_x = static_cast<int>(wx);
     sunf_y = static_cast<int>(wy);
+    sunodl = CheckDistance(sunf_x / globalminsize, sunf_y / globalminsize, 0.5f * scwidth, 0.5f * scheight);
 
     const double a = -cam.rotx * kDegToRad, b = cam.roty * kDegToRad;
     const float ahead[3] = {static_cast<float>(cam.x - std::sin(a) * std::cos(b)),
                             static_cast<float>(cam.y - std::sin(b)),
                             static_cast<float>(cam.z - std::cos(a) * std::cos(b))};
-    const bool sunAhead = CheckDistance3(ahead[0], ahead[1], ahead[2], lp[0], lp[1], lp[2]) <
-                          CheckDistance3(cam.x, cam.y, cam.z, lp[0], lp[1], lp[2]);
-    UpdateSunStrengths(sunAhead);
-    sunodl = CheckDistance(sunf_x / globalminsize, sunf_y / globalminsize, 0.5f * scwidth, 0.5f * scheight);
+    return CheckDistance3(ahead[0], ahead[1], ahead[2], lp[0], lp[1], lp[2]) <
+           CheckDistance3(cam.x, cam.y, cam.z, lp[0], lp[1], lp[2]);
+}
+
+// The sun's pixel lies on the small picture.
+bool SunOnPicture() { return sunf_x > 0 && sunf_x < rozmx && sunf_y > 0 && sunf_y < rozmy; }
+
+// Whether this frame reads the silhouettes: the glare at the sun's pixel, the
+// rays over the whole picture.
+bool SunSilhouettesUsed(bool sunAhead) {
+    return !g_sun_silhouettes_when_used || (SunOnPicture() && sunAhead) || (GFXDETAILS >= 2 && raysvis > 0);
 }
 
 // ---- pass 7's steps -----------------------------------------------------------------------
@@ -577,16 +587,17 @@ void DrawLensOrbs(float strength) {
 
 // ---- the sun's strengths ----------------------------------------------------------------------
 
-void UpdateSunStrengths(bool sunAhead) {
+void UpdateRaysStrength(bool sunAhead) {
     const bool nearView = sunf_x > -0.2f * rozmx && sunf_x < 1.2f * rozmx && sunf_y > -0.2f * rozmy &&
                           sunf_y < 1.2f * rozmy;
     if (nearView && sunAhead && mnoznik < 0.4f)
         raysvis = std::min(raysvis + 0.03f * g_rt, 1.0f);
     else
         raysvis = std::max(raysvis - 0.03f * g_rt, 0.0f);
+}
 
-    const bool inView = sunf_x > 0 && sunf_x < rozmx && sunf_y > 0 && sunf_y < rozmy;
-    if (inView && sunAhead) {
+void UpdateGlareStrength(bool sunAhead) {
+    if (SunOnPicture() && sunAhead) {
         unsigned char rgb[3] = {0, 0, 0};
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
         glReadPixels(sunf_x, sunf_y, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, rgb);
@@ -596,6 +607,11 @@ void UpdateSunStrengths(bool sunAhead) {
         return;
     }
     sunvis = std::max(sunvis - 0.015f * g_rt, 0.0f);
+}
+
+void UpdateSunStrengths(bool sunAhead) {
+    UpdateRaysStrength(sunAhead);
+    UpdateGlareStrength(sunAhead);
 }
 
 // ---- camera clip plane ------------------------------------------------------------------------
@@ -643,6 +659,29 @@ void AttachSceneTargets() {
     glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_STENCIL_ATTACHMENT_EXT, GL_TEXTURE_2D, texturez, 0);
 }
 
+// The scene's silhouettes, black on the sky, on the small picture (blur2).
+void DrawSunSilhouettes() {
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glShadeModel(GL_FLAT);
+    if (GFXDETAILS >= 2)
+        DrawSky(cam.x, cam.y, cam.z);
+    glDepthMask(GL_TRUE);
+    DrawBQuad3d(static_cast<int>(gTexture[kSlotBlack]), 0, 1, 0, 1, -25000, 25000, 0, 0, -25000, 25000);
+    glDepthMask(GL_FALSE);
+    useBlackter();
+    Clipped(DrawBlackTerrain);
+    glUseProgram(0);
+    DrawBTrees();
+    glAlphaFunc(GL_GREATER, 0.4f);
+    DrawBuildingsSimple(0, true, 0);
+    glAlphaFunc(GL_GREATER, 0);
+    DrawVehicles2(0, 0, 0, 0, false);
+    if (GFXDETAILS >= 2)
+        Clipped([] { DrawLodTrees2(true, false, 0); });
+    ShipRender(0, 0, 0);
+    DrawFlaresVBO();
+}
+
 void RenderSunOcclusionPass() {
     Perspective(rozmx, rozmy);
     glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, fFBO);
@@ -657,29 +696,18 @@ void RenderSunOcclusionPass() {
     }
     g_Frustum.UpdateFrustum();
     if (GFXDETAILS >= 1) {
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glShadeModel(GL_FLAT);
-        if (GFXDETAILS >= 2)
-            DrawSky(cam.x, cam.y, cam.z);
-        glDepthMask(GL_TRUE);
-        DrawBQuad3d(static_cast<int>(gTexture[kSlotBlack]), 0, 1, 0, 1, -25000, 25000, 0, 0, -25000, 25000);
-        glDepthMask(GL_FALSE);
-        useBlackter();
-        Clipped(DrawBlackTerrain);
-        glUseProgram(0);
-        DrawBTrees();
-        glAlphaFunc(GL_GREATER, 0.4f);
-        DrawBuildingsSimple(0, true, 0);
-        glAlphaFunc(GL_GREATER, 0);
-        DrawVehicles2(0, 0, 0, 0, false);
-        if (GFXDETAILS >= 2)
-            Clipped([] { DrawLodTrees2(true, false, 0); });
-        ShipRender(0, 0, 0);
-        DrawFlaresVBO();
+        const bool sunAhead = LocateSun();
+        UpdateRaysStrength(sunAhead);
+        if (SunSilhouettesUsed(sunAhead))
+            DrawSunSilhouettes();
+        // Unit 0 is handed on empty, drawn or not, rather than holding
+        // whichever picture the silhouettes bound last.
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, 0);
         LightSetupBack();
         glShadeModel(GL_SMOOTH);
         glDepthMask(GL_TRUE);
-        MeasureSunVisibility();
+        UpdateGlareStrength(sunAhead);
         if (GFXDETAILS >= 2 && raysvis > 0) {
             glDisable(GL_DEPTH_TEST);
             PushPixelProjection(rozmx, rozmy);

@@ -17,12 +17,20 @@ extern int g_pass_gl_errors;
 // The main scene lays the land's depth first when the camera is above the sea
 // (on unless a test compares the scene without it).
 extern bool g_land_depth_pass;
+// The sun occlusion pass draws the scene's silhouettes only for a frame that
+// reads them (the glare's pixel, the light rays); a test that compares the
+// frame with them drawn every time turns this off.
+extern bool g_sun_silhouettes_when_used;
 
 // From the sun's place (sunf_x, sunf_y) and whether it lies ahead: the light
 // rays strengthen while it is on or up to 20% beyond the small picture (not at
 // night), the glare while it shows on the occlusion picture in the bound
 // framebuffer; each fades otherwise.
 void UpdateSunStrengths(bool sunAhead);
+// UpdateSunStrengths in its two halves: the rays' needs only the sun's place,
+// the glare's reads the occlusion picture when the sun is on it.
+void UpdateRaysStrength(bool sunAhead);
+void UpdateGlareStrength(bool sunAhead);
 
 // The camera's clip plane as an equation in the camera's own position: it
 // keeps what lies ahead of the camera.

@@ -26,6 +26,7 @@
 #include "game_harness.h"
 #include "gl/zav_cascadedshadow.h"
 #include "gl/zav_gl.h"
+#include "gl_state.h"
 #include "gl_window.h"
 #include "image/zav_image.h"
 #include "image_files.h"
@@ -312,6 +313,87 @@ TEST_F(PlayFrame, TheLandsDepthLaidFirstLeavesTheSceneAsItWas) {
         EXPECT_LE(differing, static_cast<size_t>(kW * kH / 1000)) << "pixels more than 16 levels apart";
         EXPECT_GT(SceneColours(scene[1]), 8) << "the scene is flat";
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    }
+}
+
+// Fills blur2 with one colour, so that a pass that leaves it alone shows.
+void MarkSilhouettePicture() {
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, fFBO);
+    glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D, blur2, 0);
+    glClearColor(1, 0, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glClearColor(0, 0, 0, 0);
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+}
+
+// Turns the free camera until the sun's glare rises on the silhouettes.
+bool FaceTheSun() {
+    for (float pitch : {-10.0f, -25.0f, -40.0f, -55.0f, -70.0f})
+        for (float heading = 0; heading < 360; heading += 15) {
+            cam.rotx = heading;
+            cam.roty = pitch;
+            raysvis = 0;
+            sunvis = 0.1f;
+            Perspective();
+            RenderSunOcclusionPass();
+            if (sunvis > 0.1f)
+                return true;
+        }
+    return false;
+}
+
+// The sun occlusion pass draws the scene's silhouettes only for a frame that
+// reads them. Looking away from the sun it leaves them out, and hands the
+// rest of the frame the GL state and the sun's values it hands on with them
+// drawn; looking at it, it draws them.
+TEST_F(PlayFrame, TheSunsSilhouettesAreDrawnOnlyForAFrameThatReadsThem) {
+    koravel_test::GameHarness harness;
+    harness.PrefillTimeScale();
+    GFXDETAILS = 2;
+    ssao_enabled = false;
+    for (const bool towardsTheSun : {true, false}) {
+        SCOPED_TRACE(towardsTheSun ? "towards the sun" : "away from it");
+        StandAtTheStart();
+        editmode = true;
+        cam.y += 120;
+        harness.SetFrameLimit(0);
+        RunPlayFrame();
+        if (towardsTheSun)
+            ASSERT_TRUE(FaceTheSun()) << "no heading shows the sun";
+        else
+            cam.roty = 10;
+        // Each drawing starts from the state the pass itself leaves. The
+        // pass with the silhouettes every time, then as the game runs it,
+        // then with them again: the first and the last show that the same
+        // start comes out the same.
+        Perspective();
+        RenderSunOcclusionPass();
+        std::vector<uint8_t> silhouettes[3];
+        koravel_test::GLStateSnapshot state[3];
+        std::array<float, 5> sun[3];
+        for (int drawing = 0; drawing < 3; ++drawing) {
+            g_sun_silhouettes_when_used = drawing == 1;
+            raysvis = towardsTheSun ? 0.5f : 0;
+            sunvis = 0.1f;
+            MarkSilhouettePicture();
+            Perspective();
+            RenderSunOcclusionPass();
+            state[drawing] = koravel_test::GLStateSnapshot::Take();
+            silhouettes[drawing] = koravel_test::ReadTextureRGBA(blur2);
+            sun[drawing] = {raysvis, sunvis, static_cast<float>(sunf_x), static_cast<float>(sunf_y), sunodl};
+        }
+        g_sun_silhouettes_when_used = true;
+        editmode = false;
+
+        ASSERT_EQ(state[2].DifferencesFrom(state[0]), "");
+        ASSERT_EQ(silhouettes[2], silhouettes[0]);
+        EXPECT_EQ(state[1].DifferencesFrom(state[0]), "");
+        EXPECT_EQ(sun[1], sun[0]);
+        const bool markKept = silhouettes[1].size() >= 4 && silhouettes[1][0] == 255 && silhouettes[1][1] == 0 &&
+                              silhouettes[1][2] == 255;
+        EXPECT_EQ(markKept, !towardsTheSun) << "left out exactly when nothing reads them";
+        if (towardsTheSun)
+            EXPECT_EQ(silhouettes[1], silhouettes[0]);
     }
 }
 
