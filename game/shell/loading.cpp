@@ -252,9 +252,9 @@ constexpr size_t kTrackCount = sizeof(kMusic) / sizeof(kMusic[0]);
 
 const SoundSlot& BootSoundSlot(size_t i) { return i < kSoundCount ? kSounds[i] : kMusic[i - kSoundCount]; }
 
-// Decoding the Ogg Vorbis tracks is most of the sounds' time, and the longest
-// track alone takes longer than everything before the boot loading on a fast
-// machine. So the workers decode every file from the start of the program on,
+// Decoding the Ogg Vorbis tracks is most of the sounds' time, and no number
+// of workers brings it under the longest track's (a quarter of a second on a
+// fast machine). So the workers decode every file from the moment the window is open,
 // needing nothing but the files; the slots are filled in their order when the
 // boot loading comes to them, the samples going into OpenAL then.
 std::unique_ptr<ParallelPreparation<ZAV_PreparedSound>> g_boot_sounds;

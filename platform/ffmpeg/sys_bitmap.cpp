@@ -5,11 +5,6 @@
 
 #include "sys_ffmpeg.h"
 
-extern "C" {
-#include <libavutil/imgutils.h>
-#include <libswscale/swscale.h>
-}
-
 struct Sys_Bitmap {
     Sys_BitmapHeader header;
     int64_t stride = 0;
@@ -30,10 +25,13 @@ struct Sys_FrameDrawer {
 namespace {
 
 // Only the layout the video textures use; FFmpeg's own size limit keeps every
-// such bitmap within what the scaler and the byte counts can take.
+// such bitmap within what the scaler and the byte counts can take (without
+// FFmpeg there is nothing to draw).
 bool IsDrawableHeader(const Sys_BitmapHeader& h) {
+    const Sys_FFmpegCalls* ff = Sys_LoadFFmpeg();
     return h.bitCount == 24 && h.compression == SYS_BITMAP_RGB && h.planes == 1 && h.width > 0 && h.height > 0 &&
-           av_image_check_size(static_cast<unsigned>(h.width), static_cast<unsigned>(h.height), 0, nullptr) == 0;
+           ff &&
+           ff->av_image_check_size(static_cast<unsigned>(h.width), static_cast<unsigned>(h.height), 0, nullptr) == 0;
 }
 
 // Rows of 3-byte pixels, `stride` bytes apart.
@@ -62,7 +60,7 @@ void CopyRows(const Rows& from, const Rows& to, int width, int height) {
 bool FitPicture(AVFrame*& picture, int width, int height) {
     if (picture && picture->width == width && picture->height == height)
         return true;
-    av_frame_free(&picture);
+    FF().av_frame_free(&picture);
     picture = Sys_NewScratchPicture(width, height);
     return picture != nullptr;
 }
@@ -75,13 +73,13 @@ bool ScaleRows(Sys_FrameDrawer* drawer, const Rows& from, int fromWidth, int fro
                int toHeight) {
     if (!FitPicture(drawer->from, fromWidth, fromHeight) || !FitPicture(drawer->to, toWidth, toHeight))
         return false;
-    drawer->scaler = sws_getCachedContext(drawer->scaler, fromWidth, fromHeight, AV_PIX_FMT_BGR24, toWidth, toHeight,
-                                          AV_PIX_FMT_BGR24, kScaleFlags, nullptr, nullptr, nullptr);
+    drawer->scaler = FF().sws_getCachedContext(drawer->scaler, fromWidth, fromHeight, AV_PIX_FMT_BGR24, toWidth,
+                                               toHeight, AV_PIX_FMT_BGR24, kScaleFlags, nullptr, nullptr, nullptr);
     if (!drawer->scaler)
         return false;
     CopyRows(from, RowsOf(drawer->from), fromWidth, fromHeight);
-    if (sws_scale(drawer->scaler, drawer->from->data, drawer->from->linesize, 0, fromHeight, drawer->to->data,
-                  drawer->to->linesize) != toHeight)
+    if (FF().sws_scale(drawer->scaler, drawer->from->data, drawer->from->linesize, 0, fromHeight,
+                       drawer->to->data, drawer->to->linesize) != toHeight)
         return false;
     CopyRows(RowsOf(drawer->to), to, toWidth, toHeight);
     return true;
@@ -128,9 +126,12 @@ Sys_FrameDrawer* Sys_OpenFrameDrawer() { return new Sys_FrameDrawer; }
 void Sys_CloseFrameDrawer(Sys_FrameDrawer* drawer) {
     if (!drawer)
         return;
-    sws_freeContext(drawer->scaler);
-    av_frame_free(&drawer->from);
-    av_frame_free(&drawer->to);
+    // Its scaler and pictures exist only once FFmpeg is loaded.
+    if (Sys_FFmpegLoaded()) {
+        FF().sws_freeContext(drawer->scaler);
+        FF().av_frame_free(&drawer->from);
+        FF().av_frame_free(&drawer->to);
+    }
     delete drawer;
 }
 

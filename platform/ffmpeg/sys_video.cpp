@@ -9,11 +9,7 @@
 #include "sys_files.h"
 
 extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
 #include <libavutil/common.h>
-#include <libavutil/imgutils.h>
-#include <libswscale/swscale.h>
 }
 
 struct Sys_VideoStream {
@@ -94,38 +90,38 @@ int64_t FrameIndexOf(Sys_FrameDecoder* decoder, const AVFrame* frame) {
         return decoder->nextIndex >= 0 ? decoder->nextIndex : 0;
     const Sys_VideoStream* source = decoder->source;
     // Saturating: time stamps come from the file and may be anything.
-    return av_rescale_q(av_sat_sub64(timestamp, source->firstTimestamp), source->stream->time_base,
-                        source->frameTime);
+    return FF().av_rescale_q(av_sat_sub64(timestamp, source->firstTimestamp), source->stream->time_base,
+                             source->frameTime);
 }
 
 // The next decoded picture into decoder->frame; false at the end of the file.
 // Packets the decoder rejects as damaged are passed over.
 bool ReceiveNextFrame(Sys_FrameDecoder* decoder) {
     for (;;) {
-        const int received = avcodec_receive_frame(decoder->codec, decoder->frame);
+        const int received = FF().avcodec_receive_frame(decoder->codec, decoder->frame);
         if (received == 0)
             return true;
         if (received == AVERROR_EOF || decoder->inputEnded)
             return false;
-        if (av_read_frame(decoder->source->format, decoder->packet) < 0) {
-            avcodec_send_packet(decoder->codec, nullptr);  // let it give up the pictures it holds
+        if (FF().av_read_frame(decoder->source->format, decoder->packet) < 0) {
+            FF().avcodec_send_packet(decoder->codec, nullptr);  // let it give up the pictures it holds
             decoder->inputEnded = true;
             continue;
         }
         if (decoder->packet->stream_index == decoder->source->stream->index)
-            avcodec_send_packet(decoder->codec, decoder->packet);
-        av_packet_unref(decoder->packet);
+            FF().avcodec_send_packet(decoder->codec, decoder->packet);
+        FF().av_packet_unref(decoder->packet);
     }
 }
 
 bool SeekBackTo(Sys_FrameDecoder* decoder, int64_t index) {
     Sys_VideoStream* source = decoder->source;
     const int64_t timestamp =
-        av_sat_add64(source->firstTimestamp, av_rescale_q(index, source->frameTime, source->stream->time_base));
-    if (av_seek_frame(source->format, source->stream->index, timestamp, AVSEEK_FLAG_BACKWARD) < 0 &&
-        av_seek_frame(source->format, source->stream->index, source->firstTimestamp, AVSEEK_FLAG_BACKWARD) < 0)
+        av_sat_add64(source->firstTimestamp, FF().av_rescale_q(index, source->frameTime, source->stream->time_base));
+    if (FF().av_seek_frame(source->format, source->stream->index, timestamp, AVSEEK_FLAG_BACKWARD) < 0 &&
+        FF().av_seek_frame(source->format, source->stream->index, source->firstTimestamp, AVSEEK_FLAG_BACKWARD) < 0)
         return false;
-    avcodec_flush_buffers(decoder->codec);
+    FF().avcodec_flush_buffers(decoder->codec);
     decoder->inputEnded = false;
     decoder->nextIndex = -1;
     return true;
@@ -139,13 +135,13 @@ bool ConvertToPackedBitmap(Sys_FrameDecoder* decoder) {
     const AVFrame* frame = decoder->frame;
     if (frame->width <= 0 || frame->height <= 0 || frame->format < 0)
         return false;
-    decoder->converter = sws_getCachedContext(
+    decoder->converter = FF().sws_getCachedContext(
         decoder->converter, frame->width, frame->height, static_cast<AVPixelFormat>(frame->format), decoder->width,
         decoder->height, AV_PIX_FMT_BGR24, SWS_BILINEAR | SWS_FULL_CHR_H_INT | SWS_ACCURATE_RND, nullptr, nullptr,
         nullptr);
     AVFrame* converted = decoder->converted;
-    if (!decoder->converter || sws_scale(decoder->converter, frame->data, frame->linesize, 0, frame->height,
-                                         converted->data, converted->linesize) != decoder->height)
+    if (!decoder->converter || FF().sws_scale(decoder->converter, frame->data, frame->linesize, 0, frame->height,
+                                              converted->data, converted->linesize) != decoder->height)
         return false;
     const int64_t stride = Sys_BitmapStride(decoder->width, 24);
     for (int y = 0; y < decoder->height; ++y)
@@ -156,27 +152,29 @@ bool ConvertToPackedBitmap(Sys_FrameDecoder* decoder) {
 
 }  // namespace
 
+// The libraries open with the first user; without them every video refuses to open.
 void Sys_VideoFilesInit() {
-    if (g_videoUsers++ == 0) {
-        g_savedLogLevel = av_log_get_level();
-        av_log_set_level(AV_LOG_QUIET);
+    const Sys_FFmpegCalls* ff = Sys_LoadFFmpeg();
+    if (g_videoUsers++ == 0 && ff) {
+        g_savedLogLevel = ff->av_log_get_level();
+        ff->av_log_set_level(AV_LOG_QUIET);
     }
 }
 
 void Sys_VideoFilesExit() {
-    if (g_videoUsers > 0 && --g_videoUsers == 0)
-        av_log_set_level(g_savedLogLevel);
+    if (g_videoUsers > 0 && --g_videoUsers == 0 && Sys_FFmpegLoaded())
+        FF().av_log_set_level(g_savedLogLevel);
 }
 
 Sys_VideoStream* Sys_OpenVideoStream(const char* path) {
-    if (!path)
+    if (!path || !Sys_LoadFFmpeg())
         return nullptr;
     AVFormatContext* format = nullptr;
-    if (avformat_open_input(&format, Sys_ResolvePath(path).c_str(), nullptr, nullptr) < 0)
+    if (FF().avformat_open_input(&format, Sys_ResolvePath(path).c_str(), nullptr, nullptr) < 0)
         return nullptr;
     AVStream* stream = nullptr;
-    if (avformat_find_stream_info(format, nullptr) < 0 || !(stream = FirstVideoStream(format))) {
-        avformat_close_input(&format);
+    if (FF().avformat_find_stream_info(format, nullptr) < 0 || !(stream = FirstVideoStream(format))) {
+        FF().avformat_close_input(&format);
         return nullptr;
     }
     auto* video = new Sys_VideoStream;
@@ -190,7 +188,7 @@ Sys_VideoStream* Sys_OpenVideoStream(const char* path) {
 void Sys_ReleaseVideoStream(Sys_VideoStream* stream) {
     if (!stream)
         return;
-    avformat_close_input(&stream->format);
+    FF().avformat_close_input(&stream->format);
     delete stream;
 }
 
@@ -210,39 +208,39 @@ int32_t Sys_VideoStreamLength(Sys_VideoStream* stream) {
         return 0;
     int64_t frames = stream->stream->nb_frames;
     if (frames <= 0 && stream->stream->duration != AV_NOPTS_VALUE)
-        frames = av_rescale_q(stream->stream->duration, stream->stream->time_base, stream->frameTime);
+        frames = FF().av_rescale_q(stream->stream->duration, stream->stream->time_base, stream->frameTime);
     return frames > 0 && frames <= INT32_MAX ? static_cast<int32_t>(frames) : 0;
 }
 
 int64_t Sys_VideoFrameToMilliseconds(Sys_VideoStream* stream, int64_t frame) {
     if (!stream || !IsValid(stream->frameTime))
         return 0;
-    return av_rescale_rnd(frame, int64_t{stream->frameTime.num} * 1000, stream->frameTime.den, AV_ROUND_DOWN);
+    return FF().av_rescale_rnd(frame, int64_t{stream->frameTime.num} * 1000, stream->frameTime.den, AV_ROUND_DOWN);
 }
 
 Sys_FrameDecoder* Sys_OpenFrameDecoder(Sys_VideoStream* stream) {
     if (!stream)
         return nullptr;
     const AVCodecParameters* parameters = stream->stream->codecpar;
-    const AVCodec* codec = avcodec_find_decoder(parameters->codec_id);
+    const AVCodec* codec = FF().avcodec_find_decoder(parameters->codec_id);
     if (!codec || parameters->width <= 0 || parameters->height <= 0 ||
-        av_image_check_size(static_cast<unsigned>(parameters->width), static_cast<unsigned>(parameters->height), 0,
-                            nullptr) < 0)
+        FF().av_image_check_size(static_cast<unsigned>(parameters->width),
+                                 static_cast<unsigned>(parameters->height), 0, nullptr) < 0)
         return nullptr;
     auto* decoder = new Sys_FrameDecoder;
     decoder->source = stream;
     decoder->width = parameters->width;
     decoder->height = parameters->height;
-    decoder->codec = avcodec_alloc_context3(codec);
-    decoder->packet = av_packet_alloc();
-    decoder->frame = av_frame_alloc();
+    decoder->codec = FF().avcodec_alloc_context3(codec);
+    decoder->packet = FF().av_packet_alloc();
+    decoder->frame = FF().av_frame_alloc();
     decoder->converted = Sys_NewScratchPicture(decoder->width, decoder->height);
     bool ready = decoder->codec && decoder->packet && decoder->frame && decoder->converted &&
-                 AllocatePackedBitmap(decoder) && avcodec_parameters_to_context(decoder->codec, parameters) >= 0;
+                 AllocatePackedBitmap(decoder) && FF().avcodec_parameters_to_context(decoder->codec, parameters) >= 0;
     if (ready) {
         decoder->codec->pkt_timebase = stream->stream->time_base;
         decoder->codec->thread_count = 1;  // the engine starts no threads
-        ready = avcodec_open2(decoder->codec, codec, nullptr) >= 0;
+        ready = FF().avcodec_open2(decoder->codec, codec, nullptr) >= 0;
     }
     if (!ready) {
         Sys_CloseFrameDecoder(decoder);
@@ -254,11 +252,11 @@ Sys_FrameDecoder* Sys_OpenFrameDecoder(Sys_VideoStream* stream) {
 void Sys_CloseFrameDecoder(Sys_FrameDecoder* decoder) {
     if (!decoder)
         return;
-    sws_freeContext(decoder->converter);
-    av_frame_free(&decoder->converted);
-    av_frame_free(&decoder->frame);
-    av_packet_free(&decoder->packet);
-    avcodec_free_context(&decoder->codec);
+    FF().sws_freeContext(decoder->converter);
+    FF().av_frame_free(&decoder->converted);
+    FF().av_frame_free(&decoder->frame);
+    FF().av_packet_free(&decoder->packet);
+    FF().avcodec_free_context(&decoder->codec);
     delete decoder;
 }
 
@@ -278,7 +276,7 @@ const Sys_BitmapHeader* Sys_DecodeFrame(Sys_FrameDecoder* decoder, int32_t frame
             continue;
         // A frame the file lacks shows the one that follows it.
         const bool converted = ConvertToPackedBitmap(decoder);
-        av_frame_unref(decoder->frame);
+        FF().av_frame_unref(decoder->frame);
         if (!converted)
             return nullptr;
         decoder->heldFirst = frame;
