@@ -16,7 +16,8 @@ uniform float modyf;
 in vec3 worldPosition;
 in float eyeDistance;
 
-// Full foam within this height of the water line, none beyond kShoreOuter.
+// Full foam within this height of the water line, none beyond kShoreOuter
+// (the game leaves out the foam triangles that lie wholly beyond it).
 const float kShoreInner = 2.0;
 const float kShoreOuter = 8.0;
 

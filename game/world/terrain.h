@@ -113,6 +113,12 @@ std::vector<TerrainStripPiece> CutTerrainStrip(const TerrainMesh& mesh,
 TerrainMesh BuildLowTerrainMesh();
 // Every fifth line, 99 by 99 pairs, positions from the foam grid.
 TerrainMesh BuildFoamMesh();
+// The foam program shows foam only within this height of the water line.
+const float kFoamShoreOuter = 8.0f;
+// A triangle strip as a list of the triangles that reach the foam's band
+// around the water line (a triangle with every corner beyond it on one side
+// shows no foam), in the strip's order, each facing as it does in the strip.
+TerrainMesh TrianglesNearTheShore(const TerrainMesh& strip);
 WaterMesh BuildWaterMesh();
 
 void GenTerrainData();

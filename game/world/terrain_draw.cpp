@@ -105,7 +105,7 @@ void ReleaseUnits(std::initializer_list<UnitTexture> units) {
 
 // One strip from a position buffer of four floats a vertex and, when given, a
 // normal buffer; both unbound afterwards.
-void DrawStrip(unsigned int positions, unsigned int normals, int vertices) {
+void DrawArrays(GLenum mode, unsigned int positions, unsigned int normals, int vertices) {
     glBindBuffer(GL_ARRAY_BUFFER, positions);
     glEnableClientState(GL_VERTEX_ARRAY);
     glVertexPointer(4, GL_FLOAT, 0, nullptr);
@@ -114,10 +114,14 @@ void DrawStrip(unsigned int positions, unsigned int normals, int vertices) {
         glEnableClientState(GL_NORMAL_ARRAY);
         glNormalPointer(GL_FLOAT, 0, nullptr);
     }
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, vertices);
+    glDrawArrays(mode, 0, vertices);
     glDisableClientState(GL_NORMAL_ARRAY);
     glDisableClientState(GL_VERTEX_ARRAY);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
+void DrawStrip(unsigned int positions, unsigned int normals, int vertices) {
+    DrawArrays(GL_TRIANGLE_STRIP, positions, normals, vertices);
 }
 
 // The full-detail strip in pieces of a row and 32 columns, rebuilt with it.
@@ -265,6 +269,25 @@ TerrainMesh BuildFoamMesh() {
     return mesh;
 }
 
+TerrainMesh TrianglesNearTheShore(const TerrainMesh& strip) {
+    TerrainMesh list;
+    const auto heightOf = [&](int v) { return strip.positions[static_cast<size_t>(v) * 4 + 1]; };
+    for (int first = 0; first + 2 < strip.vertices(); ++first) {
+        // A strip turns every second triangle's corners the other way round.
+        const int corners[3] = {first % 2 ? first + 1 : first, first % 2 ? first : first + 1, first + 2};
+        const float y[3] = {heightOf(corners[0]), heightOf(corners[1]), heightOf(corners[2])};
+        const bool allAbove = y[0] >= kFoamShoreOuter && y[1] >= kFoamShoreOuter && y[2] >= kFoamShoreOuter;
+        const bool allBelow = y[0] <= -kFoamShoreOuter && y[1] <= -kFoamShoreOuter && y[2] <= -kFoamShoreOuter;
+        if (allAbove || allBelow)
+            continue;
+        for (int corner : corners) {
+            const auto from = strip.positions.begin() + static_cast<long>(corner) * 4;
+            list.positions.insert(list.positions.end(), from, from + 4);
+        }
+    }
+    return list;
+}
+
 WaterMesh BuildWaterMesh() {
     const float tile = 12500, start = -25000, repeats = 200;
     WaterMesh mesh;
@@ -312,7 +335,7 @@ void UpdateLowTerrain() {
 }
 
 void UpdateFoam() {
-    const TerrainMesh mesh = BuildFoamMesh();
+    const TerrainMesh mesh = TrianglesNearTheShore(BuildFoamMesh());
     Upload(vbo_foamvertex, mesh.positions, GL_DYNAMIC_DRAW);
     foammaxvbo = mesh.vertices();
 }
@@ -363,7 +386,7 @@ void DrawBlackTerrain() {
 }
 
 void DrawFoam() {
-    DrawStrip(vbo_foamvertex, 0, foammaxvbo);
+    DrawArrays(GL_TRIANGLES, vbo_foamvertex, 0, foammaxvbo);
     glUseProgram(0);
     glActiveTexture(GL_TEXTURE0);
 }

@@ -206,6 +206,35 @@ TEST(LowTerrainMesh, UsesEveryFourthLineAndItsNormals) {
         EXPECT_EQ(n[k], k + 1.0f);
 }
 
+// Only triangles with every corner beyond the foam's band on one side are
+// left out: one across the band, or reaching into it from either side, stays,
+// its corners in the strip's facing.
+TEST(FoamMesh, TrianglesBeyondTheShoreBandOnOneSideAreLeftOut) {
+    const float out = kFoamShoreOuter;
+    struct Case {
+        const char* name;
+        std::vector<float> heights;  // of the strip's vertices, x = index
+        std::vector<int> kept;       // corners of the kept triangles, in order
+    } cases[] = {
+        {"all high", {out, out + 1, out + 5, out}, {}},
+        {"all deep", {-out, -out - 3, -out - 1}, {}},
+        {"in the band", {0, 1, -1, 2}, {0, 1, 2, 2, 1, 3}},
+        {"from high land to deep sea", {out + 20, -out - 20, out + 20}, {0, 1, 2}},
+        {"one corner just inside", {out + 5, out + 5, out - 0.01f, out + 5}, {0, 1, 2, 2, 1, 3}},
+        {"high, then deep", {out, out, out, -out, -out, -out}, {2, 1, 3, 2, 3, 4}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TerrainMesh strip;
+        for (size_t v = 0; v < c.heights.size(); ++v)
+            strip.positions.insert(strip.positions.end(), {static_cast<float>(v), c.heights[v], 0, 0});
+        const TerrainMesh list = TrianglesNearTheShore(strip);
+        ASSERT_EQ(list.vertices(), static_cast<int>(c.kept.size()));
+        for (size_t v = 0; v < c.kept.size(); ++v)
+            EXPECT_EQ(At(list, static_cast<int>(v)).x, static_cast<float>(c.kept[v])) << v;
+    }
+}
+
 TEST(FoamMesh, AlwaysHas19602VerticesPlacedByTheFoamGrid) {
     for (float h : {-25.0f, 0.0f}) {
         FillFlat(h);
