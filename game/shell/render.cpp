@@ -154,7 +154,8 @@ void UploadFloatBuffer(unsigned int buffer, const float* data, long floats, unsi
     glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
-void DrawQuadBuffers(int count, QuadStream position, QuadStream texcoord, QuadStream colour) {
+void DrawQuadBufferRuns(const int* firsts, const int* counts, int runs, QuadStream position, QuadStream texcoord,
+                        QuadStream colour) {
     glClientActiveTexture(GL_TEXTURE0);
     glEnableClientState(GL_VERTEX_ARRAY);
     glBindBuffer(GL_ARRAY_BUFFER, position.vbo);
@@ -167,11 +168,19 @@ void DrawQuadBuffers(int count, QuadStream position, QuadStream texcoord, QuadSt
         glBindBuffer(GL_ARRAY_BUFFER, colour.vbo);
         glColorPointer(colour.size, GL_FLOAT, 0, nullptr);
     }
-    glDrawArrays(GL_QUADS, 0, count);
+    if (runs == 1)
+        glDrawArrays(GL_QUADS, firsts[0], counts[0]);
+    else if (runs > 1)
+        glMultiDrawArrays(GL_QUADS, firsts, counts, runs);
     glDisableClientState(GL_COLOR_ARRAY);
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);
     glDisableClientState(GL_VERTEX_ARRAY);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
+void DrawQuadBuffers(int count, QuadStream position, QuadStream texcoord, QuadStream colour) {
+    const int first = 0;
+    DrawQuadBufferRuns(&first, &count, 1, position, texcoord, colour);
 }
 
 void PushPixelProjection(int width, int height) {

@@ -26,6 +26,9 @@ struct QuadStream {
 // arrays are switched off and no buffer is bound afterwards; the program and
 // textures stay as the caller set them.
 void DrawQuadBuffers(int count, QuadStream position, QuadStream texcoord, QuadStream colour = {0, 0});
+// The same for runs of vertices [firsts[i], firsts[i] + counts[i]) of the buffers.
+void DrawQuadBufferRuns(const int* firsts, const int* counts, int runs, QuadStream position, QuadStream texcoord,
+                        QuadStream colour = {0, 0});
 // Fills a vertex buffer with `floats` floats (GL_DYNAMIC_DRAW, GL_STATIC_DRAW
 // or GL_STREAM_DRAW), replacing its storage; no buffer is bound afterwards.
 void UploadFloatBuffer(unsigned int buffer, const float* data, long floats, unsigned int usage);

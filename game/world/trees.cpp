@@ -4,6 +4,7 @@
 #include <GL/glew.h>
 
 #include "core/zav.h"
+#include "gl/zav_gl.h"
 #include "math/dMatrix.h"
 #include "math/dVector.h"
 #include "model/zav_ms3d_model.h"
@@ -25,6 +26,7 @@
 #include <BulletSoftBody/btSoftRigidDynamicsWorld.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "flight/physics.h"
@@ -126,11 +128,40 @@ void BuildTreeBillboards(std::vector<float>& vertices, std::vector<float>& texco
     });
 }
 
+std::vector<BillboardPiece> CutBillboards(const std::vector<float>& vertices, const std::vector<float>& texcoords,
+                                          int trees) {
+    std::vector<BillboardPiece> pieces;
+    const int quads = static_cast<int>(std::min(vertices.size() / 16, texcoords.size() / 8));
+    for (int q = 0; q < quads; ++q) {
+        if (q % trees == 0)
+            pieces.push_back({4 * q, 0, {0, 0, 0}, {0, 0, 0}});
+        BillboardPiece& piece = pieces.back();
+        const float* foot = &vertices[static_cast<size_t>(q) * 16];
+        const float* top = foot + 8;
+        // The foot's second texture component is size + 1, the top's -size.
+        const float size = texcoords[static_cast<size_t>(q) * 8 + 1] - 1;
+        const float treeHeight = std::fabs(size) * 5.5f, half = treeHeight * 0.5f;
+        const float low[3] = {foot[0] - half, std::min(foot[1], top[1] - treeHeight), foot[2] - half};
+        const float high[3] = {foot[0] + half, std::max(foot[1], top[1] - treeHeight) + treeHeight, foot[2] + half};
+        for (int k = 0; k < 3; ++k) {
+            piece.low[k] = piece.count == 0 ? low[k] : std::min(piece.low[k], low[k]);
+            piece.high[k] = piece.count == 0 ? high[k] : std::max(piece.high[k], high[k]);
+        }
+        piece.count += 4;
+    }
+    return pieces;
+}
+
 namespace {
 // The billboards the last refresh built, uploaded by the next drawing that
 // finds them changed: most frames of a headless flight draw nothing.
 std::vector<float> g_billboard_vertices, g_billboard_texcoords;
 bool g_billboards_changed = false;
+// The same billboards in runs with their boxes: each drawing draws only the
+// runs in its view, for the software renderer's vertex work is single-threaded
+// and the shadow map's splits see a small part of the forest each.
+std::vector<BillboardPiece> g_billboard_pieces;
+const int kTreesPerPiece = 32;
 
 void UploadChangedBillboards() {
     if (!g_billboards_changed)
@@ -160,6 +191,7 @@ void KillTreesData() {
 void UpdateTreesVBO() {
     BuildTreeBillboards(g_billboard_vertices, g_billboard_texcoords);
     treemaxvbo = static_cast<int>(g_billboard_vertices.size() / 4);
+    g_billboard_pieces = CutBillboards(g_billboard_vertices, g_billboard_texcoords, kTreesPerPiece);
     g_billboards_changed = true;
 }
 
@@ -171,9 +203,35 @@ void BindTexture(GLenum unit, unsigned int texture) {
     glBindTexture(GL_TEXTURE_2D, texture);
 }
 
+// The runs of the pieces in the view of the current matrices, neighbours joined.
+void PiecesInView(std::vector<int>& firsts, std::vector<int>& counts) {
+    ZAV_Frustum view;
+    view.UpdateFrustum();
+    for (const BillboardPiece& p : g_billboard_pieces) {
+        if (!view.BoxInFrustum(p.low[0], p.low[1], p.low[2], p.high[0], p.high[1], p.high[2]))
+            continue;
+        if (!firsts.empty() && firsts.back() + counts.back() == p.first)
+            counts.back() += p.count;
+        else {
+            firsts.push_back(p.first);
+            counts.push_back(p.count);
+        }
+    }
+}
+
 // Unit 0's texture is bound by the caller; the rest are switched off again.
 void DrawBillboardBuffers(int unitsUsed) {
-    DrawQuadBuffers(treemaxvbo, {vbo_treevertex, 4}, {vbo_treetexture, 2});
+    const int cut = g_billboard_pieces.empty() ? 0 : g_billboard_pieces.back().first + g_billboard_pieces.back().count;
+    if (cut == treemaxvbo) {
+        static std::vector<int> firsts, counts;
+        firsts.clear();
+        counts.clear();
+        PiecesInView(firsts, counts);
+        DrawQuadBufferRuns(firsts.data(), counts.data(), static_cast<int>(firsts.size()), {vbo_treevertex, 4},
+                           {vbo_treetexture, 2});
+    } else {
+        DrawQuadBuffers(treemaxvbo, {vbo_treevertex, 4}, {vbo_treetexture, 2});
+    }
     glUseProgram(0);
     for (int unit = unitsUsed - 1; unit >= 1; --unit) {
         glActiveTexture(GL_TEXTURE0 + unit);

@@ -19,6 +19,16 @@ void ForEachTreeOnVisibleCell(const std::function<void(int)>& visit);
 
 // The billboard streams UpdateTreesVBO uploads: x, y, z, angle and u, v.
 void BuildTreeBillboards(std::vector<float>& vertices, std::vector<float>& texcoords);
+// A run of billboards and a box around every quad of it wherever the program
+// turns and trims it (the quad spans half its height to either side of the
+// trunk, and at most the height above the foot).
+struct BillboardPiece {
+    int first, count;  // vertices
+    float low[3], high[3];
+};
+// The billboards of the streams in runs of `trees` trees, in order.
+std::vector<BillboardPiece> CutBillboards(const std::vector<float>& vertices, const std::vector<float>& texcoords,
+                                          int trees);
 
 // Where the refresh measures from on the ground plane: the helicopter (the
 // collision list) and the player (the boxes).

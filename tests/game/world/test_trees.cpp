@@ -6,6 +6,7 @@
 
 #include <BulletSoftBody/btSoftRigidDynamicsWorld.h>
 
+#include <cmath>
 #include <random>
 #include <vector>
 
@@ -154,6 +155,52 @@ TEST_F(TreesTest, BillboardIsTwoFootAndTwoTopVerticesWithTheSignedSizes) {
     const float uv[8] = {0.24f, 6, 0.01f, 6, 0.01f, -5, 0.24f, -5};
     for (int k = 0; k < 8; ++k)
         EXPECT_FLOAT_EQ(t[k], uv[k]) << k;
+}
+
+// Every corner the billboard program can make of a quad (turned to any
+// heading, its width and height trimmed anywhere from nothing to whole) lies
+// in its piece's box, and the pieces take the trees in runs, in order.
+TEST(BillboardPieces, EachBoxHoldsEveryCornerOfItsQuads) {
+    struct Tree {
+        float x, y, y1, z, size;
+    } trees[] = {{250, 20, 47.5f, 260, 5}, {-40, 3, 9.6f, 12, 1.2f}, {900, -5, 17, -300, 4}};
+    std::vector<float> v, t;
+    for (const Tree& tree : trees) {
+        const float a = 30;
+        v.insert(v.end(), {tree.x, tree.y, tree.z, a, tree.x, tree.y, tree.z, a, tree.x, tree.y1, tree.z, a, tree.x,
+                           tree.y1, tree.z, a});
+        t.insert(t.end(), {0.1f, tree.size + 1, 0.2f, tree.size + 1, 0.2f, -tree.size, 0.1f, -tree.size});
+    }
+    for (int perPiece : {1, 2, 3}) {
+        SCOPED_TRACE(perPiece);
+        const std::vector<BillboardPiece> pieces = CutBillboards(v, t, perPiece);
+        ASSERT_EQ(pieces.size(), static_cast<size_t>((3 + perPiece - 1) / perPiece));
+        int next = 0;
+        for (const BillboardPiece& piece : pieces) {
+            EXPECT_EQ(piece.first, next);
+            next += piece.count;
+        }
+        EXPECT_EQ(next, 12);
+        for (int q = 0; q < 3; ++q) {
+            const BillboardPiece& piece = pieces[static_cast<size_t>(q / perPiece)];
+            const Tree& tree = trees[q];
+            const float height = tree.size * 5.5f;
+            // The foot's and the top's own reckoning of where the foot is.
+            for (const float footY : {tree.y, tree.y1 - height})
+                for (float heading = 0; heading < 360; heading += 45)
+                    for (const float across : {-0.5f, 0.5f})
+                        for (const float up : {0.0f, 1.0f}) {
+                            const float radians = heading * 3.14159265f / 180;
+                            const float corner[3] = {tree.x + std::cos(radians) * across * height,
+                                                     footY + up * height,
+                                                     tree.z - std::sin(radians) * across * height};
+                            for (int k = 0; k < 3; ++k) {
+                                EXPECT_LE(piece.low[k], corner[k] + 1e-3f) << q << " axis " << k;
+                                EXPECT_GE(piece.high[k], corner[k] - 1e-3f) << q << " axis " << k;
+                            }
+                        }
+        }
+    }
 }
 
 TEST_F(TreesTest, BillboardsTakeTreesInRangeOnVisibleCellsNearOnesIncluded) {
