@@ -101,6 +101,9 @@ struct TerrainStripPiece {
     int count;
     float low[3], high[3];
 };
+// The runs of the pieces that lie in the view of the current matrices, in
+// order; a piece that starts at or before the run's end joins it.
+void PiecesInView(const std::vector<TerrainStripPiece>& pieces, std::vector<int>& firsts, std::vector<int>& counts);
 // The strip of `mesh` cut into pieces of one row and up to `columns` columns
 // each (pairCells: the row and column of every pair, in strip order); the
 // triangles that join one row to the next are pieces of their own. Every

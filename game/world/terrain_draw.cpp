@@ -128,27 +128,6 @@ void DrawStrip(unsigned int positions, unsigned int normals, int vertices) {
 const int kPieceColumns = 32;
 std::vector<TerrainStripPiece> g_terrain_pieces;
 
-// The runs of the pieces that lie in the view of the current matrices;
-// neighbouring pieces overlap by a pair, so they join into one run.
-void PiecesInView(std::vector<GLint>& firsts, std::vector<GLsizei>& counts) {
-    ZAV_Frustum view;
-    view.UpdateFrustum();
-    int runEnd = -1;
-    for (const TerrainStripPiece& p : g_terrain_pieces) {
-        if (!view.BoxInFrustum(p.low[0], p.low[1], p.low[2], p.high[0], p.high[1], p.high[2]))
-            continue;
-        const int end = p.first + p.count;
-        if (!firsts.empty() && p.first <= runEnd) {
-            runEnd = std::max(runEnd, end);
-            counts.back() = runEnd - firsts.back();
-            continue;
-        }
-        firsts.push_back(p.first);
-        counts.push_back(p.count);
-        runEnd = end;
-    }
-}
-
 // The strip as DrawStrip draws it, but only its pieces in view: the vertex
 // work of the whole map is the terrain's main cost on a software renderer.
 // Without pieces (a strip not made by UpdateTerrain) the whole strip.
@@ -162,7 +141,7 @@ void DrawStripInView(unsigned int positions, unsigned int normals, int vertices)
     static std::vector<GLsizei> counts;
     firsts.clear();
     counts.clear();
-    PiecesInView(firsts, counts);
+    PiecesInView(g_terrain_pieces, firsts, counts);
     if (firsts.empty())
         return;
     glBindBuffer(GL_ARRAY_BUFFER, positions);
@@ -218,6 +197,26 @@ TerrainStripPiece MakePiece(const TerrainMesh& mesh, int first, int end) {
 }  // namespace
 
 TerrainMesh BuildTerrainMesh() { return BuildFullTerrainMesh(nullptr); }
+
+// Neighbouring strip pieces overlap by a pair, so they join into one run.
+void PiecesInView(const std::vector<TerrainStripPiece>& pieces, std::vector<int>& firsts, std::vector<int>& counts) {
+    ZAV_Frustum view;
+    view.UpdateFrustum();
+    int runEnd = -1;
+    for (const TerrainStripPiece& p : pieces) {
+        if (!view.BoxInFrustum(p.low[0], p.low[1], p.low[2], p.high[0], p.high[1], p.high[2]))
+            continue;
+        const int end = p.first + p.count;
+        if (!firsts.empty() && p.first <= runEnd) {
+            runEnd = std::max(runEnd, end);
+            counts.back() = runEnd - firsts.back();
+            continue;
+        }
+        firsts.push_back(p.first);
+        counts.push_back(p.count);
+        runEnd = end;
+    }
+}
 
 std::vector<TerrainStripPiece> CutTerrainStrip(const TerrainMesh& mesh,
                                                const std::vector<std::pair<int, int>>& pairCells, int columns) {

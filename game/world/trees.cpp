@@ -203,22 +203,6 @@ void BindTexture(GLenum unit, unsigned int texture) {
     glBindTexture(GL_TEXTURE_2D, texture);
 }
 
-// The runs of the pieces in the view of the current matrices, neighbours joined.
-void PiecesInView(std::vector<int>& firsts, std::vector<int>& counts) {
-    ZAV_Frustum view;
-    view.UpdateFrustum();
-    for (const BillboardPiece& p : g_billboard_pieces) {
-        if (!view.BoxInFrustum(p.low[0], p.low[1], p.low[2], p.high[0], p.high[1], p.high[2]))
-            continue;
-        if (!firsts.empty() && firsts.back() + counts.back() == p.first)
-            counts.back() += p.count;
-        else {
-            firsts.push_back(p.first);
-            counts.push_back(p.count);
-        }
-    }
-}
-
 // Unit 0's texture is bound by the caller; the rest are switched off again.
 void DrawBillboardBuffers(int unitsUsed) {
     const int cut = g_billboard_pieces.empty() ? 0 : g_billboard_pieces.back().first + g_billboard_pieces.back().count;
@@ -226,7 +210,7 @@ void DrawBillboardBuffers(int unitsUsed) {
         static std::vector<int> firsts, counts;
         firsts.clear();
         counts.clear();
-        PiecesInView(firsts, counts);
+        PiecesInView(g_billboard_pieces, firsts, counts);
         DrawQuadBufferRuns(firsts.data(), counts.data(), static_cast<int>(firsts.size()), {vbo_treevertex, 4},
                            {vbo_treetexture, 2});
     } else {

@@ -4,6 +4,7 @@
 #include <functional>
 #include <vector>
 
+#include "world/terrain.h"
 #include "world/vegetation.h"
 
 // A run of consecutive trees standing in one cell.
@@ -22,10 +23,7 @@ void BuildTreeBillboards(std::vector<float>& vertices, std::vector<float>& texco
 // A run of billboards and a box around every quad of it wherever the program
 // turns and trims it (the quad spans half its height to either side of the
 // trunk, and at most the height above the foot).
-struct BillboardPiece {
-    int first, count;  // vertices
-    float low[3], high[3];
-};
+using BillboardPiece = TerrainStripPiece;
 // The billboards of the streams in runs of `trees` trees, in order.
 std::vector<BillboardPiece> CutBillboards(const std::vector<float>& vertices, const std::vector<float>& texcoords,
                                           int trees);
