@@ -46,6 +46,12 @@ int g_fbo_deferred_light_h = static_cast<int>(768 * 0.75f);
 unsigned int gt_normal = 0, gt_deferred_light = 0;
 unsigned int FBO_DEFERRED_FRAME = 0, FBO_DEFERRED_FRAME_BUFFER = 0;
 
+namespace {
+// The light image holds this frame's lights only once the light pass has
+// drawn them; until then it holds whichever earlier frame last had some.
+bool g_light_image_current = false;
+}  // namespace
+
 // ---- the light --------------------------------------------------------------------------
 
 ZAV_Light::ZAV_Light()
@@ -63,6 +69,14 @@ void ZAV_Light::Render() {
     RenderSmallSphere(m_radius);
     glPopMatrix();
 }
+
+void RestartDeferredLights() {
+    g_light_max = 0;
+    g_visible_light = false;
+    g_light_image_current = false;
+}
+
+bool DeferredLightImageCurrent() { return g_light_image_current; }
 
 bool AddDeferredLight(dVector color, dMatrix matrix, float radius, float power) {
     if (g_light_max < 0 || g_light_max >= LIGHTS_MAX)
@@ -317,6 +331,7 @@ void DeferredLightsRender() {
     glDisable(GL_DEPTH_TEST);
     DrawVisibleLightSpheres();
     ShaderProgramPointLightEnd();
+    g_light_image_current = true;
 
     BackToScreen();
 }

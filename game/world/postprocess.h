@@ -89,14 +89,19 @@ public:
 
 #define LIGHTS_MAX 1000
 extern ZAV_Light g_light[LIGHTS_MAX];
-extern int g_light_max;         // entries filled this frame; the frame loop sets 0 before the scene
-extern bool g_visible_light;    // a light was added this frame; the frame loop clears it with g_light_max
+extern int g_light_max;         // entries filled this frame; RestartDeferredLights sets 0 before the scene
+extern bool g_visible_light;    // a light was added this frame; RestartDeferredLights clears it
 extern bool g_deferred_light;   // on unless the light framebuffer could not be completed at start-up
 extern int g_fbo_deferred_light_w, g_fbo_deferred_light_h;  // 768 x 576 whatever the window
 extern unsigned int gt_normal, gt_deferred_light;            // the normal and the light image
 extern unsigned int FBO_DEFERRED_FRAME, FBO_DEFERRED_FRAME_BUFFER;
 extern unsigned int fx_normal, fx_terrain_normal, fx_deferred_light_point;
 
+// The start of a frame's lights: none added, none drawn into the light image.
+void RestartDeferredLights();
+// Whether the light image holds this frame's lights: false until the light
+// pass has drawn some since the last restart.
+bool DeferredLightImageCurrent();
 // Adds a visible, switched-on light for this frame at the next entry of
 // g_light; false, nothing changed, once LIGHTS_MAX lights are in.
 bool AddDeferredLight(dVector color, dMatrix matrix, float radius, float power);

@@ -400,8 +400,7 @@ void DrawBirdsAndRestartLights() {
     RenderBirds();
     AttachSceneTargets();
     // The deferred point lights are collected afresh by what is drawn next.
-    g_light_max = 0;
-    g_visible_light = false;
+    RestartDeferredLights();
 }
 
 void DrawSunFlare() {
@@ -1008,9 +1007,11 @@ void RenderSunGlarePass() {
         DrawSunGlare(strength);
         DrawLensOrbs(strength);
     }
-    if (GFXDETAILS >= 1) {
-        // The orbs' program writes the light image, dimmed by the orbs, as an
-        // opaque picture: added, a dark light image leaves the frame as it is.
+    // The orbs' program writes the light image, dimmed by the orbs, as an
+    // opaque picture: added, a dark light image leaves the frame as it is. A
+    // frame that drew no light into it has none to add; the image still holds
+    // the last frame that had some.
+    if (GFXDETAILS >= 1 && DeferredLightImageCurrent()) {
         glBlendFunc(GL_ONE, GL_ONE);
         ZAV_BindTextureUnit(1, gt_deferred_light);
         ZAV_BindTextureUnit(0, gTexture[kSlotOrbs]);

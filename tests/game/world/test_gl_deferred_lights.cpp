@@ -24,6 +24,7 @@
 #include "shell/shell.h"
 #include "test_support.h"
 #include "world/postprocess.h"
+#include "world/render_passes.h"
 #include "world/render_targets.h"
 #include "world/shaders.h"
 #include "world/world.h"
@@ -124,8 +125,7 @@ protected:
     static void ClearLights() {
         for (ZAV_Light& light : g_light)
             light = ZAV_Light();
-        g_light_max = 0;
-        g_visible_light = false;
+        RestartDeferredLights();
     }
 
     static void MakeScreenTargets() {
@@ -289,6 +289,48 @@ TEST_F(DeferredLightTest, CompositeOnlyAddsLight) {
         EXPECT_GT(At(after, kWidth, kWidth / 2, kHeight / 2)[0], At(before, kWidth, kWidth / 2, kHeight / 2)[0]);
         EXPECT_EQ(At(after, kWidth, 2, 2), At(before, kWidth, 2, 2));  // far from the light
     }
+}
+
+// The lights' orbs lay the light image over the frame, which only a frame
+// that drew lights into it may do: in a frame with none in view the image
+// still holds the last frame that had some.
+TEST_F(DeferredLightTest, TheOrbsAddOnlyTheLightsOfTheirOwnFrame) {
+    const int details = GFXDETAILS;
+    GFXDETAILS = 1;
+    cinematicmode = false;
+    sunvis = 0;
+    ASSERT_TRUE(AddDeferredLight(Grey(0.8f), At(0, 0, -9), 8, 1));
+    RenderLights();
+    for (const bool lightsInView : {true, false}) {
+        SCOPED_TRACE(lightsInView ? "lights in view" : "none in view");
+        if (!lightsInView) {
+            RestartDeferredLights();
+            RenderLights();
+        }
+        ASSERT_GT(LightAtCentre()[0], 20);
+        DrawWall();
+        const Pixels before = Read(textureframe);
+        // The frame's passes leave the post chain's pixel projection and blending.
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glOrtho(0, kWidth, 0, kHeight, -1, 1);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_ALPHA_TEST);
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_BLEND);
+        RenderSunGlarePass();
+        const Pixels after = Read(textureframe);
+        const int centre = At(after, kWidth, kWidth / 2, kHeight / 2)[0];
+        const int centreBefore = At(before, kWidth, kWidth / 2, kHeight / 2)[0];
+        if (lightsInView)
+            EXPECT_GT(centre, centreBefore + 20);
+        else
+            EXPECT_TRUE(after == before) << "an earlier frame's lights added again";
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    }
+    GFXDETAILS = details;
 }
 
 TEST_F(DeferredLightTest, IncompleteFramebufferLeavesTheLightsOff) {
