@@ -985,8 +985,11 @@ void RenderLightRaysPass() {
     ConventionalBlend();
 }
 
+// The lights' orbs have something to lay over the frame: this frame's lights.
+bool LightOrbsDraw() { return GFXDETAILS >= 1 && DeferredLightImageCurrent(); }
+
 // The sun glare pass draws something.
-bool SunGlareDraws() { return !cinematicmode && (sunvis > 0 || GFXDETAILS >= 1); }
+bool SunGlareDraws() { return !cinematicmode && (sunvis > 0 || LightOrbsDraw()); }
 
 // The frame overlay goes into the tone curve's pass when nothing else is
 // drawn between the two: one full-screen pass fewer, the same picture.
@@ -1009,9 +1012,9 @@ void RenderSunGlarePass() {
     }
     // The orbs' program writes the light image, dimmed by the orbs, as an
     // opaque picture: added, a dark light image leaves the frame as it is. A
-    // frame that drew no light into it has none to add; the image still holds
+    // frame that drew no light into it has none to add: the image still holds
     // the last frame that had some.
-    if (GFXDETAILS >= 1 && DeferredLightImageCurrent()) {
+    if (LightOrbsDraw()) {
         glBlendFunc(GL_ONE, GL_ONE);
         ZAV_BindTextureUnit(1, gt_deferred_light);
         ZAV_BindTextureUnit(0, gTexture[kSlotOrbs]);
