@@ -311,16 +311,13 @@ TEST_F(DeferredLightTest, TheOrbsAddOnlyTheLightsOfTheirOwnFrame) {
         DrawWall();
         const Pixels before = Read(textureframe);
         // The frame's passes leave the post chain's pixel projection and blending.
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glOrtho(0, kWidth, 0, kHeight, -1, 1);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
+        PushScreenProjection();
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_ALPHA_TEST);
         glDisable(GL_CULL_FACE);
         glEnable(GL_BLEND);
         RenderSunGlarePass();
+        PopScreenProjection();
         const Pixels after = Read(textureframe);
         const int centre = At(after, kWidth, kWidth / 2, kHeight / 2)[0];
         const int centreBefore = At(before, kWidth, kWidth / 2, kHeight / 2)[0];
