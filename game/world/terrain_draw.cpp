@@ -103,8 +103,8 @@ void ReleaseUnits(std::initializer_list<UnitTexture> units) {
     glActiveTexture(GL_TEXTURE0);
 }
 
-// One strip from a position buffer of four floats a vertex and, when given, a
-// normal buffer; both unbound afterwards.
+// Triangles of `mode` from a position buffer of four floats a vertex and,
+// when given, a normal buffer; both unbound afterwards.
 void DrawArrays(GLenum mode, unsigned int positions, unsigned int normals, int vertices) {
     glBindBuffer(GL_ARRAY_BUFFER, positions);
     glEnableClientState(GL_VERTEX_ARRAY);
@@ -120,6 +120,7 @@ void DrawArrays(GLenum mode, unsigned int positions, unsigned int normals, int v
     glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
+// One strip from the buffers, as DrawArrays reads them.
 void DrawStrip(unsigned int positions, unsigned int normals, int vertices) {
     DrawArrays(GL_TRIANGLE_STRIP, positions, normals, vertices);
 }
