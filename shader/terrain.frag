@@ -6,6 +6,9 @@
 // Detail pictures fade out with distance and are skipped beyond it. Then sun,
 // cloud shadow, one cascaded-shadow comparison, searchlight and fog.
 // A grass pixel near the camera costs 8 fetches, one far away 6.
+// A draw leaves out what its pieces cannot show: NO_SAND (all above the sand
+// line) and NO_DETAIL (all beyond the detail range); a software renderer would
+// run those blocks for every pixel otherwise.
 #include "lib/fog.glsl"
 #include "lib/sun.glsl"
 #include "lib/searchlight.glsl"
@@ -68,14 +71,18 @@ void main()
         colour = mix(colour, texture2D(RockMap, tileUv * 0.5).rgb, rock);
         normal = normalize(normal + rockNormal.xzy * (0.3 * rock));
     }
+#ifndef NO_SAND
     float sand = clamp((20.0 - worldPosition.y) / 8.0, 0.0, 1.0);
     if (sand > 0.0) {
         vec3 sandColour = texture2D(SandMap, tileUv).rgb;
+#ifndef NO_DETAIL
         if (eyeDistance < DETAIL_RANGE)
             sandColour *= mix(1.0, texture2D(SDetailMap, worldPosition.xz * detailsize * texscale).r * 2.0,
                               1.0 - eyeDistance / DETAIL_RANGE);
+#endif
         colour = mix(colour, sandColour, sand);
     }
+#endif
     if (road > 0.02) {
         vec3 dirtNormal = texture2D(DirtNMap, tileUv).xyz * 2.0 - 1.0;
         colour = mix(colour, texture2D(DirtMap, tileUv).rgb, road);
@@ -83,6 +90,7 @@ void main()
     }
     colour *= ground * 2.0;
 
+#ifndef NO_DETAIL
     if (eyeDistance < DETAIL_RANGE && mapEdge < 0.5) {
         float nearness = 1.0 - eyeDistance / DETAIL_RANGE;
         vec2 detailUv = worldPosition.xz * detailsize * texscale;
@@ -90,6 +98,7 @@ void main()
         vec3 detailNormal = texture2D(NDetailMap, detailUv).xyz * 2.0 - 1.0;
         normal = normalize(normal + detailNormal.xzy * (0.25 * nearness));
     }
+#endif
 
     vec3 light = sunLight(normal, lpos, sunpower, modyf);
     light *= cloudShadow(cShadowMap, worldPosition.xz, texscale, windxy, shadowscale);

@@ -6,8 +6,12 @@
 #include "world/shader_registry.h"
 
 #include <GL/glew.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <deque>
 #include <string>
+#include <vector>
 
 #include "gl/zav_cascadedshadow.h"
 #include "gl/zav_gl.h"
@@ -397,8 +401,10 @@ bool IsLinked(unsigned int program) {
     return linked == GL_TRUE;
 }
 
-void SetFixedUniform(const FixedUniformRow& row) {
-    const GLint location = glGetUniformLocation(*row.program, row.name);
+// Sets the row's value in `program`, which is current: the row's own program or
+// one of its builds without some blocks.
+void SetFixedUniform(const FixedUniformRow& row, unsigned int program) {
+    const GLint location = glGetUniformLocation(program, row.name);
     const float* v = row.value.values;
     switch (row.value.kind) {
     case FixedValue::Kind::Unit:
@@ -418,7 +424,120 @@ void SetFixedUniform(const FixedUniformRow& row) {
     }
 }
 
+// ---- programs built without some of their blocks -------------------------------------------
+
+const struct {
+    unsigned int block;
+    const char* macro;
+} kBlockMacros[] = {
+    {kWithoutShadow, "NO_SHADOW"},
+    {kWithoutSearchlight, "NO_SEARCHLIGHT"},
+    {kWithoutSand, "NO_SAND"},
+    {kWithoutDetail, "NO_DETAIL"},
+};
+
+// A program as built without `blocks`, with its locations in kLocations'
+// order (-1 in the rows of other programs). `program` is the base program
+// itself for no blocks, and also when the build failed (it is logged).
+struct ProgramVariant {
+    const unsigned int* base;
+    unsigned int blocks;
+    unsigned int program;
+    std::vector<int> locations;
+};
+std::deque<ProgramVariant> g_variants;  // a deque: g_located points into it
+// Whose locations each program's globals hold now, so a binder called for
+// every object of a kind does not point them again.
+std::vector<const ProgramVariant*> g_located;
+// Where LoadShaders found "shader/": the builds are made later, from there.
+std::string g_shader_folder;
+
+std::string ShaderPath(const char* path) { return g_shader_folder.empty() ? path : g_shader_folder + "/" + path; }
+
+// The macros of `blocks`, each after `before` and before `after`.
+std::string BlockMacros(unsigned int blocks, const char* before, const char* after) {
+    std::string text;
+    for (const auto& b : kBlockMacros)
+        if (blocks & b.block)
+            text = text + before + b.macro + after;
+    return text;
+}
+
+const ShaderProgramRow* ProgramRowOf(const unsigned int* program) {
+    for (const ShaderProgramRow& row : kPrograms)
+        if (row.program == program)
+            return &row;
+    return nullptr;
+}
+
+// Only programs with both stages are built without blocks; a failed build is
+// deleted and the whole program draws instead.
+unsigned int BuildWithout(const unsigned int* base, unsigned int blocks) {
+    const ShaderProgramRow* row = ProgramRowOf(base);
+    if (!row || !row->vert)
+        return *base;
+    g_compile_failed = false;
+    const std::string defines = BlockMacros(blocks, "#define ", "\n");
+    const GLuint program = ZAV_LoadFragmentVertexShader(ShaderPath(row->frag).c_str(), ShaderPath(row->vert).c_str(),
+                                                        LogCompiledShader, defines.c_str());
+    CheckProgram(program, std::string(row->vert) + " + " + row->frag + " with" + BlockMacros(blocks, " ", ""));
+    if (!IsLinked(program)) {
+        glDeleteProgram(program);
+        return *base;
+    }
+    glUseProgram(program);
+    for (const FixedUniformRow& fixed : kFixedUniforms)
+        if (fixed.program == base)
+            SetFixedUniform(fixed, program);
+    return program;
+}
+
+const ProgramVariant& VariantOf(unsigned int* base, unsigned int blocks) {
+    for (const ProgramVariant& v : g_variants)
+        if (v.base == base && v.blocks == blocks)
+            return v;
+    ProgramVariant v{base, blocks, blocks ? BuildWithout(base, blocks) : *base, {}};
+    for (const ShaderLocationRow& row : kLocations)
+        v.locations.push_back(row.program == base ? glGetUniformLocation(v.program, row.name) : -1);
+    g_variants.push_back(std::move(v));
+    return g_variants.back();
+}
+
+void DeleteVariants() {
+    for (const ProgramVariant& v : g_variants)
+        if (v.program != *v.base)
+            glDeleteProgram(v.program);
+    g_variants.clear();
+    g_located.clear();
+}
+
+// Points the program's location globals at the build `v`.
+void Locate(const ProgramVariant& v) {
+    const auto located = std::find_if(g_located.begin(), g_located.end(),
+                                      [&](const ProgramVariant* l) { return l->base == v.base; });
+    if (located != g_located.end() && *located == &v)
+        return;
+    if (located == g_located.end())
+        g_located.push_back(&v);
+    else
+        *located = &v;
+    for (size_t k = 0; k < sizeof(kLocations) / sizeof(kLocations[0]); ++k)
+        if (kLocations[k].program == v.base)
+            *kLocations[k].location = v.locations[k];
+}
+
 }  // namespace
+
+bool UseWithout(unsigned int* program, unsigned int blocks) {
+    if (!*program || !IsLinked(*program)) {
+        glUseProgram(*program);
+        return *program != 0;
+    }
+    const ProgramVariant& v = VariantOf(program, blocks);
+    glUseProgram(v.program);
+    Locate(v);
+    return true;
+}
 
 // ---- the registry's tables, for its tests -----------------------------------------------
 
@@ -466,6 +585,9 @@ unsigned int LoadFragmentShader(const char* f_frag) {
 }
 
 void LoadShaders() {
+    DeleteVariants();
+    char folder[4096];
+    g_shader_folder = getcwd(folder, sizeof(folder)) ? folder : "";
     g_shader_failed = 0;
     for (const ShaderProgramRow& row : kPrograms)
         *row.program = row.vert ? LoadVertexFragmentShader(row.vert, row.frag) : LoadFragmentShader(row.frag);
@@ -487,14 +609,16 @@ void InitShaders() {
                 glUseProgram(*current);
         }
         if (usable)
-            SetFixedUniform(row);
+            SetFixedUniform(row, *current);
     }
     glUseProgram(0);
     for (const ShaderLocationRow& row : kLocations)
         *row.location = IsLinked(*row.program) ? glGetUniformLocation(*row.program, row.name) : -1;
+    g_located.clear();  // the globals hold the whole programs' locations again
 }
 
 void RemoveShaders() {
+    DeleteVariants();
     for (const ShaderProgramRow& row : kPrograms)
         DeleteProgram(row.program);
     DeferredLightFree();

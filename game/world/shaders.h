@@ -39,7 +39,23 @@ unsigned int LoadFragmentShader(const char* f_frag);
 // Logs the compile log of one shader object, if the driver left one.
 void printShaderInfoLog(unsigned int obj, const char* sh_name);
 
-// The cloud-shadow scroll that useTerrain moves with the wind; never reset.
+// The blocks a program's source can be built without ("#ifndef NO_SHADOW" and
+// so on). A software renderer runs both sides of every branch, so a block whose
+// result is nothing in a draw still costs there unless it is compiled out.
+enum ShaderBlock : unsigned int {
+    kWithoutShadow = 1u << 0,       // NO_SHADOW: the cascaded-shadow lookup
+    kWithoutSearchlight = 1u << 1,  // NO_SEARCHLIGHT: the searchlight's light
+    kWithoutSand = 1u << 2,         // NO_SAND: the ground's sand
+    kWithoutDetail = 1u << 3,       // NO_DETAIL: the ground's near detail pictures
+};
+// Makes `*program` as built without `blocks` current, and points the program's
+// location globals at that build: made on first use with the program's fixed
+// uniforms, kept until the programs are loaded again or removed. With no
+// blocks, or for a program that cannot be built so, the program itself.
+// False when there is no program.
+bool UseWithout(unsigned int* program, unsigned int blocks);
+
+// The cloud-shadow scroll that AdvanceCloudShadows moves with the wind; never reset.
 extern float windsx, windsy;
 
 // Shadow quality 0 (off) to 4: the cascaded-shadow preset; other values change nothing.
@@ -49,7 +65,11 @@ void ZAV_SetShadowQuality(int set);
 // the caller binds its textures, draws and makes program 0 current. `matrix`
 // is an object's world matrix (16 floats, the game's row order); `shadow` 0
 // draws the object without cascaded shadows.
-void useTerrain(float shadow);
+// The ground: built without the blocks of `pieceBlocks` (those its pieces in
+// this draw cannot show) and those this frame leaves dark (shadows, searchlight).
+void useTerrain(float shadow, unsigned int pieceBlocks = 0);
+// Moves the cloud shadows on with the wind, once a frame while not paused.
+void AdvanceCloudShadows();
 void useTerrainDepth();
 void useTerrainLow(float param, float alpver);
 void useWater(float* lap, float alpha);

@@ -190,12 +190,19 @@ const float kTreeColour[3] = {0.9f, 0.9f, 1.1f};
 
 float Gate(float shadow) { return ShadowGate(g_pcf_shadow, shadow, shadowalpha); }
 
+// A draw whose shadow or searchlight power is nothing takes its program built
+// without that block: the same picture, less work on a software renderer.
+unsigned int WithoutShadowAt(float power) { return power > 0 ? 0u : kWithoutShadow; }
+unsigned int WithoutSearchlightAt(float power) { return power > 0 ? 0u : kWithoutSearchlight; }
+
 }  // namespace
 
 // ---- the ground ------------------------------------------------------------------------
 
-void useTerrain(float shadow) {
-    if (!Use(fx_terrain))
+void useTerrain(float shadow, unsigned int pieceBlocks) {
+    const float shadowPower = TerrainShadowGate(g_pcf_shadow, shadow, shadowalpha);
+    const float lightPower = SearchlightPower(player.searchlight, mnoznik, kSearchlightGround);
+    if (!UseWithout(&fx_terrain, pieceBlocks | WithoutShadowAt(shadowPower) | WithoutSearchlightAt(lightPower)))
         return;
     glUniform1f(g_shader_terrain_shadowsize, zav_cascaded_shadow.m_far);
     glUniform1f(g_shader_terrain_fog2, fogdens2);
@@ -204,13 +211,14 @@ void useTerrain(float shadow) {
              SunProfile::Ground, FogSetB(skyboxchange));
     glUniform3fv(g_shader_terrain_lpos, 1, lp);
     glUniform1f(g_shader_terrain_texturescale, terrain_tex_scale);
-    glUniform1f(g_shader_terrain_shadowpower, TerrainShadowGate(g_pcf_shadow, shadow, shadowalpha));
+    glUniform1f(g_shader_terrain_shadowpower, shadowPower);
     glUniform1f(g_shader_terrain_shadowdistfade, g_shadow_fade_range);
     SetShadowLookup(g_shader_terrain_stex, g_shader_terrain_fard);
     SetCloudShadows(g_shader_terrain_windxy, g_shader_terrain_shadowscale);
-    glUniform1f(g_shader_terrain_lightpower, SearchlightPower(player.searchlight, mnoznik, kSearchlightGround));
-    DriftCloudShadows(windsx, windsy, wind.rotx, wind.strength, g_rt, g_pause);
+    glUniform1f(g_shader_terrain_lightpower, lightPower);
 }
+
+void AdvanceCloudShadows() { DriftCloudShadows(windsx, windsy, wind.rotx, wind.strength, g_rt, g_pause); }
 
 void useTerrainDepth() { Use(fx_terraindepth); }
 
@@ -229,7 +237,8 @@ void useTerrainLow(float param, float alpver) {
 }
 
 void useWater(float* lap, float alpha) {
-    if (!Use(fx_water))
+    const float lightPower = SearchlightPower(player.searchlight, mnoznik, kSearchlightWater);
+    if (!UseWithout(&fx_water, WithoutSearchlightAt(lightPower)))
         return;
     glUniform4f(g_shader_water_viewpos, cam.x, cam.y, cam.z, 1);
     glUniform4fv(g_shader_water_lightpos, 1, lap);
@@ -241,7 +250,7 @@ void useWater(float* lap, float alpha) {
     glUniform1f(g_shader_water_shadowscale, cloudsshadowscale);
     glUniform2f(g_shader_water_windxy, windsx, windsy);
     glUniform1f(g_shader_water_alpha, alpha);
-    glUniform1f(g_shader_water_lightpower, SearchlightPower(player.searchlight, mnoznik, kSearchlightWater));
+    glUniform1f(g_shader_water_lightpower, lightPower);
 }
 
 void useFoam(float dis) {
@@ -257,7 +266,8 @@ void useFoam(float dis) {
 // ---- buildings ---------------------------------------------------------------------------
 
 void useBuilding(float* matrix, float mirror, float shadow, bool alpha_zero, bool nodetail, float roty) {
-    if (!Use(fx_building))
+    const float lightPower = SearchlightPower(player.searchlight, mnoznik, kSearchlightGround);
+    if (!UseWithout(&fx_building, WithoutShadowAt(Gate(shadow)) | WithoutSearchlightAt(lightPower)))
         return;
     SetMatrixUniform(g_shader_Building_modelview, matrix);
     glUniform3fv(g_shader_Building_lpos, 1, lp);
@@ -278,7 +288,7 @@ void useBuilding(float* matrix, float mirror, float shadow, bool alpha_zero, boo
     glUniform1f(g_shader_Building_nodetail, nodetail ? 1.0f : 0.0f);
     glUniform1f(g_shader_Building_lightatten, 1);
     glUniform1f(g_shader_Building_raindens, raindensity);
-    glUniform1f(g_shader_Building_lightpower, SearchlightPower(player.searchlight, mnoznik, kSearchlightGround));
+    glUniform1f(g_shader_Building_lightpower, lightPower);
     glUniform1f(g_shader_Building_roty, roty);
 }
 
@@ -348,7 +358,7 @@ void SetTreeModel(const TreeModelLocations& at, float winds, float alpha, float 
 
 void useTreeModel(float winds, float alpha, float second, float detailvis, float shadow, float x, float y, float z,
                   float srot, float crot, float scale) {
-    if (!Use(fx_treemodel))
+    if (!UseWithout(&fx_treemodel, WithoutShadowAt(Gate(shadow))))
         return;
     const TreeModelLocations at = {
         {g_shader_TreeModel_sunpower, g_shader_TreeModel_fogcolors, g_shader_TreeModel_fogcolors2,
@@ -365,7 +375,7 @@ void useTreeModel(float winds, float alpha, float second, float detailvis, float
 
 void useTreeBarkModel(float winds, float alpha, float second, float detailvis, float shadow, float x, float y,
                       float z, float srot, float crot, float scale) {
-    if (!Use(fx_treebarkmodel))
+    if (!UseWithout(&fx_treebarkmodel, WithoutShadowAt(Gate(shadow))))
         return;
     const TreeModelLocations at = {
         {g_shader_TreeBarkModel_sunpower, g_shader_TreeBarkModel_fogcolors, g_shader_TreeBarkModel_fogcolors2,
@@ -382,7 +392,7 @@ void useTreeBarkModel(float winds, float alpha, float second, float detailvis, f
 void useLeafs() { glUseProgram(fx_leafs); }
 
 void useGrass(float shadow) {
-    if (!Use(fx_grass))
+    if (!UseWithout(&fx_grass, WithoutShadowAt(Gate(shadow))))
         return;
     glUniform1f(g_shader_Grass_tersize, kTexScale);
     glUniform1f(g_shader_Grass_ShadowPower, Gate(shadow));
@@ -393,7 +403,7 @@ void useGrass(float shadow) {
 }
 
 void useGrass2(float winds, float shadow, float x, float z) {
-    if (!Use(fx_grass2))
+    if (!UseWithout(&fx_grass2, WithoutShadowAt(Gate(shadow))))
         return;
     glUniform1f(g_shader_Grass2_tersize, kTexScale);
     glUniform1f(g_shader_Grass2_wind, winds * 0.2f);
@@ -477,7 +487,7 @@ void useRotor(float* matrix) {
 }
 
 void useHeli(float* matrix, float mirror, float env, float shadow, float b4r, float refr) {
-    if (!Use(fx_heli))
+    if (!UseWithout(&fx_heli, WithoutShadowAt(Gate(shadow))))
         return;
     SetMatrixUniform(g_shader_heli_modelview, matrix);
     glUniform1f(g_shader_heli_rainpower, raindensity);
@@ -496,7 +506,7 @@ void useHeli(float* matrix, float mirror, float env, float shadow, float b4r, fl
 }
 
 void useCockpit(float refl, float posy, float /*shadow*/, float refr) {
-    if (!Use(fx_cockpit))
+    if (!UseWithout(&fx_cockpit, kWithoutShadow))
         return;
     glUniform4fv(g_shader_cockpit_lightpos, 1, lp);
     glUniform1f(g_shader_cockpit_fog2, fogdens2);
@@ -514,7 +524,7 @@ void useCockpit(float refl, float posy, float /*shadow*/, float refr) {
 }
 
 void useRope(float* matrix, float mirror, float shadow, float refr) {
-    if (!Use(fx_rope))
+    if (!UseWithout(&fx_rope, WithoutShadowAt(Gate(shadow))))
         return;
     glUniform1f(g_shader_rope_shadowsize, zav_cascaded_shadow.m_far);
     SetMatrixUniform(g_shader_rope_modelview, matrix);
@@ -529,7 +539,7 @@ void useRope(float* matrix, float mirror, float shadow, float refr) {
 }
 
 void useModel(float* matrix, float mirror, float env, float shadow, float b4r, float refr) {
-    if (!Use(fx_model))
+    if (!UseWithout(&fx_model, WithoutShadowAt(Gate(shadow))))
         return;
     SetMatrixUniform(g_shader_model_modelview, matrix);
     glUniform3fv(g_shader_model_lightpos, 1, lp);
@@ -551,7 +561,7 @@ void useModel(float* matrix, float mirror, float env, float shadow, float b4r, f
 }
 
 void useMan(float refl, float posy, float shadow, float refr) {
-    if (!Use(fx_man))
+    if (!UseWithout(&fx_man, WithoutShadowAt(Gate(shadow))))
         return;
     glUniform4fv(g_shader_man_lightpos, 1, lp);
     SetLight({g_shader_man_sunpower, g_shader_man_fogcolors, g_shader_man_fogcolors2,
@@ -568,7 +578,7 @@ void useMan(float refl, float posy, float shadow, float refr) {
 // ---- hangar ------------------------------------------------------------------------------
 
 void useModel(float param, float mirror, float env, float* lpas) {
-    if (!Use(fx_model))
+    if (!UseWithout(&fx_model, kWithoutShadow))
         return;
     // The hangar places its model on the GL stack; the shader wants it as a matrix.
     float modelview[16];

@@ -111,6 +111,10 @@ void PiecesInView(const std::vector<TerrainStripPiece>& pieces, std::vector<int>
 // an even vertex, so its triangles face the way they do in the whole strip.
 std::vector<TerrainStripPiece> CutTerrainStrip(const TerrainMesh& mesh,
                                                const std::vector<std::pair<int, int>>& pairCells, int columns);
+// The blocks of the ground's program (kWithoutSand, kWithoutDetail) that can
+// show nowhere on `piece` seen from `eye`: the sand where all of it lies at or
+// above the sand line, the near detail where all of it lies beyond its range.
+unsigned int TerrainPieceBlocks(const TerrainStripPiece& piece, const float eye[3]);
 // Every fourth line, for mirrors and the silhouette; flat pairs skipped
 // without limit, a neighbour off the grid counting as a different height.
 TerrainMesh BuildLowTerrainMesh();

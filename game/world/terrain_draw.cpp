@@ -35,6 +35,9 @@ const float kSeaFloorLine = -24;
 // Flat land above the sea floor still gets a pair after this many skipped ones.
 const int kMostSkipped = 10;
 const int kEdgeColumnsLow = 6, kEdgeColumnsHigh = 494;
+// As the ground's program: sand lies below this height, and the detail
+// pictures reach this far from the eye (with a unit to spare for rounding).
+const float kSandLine = 20, kDetailRange = 150 + 1;
 
 // Boot texture slots the drawers use.
 const int kSlotWaterDudv = 19, kSlotWaterNormal1 = 20, kSlotWaterNormal2 = 24, kSlotWater2 = 78;
@@ -129,12 +132,52 @@ void DrawStrip(unsigned int positions, unsigned int normals, int vertices) {
 const int kPieceColumns = 32;
 std::vector<TerrainStripPiece> g_terrain_pieces;
 
+// The view's strip pieces gathered into runs, one set of runs per set of the
+// ground program's blocks they leave out.
+struct PieceRuns {
+    std::vector<GLint> firsts;
+    std::vector<GLsizei> counts;
+    int end = -1;
+};
+
+// Neighbouring strip pieces overlap by a pair, so they join into one run.
+void AddToRuns(const TerrainStripPiece& p, PieceRuns& runs) {
+    const int end = p.first + p.count;
+    if (!runs.firsts.empty() && p.first <= runs.end) {
+        runs.end = std::max(runs.end, end);
+        runs.counts.back() = runs.end - runs.firsts.back();
+        return;
+    }
+    runs.firsts.push_back(p.first);
+    runs.counts.push_back(p.count);
+    runs.end = end;
+}
+
+void BindStripArrays(unsigned int positions, unsigned int normals) {
+    glBindBuffer(GL_ARRAY_BUFFER, positions);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(4, GL_FLOAT, 0, nullptr);
+    glBindBuffer(GL_ARRAY_BUFFER, normals);
+    glEnableClientState(GL_NORMAL_ARRAY);
+    glNormalPointer(GL_FLOAT, 0, nullptr);
+}
+
+void UnbindStripArrays() {
+    glDisableClientState(GL_NORMAL_ARRAY);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
+// Whether the pieces are those of the strip the buffers hold: a strip not
+// made by UpdateTerrain is drawn whole.
+bool PiecesCutFromStrip(int vertices) {
+    return !g_terrain_pieces.empty() && g_terrain_pieces.back().first + g_terrain_pieces.back().count == vertices;
+}
+
 // The strip as DrawStrip draws it, but only its pieces in view: the vertex
 // work of the whole map is the terrain's main cost on a software renderer.
-// Without pieces (a strip not made by UpdateTerrain) the whole strip.
 void DrawStripInView(unsigned int positions, unsigned int normals, int vertices) {
-    const int cut = g_terrain_pieces.empty() ? 0 : g_terrain_pieces.back().first + g_terrain_pieces.back().count;
-    if (cut != vertices) {
+    if (!PiecesCutFromStrip(vertices)) {
         DrawStrip(positions, normals, vertices);
         return;
     }
@@ -145,16 +188,51 @@ void DrawStripInView(unsigned int positions, unsigned int normals, int vertices)
     PiecesInView(g_terrain_pieces, firsts, counts);
     if (firsts.empty())
         return;
-    glBindBuffer(GL_ARRAY_BUFFER, positions);
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glVertexPointer(4, GL_FLOAT, 0, nullptr);
-    glBindBuffer(GL_ARRAY_BUFFER, normals);
-    glEnableClientState(GL_NORMAL_ARRAY);
-    glNormalPointer(GL_FLOAT, 0, nullptr);
+    BindStripArrays(positions, normals);
     glMultiDrawArrays(GL_TRIANGLE_STRIP, firsts.data(), counts.data(), static_cast<GLsizei>(firsts.size()));
-    glDisableClientState(GL_NORMAL_ARRAY);
-    glDisableClientState(GL_VERTEX_ARRAY);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    UnbindStripArrays();
+}
+
+// Where the view's eye stands in the world; the view turns and moves but
+// does not scale.
+void EyeInWorld(float eye[3]) {
+    float m[16];
+    glGetFloatv(GL_MODELVIEW_MATRIX, m);
+    for (int k = 0; k < 3; ++k)
+        eye[k] = -(m[4 * k] * m[12] + m[4 * k + 1] * m[13] + m[4 * k + 2] * m[14]);
+}
+
+// The ground's pieces in view, each set of runs drawn with the program built
+// without the blocks its pieces cannot show.
+void DrawGroundInView() {
+    if (!PiecesCutFromStrip(maxvbo)) {
+        useTerrain(g_shadow_power);
+        DrawStrip(vbo_vertex, vbo_normal, maxvbo);
+        return;
+    }
+    const unsigned int kBlockSets = kWithoutSand | kWithoutDetail;
+    static PieceRuns runs[kBlockSets + 1];
+    for (PieceRuns& r : runs) {
+        r.firsts.clear();
+        r.counts.clear();
+        r.end = -1;
+    }
+    float eye[3];
+    EyeInWorld(eye);
+    ZAV_Frustum view;
+    view.UpdateFrustum();
+    for (const TerrainStripPiece& p : g_terrain_pieces)
+        if (view.BoxInFrustum(p.low[0], p.low[1], p.low[2], p.high[0], p.high[1], p.high[2]))
+            AddToRuns(p, runs[TerrainPieceBlocks(p, eye)]);
+    BindStripArrays(vbo_vertex, vbo_normal);
+    for (unsigned int blocks = 0; blocks <= kBlockSets; ++blocks) {
+        if (runs[blocks].firsts.empty())
+            continue;
+        useTerrain(g_shadow_power, blocks);
+        glMultiDrawArrays(GL_TRIANGLE_STRIP, runs[blocks].firsts.data(), runs[blocks].counts.data(),
+                          static_cast<GLsizei>(runs[blocks].firsts.size()));
+    }
+    UnbindStripArrays();
 }
 
 }  // namespace
@@ -199,24 +277,29 @@ TerrainStripPiece MakePiece(const TerrainMesh& mesh, int first, int end) {
 
 TerrainMesh BuildTerrainMesh() { return BuildFullTerrainMesh(nullptr); }
 
-// Neighbouring strip pieces overlap by a pair, so they join into one run.
 void PiecesInView(const std::vector<TerrainStripPiece>& pieces, std::vector<int>& firsts, std::vector<int>& counts) {
     ZAV_Frustum view;
     view.UpdateFrustum();
-    int runEnd = -1;
-    for (const TerrainStripPiece& p : pieces) {
-        if (!view.BoxInFrustum(p.low[0], p.low[1], p.low[2], p.high[0], p.high[1], p.high[2]))
-            continue;
-        const int end = p.first + p.count;
-        if (!firsts.empty() && p.first <= runEnd) {
-            runEnd = std::max(runEnd, end);
-            counts.back() = runEnd - firsts.back();
-            continue;
-        }
-        firsts.push_back(p.first);
-        counts.push_back(p.count);
-        runEnd = end;
+    PieceRuns runs;
+    for (const TerrainStripPiece& p : pieces)
+        if (view.BoxInFrustum(p.low[0], p.low[1], p.low[2], p.high[0], p.high[1], p.high[2]))
+            AddToRuns(p, runs);
+    firsts.insert(firsts.end(), runs.firsts.begin(), runs.firsts.end());
+    counts.insert(counts.end(), runs.counts.begin(), runs.counts.end());
+}
+
+unsigned int TerrainPieceBlocks(const TerrainStripPiece& piece, const float eye[3]) {
+    unsigned int blocks = 0;
+    if (piece.low[1] >= kSandLine)
+        blocks |= kWithoutSand;
+    float nearest2 = 0;
+    for (int k = 0; k < 3; ++k) {
+        const float outside = std::max({piece.low[k] - eye[k], 0.0f, eye[k] - piece.high[k]});
+        nearest2 += outside * outside;
     }
+    if (nearest2 >= kDetailRange * kDetailRange)
+        blocks |= kWithoutDetail;
+    return blocks;
 }
 
 std::vector<TerrainStripPiece> CutTerrainStrip(const TerrainMesh& mesh,
@@ -356,10 +439,10 @@ void DrawTerrain() {
         {12, gTexture[kSlotDetail]}, {13, detailNtexture},
     };
     BindUnits(units);
-    useTerrain(g_shadow_power);
-    DrawStripInView(vbo_vertex, vbo_normal, maxvbo);
+    DrawGroundInView();
     glUseProgram(0);
     ReleaseUnits(units);
+    AdvanceCloudShadows();
 }
 
 void DrawTerrainDepth() {

@@ -457,13 +457,14 @@ void DrawTreeGroup(ZAV_Ms3d_model* model, ZAV_Ms3d_model& textured, int group, u
 void DrawTreePass(bool black, bool shadow, float shadows, int group) {
     const bool lit = !black && !shadow;
     const bool foliage = group == kFoliageGroup;
-    const TreeProgram at = ProgramFor(lit, foliage);
     if (lit) {
         const auto use = foliage ? useTreeModel : useTreeBarkModel;
         use(windparam, static_cast<float>(treelodalpha2 + 20), 1, 0, shadows, 0, 0, 0, 0, 1, 0);
     } else {
         UseBlackTreeProgram(foliage, shadow ? 0.01f : 0.07f);
     }
+    // After the binder: it points the locations at the build it made current.
+    const TreeProgram at = ProgramFor(lit, foliage);
     // The shadow pass casts only LOD models, faded at their far end alone.
     if (shadow)
         glUniform2f(at.alpha, static_cast<float>(treelodalpha2 + 20), 0);

@@ -2,7 +2,7 @@
 // unit 6 and loads split i's eye-to-shadow-map matrix into texture matrix 2 + i;
 // "far_d" holds each split's far end as a window depth (0 for splits not in use).
 // One comparison per fragment; "ShadowPower" 0 (shadows off, no array bound)
-// skips the lookup.
+// skips the lookup, and a program built with NO_SHADOW has none.
 float cascadeLit(sampler2DArrayShadow depthArray, vec4 eyePosition, vec4 farBounds, float windowDepth,
                  int splitsUsable)
 {
@@ -40,8 +40,12 @@ float shadowDistanceFade(float eyeDistance, float shadowFar, float fadeRange)
 float cascadeShadow(sampler2DArrayShadow depthArray, vec4 eyePosition, vec4 farBounds, float power,
                     float fade, int splitsUsable)
 {
+#ifdef NO_SHADOW
+    return 1.0;
+#else
     if (power <= 0.0 || fade <= 0.0)
         return 1.0;
     float lit = cascadeLit(depthArray, eyePosition, farBounds, gl_FragCoord.z, splitsUsable);
     return 1.0 - power * fade * (1.0 - lit);
+#endif
 }

@@ -1,7 +1,11 @@
 // The helicopter's searchlight is fixed-function light 1 (eye space); the
-// binders give its strength as "LightPower", 0 while it is off.
+// binders give its strength as "LightPower", 0 while it is off; a program
+// built with NO_SEARCHLIGHT has none.
 vec3 searchlight(vec3 eyePosition, vec3 eyeNormal, float lightPower)
 {
+#ifdef NO_SEARCHLIGHT
+    return vec3(0.0);
+#else
     if (lightPower <= 0.0)
         return vec3(0.0);
     vec3 toLight = gl_LightSource[1].position.xyz - eyePosition;
@@ -13,4 +17,5 @@ vec3 searchlight(vec3 eyePosition, vec3 eyeNormal, float lightPower)
     spot = pow(max(spot, 0.0), gl_LightSource[1].spotExponent);
     float diffuse = max(dot(normalize(eyeNormal), l), 0.0);
     return gl_LightSource[1].diffuse.rgb * (diffuse * spot * lightPower / (1.0 + distance2));
+#endif
 }

@@ -42,8 +42,28 @@ std::string ReadShaderSource(const char* path) {
     return std::string(bytes.begin(), bytes.end());
 }
 
-GLuint CompileShaderFile(GLenum type, const char* path) {
-    const std::string text = ReadShaderSource(path);
+// `defines` (whole "#define" lines) go after the "#version" line, which must
+// stay first; a "#line" keeps the driver's line numbers those of the file.
+// Before GLSL 3.30, "#line n" numbers the line after it n + 1; from 3.30 on, n.
+std::string WithDefines(std::string text, const std::string& defines) {
+    if (defines.empty() || text.empty())
+        return text;
+    size_t at = 0;
+    int version = 110;
+    if (text.compare(0, 8, "#version") == 0) {
+        const size_t end = text.find('\n');
+        if (end == std::string::npos)
+            return text + "\n" + defines;
+        at = end + 1;
+        version = std::atoi(text.c_str() + 8);
+    }
+    const int nextLine = at == 0 ? 1 : 2;
+    const int directive = version >= 330 ? nextLine : nextLine - 1;
+    return text.insert(at, defines + "#line " + std::to_string(directive) + "\n");
+}
+
+GLuint CompileShaderFile(GLenum type, const char* path, const std::string& defines) {
+    const std::string text = WithDefines(ReadShaderSource(path), defines);
     return CompileShader(type, text.empty() ? kMissingSource : text.c_str());
 }
 
@@ -58,9 +78,10 @@ const GLenum kArgumentOrder[] = {GL_FRAGMENT_SHADER, GL_TESS_CONTROL_SHADER, GL_
                                  GL_GEOMETRY_SHADER, GL_VERTEX_SHADER};
 
 // `stages` come in pipeline order, vertex first and fragment last.
-GLuint BuildProgram(std::vector<Stage> stages, ZAV_ShaderPreLinkCallback pre_link, ZAV_ShaderLogCallback log) {
+GLuint BuildProgram(std::vector<Stage> stages, ZAV_ShaderPreLinkCallback pre_link, ZAV_ShaderLogCallback log,
+                    const std::string& defines = std::string()) {
     for (Stage& stage : stages)
-        stage.shader = CompileShaderFile(stage.type, stage.path);
+        stage.shader = CompileShaderFile(stage.type, stage.path, defines);
     if (log)
         for (GLenum type : kArgumentOrder)
             for (const Stage& stage : stages)
@@ -90,8 +111,9 @@ unsigned int ZAV_LoadGeometryShader(const char* geometry_path, ZAV_ShaderLogCall
 }
 
 unsigned int ZAV_LoadFragmentVertexShader(const char* fragment_path, const char* vertex_path,
-                                          ZAV_ShaderLogCallback log) {
-    return BuildProgram({{GL_VERTEX_SHADER, vertex_path}, {GL_FRAGMENT_SHADER, fragment_path}}, nullptr, log);
+                                          ZAV_ShaderLogCallback log, const char* defines) {
+    return BuildProgram({{GL_VERTEX_SHADER, vertex_path}, {GL_FRAGMENT_SHADER, fragment_path}}, nullptr, log,
+                        defines ? defines : "");
 }
 
 unsigned int ZAV_LoadFragmentGeometryVertexShader(const char* fragment_path, const char* geometry_path,

@@ -3,6 +3,7 @@
 
 #include <GL/glew.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -121,6 +122,42 @@ TEST_F(ShaderTest, FragmentAndVertexProgramLinksAndDraws) {
     glClear(GL_COLOR_BUFFER_BIT);
     ZAV_CreateQuad2d(0, 0, 0, 0, 2, 2);
     EXPECT_EQ(ReadPixel(ZAV_WIN_W / 2, ZAV_WIN_H / 2), (std::array<uint8_t, 4>{0, 255, 0, 255}));
+}
+
+// Defines go under the "#version" line (or first, without one); the driver's
+// line numbers stay those of the file.
+TEST_F(ShaderTest, DefinesAreReadUnderTheVersionLineAndKeepTheFilesLineNumbers) {
+    const std::string vert = Source("pass.vert", kVertex);
+    const char* picks = "#ifdef RED\n  gl_FragColor = vec4(1.0, 0.0, 0.0, 1.0);\n#else\n"
+                        "  gl_FragColor = vec4(0.0, 1.0, 0.0, 1.0);\n#endif\n}\n";
+    const struct {
+        const char* name;
+        std::string text;
+        const char* defines;
+        std::array<uint8_t, 4> pixel;
+    } cases[] = {
+        {"versioned, defined", std::string("#version 130\nvoid main() {\n") + picks, "#define RED\n", {255, 0, 0, 255}},
+        {"versioned, none", std::string("#version 130\nvoid main() {\n") + picks, nullptr, {0, 255, 0, 255}},
+        {"no version line", std::string("void main() {\n") + picks, "#define RED\n", {255, 0, 0, 255}},
+    };
+    for (const auto& c : cases) {
+        const std::string frag = Source("pick.frag", c.text);
+        const GLuint program = Keep(ZAV_LoadFragmentVertexShader(frag.c_str(), vert.c_str(), RecordShader, c.defines));
+        ASSERT_TRUE(Linked(program)) << c.name;
+        glUseProgram(program);
+        glClear(GL_COLOR_BUFFER_BIT);
+        ZAV_CreateQuad2d(0, 0, 0, 0, 2, 2);
+        EXPECT_EQ(ReadPixel(ZAV_WIN_W / 2, ZAV_WIN_H / 2), c.pixel) << c.name;
+    }
+    // "#line" counts differently before GLSL 3.30 and from it on.
+    for (const char* version : {"#version 130\n", "#version 150 compatibility\n", "#version 330 compatibility\n"}) {
+        g_logged.clear();
+        const std::string broken =
+            Source("broken.frag", std::string(version) + "\nvoid main() { gl_FragColor = vec4(nonsense); }\n");
+        Keep(ZAV_LoadFragmentVertexShader(broken.c_str(), vert.c_str(), RecordShader, "#define A\n#define B\n"));
+        ASSERT_FALSE(g_logged.empty());
+        EXPECT_NE(g_logged[0].log.find("0:3("), std::string::npos) << version << g_logged[0].log;
+    }
 }
 
 TEST_F(ShaderTest, CompileErrorsReachTheLogCallback) {

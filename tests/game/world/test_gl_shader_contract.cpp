@@ -116,6 +116,46 @@ bool MayBeCompiledAway(unsigned int* program, const std::string& name) {
     return (program == &fx_treemodel || program == &fx_treebarkmodel) && name == "detailvis";
 }
 
+// Every build the binders ask for compiles, and the block is gone from it.
+TEST_F(ShaderContractTest, EveryBuildWithoutABlockCompilesWithoutIt) {
+    const struct {
+        unsigned int* program;
+        const char* name;
+        unsigned int blocks;
+        const char* gone;
+    } builds[] = {
+        {&fx_terrain, "terrain", kWithoutShadow, "ShadowPower"},
+        {&fx_terrain, "terrain", kWithoutSearchlight, "LightPower"},
+        {&fx_terrain, "terrain", kWithoutSand, "SandMap"},
+        {&fx_terrain, "terrain", kWithoutDetail, "NDetailMap"},
+        {&fx_terrain, "terrain", kWithoutShadow | kWithoutSearchlight | kWithoutSand | kWithoutDetail, "SDetailMap"},
+        {&fx_water, "water", kWithoutSearchlight, "LightPower"},
+        {&fx_building, "building", kWithoutShadow | kWithoutSearchlight, "LightPower"},
+        {&fx_building, "building", kWithoutShadow, "ShadowPower"},
+        {&fx_treemodel, "treemodel", kWithoutShadow, "ShadowPower"},
+        {&fx_treebarkmodel, "treebarkmodel", kWithoutShadow, "ShadowPower"},
+        {&fx_grass, "grass", kWithoutShadow, "ShadowPower"},
+        {&fx_grass2, "grass2", kWithoutShadow, "ShadowPower"},
+        {&fx_heli, "heli", kWithoutShadow, "ShadowPower"},
+        {&fx_cockpit, "cockpit", kWithoutShadow, "ShadowPower"},
+        {&fx_rope, "rope", kWithoutShadow, "ShadowPower"},
+        {&fx_model, "model", kWithoutShadow, "ShadowPower"},
+        {&fx_man, "man", kWithoutShadow, "ShadowPower"},
+    };
+    for (const auto& b : builds) {
+        SCOPED_TRACE(b.name);
+        EXPECT_GE(glGetUniformLocation(*b.program, b.gone), 0) << "the whole program has " << b.gone;
+        ASSERT_TRUE(UseWithout(b.program, b.blocks));
+        GLint build = 0;
+        glGetIntegerv(GL_CURRENT_PROGRAM, &build);
+        EXPECT_NE(static_cast<unsigned int>(build), *b.program);
+        EXPECT_TRUE(Linked(static_cast<unsigned int>(build)));
+        EXPECT_EQ(glGetUniformLocation(static_cast<unsigned int>(build), b.gone), -1) << b.gone;
+    }
+    glUseProgram(0);
+    EXPECT_EQ(g_shader_failed, 0) << Log();
+}
+
 TEST_F(ShaderContractTest, EveryCachedLocationResolves) {
     size_t count = 0;
     const ShaderLocationRow* rows = ShaderLocations(&count);
@@ -176,6 +216,8 @@ struct BinderRow {
     std::function<void()> run;
     // Evaluated just before `run`, for values that depend on state it changes.
     std::function<std::vector<Expect>()> expect;
+    // The blocks the binder's program is built without for this draw.
+    unsigned int blocks = 0;
 };
 
 Expect F(const std::string& name, std::vector<float> values) { return {name, std::move(values), false}; }
@@ -280,7 +322,12 @@ std::vector<BinderRow> SceneBinders() {
              return e;
          }},
         {"useTerrain, faint shadow", &fx_terrain, [] { useTerrain(0.005f); },
-         [] { return std::vector<Expect>{F("ShadowPower", {0})}; }},
+         [] { return std::vector<Expect>{F("texturescale", {1.5f}), F("LightPower", {SearchlightPower(true, mnoznik, kSearchlightGround)})}; },
+         kWithoutShadow},
+        {"useTerrain, pieces above the sand and beyond the detail", &fx_terrain,
+         [] { useTerrain(1, kWithoutSand | kWithoutDetail); },
+         [] { return std::vector<Expect>{F("ShadowPower", {shadowalpha}), F("lpos", Lp3())}; },
+         kWithoutSand | kWithoutDetail},
         {"useTerrainLow", &fx_terrainlow, [] { useTerrainLow(2, 0.5f); },
          [] {
              std::vector<Expect> e = {F("param", {50}), F("fog2", {8}), F("sunpower", {Sun(SunProfile::Ground)}),
@@ -352,12 +399,12 @@ std::vector<BinderRow> SceneBinders() {
         {"useGrass2", &fx_grass2, [] { useGrass2(2, 0, 5, 6); },
          [] {
              std::vector<Expect> e = {F("tersize", {0.00008f}), F("wind", {0.4f}),
-                                      F("windstrength", {0.004f * wind.strength}), F("ShadowPower", {0}),
-                                      F("texturescale", {1.5f}), F("sunpower", {Sun(SunProfile::Grass)}),
-                                      F("winds", Winds()), F("shadowscale", {1}), F("pos", {5, 6})};
-             Append(e, Shadows());
+                                      F("windstrength", {0.004f * wind.strength}), F("texturescale", {1.5f}),
+                                      F("sunpower", {Sun(SunProfile::Grass)}), F("winds", Winds()),
+                                      F("shadowscale", {1}), F("pos", {5, 6})};
              return e;
-         }},
+         },
+         kWithoutShadow},
         {"useClouds", &fx_clouds, [] { useClouds(0.8f); },
          [] {
              const float c = CloudColour(mnoznik, skyboxchange);
@@ -411,12 +458,12 @@ std::vector<BinderRow> SceneBinders() {
          [] {
              std::vector<Expect> e = {F("lightpos", Lp4()), F("fog2", {8}), F("fogscale", {FogScale(raindensity)}),
                                       F("modyf", {Modyf(mnoznik)}), F("mirror", {0.1f}),
-                                      F("glassenv", {CockpitGlassEnv(skyboxchange)}), F("ShadowPower", {0}),
-                                      F("refr", {0.4f}), F("yy", {5})};
+                                      F("glassenv", {CockpitGlassEnv(skyboxchange)}), F("refr", {0.4f}),
+                                      F("yy", {5})};
              Append(e, Fog(FogSetA(skyboxchange)));
-             Append(e, Shadows());
              return e;
-         }},
+         },
+         kWithoutShadow},
         {"useRope", &fx_rope, [] { useRope(g_matrix, 0.1f, 1, 0.4f); },
          [] {
              std::vector<Expect> e = {F("shadowsize", {123}), F("modelview", Transposed(g_matrix)), F("fog2", {8}),
@@ -461,11 +508,11 @@ std::vector<BinderRow> SceneBinders() {
                                       F("param", {0.5f}), F("sunpower", {Sun(SunProfile::Bright)}),
                                       F("fogscale", {FogScale(raindensity)}), F("modyf", {Modyf(mnoznik)}),
                                       F("mirror", {0.1f}), F("envex", {0.2f}), F("glassenv", {2}),
-                                      F("spec_o", {0.05f}), F("spec_h", {0.4f}), F("ShadowPower", {0})};
+                                      F("spec_o", {0.05f}), F("spec_h", {0.4f})};
              Append(e, Fog(FogSetA(skyboxchange)));
-             Append(e, Shadows());
              return e;
-         }},
+         },
+         kWithoutShadow},
         {"useHangar", &fx_hangar, [] { useHangar(0.2f, g_lpas, 1); },
          [] {
              std::vector<Expect> e = {F("lightpos", {7, 8, 9}), F("envex", {0.2f}), F("black", {1}),
@@ -588,26 +635,40 @@ void CheckReadBack(unsigned int program, const Expect& expect, const char* binde
             << binder << ": " << expect.name << "[" << k << "]";
 }
 
+// The program the row's binder should leave current: its own, or its build
+// without the row's blocks, which must be a program of its own.
+unsigned int ExpectedProgram(const BinderRow& row) {
+    if (!row.blocks)
+        return *row.program;
+    UseWithout(row.program, row.blocks);
+    GLint build = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &build);
+    glUseProgram(0);
+    EXPECT_NE(static_cast<unsigned int>(build), *row.program) << "the build without the blocks is a program";
+    return static_cast<unsigned int>(build);
+}
+
 void CheckBinders(const std::vector<BinderRow>& rows) {
     for (const BinderRow& row : rows) {
         SCOPED_TRACE(row.name);
         while (glGetError() != GL_NO_ERROR) {
         }
+        const unsigned int program = ExpectedProgram(row);
         const std::vector<Expect> expected = row.expect();
         row.run();
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
         GLint current = 0;
         glGetIntegerv(GL_CURRENT_PROGRAM, &current);
-        EXPECT_EQ(static_cast<unsigned int>(current), *row.program) << "the binder leaves its program current";
+        EXPECT_EQ(static_cast<unsigned int>(current), program) << "the binder leaves its program current";
         for (const Expect& expect : expected)
-            CheckReadBack(*row.program, expect, row.name);
+            CheckReadBack(program, expect, row.name);
         // Two samplers of different types on one unit, among others, fail here.
-        glValidateProgram(*row.program);
+        glValidateProgram(program);
         GLint valid = GL_FALSE;
-        glGetProgramiv(*row.program, GL_VALIDATE_STATUS, &valid);
+        glGetProgramiv(program, GL_VALIDATE_STATUS, &valid);
         if (valid != GL_TRUE) {
             char text[4096] = {};
-            glGetProgramInfoLog(*row.program, sizeof(text), nullptr, text);
+            glGetProgramInfoLog(program, sizeof(text), nullptr, text);
             ADD_FAILURE() << "does not validate: " << text;
         }
         glUseProgram(0);
@@ -620,12 +681,15 @@ TEST_F(ShaderContractTest, SceneBindersUploadWhatTheRulesGive) {
     // With shadows off every gated draw gets none.
     g_pcf_shadow = false;
     CheckBinders({{"useHeli, shadows off", &fx_heli, [] { useHeli(g_matrix, 0, 0, 1, 0, 0); },
-                   [] { return std::vector<Expect>{F("ShadowPower", {0})}; }},
+                   [] { return std::vector<Expect>{F("refr", {0})}; }, kWithoutShadow},
                   {"useTerrain, shadows off", &fx_terrain, [] { useTerrain(1); },
-                   [] { return std::vector<Expect>{F("ShadowPower", {0})}; }}});
+                   [] { return std::vector<Expect>{F("texturescale", {1.5f})}; }, kWithoutShadow}});
     player.searchlight = false;
     CheckBinders({{"useWater, searchlight off", &fx_water, [] { useWater(g_lap, 1); },
-                   [] { return std::vector<Expect>{F("LightPower", {0})}; }}});
+                   [] { return std::vector<Expect>{F("alp", {1})}; }, kWithoutSearchlight},
+                  {"useTerrain, shadows and searchlight off", &fx_terrain, [] { useTerrain(1); },
+                   [] { return std::vector<Expect>{F("texturescale", {1.5f})}; },
+                   kWithoutShadow | kWithoutSearchlight}});
 }
 
 TEST_F(ShaderContractTest, ScreenBindersUploadWhatTheRulesGive) {
@@ -633,17 +697,23 @@ TEST_F(ShaderContractTest, ScreenBindersUploadWhatTheRulesGive) {
     CheckBinders(ScreenBinders());
 }
 
-TEST_F(ShaderContractTest, TheTerrainMovesTheCloudShadowsOncePerDrawUnlessPaused) {
+// The ground sets its program once for each set of pieces; the cloud shadows
+// still move once a frame.
+TEST_F(ShaderContractTest, TheCloudShadowsMoveOnceAnAdvanceUnlessPaused) {
     SetFrameState();
     float x = windsx, y = windsy;
     useTerrain(1);
-    useTerrain(1);
+    useTerrain(1, kWithoutSand);
+    EXPECT_EQ(windsx, x);
+    EXPECT_EQ(windsy, y);
+    AdvanceCloudShadows();
+    AdvanceCloudShadows();
     DriftCloudShadows(x, y, wind.rotx, wind.strength, g_rt, false);
     DriftCloudShadows(x, y, wind.rotx, wind.strength, g_rt, false);
     EXPECT_EQ(windsx, x);
     EXPECT_EQ(windsy, y);
     g_pause = true;
-    useTerrain(1);
+    AdvanceCloudShadows();
     EXPECT_EQ(windsx, x);
     EXPECT_EQ(windsy, y);
     glUseProgram(0);

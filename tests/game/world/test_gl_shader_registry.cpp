@@ -240,6 +240,53 @@ TEST_F(ShaderRegistryTest, TheGradingsOffsetsFollowTheLastCaller) {
     EXPECT_FLOAT_EQ(texCoordOffsets[0], -2 * 2.0f / 320);
 }
 
+// The ground's fixture: without its shadow block it has no "ShadowPower", and
+// it cannot be built without its detail.
+const char kTerrainWithBlocks[] =
+    "#version 130\nuniform float ShadowPower;\nuniform float fog2;\nvoid main() {\n"
+    "#ifdef NO_SHADOW\n  gl_FragColor = vec4(fog2);\n#else\n  gl_FragColor = vec4(ShadowPower + fog2);\n#endif\n"
+    "#ifdef NO_DETAIL\n#error no build without the detail\n#endif\n}\n";
+
+unsigned int CurrentProgram() {
+    GLint current = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &current);
+    return static_cast<unsigned int>(current);
+}
+
+TEST_F(ShaderRegistryTest, BuildsWithoutBlocksAreMadeOnceAndCarryTheirOwnLocations) {
+    WriteBytes("shader/terrain.frag", kTerrainWithBlocks);
+    LoadShaders();
+    ASSERT_EQ(g_shader_failed, 0);
+    const unsigned int whole = fx_terrain;
+    const int wholePower = g_shader_terrain_shadowpower, wholeFog = g_shader_terrain_fog2;
+    ASSERT_GE(wholePower, 0);
+
+    ASSERT_TRUE(UseWithout(&fx_terrain, kWithoutShadow));
+    const unsigned int bare = CurrentProgram();
+    EXPECT_NE(bare, whole);
+    EXPECT_EQ(g_shader_terrain_shadowpower, -1) << "the build has no shadow power";
+    EXPECT_EQ(g_shader_terrain_fog2, glGetUniformLocation(bare, "fog2"));
+    UseWithout(&fx_terrain, kWithoutShadow);
+    EXPECT_EQ(CurrentProgram(), bare) << "made once";
+
+    UseWithout(&fx_terrain, 0);
+    EXPECT_EQ(CurrentProgram(), whole);
+    EXPECT_EQ(g_shader_terrain_shadowpower, wholePower);
+    EXPECT_EQ(g_shader_terrain_fog2, wholeFog);
+
+    // A build that does not compile is logged and counted; the whole program draws.
+    UseWithout(&fx_terrain, kWithoutDetail);
+    EXPECT_EQ(CurrentProgram(), whole);
+    EXPECT_EQ(g_shader_terrain_shadowpower, wholePower);
+    EXPECT_EQ(g_shader_failed, 1);
+    EXPECT_TRUE(HasLineStartingWith(LogLines(), "shader program failed: shader/terrain.vert + shader/terrain.frag with NO_DETAIL"))
+        << Log();
+
+    glUseProgram(0);
+    RemoveShaders();
+    EXPECT_FALSE(glIsProgram(bare));
+}
+
 TEST_F(ShaderRegistryTest, RemoveShadersLeavesNoProgram) {
     LoadShaders();
     std::vector<unsigned int> names;

@@ -240,6 +240,107 @@ TEST_F(TerrainDrawTest, FlatLandIsOneColourWithoutSeams) {
     EXPECT_EQ(off, 0) << "centre " << int(centre[0]) << " " << int(centre[1]) << " " << int(centre[2]);
 }
 
+// Smooth waves, a different one in each channel: every picture the ground
+// mixes shows, and neighbouring pixels stay close.
+GLuint WavesTexture() {
+    std::vector<unsigned char> texels(64 * 64 * 4);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+            for (int k = 0; k < 4; ++k) {
+                const double wave = std::sin((x * (k + 1) + y * (3 - k)) * 2 * M_PI / 64);
+                texels[static_cast<size_t>(y * 64 + x) * 4 + static_cast<size_t>(k)] =
+                    static_cast<unsigned char>(128 + 100 * wave);
+            }
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 64, 64, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+    return texture;
+}
+
+std::vector<unsigned char> ReadFrame() {
+    std::vector<unsigned char> pixels(static_cast<size_t>(kWidth) * kHeight * 4);
+    glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
+}
+
+// The whole strip with the ground's program built without `blocks`, its units
+// holding `texture` and the sand (unit 2) `sand`, as DrawTerrain's would.
+std::vector<unsigned char> WholeStripWithout(unsigned int blocks, GLuint texture, GLuint sand) {
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    for (int unit = 0; unit <= 13; ++unit) {
+        glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
+        glBindTexture(GL_TEXTURE_2D, unit == 2 ? sand : texture);
+    }
+    glActiveTexture(GL_TEXTURE0);
+    useTerrain(g_shadow_power, blocks);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_vertex);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(4, GL_FLOAT, 0, nullptr);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_normal);
+    glEnableClientState(GL_NORMAL_ARRAY);
+    glNormalPointer(GL_FLOAT, 0, nullptr);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, maxvbo);
+    glDisableClientState(GL_NORMAL_ARRAY);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glUseProgram(0);
+    return ReadFrame();
+}
+
+int PixelsApart(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b, int levels) {
+    int apart = 0;
+    for (size_t p = 0; p < a.size(); p += 4)
+        for (size_t k = 0; k < 3; ++k)
+            if (std::abs(a[p + k] - b[p + k]) > levels) {
+                ++apart;
+                break;
+            }
+    return apart;
+}
+
+// DrawTerrain draws its pieces with the ground's program built without the
+// sand above the sand line and without the detail beyond its range: the
+// picture is the whole program's. Land rising from the sea through the sand
+// line, seen from low enough that the detail shows near and not far.
+TEST_F(TerrainDrawTest, TheGroundInPiecesIsThePictureOfTheWholeProgram) {
+    const GLuint waves = WavesTexture();
+    UseTexture(waves);
+    sandtexture = SolidTexture(230, 210, 150);
+    textures_.push_back(sandtexture);
+    // The pieces run along z, one grid line long in x: looking along x, the
+    // detail's range and the sand line both cross the view.
+    FillGrid([](int i, int j) { return 0.5f * (i - 240) + 2 * std::sin(j * 0.3f); });
+    BuildMeshes();
+    LookFrom(6000, 30, 6250, 12, 20000);
+    glLoadIdentity();
+    glRotatef(12, 1, 0, 0);
+    glRotatef(90, 0, 1, 0);  // toward +x
+    glTranslatef(-6000, -30, -6250);
+    glClearColor(0, 0, 0, 1);
+    glEnable(GL_DEPTH_TEST);
+
+    const std::vector<unsigned char> whole = WholeStripWithout(0, waves, sandtexture);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    DrawTerrain();
+    const std::vector<unsigned char> pieces = ReadFrame();
+    const std::vector<unsigned char> bare = WholeStripWithout(kWithoutSand | kWithoutDetail, waves, sandtexture);
+    glDisable(GL_DEPTH_TEST);
+    glClearColor(0, 0, 0, 0);
+
+    // Where two triangles of the strip meet at one depth, the one drawn first
+    // keeps the pixel; the pieces come in another order, so a few pixels on
+    // such edges (most near the horizon) take their neighbour's filtering. A
+    // block left out where it shows would change thousands.
+    EXPECT_LT(PixelsApart(pieces, whole, 4), kWidth * kHeight / 10000);
+    EXPECT_LT(PixelsApart(pieces, whole, 1), kWidth * kHeight / 1000);
+    // The scene needs both blocks: without them it is another picture.
+    EXPECT_GT(PixelsApart(bare, whole, 8), kWidth * kHeight / 20);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 // Land at `height` seen from above, then the water and the shore foam as the
 // frame draws them: the water under the depth test, the foam flat without it
 // (with a white foam picture and noise, so any foam shows at full strength).

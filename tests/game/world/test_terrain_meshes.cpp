@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "shell/profiles.h"
+#include "world/shaders.h"
 #include "world/terrain.h"
 
 namespace {
@@ -171,6 +172,32 @@ TEST(TerrainStripPieces, NoneForAStripWithoutATriangle) {
     EXPECT_TRUE(CutTerrainStrip(mesh, {{2, 2}}, 32).empty());
     EXPECT_TRUE(CutTerrainStrip(mesh, PairCells(mesh), 0).empty());
     EXPECT_TRUE(CutTerrainStrip(TerrainMesh{}, {{2, 2}, {2, 3}}, 32).empty());
+}
+
+// What the ground's program may leave out of a piece: the sand only where all
+// of the piece lies at or above the sand line (20), the detail only where all
+// of it lies beyond the detail range (150, a unit to spare) from the eye.
+TEST(TerrainStripPieces, LeaveOutOnlyTheBlocksThatCannotShowOnThem) {
+    const TerrainStripPiece piece{0, 4, {100, 20, 100}, {200, 60, 125}};
+    TerrainStripPiece low = piece;
+    low.low[1] = 19.9f;
+    const struct {
+        const char* name;
+        const TerrainStripPiece& piece;
+        float eye[3];
+        unsigned int blocks;
+    } cases[] = {
+        {"above the sand, far", piece, {150, 40, 400}, kWithoutSand | kWithoutDetail},
+        {"reaching below the sand line", low, {150, 40, 400}, kWithoutDetail},
+        {"eye over the piece", piece, {150, 200, 110}, kWithoutSand},
+        {"eye inside the box", low, {150, 40, 110}, 0},
+        {"corner just inside the range", piece, {200 + 100, 60 + 100, 125 + 50}, kWithoutSand},
+        {"corner just beyond the range", piece, {200 + 110, 60 + 100, 125 + 50}, kWithoutSand | kWithoutDetail},
+        {"beside the piece along x only", piece, {50.5f, 40, 110}, kWithoutSand},
+        {"beside the piece along z only", piece, {150, 40, 125 + 152}, kWithoutSand | kWithoutDetail},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TerrainPieceBlocks(c.piece, c.eye), c.blocks) << c.name;
 }
 
 TEST(LowTerrainMesh, ANeighbourOffTheGridCountsAsADifferentHeight) {
