@@ -106,9 +106,9 @@ void ReleaseUnits(std::initializer_list<UnitTexture> units) {
     glActiveTexture(GL_TEXTURE0);
 }
 
-// Triangles of `mode` from a position buffer of four floats a vertex and,
-// when given, a normal buffer; both unbound afterwards.
-void DrawArrays(GLenum mode, unsigned int positions, unsigned int normals, int vertices) {
+// A position buffer of four floats a vertex and, when given, a normal buffer
+// as the vertex arrays.
+void BindStripArrays(unsigned int positions, unsigned int normals) {
     glBindBuffer(GL_ARRAY_BUFFER, positions);
     glEnableClientState(GL_VERTEX_ARRAY);
     glVertexPointer(4, GL_FLOAT, 0, nullptr);
@@ -117,10 +117,20 @@ void DrawArrays(GLenum mode, unsigned int positions, unsigned int normals, int v
         glEnableClientState(GL_NORMAL_ARRAY);
         glNormalPointer(GL_FLOAT, 0, nullptr);
     }
-    glDrawArrays(mode, 0, vertices);
+}
+
+void UnbindStripArrays() {
     glDisableClientState(GL_NORMAL_ARRAY);
     glDisableClientState(GL_VERTEX_ARRAY);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
+// Triangles of `mode` from the buffers as BindStripArrays takes them; both
+// unbound afterwards.
+void DrawArrays(GLenum mode, unsigned int positions, unsigned int normals, int vertices) {
+    BindStripArrays(positions, normals);
+    glDrawArrays(mode, 0, vertices);
+    UnbindStripArrays();
 }
 
 // One strip from the buffers, as DrawArrays reads them.
@@ -151,21 +161,6 @@ void AddToRuns(const TerrainStripPiece& p, PieceRuns& runs) {
     runs.firsts.push_back(p.first);
     runs.counts.push_back(p.count);
     runs.end = end;
-}
-
-void BindStripArrays(unsigned int positions, unsigned int normals) {
-    glBindBuffer(GL_ARRAY_BUFFER, positions);
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glVertexPointer(4, GL_FLOAT, 0, nullptr);
-    glBindBuffer(GL_ARRAY_BUFFER, normals);
-    glEnableClientState(GL_NORMAL_ARRAY);
-    glNormalPointer(GL_FLOAT, 0, nullptr);
-}
-
-void UnbindStripArrays() {
-    glDisableClientState(GL_NORMAL_ARRAY);
-    glDisableClientState(GL_VERTEX_ARRAY);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
 // Whether the pieces are those of the strip the buffers hold: a strip not
