@@ -55,7 +55,7 @@ enum ShaderBlock : unsigned int {
 // False when there is no program.
 bool UseWithout(unsigned int* program, unsigned int blocks);
 
-// The cloud-shadow scroll that AdvanceCloudShadows moves with the wind; never reset.
+// The cloud-shadow scroll that useTerrain moves with the wind; never reset.
 extern float windsx, windsy;
 
 // Shadow quality 0 (off) to 4: the cascaded-shadow preset; other values change nothing.
@@ -65,10 +65,12 @@ void ZAV_SetShadowQuality(int set);
 // the caller binds its textures, draws and makes program 0 current. `matrix`
 // is an object's world matrix (16 floats, the game's row order); `shadow` 0
 // draws the object without cascaded shadows.
-// The ground: built without the blocks of `pieceBlocks` (those its pieces in
-// this draw cannot show) and those this frame leaves dark (shadows, searchlight).
-void useTerrain(float shadow, unsigned int pieceBlocks = 0);
-// Moves the cloud shadows on with the wind, once a frame while not paused.
+void useTerrain(float shadow);  // then moves the cloud shadows on (AdvanceCloudShadows)
+// useTerrain for a set of the ground's pieces, without moving the cloud
+// shadows: the program built without `pieceBlocks` (what those pieces cannot
+// show) and without what this frame leaves dark (shadows, searchlight).
+void useTerrainPieces(float shadow, unsigned int pieceBlocks);
+// Moves the cloud shadows on with the wind while the game is not paused.
 void AdvanceCloudShadows();
 void useTerrainDepth();
 void useTerrainLow(float param, float alpver);

@@ -199,7 +199,12 @@ unsigned int WithoutSearchlightAt(float power) { return power > 0 ? 0u : kWithou
 
 // ---- the ground ------------------------------------------------------------------------
 
-void useTerrain(float shadow, unsigned int pieceBlocks) {
+void useTerrain(float shadow) {
+    useTerrainPieces(shadow, 0);
+    AdvanceCloudShadows();
+}
+
+void useTerrainPieces(float shadow, unsigned int pieceBlocks) {
     const float shadowPower = TerrainShadowGate(g_pcf_shadow, shadow, shadowalpha);
     const float lightPower = SearchlightPower(player.searchlight, mnoznik, kSearchlightGround);
     if (!UseWithout(&fx_terrain, pieceBlocks | WithoutShadowAt(shadowPower) | WithoutSearchlightAt(lightPower)))

@@ -198,7 +198,7 @@ void EyeInWorld(float eye[3]) {
 }
 
 // The ground's pieces in view, each set of runs drawn with the program built
-// without the blocks its pieces cannot show.
+// without the blocks its pieces cannot show; the cloud shadows move on once.
 void DrawGroundInView() {
     if (!PiecesCutFromStrip(maxvbo)) {
         useTerrain(g_shadow_power);
@@ -223,11 +223,12 @@ void DrawGroundInView() {
     for (unsigned int blocks = 0; blocks <= kBlockSets; ++blocks) {
         if (runs[blocks].firsts.empty())
             continue;
-        useTerrain(g_shadow_power, blocks);
+        useTerrainPieces(g_shadow_power, blocks);
         glMultiDrawArrays(GL_TRIANGLE_STRIP, runs[blocks].firsts.data(), runs[blocks].counts.data(),
                           static_cast<GLsizei>(runs[blocks].firsts.size()));
     }
     UnbindStripArrays();
+    AdvanceCloudShadows();
 }
 
 }  // namespace
@@ -437,7 +438,6 @@ void DrawTerrain() {
     DrawGroundInView();
     glUseProgram(0);
     ReleaseUnits(units);
-    AdvanceCloudShadows();
 }
 
 void DrawTerrainDepth() {

@@ -325,7 +325,7 @@ std::vector<BinderRow> SceneBinders() {
          [] { return std::vector<Expect>{F("texturescale", {1.5f}), F("LightPower", {SearchlightPower(true, mnoznik, kSearchlightGround)})}; },
          kWithoutShadow},
         {"useTerrain, pieces above the sand and beyond the detail", &fx_terrain,
-         [] { useTerrain(1, kWithoutSand | kWithoutDetail); },
+         [] { useTerrainPieces(1, kWithoutSand | kWithoutDetail); },
          [] { return std::vector<Expect>{F("ShadowPower", {shadowalpha}), F("lpos", Lp3())}; },
          kWithoutSand | kWithoutDetail},
         {"useTerrainLow", &fx_terrainlow, [] { useTerrainLow(2, 0.5f); },
@@ -697,22 +697,27 @@ TEST_F(ShaderContractTest, ScreenBindersUploadWhatTheRulesGive) {
     CheckBinders(ScreenBinders());
 }
 
-// The ground sets its program once for each set of pieces; the cloud shadows
-// still move once a frame.
-TEST_F(ShaderContractTest, TheCloudShadowsMoveOnceAnAdvanceUnlessPaused) {
+// useTerrain moves the cloud shadows on at each call; the ground's pieces set
+// their program without moving them, and the drawer moves them once.
+TEST_F(ShaderContractTest, TheTerrainMovesTheCloudShadowsOncePerDrawUnlessPaused) {
     SetFrameState();
     float x = windsx, y = windsy;
     useTerrain(1);
-    useTerrain(1, kWithoutSand);
+    useTerrain(1);
+    DriftCloudShadows(x, y, wind.rotx, wind.strength, g_rt, false);
+    DriftCloudShadows(x, y, wind.rotx, wind.strength, g_rt, false);
+    EXPECT_EQ(windsx, x);
+    EXPECT_EQ(windsy, y);
+    useTerrainPieces(1, 0);
+    useTerrainPieces(1, kWithoutSand);
     EXPECT_EQ(windsx, x);
     EXPECT_EQ(windsy, y);
     AdvanceCloudShadows();
-    AdvanceCloudShadows();
-    DriftCloudShadows(x, y, wind.rotx, wind.strength, g_rt, false);
     DriftCloudShadows(x, y, wind.rotx, wind.strength, g_rt, false);
     EXPECT_EQ(windsx, x);
     EXPECT_EQ(windsy, y);
     g_pause = true;
+    useTerrain(1);
     AdvanceCloudShadows();
     EXPECT_EQ(windsx, x);
     EXPECT_EQ(windsy, y);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "flight/wind.h"
 #include "gl/zav_gl.h"
 #include "gl_window.h"
 #include "image/zav_image.h"
@@ -28,6 +29,7 @@
 #include "solid_texture.h"
 #include "test_support.h"
 #include "world/render_targets.h"
+#include "world/shader_rules.h"
 #include "world/shaders.h"
 #include "world/terrain.h"
 #include "world/world.h"
@@ -275,7 +277,7 @@ std::vector<unsigned char> WholeStripWithout(unsigned int blocks, GLuint texture
         glBindTexture(GL_TEXTURE_2D, unit == 2 ? sand : texture);
     }
     glActiveTexture(GL_TEXTURE0);
-    useTerrain(g_shadow_power, blocks);
+    useTerrainPieces(g_shadow_power, blocks);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_vertex);
     glEnableClientState(GL_VERTEX_ARRAY);
     glVertexPointer(4, GL_FLOAT, 0, nullptr);
@@ -324,8 +326,16 @@ TEST_F(TerrainDrawTest, TheGroundInPiecesIsThePictureOfTheWholeProgram) {
 
     const std::vector<unsigned char> whole = WholeStripWithout(0, waves, sandtexture);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    const float savedStrength = wind.strength;
+    wind.strength = 10;
+    float x = windsx, y = windsy;
     DrawTerrain();
     const std::vector<unsigned char> pieces = ReadFrame();
+    // However many sets of pieces, the cloud shadows move on once a frame.
+    DriftCloudShadows(x, y, wind.rotx, wind.strength, g_rt, g_pause);
+    EXPECT_EQ(windsx, x);
+    EXPECT_EQ(windsy, y);
+    wind.strength = savedStrength;
     const std::vector<unsigned char> bare = WholeStripWithout(kWithoutSand | kWithoutDetail, waves, sandtexture);
     glDisable(GL_DEPTH_TEST);
     glClearColor(0, 0, 0, 0);
