@@ -8,9 +8,8 @@
 #include <GL/glew.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <deque>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gl/zav_cascadedshadow.h"
@@ -436,19 +435,16 @@ const struct {
     {kWithoutDetail, "NO_DETAIL"},
 };
 
-// A program as built without `blocks`, with its locations in kLocations'
-// order (-1 in the rows of other programs). `program` is the base program
-// itself for no blocks, and also when the build failed (it is logged).
+// A program as built without `blocks`, with the values its location globals
+// take while it is current. `program` is the base program itself for no
+// blocks, for a base that did not link, and when the build failed (logged).
 struct ProgramVariant {
     const unsigned int* base;
     unsigned int blocks;
     unsigned int program;
-    std::vector<int> locations;
+    std::vector<std::pair<int*, int>> locations;
 };
-std::deque<ProgramVariant> g_variants;  // a deque: g_located points into it
-// Whose locations each program's globals hold now, so a binder called for
-// every object of a kind does not point them again.
-std::vector<const ProgramVariant*> g_located;
+std::vector<ProgramVariant> g_variants;
 // Where LoadShaders found "shader/": the builds are made later, from there.
 std::string g_shader_folder;
 
@@ -496,9 +492,12 @@ const ProgramVariant& VariantOf(unsigned int* base, unsigned int blocks) {
     for (const ProgramVariant& v : g_variants)
         if (v.base == base && v.blocks == blocks)
             return v;
-    ProgramVariant v{base, blocks, blocks ? BuildWithout(base, blocks) : *base, {}};
+    const bool build = blocks && IsLinked(*base);
+    ProgramVariant v{base, blocks, build ? BuildWithout(base, blocks) : *base, {}};
+    const bool linked = IsLinked(v.program);
     for (const ShaderLocationRow& row : kLocations)
-        v.locations.push_back(row.program == base ? glGetUniformLocation(v.program, row.name) : -1);
+        if (row.program == base)
+            v.locations.emplace_back(row.location, linked ? glGetUniformLocation(v.program, row.name) : -1);
     g_variants.push_back(std::move(v));
     return g_variants.back();
 }
@@ -508,34 +507,19 @@ void DeleteVariants() {
         if (v.program != *v.base)
             glDeleteProgram(v.program);
     g_variants.clear();
-    g_located.clear();
-}
-
-// Points the program's location globals at the build `v`.
-void Locate(const ProgramVariant& v) {
-    const auto located = std::find_if(g_located.begin(), g_located.end(),
-                                      [&](const ProgramVariant* l) { return l->base == v.base; });
-    if (located != g_located.end() && *located == &v)
-        return;
-    if (located == g_located.end())
-        g_located.push_back(&v);
-    else
-        *located = &v;
-    for (size_t k = 0; k < sizeof(kLocations) / sizeof(kLocations[0]); ++k)
-        if (kLocations[k].program == v.base)
-            *kLocations[k].location = v.locations[k];
 }
 
 }  // namespace
 
 bool UseWithout(unsigned int* program, unsigned int blocks) {
-    if (!*program || !IsLinked(*program)) {
-        glUseProgram(*program);
-        return *program != 0;
+    if (!*program) {
+        glUseProgram(0);
+        return false;
     }
     const ProgramVariant& v = VariantOf(program, blocks);
     glUseProgram(v.program);
-    Locate(v);
+    for (const auto& [global, location] : v.locations)
+        *global = location;
     return true;
 }
 
@@ -614,7 +598,6 @@ void InitShaders() {
     glUseProgram(0);
     for (const ShaderLocationRow& row : kLocations)
         *row.location = IsLinked(*row.program) ? glGetUniformLocation(*row.program, row.name) : -1;
-    g_located.clear();  // the globals hold the whole programs' locations again
 }
 
 void RemoveShaders() {

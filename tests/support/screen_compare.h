@@ -23,6 +23,19 @@ namespace koravel_test {
 
 constexpr int kScreenBlock = 8;
 
+// Pixels of two RGBA read-backs of one size that differ by more than
+// `tolerance` levels in a colour channel.
+inline int PixelsApart(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int tolerance) {
+    int apart = 0;
+    for (size_t p = 0; p + 3 < a.size() && p + 3 < b.size(); p += 4)
+        for (size_t k = 0; k < 3; ++k)
+            if (std::abs(a[p + k] - b[p + k]) > tolerance) {
+                ++apart;
+                break;
+            }
+    return apart;
+}
+
 // RGB block means of a w x h RGBA read-back (rows bottom first), top row first.
 inline std::vector<uint8_t> ShrinkScreen(const std::vector<uint8_t>& rgba, int w, int h) {
     const int bw = w / kScreenBlock, bh = h / kScreenBlock;

@@ -26,6 +26,7 @@
 #include "shell/settings.h"
 #include "shell/textures.h"
 #include "shell/time_scale.h"
+#include "screen_compare.h"
 #include "solid_texture.h"
 #include "test_support.h"
 #include "world/render_targets.h"
@@ -37,6 +38,7 @@
 namespace {
 
 using koravel_test::InFolder;
+using koravel_test::PixelsApart;
 using koravel_test::SolidTexture;
 
 const int kWidth = 800, kHeight = 600;
@@ -290,17 +292,6 @@ std::vector<unsigned char> WholeStripWithout(unsigned int blocks, GLuint texture
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glUseProgram(0);
     return ReadFrame();
-}
-
-int PixelsApart(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b, int levels) {
-    int apart = 0;
-    for (size_t p = 0; p < a.size(); p += 4)
-        for (size_t k = 0; k < 3; ++k)
-            if (std::abs(a[p + k] - b[p + k]) > levels) {
-                ++apart;
-                break;
-            }
-    return apart;
 }
 
 // DrawTerrain draws its pieces with the ground's program built without the

@@ -27,6 +27,7 @@
 #include "shell/settings.h"
 #include "shell/textures.h"
 #include "shell/time_scale.h"
+#include "screen_compare.h"
 #include "solid_texture.h"
 #include "test_support.h"
 #include "world/grass_internal.h"
@@ -324,17 +325,6 @@ TEST_F(TreesDrawTest, CrossFadingLevelsCoverTheTreeOnceBetweenThem) {
     koravel_test::ResetMs3dModule(false);
 }
 
-// Pixels where two pictures differ by more than `tolerance` in a channel.
-int Differing(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b, int tolerance) {
-    int n = 0;
-    for (size_t p = 0; p < a.size(); p += 4)
-        for (size_t k = 0; k < 3; ++k)
-            if (std::abs(a[p + k] - b[p + k]) > tolerance) {
-                ++n;
-                break;
-            }
-    return n;
-}
 
 // The generated map 1 atlas, loaded as the level start loads it; 0 without one.
 unsigned int LoadGeneratedAtlas() {
@@ -430,7 +420,7 @@ void ExpectTrimmingKeepsThePicture(unsigned int trees, const TreeView& v, float 
     const std::vector<unsigned char> trimmed = Screen();
 
     EXPECT_GT(drawn, 500);
-    EXPECT_LE(Differing(whole, trimmed, 3), drawn / 500);
+    EXPECT_LE(koravel_test::PixelsApart(whole, trimmed, 3), drawn / 500);
     if (wholeWork >= 0)
         EXPECT_LT(trimmedWork, wholeWork) << "the trimmed quads should leave out the clear atlas around the trees";
     treesdecal = white;
