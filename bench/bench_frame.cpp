@@ -45,6 +45,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <numeric>
 #include <vector>
 
 #include "core/zav.h"
@@ -87,6 +88,7 @@ double Percentile(std::vector<double> v, double p) {
     return v[lo] + (v[hi] - v[lo]) * (at - static_cast<double>(lo));
 }
 double Median(const std::vector<double>& v) { return Percentile(v, 0.5); }
+double Sum(const std::vector<double>& v) { return std::accumulate(v.begin(), v.end(), 0.0); }
 
 // ---- Bullet's own allocations, counted --------------------------------------------------
 
@@ -449,21 +451,26 @@ void ReportFrames(const std::vector<double>& frames, double floorMs, const char*
                 leg.second.size(), Median(leg.second), Percentile(leg.second, 0.95));
 }
 
-void ReportPasses(double hookedFrameMedian) {
-    fprintf(g_out, "\npasses (glFinish around each; frames with the hook: median %.1f ms)\n", hookedFrameMedian);
+// Medians show a pass's usual cost; the means, over every hooked frame (a frame
+// that skips a pass counts 0), add up, so the frame's remainder is read from them.
+void ReportPasses(const std::vector<double>& hooked) {
+    const double frames = static_cast<double>(hooked.size());
+    fprintf(g_out, "\npasses (glFinish around each; frames with the hook: median %.1f ms, mean %.1f ms)\n", Median(hooked),
+            Sum(hooked) / frames);
     double sum = 0;
     for (const std::string& name : g_passes.order) {
         const std::vector<double>& v = g_passes.ms[name];
-        const double median = Median(v);
+        const double mean = Sum(v) / frames;
         const int depth = g_passes.depth.at(name);
         if (depth == 0)
-            sum += median;
+            sum += mean;
         const std::string shown = std::string(static_cast<size_t>(2 * depth), ' ') + name;
-        fprintf(g_out, "  %-24s median %7.2f ms  95th %7.2f ms\n", shown.c_str(), median, Percentile(v, 0.95));
+        fprintf(g_out, "  %-24s median %7.2f ms  95th %7.2f ms  mean %7.2f ms\n", shown.c_str(), Median(v),
+                Percentile(v, 0.95), mean);
     }
-    fprintf(g_out, "  %-24s median %7.2f ms\n", "sum of the passes", sum);
-    fprintf(g_out, "  %-24s        %7.2f ms  (simulation, shadow map, refreshes, HUD, present)\n", "rest of the frame",
-           hookedFrameMedian - sum);
+    fprintf(g_out, "  %-24s                                 mean %7.2f ms\n", "sum of the passes", sum);
+    fprintf(g_out, "  %-24s                                 mean %7.2f ms  (outside every timed pass)\n",
+            "rest of the frame", Sum(hooked) / frames - sum);
 }
 
 void ReportMemory(const Memory& m, const TextureTally& textures) {
@@ -565,7 +572,7 @@ int main(int argc, char** argv) {
 
     ReportFrames(frames, Median(floor), threads);
     if (!hooked.empty())
-        ReportPasses(Median(hooked));
+        ReportPasses(hooked);
     ReportMemory(memory, textures);
     fprintf(g_out, "\nmachine: %ld processors online; the load average when done: ", sysconf(_SC_NPROCESSORS_ONLN));
     double load[3] = {0, 0, 0};

@@ -3,7 +3,10 @@
 // exposure and the scene's average luminance ("exposure", "avgLuminance"),
 // and the curve is normalised so that white stays white: the frame arrives
 // already in display range, and only its highlights want a soft shoulder, not
-// a lift of every shadow towards grey.
+// a lift of every shadow towards grey. Built whole, it grades the frame first,
+// for a frame whose grading pass would be followed by nothing else before
+// this one; NO_GRADING leaves that to the grading's own pass.
+#include "lib/grading.glsl"
 uniform sampler2D sceneTextureSampler;
 uniform float whitePoint;
 uniform float exposure;
@@ -23,6 +26,10 @@ void main()
 {
     vec2 uv = gl_TexCoord[0].st;
     vec4 c = texture2D(sceneTextureSampler, uv);
+#ifndef NO_GRADING
+    // Held within 0..1 as the graded frame's own picture would hold it.
+    c.rgb = clamp(gradedColour(sceneTextureSampler, uv, c.rgb), 0.0, 1.0);
+#endif
     if (overlayOn > 0.5) {
         // The overlay's picture runs top down.
         vec4 o = texture2D(frameOverlay, vec2(uv.x, 1.0 - uv.y));

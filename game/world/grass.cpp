@@ -3,6 +3,9 @@
 // changes.
 #include <GL/glew.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "core/zav.h"
 #include "shell/camera.h"
 #include "shell/loading.h"
@@ -101,18 +104,31 @@ void Upload(unsigned int buffer, const std::vector<float>& data) {
 
 }  // namespace
 
+// The blades are opaque where drawn, so their order changes no pixel; laid
+// nearest first, the blades behind fail the depth test before they are shaded.
+std::vector<GrassCell> GrassCellsNearestFirst(const GrassWindow& window, float camX, float camZ) {
+    std::vector<GrassCell> cells;
+    for (int j = window.z0; j < window.z1; ++j)
+        for (int i = window.x0; i < window.x1; ++i)
+            if (pole[i][j].jest && pole[i][j].maxgrass > 0)
+                cells.push_back({i, j});
+    const float cx = camX / TERRAIN_CELL_SIZE, cz = camZ / TERRAIN_CELL_SIZE;
+    auto away = [cx, cz](const GrassCell& c) {
+        const float dx = static_cast<float>(c.i) + 0.5f - cx, dz = static_cast<float>(c.j) + 0.5f - cz;
+        return dx * dx + dz * dz;
+    };
+    std::stable_sort(cells.begin(), cells.end(),
+                     [&away](const GrassCell& a, const GrassCell& b) { return away(a) < away(b); });
+    return cells;
+}
+
 void BuildGrassSets(GrassSets& sets) {
     sets.nearVertices.clear();
     sets.nearSizes.clear();
     sets.farVertices.clear();
     sets.farTexcoords.clear();
-    const GrassWindow window = GrassWindowAround(cam.x, cam.z);
-    for (int j = window.z0; j < window.z1; ++j)
-        for (int i = window.x0; i < window.x1; ++i) {
-            const poletko& cell = pole[i][j];
-            if (cell.jest && cell.maxgrass > 0)
-                AddBlades(i, j, cell.odl < kNearCell, sets);
-        }
+    for (const GrassCell& c : GrassCellsNearestFirst(GrassWindowAround(cam.x, cam.z), cam.x, cam.z))
+        AddBlades(c.i, c.j, pole[c.i][c.j].odl < kNearCell, sets);
 }
 
 void UpdateGrass() {

@@ -9,6 +9,12 @@ struct GrassWindow {
 };
 GrassWindow GrassWindowAround(float camX, float camZ);
 
+// The window's cells that carry grass, the nearest to the camera first.
+struct GrassCell {
+    int i, j;
+};
+std::vector<GrassCell> GrassCellsNearestFirst(const GrassWindow& window, float camX, float camZ);
+
 // The two blade sets: near (x, y, z, +-t or u; size) and far (x, y, z;
 // u, v, world x, world z), three vertices per blade.
 struct GrassSets {

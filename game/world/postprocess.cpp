@@ -79,6 +79,9 @@ float AdvanceTvClock(float clock, float rt) {
 
 namespace {
 
+const int kGradingMask = 135;  // "gfx/mcircle.png": where the grading softens the picture
+const float kGradingDesat = 0.2f;
+
 void Attach(unsigned int texture) {
     glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D, texture, 0);
 }
@@ -202,13 +205,13 @@ void MotionBlurBody() {
 }
 
 void ColourGrading() {
-    TwoImagePass(textureframe, gTexture[135], [] { useDof(0.2f); });
+    TwoImagePass(textureframe, gTexture[kGradingMask], [] { useDof(kGradingDesat); });
 }
 
 void CinematicLook() {
     Attach(texturebloom);
     glClear(GL_COLOR_BUFFER_BIT);
-    BindPair(textureframe, gTexture[135]);
+    BindPair(textureframe, gTexture[kGradingMask]);
     useDof(0.3f);
     FullQuad(-1);
     EndPair();
@@ -257,8 +260,10 @@ void PP_AfterEffects() {
         ColourGrading();
 }
 
+bool SsaoLaidOn() { return ssao_enabled && GFXDETAILS >= 2; }
+
 void PP_SSAO() {
-    if (!ssao_enabled || GFXDETAILS < 2)
+    if (!SsaoLaidOn())
         return;
     if (ssao_debug) {
         FullQuad(Tex(ssao_texture));
@@ -340,6 +345,17 @@ void PP_ToneMapping() {
 
 void PP_ToneMappingUnderOverlay(unsigned int overlay) {
     TwoImagePass(textureframe, overlay, [] { useTone(true); });
+    KeepMeteredRows();
+}
+
+void PP_GradingAndToneMappingUnderOverlay(unsigned int overlay) {
+    glActiveTexture(GL_TEXTURE2);
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, gTexture[kGradingMask]);
+    TwoImagePass(textureframe, overlay, [] { useGradingAndTone(kGradingDesat); });
+    glActiveTexture(GL_TEXTURE2);
+    glDisable(GL_TEXTURE_2D);
+    glActiveTexture(GL_TEXTURE0);
     KeepMeteredRows();
 }
 

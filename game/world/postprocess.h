@@ -52,6 +52,12 @@ void PP_ToneMapping();
 // The tone curve with the frame overlay `overlay` laid over the frame first,
 // in the same pass: for frames where nothing is drawn between the two.
 void PP_ToneMappingUnderOverlay(unsigned int overlay);
+// PP_ToneMappingUnderOverlay with the colour grading (outside the cinematic
+// look) made in the same pass, before the overlay: for frames where nothing is
+// drawn between the grading and the tone curve.
+void PP_GradingAndToneMappingUnderOverlay(unsigned int overlay);
+// The ambient occlusion is laid over the frame.
+bool SsaoLaidOn();
 void PP_Dof();
 void PP_RainGlass();  // leaves the rain-on-glass picture in backgroundtexture
 

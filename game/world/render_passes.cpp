@@ -954,6 +954,29 @@ void RenderMainScenePass() {
     DrawLeavesAndMarkers();
 }
 
+// The lights' orbs have something to lay over the frame: this frame's lights.
+bool LightOrbsDraw() { return GFXDETAILS >= 1 && DeferredLightImageCurrent(); }
+
+// The sun glare pass draws something.
+bool SunGlareDraws() { return !cinematicmode && (sunvis > 0 || LightOrbsDraw()); }
+
+// The frame overlay goes into the tone curve's pass when nothing else is
+// drawn between the two: one full-screen pass fewer, the same picture.
+bool OverlayWithToneCurve() { return !cinematicmode && !SunGlareDraws() && !PilotOnFoot(); }
+
+// The light rays pass draws something.
+bool LightRaysDraw() { return GFXDETAILS >= 2 && raysvis > 0; }
+
+// The colour grading goes into the tone curve's pass too when nothing else is
+// drawn between them: no ambient occlusion laid on, no bloom, no light rays,
+// and the overlay goes there (no cinematic look, glare or bars).
+bool GradingWithToneCurve() { return OverlayWithToneCurve() && !SsaoLaidOn() && !showbloom && !LightRaysDraw(); }
+
+namespace {
+// This frame's colour grading is made in the tone curve's pass.
+bool g_grading_with_tone_curve = false;
+}  // namespace
+
 void RenderPostProcessingPass() {
     BlendAndAlphaTest(false);
     glLoadIdentity();
@@ -966,14 +989,16 @@ void RenderPostProcessingPass() {
     RunFramePart("depth smoothing", PP_GAA);
     RunFramePart("smoothing", PP_AA);
     RunFramePart("brightness read-back", PP_HDR);
-    RunFramePart("colour grading", PP_AfterEffects);
+    g_grading_with_tone_curve = GradingWithToneCurve();
+    if (!g_grading_with_tone_curve)
+        RunFramePart("colour grading", PP_AfterEffects);
     RunFramePart("ambient occlusion laid on", PP_SSAO);
     BlendAndAlphaTest(true);
     RunFramePart("bloom", PP_MaxBloom);
 }
 
 void RenderLightRaysPass() {
-    if (GFXDETAILS < 2 || !(raysvis > 0))
+    if (!LightRaysDraw())
         return;
     glBlendFunc(GL_ONE_MINUS_SRC_COLOR, GL_ONE);
     ZAV_BindTextureUnit(1, texturez);
@@ -984,16 +1009,6 @@ void RenderLightRaysPass() {
     ZAV_TexturingOff({1});
     ConventionalBlend();
 }
-
-// The lights' orbs have something to lay over the frame: this frame's lights.
-bool LightOrbsDraw() { return GFXDETAILS >= 1 && DeferredLightImageCurrent(); }
-
-// The sun glare pass draws something.
-bool SunGlareDraws() { return !cinematicmode && (sunvis > 0 || LightOrbsDraw()); }
-
-// The frame overlay goes into the tone curve's pass when nothing else is
-// drawn between the two: one full-screen pass fewer, the same picture.
-bool OverlayWithToneCurve() { return !cinematicmode && !SunGlareDraws() && !PilotOnFoot(); }
 
 void RenderFrameOverlayPass() {
     if (OverlayWithToneCurve())
@@ -1039,7 +1054,9 @@ void RenderCinematicBarsPass() {
 void RenderToneMappingPass() {
     if (PilotOnFoot())
         PP_MotionBlur2();
-    if (OverlayWithToneCurve())
+    if (g_grading_with_tone_curve)
+        RunFramePart("tone curve", [] { PP_GradingAndToneMappingUnderOverlay(gTexture[kSlotFrame]); });
+    else if (OverlayWithToneCurve())
         RunFramePart("tone curve", [] { PP_ToneMappingUnderOverlay(gTexture[kSlotFrame]); });
     else
         RunFramePart("tone curve", PP_ToneMapping);

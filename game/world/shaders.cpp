@@ -199,6 +199,7 @@ const FixedUniformRow kFixedUniforms[] = {
     {&fx_motion, "power", Float(0.5f)},
     {&fx_tone, "sceneTextureSampler", Unit(0)},
     {&fx_tone, "frameOverlay", Unit(1)},
+    {&fx_tone, "mcircle", Unit(2)},
     {&fx_tone, "whitePoint", Float(3)},
     {&fx_tone, "exposure", Float(1.5f)},
     {&fx_toglow, "dtexture", Unit(0)},
@@ -433,6 +434,7 @@ const struct {
     {kWithoutSearchlight, "NO_SEARCHLIGHT"},
     {kWithoutSand, "NO_SAND"},
     {kWithoutDetail, "NO_DETAIL"},
+    {kWithoutGrading, "NO_GRADING"},
 };
 
 // A program as built without `blocks`, with the values its location globals

@@ -47,6 +47,7 @@ enum ShaderBlock : unsigned int {
     kWithoutSearchlight = 1u << 1,  // NO_SEARCHLIGHT: the searchlight's light
     kWithoutSand = 1u << 2,         // NO_SAND: the ground's sand
     kWithoutDetail = 1u << 3,       // NO_DETAIL: the ground's near detail pictures
+    kWithoutGrading = 1u << 4,      // NO_GRADING: the tone curve's colour grading
 };
 // Makes `*program` as built without `blocks` current, and points the program's
 // location globals at that build: made on first use with the program's fixed
@@ -122,6 +123,9 @@ void useSSAO();
 void useCombination();
 // withOverlay: the frame overlay bound on unit 1 is laid over the picture first.
 void useTone(bool withOverlay = false);
+// The tone curve over the overlay with the colour grading of useDof(desat)
+// before both, in one pass; the grading's circle mask is bound on unit 2.
+void useGradingAndTone(float desat);
 void useToglow(float power);
 void useBlur0(float dis1, float alp);
 void useBlur1(float dis1, float alpha);

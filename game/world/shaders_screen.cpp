@@ -90,11 +90,49 @@ void useSSAO() { glUseProgram(fx_ssao); }
 
 void useCombination() { glUseProgram(fx_combination); }
 
-void useTone(bool withOverlay) {
-    if (!Use(fx_tone))
-        return;
+namespace {
+
+// Where a program keeps the colour grading's values.
+struct GradingLocations {
+    int con, col, saturation, postcol, brt, toffset;
+};
+
+// The grading's offset grid, kept in texCoordOffsets.
+void FillGradingGrid() { FillOffsetGrid(texCoordOffsets, DofGridStep(skyboxchange), scwidth, scheight); }
+
+// The grading's values for the current program, with the grid FillGradingGrid
+// made; desat weakens the saturation.
+void SetGrading(float desat, const GradingLocations& at) {
+    glUniform1f(at.con, DofContrast(ef_con, mnoznik));
+    float colour[3];
+    DofColour(ef_con, mnoznik, col_r, col_g, col_b, colour);
+    glUniform3fv(at.col, 1, colour);
+    glUniform1f(at.saturation, DofSaturation(desat, hdrbrightness));
+    glUniform3fv(at.postcol, 1, postprocesscolorize);
+    glUniform1f(at.brt, hdrbrightness);
+    SetOffsets(at.toffset);
+}
+
+void SetToneCurve(bool withOverlay) {
     glUniform1f(g_shader_tone_avgluminance, avgluminance);
     glUniform1f(g_shader_tone_overlayon, withOverlay ? 1.0f : 0.0f);
+}
+
+}  // namespace
+
+void useTone(bool withOverlay) {
+    if (!UseWithout(&fx_tone, kWithoutGrading))
+        return;
+    SetToneCurve(withOverlay);
+}
+
+void useGradingAndTone(float desat) {
+    FillGradingGrid();
+    if (!UseWithout(&fx_tone, 0))
+        return;
+    SetToneCurve(true);
+    SetGrading(desat, {g_shader_tone_con, g_shader_tone_col, g_shader_tone_saturation, g_shader_tone_postcol,
+                       g_shader_tone_brt, g_shader_tone_toffset});
 }
 
 void useToglow(float power) {
@@ -137,17 +175,11 @@ void useSSBlur2(float dis1) {
 }
 
 void useDof(float desat) {
-    FillOffsetGrid(texCoordOffsets, DofGridStep(skyboxchange), scwidth, scheight);
+    FillGradingGrid();
     if (!Use(fx_dof))
         return;
-    glUniform1f(g_shader_dof_con, DofContrast(ef_con, mnoznik));
-    float colour[3];
-    DofColour(ef_con, mnoznik, col_r, col_g, col_b, colour);
-    glUniform3fv(g_shader_dof_col, 1, colour);
-    glUniform1f(g_shader_dof_saturation, DofSaturation(desat, hdrbrightness));
-    glUniform3fv(g_shader_dof_postcol, 1, postprocesscolorize);
-    glUniform1f(g_shader_dof_brt, hdrbrightness);
-    SetOffsets(g_shader_dof_toffset);
+    SetGrading(desat, {g_shader_dof_con, g_shader_dof_col, g_shader_dof_saturation, g_shader_dof_postcol,
+                       g_shader_dof_brt, g_shader_dof_toffset});
 }
 
 void useDepth(float dis1) {

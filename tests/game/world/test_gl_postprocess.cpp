@@ -417,7 +417,8 @@ TEST_F(PostProcessTest, BloomsFewerWideStepsGiveTheFiveStepGlow) {
 // The frame overlay laid in the tone curve's pass must give what blending it
 // over the frame first gives. Its alpha runs down its picture and its colour
 // across, so a flipped or a missed overlay shows.
-TEST_F(PostProcessTest, OverlayInTheToneCurvesPassAsBlendedBeforeIt) {
+// A frame overlay whose alpha runs down its picture and its colour across.
+GLuint MakeOverlay() {
     const int side = 16;
     std::vector<uint8_t> texels;
     for (int row = 0; row < side; ++row)
@@ -432,6 +433,11 @@ TEST_F(PostProcessTest, OverlayInTheToneCurvesPassAsBlendedBeforeIt) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, side, side, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+    return overlay;
+}
+
+TEST_F(PostProcessTest, OverlayInTheToneCurvesPassAsBlendedBeforeIt) {
+    GLuint overlay = MakeOverlay();
 
     // The overlay blended on by its own quad (its picture top down), then the curve.
     Fill(textureframe, Pattern);
@@ -451,6 +457,40 @@ TEST_F(PostProcessTest, OverlayInTheToneCurvesPassAsBlendedBeforeIt) {
     const Pixels onePass = Read(textureframe);
     glDeleteTextures(1, &overlay);
     EXPECT_LE(LargestDifference(onePass, twoPasses), 2);
+}
+
+// The grading made in the tone curve's pass must give what its own pass and
+// then the curve give: the same soft taps and mask, and the graded colours
+// held within 0..1 as the frame between the passes holds them (the bars'
+// white, raised by the contrast and the sun's colour, goes past 1).
+TEST_F(PostProcessTest, GradingInTheToneCurvesPassAsInAPassOfItsOwn) {
+    glDeleteTextures(1, &gTexture[kCircleSlot]);
+    gTexture[kCircleSlot] = koravel_test::SolidTexture(96, 96, 96);
+    GLuint overlay = MakeOverlay();
+    for (GLuint screenImage : {textureframe, backgroundtexture}) {
+        glBindTexture(GL_TEXTURE_2D, screenImage);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    }
+
+    Fill(textureframe, Pattern);
+    PP_AfterEffects();
+    PP_ToneMappingUnderOverlay(overlay);
+    const Pixels twoPasses = Read(textureframe);
+
+    EnterChainState();
+    Fill(textureframe, Pattern);
+    PP_GradingAndToneMappingUnderOverlay(overlay);
+    ExpectChainState("PP_GradingAndToneMappingUnderOverlay");
+    const Pixels onePass = Read(textureframe);
+
+    EnterChainState();
+    Fill(textureframe, Pattern);
+    PP_ToneMappingUnderOverlay(overlay);
+    const Pixels ungraded = Read(textureframe);
+    glDeleteTextures(1, &overlay);
+    EXPECT_LE(LargestDifference(onePass, twoPasses), 2);
+    EXPECT_GT(LargestDifference(onePass, ungraded), 10) << "the grading shows";
 }
 
 TEST_F(PostProcessTest, BloomOffLeavesTheFrame) {

@@ -141,6 +141,7 @@ TEST_F(ShaderContractTest, EveryBuildWithoutABlockCompilesWithoutIt) {
         {&fx_rope, "rope", kWithoutShadow, "ShadowPower"},
         {&fx_model, "model", kWithoutShadow, "ShadowPower"},
         {&fx_man, "man", kWithoutShadow, "ShadowPower"},
+        {&fx_tone, "tone", kWithoutGrading, "mcircle"},
     };
     for (const auto& b : builds) {
         SCOPED_TRACE(b.name);
@@ -539,6 +540,17 @@ std::vector<Expect> OffsetGrid(float step) {
 
 std::vector<float> Floats16(const dMatrix& m) { return std::vector<float>(&m[0][0], &m[0][0] + 16); }
 
+// The colour grading's values for `desat`.
+std::vector<Expect> Grading(float desat) {
+    float colour[3];
+    DofColour(ef_con, mnoznik, col_r, col_g, col_b, colour);
+    std::vector<Expect> e = {F("con", {DofContrast(ef_con, mnoznik)}), F("col", {colour[0], colour[1], colour[2]}),
+                             F("saturation", {DofSaturation(desat, hdrbrightness)}),
+                             F("postcol", {0.1f, 0.2f, 0.3f}), F("brt", {1.2f})};
+    Append(e, OffsetGrid(DofGridStep(skyboxchange)));
+    return e;
+}
+
 std::vector<BinderRow> ScreenBinders() {
     const auto none = [] { return std::vector<Expect>{}; };
     return {
@@ -548,9 +560,15 @@ std::vector<BinderRow> ScreenBinders() {
         {"useMenubutton", &fx_menubutton, [] { useMenubutton(); }, none},
         {"useAlphamap", &fx_alphamap, [] { useAlphamap(); }, none},
         {"useTone", &fx_tone, [] { useTone(); },
-         [] { return std::vector<Expect>{F("avgLuminance", {0.5f}), F("overlayOn", {0.0f})}; }},
+         [] { return std::vector<Expect>{F("avgLuminance", {0.5f}), F("overlayOn", {0.0f})}; }, kWithoutGrading},
         {"useTone over the overlay", &fx_tone, [] { useTone(true); },
-         [] { return std::vector<Expect>{F("avgLuminance", {0.5f}), F("overlayOn", {1.0f})}; }},
+         [] { return std::vector<Expect>{F("avgLuminance", {0.5f}), F("overlayOn", {1.0f})}; }, kWithoutGrading},
+        {"useGradingAndTone", &fx_tone, [] { useGradingAndTone(0.8f); },
+         [] {
+             std::vector<Expect> e = {F("avgLuminance", {0.5f}), F("overlayOn", {1.0f})};
+             Append(e, Grading(0.8f));
+             return e;
+         }},
         {"useToglow", &fx_toglow, [] { useToglow(1.3f); },
          [] { return std::vector<Expect>{F("strength", {1.3f})}; }},
         {"useBlur0", &fx_blur0, [] { useBlur0(512, 0.5f); },
@@ -577,17 +595,7 @@ std::vector<BinderRow> ScreenBinders() {
              Append(e, OffsetGrid(2));
              return e;
          }},
-        {"useDof", &fx_dof, [] { useDof(0.8f); },
-         [] {
-             float colour[3];
-             DofColour(ef_con, mnoznik, col_r, col_g, col_b, colour);
-             std::vector<Expect> e = {F("con", {DofContrast(ef_con, mnoznik)}),
-                                      F("col", {colour[0], colour[1], colour[2]}),
-                                      F("saturation", {DofSaturation(0.8f, hdrbrightness)}),
-                                      F("postcol", {0.1f, 0.2f, 0.3f}), F("brt", {1.2f})};
-             Append(e, OffsetGrid(DofGridStep(skyboxchange)));
-             return e;
-         }},
+        {"useDof", &fx_dof, [] { useDof(0.8f); }, [] { return Grading(0.8f); }},
         {"useDepth", &fx_depth, [] { useDepth(0.4f); }, [] { return std::vector<Expect>{F("alpha", {0.4f})}; }},
         {"useFinal", &fx_final, [] { useFinal(kWidth, kHeight); },
          [] { return std::vector<Expect>{F("rt_wh", {kWidth, kHeight})}; }},

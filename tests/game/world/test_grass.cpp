@@ -2,6 +2,7 @@
 // camera, the near and far split and the blades left out on low ground.
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "core/zav.h"
@@ -77,6 +78,29 @@ TEST_F(GrassTest, CellsUnder40FeedTheNearSetTheRestTheFarSet) {
     EXPECT_EQ(FarBlades(sets), 2000);
     EXPECT_EQ(sets.nearVertices.size(), 300u * 12);
     EXPECT_EQ(sets.farTexcoords.size(), 2000u * 12);
+}
+
+// Nearest first, so that the blades behind fail the depth test unshaded; the
+// camera stands off the centre of cell (250, 250), nearer its +x side.
+TEST_F(GrassTest, CellsComeNearestToTheCameraFirst) {
+    cam.x = 250.8f * TERRAIN_CELL_SIZE;
+    cam.z = 250.5f * TERRAIN_CELL_SIZE;
+    for (const auto& c : {std::pair{247, 247}, std::pair{252, 250}, std::pair{249, 250}, std::pair{250, 250},
+                          std::pair{251, 250}, std::pair{250, 252}})
+        Grow(c.first, c.second, 10, 10);
+    pole[249][251].maxgrass = 10;  // blades, but the cell is hidden: left out
+    const std::vector<std::pair<int, int>> expected = {{250, 250}, {251, 250}, {249, 250}, {252, 250},
+                                                       {250, 252}, {247, 247}};
+    std::vector<std::pair<int, int>> order;
+    for (const GrassCell& c : GrassCellsNearestFirst(GrassWindowAround(cam.x, cam.z), cam.x, cam.z))
+        order.emplace_back(c.i, c.j);
+    EXPECT_EQ(order, expected);
+
+    // The near set is laid in that order: its first blade stands in (250, 250).
+    GrassSets sets;
+    BuildGrassSets(sets);
+    ASSERT_EQ(NearBlades(sets), 60);
+    EXPECT_EQ(sets.nearVertices[0], 250 * TERRAIN_CELL_SIZE);
 }
 
 TEST_F(GrassTest, HiddenBareAndOutsideCellsGiveNoBlades) {
