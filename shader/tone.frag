@@ -3,11 +3,14 @@
 // exposure and the scene's average luminance ("exposure", "avgLuminance"),
 // and the curve is normalised so that white stays white: the frame arrives
 // already in display range, and only its highlights want a soft shoulder, not
-// a lift of every shadow towards grey. Built whole, it grades the frame first,
-// for a frame whose grading pass would be followed by nothing else before
-// this one; NO_GRADING leaves that to the grading's own pass.
+// a lift of every shadow towards grey. Built whole, it grades the frame and
+// adds the bloom's glow first, for a frame whose grading or bloom pass would
+// be followed by nothing else before this one; NO_GRADING and NO_GLOW leave
+// them to their own passes.
 #include "lib/grading.glsl"
 uniform sampler2D sceneTextureSampler;
+// The mean of the bloom's glows at the small size, its alpha the share added.
+uniform sampler2D glow;
 uniform float whitePoint;
 uniform float exposure;
 uniform float avgLuminance;
@@ -29,6 +32,11 @@ void main()
 #ifndef NO_GRADING
     // Held within 0..1 as the graded frame's own picture would hold it.
     c.rgb = clamp(gradedColour(sceneTextureSampler, uv, c.rgb), 0.0, 1.0);
+#endif
+#ifndef NO_GLOW
+    // Added as blending it onto the frame adds it, held at white as there.
+    vec4 g = texture2D(glow, uv);
+    c.rgb = min(c.rgb + g.rgb * g.a, vec3(1.0));
 #endif
     if (overlayOn > 0.5) {
         // The overlay's picture runs top down.

@@ -280,9 +280,10 @@ void PP_SSAO() {
 // ripples; the last two work on a glow already wide enough for long strides.
 constexpr float kWideGlowWidths[] = {8.1f, 14.65f, 14.65f};
 
-void PP_MaxBloom() {
-    if (!showbloom)
-        return;
+namespace {
+
+// The narrow glow into blur2, the wide one into texturerefl.
+void MakeBloomGlows() {
     BeginSmall(blur2);
     useToglow(0.5f);
     SmallQuad(Tex(textureframe));
@@ -296,24 +297,41 @@ void PP_MaxBloom() {
         BlurStep(texturerefl, texturerefr, [k, width] { useBlur1(width * k, 1); });
         BlurStep(texturerefr, texturerefl, [width] { useBlur2(width, 1); });
     }
-
-    AddBloomGlows();
 }
 
-void AddBloomGlows() {
-    // Their mean is made at the small size and added once: one full-screen
-    // pass instead of one per glow, and the same sum, as the magnifying
-    // filter is linear.
+// Their mean is made at the small size and added once: one full-screen pass
+// instead of one per glow, and the same sum, as the magnifying filter is
+// linear. Leaves the screen's framebuffer and projection bound.
+void MeanOfBloomGlows() {
     BeginSmall(texturerefl);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glColor4f(1, 1, 1, 0.5f);
     SmallQuad(Tex(blur2));
-
+    glColor4f(1, 1, 1, 1);
     BackToScreen();
+}
+
+}  // namespace
+
+void PP_MaxBloom() {
+    if (!showbloom)
+        return;
+    MakeBloomGlows();
+    AddBloomGlows();
+}
+
+void PP_BloomGlowsOnly() {
+    if (!showbloom)
+        return;
+    MakeBloomGlows();
+    MeanOfBloomGlows();
+}
+
+void AddBloomGlows() {
+    MeanOfBloomGlows();
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);
     glEnable(GL_ALPHA_TEST);
-    glColor4f(1, 1, 1, 1);
     FullQuad(Tex(texturerefl));
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 }
@@ -354,6 +372,17 @@ void PP_GradingAndToneMappingUnderOverlay(unsigned int overlay) {
     glBindTexture(GL_TEXTURE_2D, gTexture[kGradingMask]);
     TwoImagePass(textureframe, overlay, [] { useGradingAndTone(kGradingDesat); });
     glActiveTexture(GL_TEXTURE2);
+    glDisable(GL_TEXTURE_2D);
+    glActiveTexture(GL_TEXTURE0);
+    KeepMeteredRows();
+}
+
+void PP_ToneMappingWithGlowUnderOverlay(unsigned int overlay) {
+    glActiveTexture(GL_TEXTURE3);
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, texturerefl);
+    TwoImagePass(textureframe, overlay, [] { useToneWithGlow(); });
+    glActiveTexture(GL_TEXTURE3);
     glDisable(GL_TEXTURE_2D);
     glActiveTexture(GL_TEXTURE0);
     KeepMeteredRows();

@@ -43,6 +43,9 @@ void PP_HDR();
 void PP_AfterEffects();
 void PP_SSAO();
 void PP_MaxBloom();
+// PP_MaxBloom without its full-screen add: the glows' mean is left in
+// texturerefl for PP_ToneMappingWithGlowUnderOverlay to add.
+void PP_BloomGlowsOnly();
 // The bloom's last step: half of the narrow glow (blur2) and half of the wide
 // one (texturerefl) added onto the frame; texturerefl is left holding their mean.
 void AddBloomGlows();
@@ -56,6 +59,10 @@ void PP_ToneMappingUnderOverlay(unsigned int overlay);
 // look) made in the same pass, before the overlay: for frames where nothing is
 // drawn between the grading and the tone curve.
 void PP_GradingAndToneMappingUnderOverlay(unsigned int overlay);
+// PP_ToneMappingUnderOverlay with the bloom's glows (left by
+// PP_BloomGlowsOnly) added first, in the same pass: for frames where nothing
+// is drawn between the bloom and the tone curve.
+void PP_ToneMappingWithGlowUnderOverlay(unsigned int overlay);
 // The ambient occlusion is laid over the frame.
 bool SsaoLaidOn();
 void PP_Dof();

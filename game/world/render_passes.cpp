@@ -972,9 +972,14 @@ bool LightRaysDraw() { return GFXDETAILS >= 2 && raysvis > 0; }
 // and the overlay goes there (no cinematic look, glare or bars).
 bool GradingWithToneCurve() { return OverlayWithToneCurve() && !SsaoLaidOn() && !showbloom && !LightRaysDraw(); }
 
+// The bloom's glow goes into the tone curve's pass when nothing else is drawn
+// between them: no light rays, and the overlay goes there.
+bool GlowWithToneCurve() { return OverlayWithToneCurve() && showbloom && !LightRaysDraw(); }
+
 namespace {
-// This frame's colour grading is made in the tone curve's pass.
+// This frame's colour grading, or its bloom's glow, is laid in the tone curve's pass.
 bool g_grading_with_tone_curve = false;
+bool g_glow_with_tone_curve = false;
 }  // namespace
 
 void RenderPostProcessingPass() {
@@ -994,7 +999,8 @@ void RenderPostProcessingPass() {
         RunFramePart("colour grading", PP_AfterEffects);
     RunFramePart("ambient occlusion laid on", PP_SSAO);
     BlendAndAlphaTest(true);
-    RunFramePart("bloom", PP_MaxBloom);
+    g_glow_with_tone_curve = GlowWithToneCurve();
+    RunFramePart("bloom", g_glow_with_tone_curve ? PP_BloomGlowsOnly : PP_MaxBloom);
 }
 
 void RenderLightRaysPass() {
@@ -1056,6 +1062,8 @@ void RenderToneMappingPass() {
         PP_MotionBlur2();
     if (g_grading_with_tone_curve)
         RunFramePart("tone curve", [] { PP_GradingAndToneMappingUnderOverlay(gTexture[kSlotFrame]); });
+    else if (g_glow_with_tone_curve)
+        RunFramePart("tone curve", [] { PP_ToneMappingWithGlowUnderOverlay(gTexture[kSlotFrame]); });
     else if (OverlayWithToneCurve())
         RunFramePart("tone curve", [] { PP_ToneMappingUnderOverlay(gTexture[kSlotFrame]); });
     else

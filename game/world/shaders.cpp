@@ -200,6 +200,7 @@ const FixedUniformRow kFixedUniforms[] = {
     {&fx_tone, "sceneTextureSampler", Unit(0)},
     {&fx_tone, "frameOverlay", Unit(1)},
     {&fx_tone, "mcircle", Unit(2)},
+    {&fx_tone, "glow", Unit(3)},
     {&fx_tone, "whitePoint", Float(3)},
     {&fx_tone, "exposure", Float(1.5f)},
     {&fx_toglow, "dtexture", Unit(0)},
@@ -435,6 +436,7 @@ const struct {
     {kWithoutSand, "NO_SAND"},
     {kWithoutDetail, "NO_DETAIL"},
     {kWithoutGrading, "NO_GRADING"},
+    {kWithoutGlow, "NO_GLOW"},
 };
 
 // A program as built without `blocks`, with the values its location globals

@@ -48,6 +48,7 @@ enum ShaderBlock : unsigned int {
     kWithoutSand = 1u << 2,         // NO_SAND: the ground's sand
     kWithoutDetail = 1u << 3,       // NO_DETAIL: the ground's near detail pictures
     kWithoutGrading = 1u << 4,      // NO_GRADING: the tone curve's colour grading
+    kWithoutGlow = 1u << 5,         // NO_GLOW: the tone curve's bloom glow
 };
 // Makes `*program` as built without `blocks` current, and points the program's
 // location globals at that build: made on first use with the program's fixed
@@ -126,6 +127,9 @@ void useTone(bool withOverlay = false);
 // The tone curve over the overlay with the colour grading of useDof(desat)
 // before both, in one pass; the grading's circle mask is bound on unit 2.
 void useGradingAndTone(float desat);
+// The tone curve over the overlay with the bloom's glow (bound on unit 3)
+// added before both, in one pass.
+void useToneWithGlow();
 void useToglow(float power);
 void useBlur0(float dis1, float alp);
 void useBlur1(float dis1, float alpha);

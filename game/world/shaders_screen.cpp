@@ -121,14 +121,20 @@ void SetToneCurve(bool withOverlay) {
 }  // namespace
 
 void useTone(bool withOverlay) {
-    if (!UseWithout(&fx_tone, kWithoutGrading))
+    if (!UseWithout(&fx_tone, kWithoutGrading | kWithoutGlow))
         return;
     SetToneCurve(withOverlay);
 }
 
+void useToneWithGlow() {
+    if (!UseWithout(&fx_tone, kWithoutGrading))
+        return;
+    SetToneCurve(true);
+}
+
 void useGradingAndTone(float desat) {
     FillGradingGrid();
-    if (!UseWithout(&fx_tone, 0))
+    if (!UseWithout(&fx_tone, kWithoutGlow))
         return;
     SetToneCurve(true);
     SetGrading(desat, {g_shader_tone_con, g_shader_tone_col, g_shader_tone_saturation, g_shader_tone_postcol,

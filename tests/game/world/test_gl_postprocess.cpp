@@ -227,6 +227,10 @@ protected:
         glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &modelviewDepth);
         EXPECT_EQ(projectionDepth, 1);
         EXPECT_EQ(modelviewDepth, 1);
+        // The heads-up layer draws next, in the current colour.
+        GLfloat colour[4] = {};
+        glGetFloatv(GL_CURRENT_COLOR, colour);
+        EXPECT_EQ(std::vector<GLfloat>(colour, colour + 4), (std::vector<GLfloat>{1, 1, 1, 1}));
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     }
 
@@ -247,6 +251,7 @@ TEST_F(PostProcessTest, EveryPassLeavesTheScreenStateForTheNext) {
         {"PP_SSAO", PP_SSAO, [] {}},
         {"PP_SSAO debug", PP_SSAO, [] { ssao_debug = true; }},
         {"PP_MaxBloom", PP_MaxBloom, BlendingOn},
+        {"PP_BloomGlowsOnly", PP_BloomGlowsOnly, BlendingOn},
         {"PP_MotionBlur2", PP_MotionBlur2, BlendingOn},
         {"PP_ToneMapping", PP_ToneMapping, [] {}},
         {"PP_Dof", PP_Dof, BlendingOn},
@@ -457,6 +462,42 @@ TEST_F(PostProcessTest, OverlayInTheToneCurvesPassAsBlendedBeforeIt) {
     const Pixels onePass = Read(textureframe);
     glDeleteTextures(1, &overlay);
     EXPECT_LE(LargestDifference(onePass, twoPasses), 2);
+}
+
+// The bloom's glow added in the tone curve's pass must give what adding it
+// onto the frame in the bloom's own pass gives, the bars' white held at white.
+TEST_F(PostProcessTest, GlowInTheToneCurvesPassAsAddedBeforeIt) {
+    auto spots = [](int x, int y) -> Rgb {
+        if ((x / 24) % 3 == 0 && (y / 24) % 2 == 0)
+            return {255, 240, 200};
+        return {40, 50, static_cast<uint8_t>(x * 60 / kWidth)};
+    };
+    GLuint overlay = MakeOverlay();
+    Fill(textureframe, spots);
+    BlendingOn();
+    PP_MaxBloom();
+    glDisable(GL_BLEND);
+    glDisable(GL_ALPHA_TEST);
+    PP_ToneMappingUnderOverlay(overlay);
+    const Pixels twoPasses = Read(textureframe);
+
+    EnterChainState();
+    Fill(textureframe, spots);
+    BlendingOn();
+    PP_BloomGlowsOnly();
+    glDisable(GL_BLEND);
+    glDisable(GL_ALPHA_TEST);
+    PP_ToneMappingWithGlowUnderOverlay(overlay);
+    ExpectChainState("PP_ToneMappingWithGlowUnderOverlay");
+    const Pixels onePass = Read(textureframe);
+
+    EnterChainState();
+    Fill(textureframe, spots);
+    PP_ToneMappingUnderOverlay(overlay);
+    const Pixels noGlow = Read(textureframe);
+    glDeleteTextures(1, &overlay);
+    EXPECT_LE(LargestDifference(onePass, twoPasses), 2);
+    EXPECT_GT(LargestDifference(onePass, noGlow), 10) << "the glow shows";
 }
 
 // The grading made in the tone curve's pass must give what its own pass and

@@ -142,6 +142,8 @@ TEST_F(ShaderContractTest, EveryBuildWithoutABlockCompilesWithoutIt) {
         {&fx_model, "model", kWithoutShadow, "ShadowPower"},
         {&fx_man, "man", kWithoutShadow, "ShadowPower"},
         {&fx_tone, "tone", kWithoutGrading, "mcircle"},
+        {&fx_tone, "tone", kWithoutGlow, "glow"},
+        {&fx_tone, "tone", kWithoutGrading | kWithoutGlow, "glow"},
     };
     for (const auto& b : builds) {
         SCOPED_TRACE(b.name);
@@ -560,15 +562,20 @@ std::vector<BinderRow> ScreenBinders() {
         {"useMenubutton", &fx_menubutton, [] { useMenubutton(); }, none},
         {"useAlphamap", &fx_alphamap, [] { useAlphamap(); }, none},
         {"useTone", &fx_tone, [] { useTone(); },
-         [] { return std::vector<Expect>{F("avgLuminance", {0.5f}), F("overlayOn", {0.0f})}; }, kWithoutGrading},
+         [] { return std::vector<Expect>{F("avgLuminance", {0.5f}), F("overlayOn", {0.0f})}; },
+         kWithoutGrading | kWithoutGlow},
         {"useTone over the overlay", &fx_tone, [] { useTone(true); },
+         [] { return std::vector<Expect>{F("avgLuminance", {0.5f}), F("overlayOn", {1.0f})}; },
+         kWithoutGrading | kWithoutGlow},
+        {"useToneWithGlow", &fx_tone, [] { useToneWithGlow(); },
          [] { return std::vector<Expect>{F("avgLuminance", {0.5f}), F("overlayOn", {1.0f})}; }, kWithoutGrading},
         {"useGradingAndTone", &fx_tone, [] { useGradingAndTone(0.8f); },
          [] {
              std::vector<Expect> e = {F("avgLuminance", {0.5f}), F("overlayOn", {1.0f})};
              Append(e, Grading(0.8f));
              return e;
-         }},
+         },
+         kWithoutGlow},
         {"useToglow", &fx_toglow, [] { useToglow(1.3f); },
          [] { return std::vector<Expect>{F("strength", {1.3f})}; }},
         {"useBlur0", &fx_blur0, [] { useBlur0(512, 0.5f); },
