@@ -206,6 +206,14 @@ protected:
         glEnable(GL_ALPHA_TEST);
     }
 
+    // The frame `colourAt` lays, after `passes` from the chain's entry state.
+    static Pixels AfterPasses(const std::function<Rgb(int, int)>& colourAt, const std::function<void()>& passes) {
+        EnterChainState();
+        Fill(textureframe, colourAt);
+        passes();
+        return Read(textureframe);
+    }
+
     static void ExpectChainState(const std::string& pass) {
         SCOPED_TRACE(pass);
         GLint framebuffer = 0, attached = 0, program = -1, unit = 0;
@@ -473,28 +481,20 @@ TEST_F(PostProcessTest, GlowInTheToneCurvesPassAsAddedBeforeIt) {
         return {40, 50, static_cast<uint8_t>(x * 60 / kWidth)};
     };
     GLuint overlay = MakeOverlay();
-    Fill(textureframe, spots);
-    BlendingOn();
-    PP_MaxBloom();
-    glDisable(GL_BLEND);
-    glDisable(GL_ALPHA_TEST);
-    PP_ToneMappingUnderOverlay(overlay);
-    const Pixels twoPasses = Read(textureframe);
-
-    EnterChainState();
-    Fill(textureframe, spots);
-    BlendingOn();
-    PP_BloomGlowsOnly();
-    glDisable(GL_BLEND);
-    glDisable(GL_ALPHA_TEST);
-    PP_ToneMappingWithGlowUnderOverlay(overlay);
-    ExpectChainState("PP_ToneMappingWithGlowUnderOverlay");
-    const Pixels onePass = Read(textureframe);
-
-    EnterChainState();
-    Fill(textureframe, spots);
-    PP_ToneMappingUnderOverlay(overlay);
-    const Pixels noGlow = Read(textureframe);
+    // The bloom leaves blending and the alpha test on; the bars' pass turns them off.
+    auto bloomThenTone = [overlay](void (*bloom)(), void (*tone)(unsigned int)) {
+        BlendingOn();
+        bloom();
+        glDisable(GL_BLEND);
+        glDisable(GL_ALPHA_TEST);
+        tone(overlay);
+    };
+    const Pixels twoPasses = AfterPasses(spots, [&] { bloomThenTone(PP_MaxBloom, PP_ToneMappingUnderOverlay); });
+    const Pixels onePass = AfterPasses(spots, [&] {
+        bloomThenTone(PP_BloomGlowsOnly, PP_ToneMappingWithGlowUnderOverlay);
+        ExpectChainState("PP_ToneMappingWithGlowUnderOverlay");
+    });
+    const Pixels noGlow = AfterPasses(spots, [overlay] { PP_ToneMappingUnderOverlay(overlay); });
     glDeleteTextures(1, &overlay);
     EXPECT_LE(LargestDifference(onePass, twoPasses), 2);
     EXPECT_GT(LargestDifference(onePass, noGlow), 10) << "the glow shows";
@@ -513,22 +513,15 @@ TEST_F(PostProcessTest, GradingInTheToneCurvesPassAsInAPassOfItsOwn) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     }
-
-    Fill(textureframe, Pattern);
-    PP_AfterEffects();
-    PP_ToneMappingUnderOverlay(overlay);
-    const Pixels twoPasses = Read(textureframe);
-
-    EnterChainState();
-    Fill(textureframe, Pattern);
-    PP_GradingAndToneMappingUnderOverlay(overlay);
-    ExpectChainState("PP_GradingAndToneMappingUnderOverlay");
-    const Pixels onePass = Read(textureframe);
-
-    EnterChainState();
-    Fill(textureframe, Pattern);
-    PP_ToneMappingUnderOverlay(overlay);
-    const Pixels ungraded = Read(textureframe);
+    const Pixels twoPasses = AfterPasses(Pattern, [overlay] {
+        PP_AfterEffects();
+        PP_ToneMappingUnderOverlay(overlay);
+    });
+    const Pixels onePass = AfterPasses(Pattern, [overlay] {
+        PP_GradingAndToneMappingUnderOverlay(overlay);
+        ExpectChainState("PP_GradingAndToneMappingUnderOverlay");
+    });
+    const Pixels ungraded = AfterPasses(Pattern, [overlay] { PP_ToneMappingUnderOverlay(overlay); });
     glDeleteTextures(1, &overlay);
     EXPECT_LE(LargestDifference(onePass, twoPasses), 2);
     EXPECT_GT(LargestDifference(onePass, ungraded), 10) << "the grading shows";
