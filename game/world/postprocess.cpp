@@ -366,26 +366,30 @@ void PP_ToneMappingUnderOverlay(unsigned int overlay) {
     KeepMeteredRows();
 }
 
-void PP_GradingAndToneMappingUnderOverlay(unsigned int overlay) {
-    glActiveTexture(GL_TEXTURE2);
+namespace {
+
+// The tone curve's pass over the frame and `overlay` with a third image,
+// `third` on unit `unit`, for the program `bindProgram` makes current.
+template <typename Bind>
+void ToneCurvePassWithThirdImage(unsigned int overlay, int unit, unsigned int third, Bind bindProgram) {
+    glActiveTexture(GL_TEXTURE0 + unit);
     glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, gTexture[kGradingMask]);
-    TwoImagePass(textureframe, overlay, [] { useGradingAndTone(kGradingDesat); });
-    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, third);
+    TwoImagePass(textureframe, overlay, bindProgram);
+    glActiveTexture(GL_TEXTURE0 + unit);
     glDisable(GL_TEXTURE_2D);
     glActiveTexture(GL_TEXTURE0);
     KeepMeteredRows();
 }
 
+}  // namespace
+
+void PP_GradingAndToneMappingUnderOverlay(unsigned int overlay) {
+    ToneCurvePassWithThirdImage(overlay, 2, gTexture[kGradingMask], [] { useGradingAndTone(kGradingDesat); });
+}
+
 void PP_ToneMappingWithGlowUnderOverlay(unsigned int overlay) {
-    glActiveTexture(GL_TEXTURE3);
-    glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, texturerefl);
-    TwoImagePass(textureframe, overlay, [] { useToneWithGlow(); });
-    glActiveTexture(GL_TEXTURE3);
-    glDisable(GL_TEXTURE_2D);
-    glActiveTexture(GL_TEXTURE0);
-    KeepMeteredRows();
+    ToneCurvePassWithThirdImage(overlay, 3, texturerefl, useToneWithGlow);
 }
 
 void PP_Dof() {
