@@ -9,7 +9,9 @@
 // a pilot's skill: a hover at the start, a full turn, a low pass over the
 // densest forest, a low pass from the shore out over the sea, and a slow
 // flight in the cockpit view. Warm-up frames come first; then the measured
-// frames, each timed from its start to the end of its swap; then the same
+// frames, each timed from its start to the end of its swap (with the processor
+// time all the process's threads spent on it, whose ratio to the wall time
+// tells how many threads were busy on average); then the same
 // flight again with a pass hook that brackets each render pass with glFinish
 // (those frames are reported apart, never mixed into the frame times); then
 // the clear-and-swap floor of the same window.
@@ -30,6 +32,7 @@
 #include <GL/glew.h>
 #include <LinearMath/btAlignedAllocator.h>
 #include <malloc.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
@@ -77,6 +80,17 @@ FILE* g_out = stdout;
 
 using Clock = std::chrono::steady_clock;
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+// The processor time the whole process has used, every thread's (the
+// renderer's workers too), in milliseconds.
+double ProcessCpuMs() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto ms = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3;
+    };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
 
 double Percentile(std::vector<double> v, double p) {
     if (v.empty())
@@ -389,13 +403,19 @@ void WriteShot(const std::string& folder, const char* leg) {
         fprintf(stderr, "cannot write %s\n", file.c_str());
 }
 
-// Frame times by leg, in the order the legs are flown.
-std::vector<std::pair<std::string, std::vector<double>>> g_leg_frames;
+// Frame times by leg, in the order the legs are flown: each frame's wall
+// time, and the processor time all the threads spent on it.
+struct LegFrames {
+    std::string leg;
+    std::vector<double> wall, cpu;
+};
+std::vector<LegFrames> g_leg_frames;
 
-void AddLegFrame(const char* leg, double ms) {
-    if (g_leg_frames.empty() || g_leg_frames.back().first != leg)
-        g_leg_frames.push_back({leg, {}});
-    g_leg_frames.back().second.push_back(ms);
+void AddLegFrame(const char* leg, double wallMs, double cpuMs) {
+    if (g_leg_frames.empty() || g_leg_frames.back().leg != leg)
+        g_leg_frames.push_back({leg, {}, {}});
+    g_leg_frames.back().wall.push_back(wallMs);
+    g_leg_frames.back().cpu.push_back(cpuMs);
 }
 
 // Flies frames [0, count) of the flight; returns each frame's wall time.
@@ -406,9 +426,10 @@ std::vector<double> Fly(Flight& flight, int count, int first, int total, const s
     for (int i = 0; i < count; ++i) {
         flight.Guide(first + i, total);
         const Clock::time_point start = Clock::now();
+        const double cpuAtStart = ProcessCpuMs();
         RunPlayFrame();
         times.push_back(Ms(Clock::now() - start));
-        AddLegFrame(flight.legName(), times.back());
+        AddLegFrame(flight.legName(), times.back(), ProcessCpuMs() - cpuAtStart);
         if (flight.atLegMiddle())
             fprintf(g_out, "  %-15s %d billboards, %d near trees, camera at %.0f above the ground\n", flight.legName(),
                     treemaxvbo / 4, maxtreestab, cam.y - GetLandHeight(cam.x, cam.z));
@@ -446,9 +467,15 @@ void ReportFrames(const std::vector<double>& frames, double floorMs, const char*
     fprintf(g_out, "  fps to goal (%.0f fps): median %.2f, 95th percentile %.2f\n", goalFps, 1000 / median / goalFps,
            1000 / p95 / goalFps);
     fprintf(g_out, "  clear-and-swap floor %.2f ms; frame to floor %.1f\n", floorMs, median / floorMs);
-    for (const auto& leg : g_leg_frames)
-        fprintf(g_out, "  %-15s %4zu frames, median %.1f ms, 95th percentile %.1f ms\n", leg.first.c_str(),
-                leg.second.size(), Median(leg.second), Percentile(leg.second, 0.95));
+    // Processor time over wall time: how many threads were busy on average.
+    // Well under the renderer's threads, the frame waits on its steps one
+    // after another more than on the pixels' work.
+    for (const LegFrames& leg : g_leg_frames)
+        fprintf(g_out,
+                "  %-15s %4zu frames, median %.1f ms, 95th percentile %.1f ms; processor time %.0f ms (%.1f threads "
+                "busy)\n",
+                leg.leg.c_str(), leg.wall.size(), Median(leg.wall), Percentile(leg.wall, 0.95), Median(leg.cpu),
+                Median(leg.cpu) / Median(leg.wall));
 }
 
 // Medians show a pass's usual cost; the means, over every hooked frame (a frame
