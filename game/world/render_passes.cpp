@@ -1102,6 +1102,11 @@ void RunFramePart(const char* name, void (*part)()) {
     if (g_pass_hook)
         g_pass_hook(name, true);
     part();
+    // The part's drawing goes to the driver now. A software renderer shades
+    // a batch only once it is flushed, so within one target (the main
+    // scene's parts) this part's pixels are shaded while the next part's
+    // vertices are worked out, instead of all of them after the last.
+    glFlush();
     if (g_pass_hook)
         g_pass_hook(name, false);
 }
@@ -1131,7 +1136,12 @@ void RenderObjectShadow(int /*split*/) {
         }
     }
     DrawFlownAirplane();
+    // Each group of casters goes to the driver as it is drawn (as the frame's
+    // parts do): the near trees' pixels are shaded while the billboards'
+    // vertices are worked out.
+    glFlush();
     DrawLodTrees2(false, true, 0);
+    glFlush();
     ShipRender(0, 0, 0);
     ActorRenderShadow();
     LightSetupBack();

@@ -67,7 +67,8 @@ void RenderFramePasses();
 // step nest inside its pass's. Null (the default) calls nothing.
 using RenderPassHook = void (*)(const char* pass, bool begins);
 void SetRenderPassHook(RenderPassHook hook);
-// Runs one named part of the frame between the hook's two calls.
+// Runs one named part of the frame between the hook's two calls, and flushes
+// what it drew to the driver.
 void RunFramePart(const char* name, void (*part)());
 // The shadow map's caster callback: near buildings, the helicopter, trees,
 // ships and people. The split is not used.
