@@ -7,8 +7,9 @@
 // cloud shadow, one cascaded-shadow comparison, searchlight and fog.
 // A grass pixel near the camera costs 8 fetches, one far away 6.
 // A draw leaves out what its pieces cannot show: NO_SAND (all above the sand
-// line) and NO_DETAIL (all beyond the detail range); a software renderer would
-// run those blocks for every pixel otherwise.
+// line), NO_DETAIL (all beyond the detail range), NO_ROCK (no slope steep
+// enough, even bent by the normal map) and NO_ROAD (no road under them); a
+// software renderer would run those blocks for every pixel otherwise.
 #include "lib/fog.glsl"
 #include "lib/sun.glsl"
 #include "lib/searchlight.glsl"
@@ -65,12 +66,14 @@ void main()
     float road = texture2D(RoadMap, mapUv).r;
     vec3 colour = texture2D(ColorMap, tileUv).rgb;
 
+#ifndef NO_ROCK
     float rock = smoothstep(0.75, 0.55, normal.y);
     if (rock > 0.0) {
         vec3 rockNormal = texture2D(RockNMap, tileUv).xyz * 2.0 - 1.0;
         colour = mix(colour, texture2D(RockMap, tileUv * 0.5).rgb, rock);
         normal = normalize(normal + rockNormal.xzy * (0.3 * rock));
     }
+#endif
 #ifndef NO_SAND
     float sand = clamp((20.0 - worldPosition.y) / 8.0, 0.0, 1.0);
     if (sand > 0.0) {
@@ -83,11 +86,13 @@ void main()
         colour = mix(colour, sandColour, sand);
     }
 #endif
+#ifndef NO_ROAD
     if (road > 0.02) {
         vec3 dirtNormal = texture2D(DirtNMap, tileUv).xyz * 2.0 - 1.0;
         colour = mix(colour, texture2D(DirtMap, tileUv).rgb, road);
         normal = normalize(normal + dirtNormal.xzy * (0.3 * road));
     }
+#endif
     colour *= ground * 2.0;
 
 #ifndef NO_DETAIL

@@ -437,6 +437,8 @@ const struct {
     {kWithoutDetail, "NO_DETAIL"},
     {kWithoutGrading, "NO_GRADING"},
     {kWithoutGlow, "NO_GLOW"},
+    {kWithoutRock, "NO_ROCK"},
+    {kWithoutRoad, "NO_ROAD"},
 };
 
 // A program as built without `blocks`, with the values its location globals

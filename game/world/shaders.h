@@ -49,6 +49,8 @@ enum ShaderBlock : unsigned int {
     kWithoutDetail = 1u << 3,       // NO_DETAIL: the ground's near detail pictures
     kWithoutGrading = 1u << 4,      // NO_GRADING: the tone curve's colour grading
     kWithoutGlow = 1u << 5,         // NO_GLOW: the tone curve's bloom glow
+    kWithoutRock = 1u << 6,         // NO_ROCK: the ground's rock on slopes
+    kWithoutRoad = 1u << 7,         // NO_ROAD: the ground's dirt on roads
 };
 // Makes `*program` as built without `blocks` current, and points the program's
 // location globals at that build: made on first use with the program's fixed

@@ -100,6 +100,9 @@ struct TerrainStripPiece {
     int first;
     int count;
     float low[3], high[3];
+    // The least up share (y over length) of its vertex normals; -1 where a
+    // normal has no length or the mesh has none.
+    float leastUp = -1;
 };
 // The runs of the pieces that lie in the view of the current matrices, in
 // order; a piece that starts at or before the run's end joins it.
@@ -115,6 +118,28 @@ std::vector<TerrainStripPiece> CutTerrainStrip(const TerrainMesh& mesh,
 // show nowhere on `piece` seen from `eye`: the sand where all of it lies at or
 // above the sand line, the near detail where all of it lies beyond its range.
 unsigned int TerrainPieceBlocks(const TerrainStripPiece& piece, const float eye[3]);
+// One level of a picture as the driver holds it, four bytes a texel, rows
+// from the bottom.
+struct MipLevel {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgba;
+};
+using MipChain = std::vector<MipLevel>;
+// The largest `value` of any texel that a linear or trilinear fetch at any
+// level of `chain` can blend for map coordinates in [u0, u1] x [v0, v1]
+// (wrapping at the edges, a texel to spare for rounding); 0 for no levels.
+float MaxOverFootprint(const MipChain& chain, float u0, float v0, float u1, float v1,
+                       float (*value)(const unsigned char* texel));
+// Whether the ground's rock can show nowhere on ground whose normals have an
+// up share of at least `leastUp`, bent sideways by at most `bend`.
+bool RockCannotShow(float leastUp, float bend);
+// The blocks of the ground's program (kWithoutRock, kWithoutRoad) that the
+// map's pictures leave with nothing to do on `piece`: no slope under it that
+// the normal map (`bends`) could bend into rock, no road in the road map
+// (`roads`). An empty chain leaves its block in.
+unsigned int TerrainPieceMapBlocks(const TerrainStripPiece& piece, const MipChain& roads, const MipChain& bends);
+// Every level of a 2D texture, read back from the driver; empty for none.
+MipChain ReadMipChain(unsigned int texture);
 // Every fourth line, for mirrors and the silhouette; flat pairs skipped
 // without limit, a neighbour off the grid counting as a different height.
 TerrainMesh BuildLowTerrainMesh();

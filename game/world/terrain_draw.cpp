@@ -5,6 +5,7 @@
 #include <GL/glew.h>
 
 #include <algorithm>
+#include <cmath>
 #include <initializer_list>
 #include <utility>
 #include <vector>
@@ -142,6 +143,43 @@ void DrawStrip(unsigned int positions, unsigned int normals, int vertices) {
 const int kPieceColumns = 32;
 std::vector<TerrainStripPiece> g_terrain_pieces;
 
+// Each piece's blocks that the map's pictures leave with nothing to do, with
+// what they were worked out from: the strip (rebuilt by UpdateTerrain) and
+// the two pictures (new with the map or the texture detail).
+struct PieceMapBlocks {
+    std::vector<unsigned int> blocks;
+    int strip = -1;
+    unsigned int roads = 0, bends = 0;
+    int roadsWidth = 0, bendsWidth = 0;
+};
+PieceMapBlocks g_piece_map_blocks;
+// Counts the strips UpdateTerrain has built.
+int g_strip_generation = 0;
+
+int Level0Width(unsigned int texture) {
+    if (!texture)
+        return 0;
+    GLint bound = 0, width = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
+    return width;
+}
+
+void KeepPieceMapBlocksCurrent() {
+    PieceMapBlocks& m = g_piece_map_blocks;
+    const int roadsWidth = Level0Width(roadmaptexture), bendsWidth = Level0Width(terrainnormaltexture);
+    if (m.strip == g_strip_generation && m.blocks.size() == g_terrain_pieces.size() && m.roads == roadmaptexture &&
+        m.bends == terrainnormaltexture && m.roadsWidth == roadsWidth && m.bendsWidth == bendsWidth)
+        return;
+    const MipChain roads = ReadMipChain(roadmaptexture), bends = ReadMipChain(terrainnormaltexture);
+    m = {{}, g_strip_generation, roadmaptexture, terrainnormaltexture, roadsWidth, bendsWidth};
+    m.blocks.reserve(g_terrain_pieces.size());
+    for (const TerrainStripPiece& p : g_terrain_pieces)
+        m.blocks.push_back(TerrainPieceMapBlocks(p, roads, bends));
+}
+
 // The view's strip pieces gathered into runs, one set of runs per set of the
 // ground program's blocks they leave out.
 struct PieceRuns {
@@ -205,7 +243,8 @@ void DrawGroundInView() {
         DrawStrip(vbo_vertex, vbo_normal, maxvbo);
         return;
     }
-    const unsigned int kBlockSets = kWithoutSand | kWithoutDetail;
+    KeepPieceMapBlocksCurrent();
+    const unsigned int kBlockSets = kWithoutSand | kWithoutDetail | kWithoutRock | kWithoutRoad;
     static PieceRuns runs[kBlockSets + 1];
     for (PieceRuns& r : runs) {
         r.firsts.clear();
@@ -216,9 +255,11 @@ void DrawGroundInView() {
     EyeInWorld(eye);
     ZAV_Frustum view;
     view.UpdateFrustum();
-    for (const TerrainStripPiece& p : g_terrain_pieces)
+    for (size_t i = 0; i < g_terrain_pieces.size(); ++i) {
+        const TerrainStripPiece& p = g_terrain_pieces[i];
         if (view.BoxInFrustum(p.low[0], p.low[1], p.low[2], p.high[0], p.high[1], p.high[2]))
-            AddToRuns(p, runs[TerrainPieceBlocks(p, eye)]);
+            AddToRuns(p, runs[TerrainPieceBlocks(p, eye) | g_piece_map_blocks.blocks[i]]);
+    }
     BindStripArrays(vbo_vertex, vbo_normal);
     for (unsigned int blocks = 0; blocks <= kBlockSets; ++blocks) {
         if (runs[blocks].firsts.empty())
@@ -255,6 +296,22 @@ TerrainMesh BuildFullTerrainMesh(std::vector<std::pair<int, int>>* pairCells) {
     return mesh;
 }
 
+// The least up share of the normals of vertices [first, end); -1 where one
+// has no length or the mesh has no normals.
+float LeastUp(const TerrainMesh& mesh, int first, int end) {
+    if (mesh.normals.size() < static_cast<size_t>(end) * 3)
+        return -1;
+    float least = 1;
+    for (int v = first; v < end; ++v) {
+        const float* n = &mesh.normals[static_cast<size_t>(v) * 3];
+        const float length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+        if (!(length > 0))
+            return -1;
+        least = std::min(least, n[1] / length);
+    }
+    return least;
+}
+
 // Vertices [first, end) of the strip as a piece, its box around them.
 TerrainStripPiece MakePiece(const TerrainMesh& mesh, int first, int end) {
     TerrainStripPiece piece{first, end - first, {0, 0, 0}, {0, 0, 0}};
@@ -266,6 +323,7 @@ TerrainStripPiece MakePiece(const TerrainMesh& mesh, int first, int end) {
             if (v == first || c > piece.high[k])
                 piece.high[k] = c;
         }
+    piece.leastUp = LeastUp(mesh, first, end);
     return piece;
 }
 
@@ -404,6 +462,7 @@ void UpdateTerrain() {
     Upload(vbo_normal, mesh.normals, GL_DYNAMIC_DRAW);
     maxvbo = mesh.vertices();
     g_terrain_pieces = CutTerrainStrip(mesh, pairCells, kPieceColumns);
+    ++g_strip_generation;
 }
 
 void UpdateLowTerrain() {

@@ -128,6 +128,8 @@ TEST_F(ShaderContractTest, EveryBuildWithoutABlockCompilesWithoutIt) {
         {&fx_terrain, "terrain", kWithoutSearchlight, "LightPower"},
         {&fx_terrain, "terrain", kWithoutSand, "SandMap"},
         {&fx_terrain, "terrain", kWithoutDetail, "NDetailMap"},
+        {&fx_terrain, "terrain", kWithoutRock, "RockNMap"},
+        {&fx_terrain, "terrain", kWithoutRoad, "DirtNMap"},
         {&fx_terrain, "terrain", kWithoutShadow | kWithoutSearchlight | kWithoutSand | kWithoutDetail, "SDetailMap"},
         {&fx_water, "water", kWithoutSearchlight, "LightPower"},
         {&fx_building, "building", kWithoutShadow | kWithoutSearchlight, "LightPower"},

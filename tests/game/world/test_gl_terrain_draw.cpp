@@ -9,7 +9,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "flight/wind.h"
@@ -244,6 +246,19 @@ TEST_F(TerrainDrawTest, FlatLandIsOneColourWithoutSeams) {
     EXPECT_EQ(off, 0) << "centre " << int(centre[0]) << " " << int(centre[1]) << " " << int(centre[2]);
 }
 
+// A 64 x 64 RGBA texture of `texels`, filtered linearly, with mipmaps if asked.
+GLuint Texture64(const std::vector<unsigned char>& texels, bool mipmapped) {
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmapped ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 64, 64, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+    if (mipmapped)
+        glGenerateMipmap(GL_TEXTURE_2D);
+    return texture;
+}
+
 // Smooth waves, a different one in each channel: every picture the ground
 // mixes shows, and neighbouring pixels stay close.
 GLuint WavesTexture() {
@@ -255,13 +270,7 @@ GLuint WavesTexture() {
                 texels[static_cast<size_t>(y * 64 + x) * 4 + static_cast<size_t>(k)] =
                     static_cast<unsigned char>(128 + 100 * wave);
             }
-    GLuint texture = 0;
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 64, 64, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
-    return texture;
+    return Texture64(texels, false);
 }
 
 std::vector<unsigned char> ReadFrame() {
@@ -270,13 +279,32 @@ std::vector<unsigned char> ReadFrame() {
     return pixels;
 }
 
+// A camera at (6000, height, 6250) looking toward +x, pitched down by
+// `pitch` degrees, over a black frame with the depth test on.
+void LookAlongXFrom(float height, float pitch) {
+    LookFrom(6000, height, 6250, pitch, 20000);
+    glLoadIdentity();
+    glRotatef(pitch, 1, 0, 0);
+    glRotatef(90, 0, 1, 0);
+    glTranslatef(-6000, -height, -6250);
+    glClearColor(0, 0, 0, 1);
+    glEnable(GL_DEPTH_TEST);
+}
+
 // The whole strip with the ground's program built without `blocks`, its units
-// holding `texture` and the sand (unit 2) `sand`, as DrawTerrain's would.
-std::vector<unsigned char> WholeStripWithout(unsigned int blocks, GLuint texture, GLuint sand) {
+// holding `texture` but for those `own` names (unit and texture, as
+// DrawTerrain binds them: 0 the normal map, 2 the sand, 4 the road map, 5 the
+// dirt).
+std::vector<unsigned char> WholeStripWithout(unsigned int blocks, GLuint texture,
+                                             std::initializer_list<std::pair<int, GLuint>> own) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     for (int unit = 0; unit <= 13; ++unit) {
         glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
-        glBindTexture(GL_TEXTURE_2D, unit == 2 ? sand : texture);
+        GLuint bound = texture;
+        for (const auto& [ownUnit, ownTexture] : own)
+            if (ownUnit == unit)
+                bound = ownTexture;
+        glBindTexture(GL_TEXTURE_2D, bound);
     }
     glActiveTexture(GL_TEXTURE0);
     useTerrainPieces(g_shadow_power, blocks);
@@ -307,15 +335,9 @@ TEST_F(TerrainDrawTest, TheGroundInPiecesIsThePictureOfTheWholeProgram) {
     // detail's range and the sand line both cross the view.
     FillGrid([](int i, int j) { return 0.5f * (i - 240) + 2 * std::sin(j * 0.3f); });
     BuildMeshes();
-    LookFrom(6000, 30, 6250, 12, 20000);
-    glLoadIdentity();
-    glRotatef(12, 1, 0, 0);
-    glRotatef(90, 0, 1, 0);  // toward +x
-    glTranslatef(-6000, -30, -6250);
-    glClearColor(0, 0, 0, 1);
-    glEnable(GL_DEPTH_TEST);
+    LookAlongXFrom(30, 12);
 
-    const std::vector<unsigned char> whole = WholeStripWithout(0, waves, sandtexture);
+    const std::vector<unsigned char> whole = WholeStripWithout(0, waves, {{2, sandtexture}});
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     const float savedStrength = wind.strength;
     wind.strength = 10;
@@ -327,7 +349,7 @@ TEST_F(TerrainDrawTest, TheGroundInPiecesIsThePictureOfTheWholeProgram) {
     EXPECT_EQ(windsx, x);
     EXPECT_EQ(windsy, y);
     wind.strength = savedStrength;
-    const std::vector<unsigned char> bare = WholeStripWithout(kWithoutSand | kWithoutDetail, waves, sandtexture);
+    const std::vector<unsigned char> bare = WholeStripWithout(kWithoutSand | kWithoutDetail, waves, {{2, sandtexture}});
     glDisable(GL_DEPTH_TEST);
     glClearColor(0, 0, 0, 0);
 
@@ -339,6 +361,66 @@ TEST_F(TerrainDrawTest, TheGroundInPiecesIsThePictureOfTheWholeProgram) {
     EXPECT_LT(PixelsApart(pieces, whole, 1), kWidth * kHeight / 1000);
     // The scene needs both blocks: without them it is another picture.
     EXPECT_GT(PixelsApart(bare, whole, 8), kWidth * kHeight / 20);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// A mipmapped 64 x 64 picture whose texels `texel` gives (red, green, blue).
+GLuint MipmappedTexture(const std::function<std::array<unsigned char, 3>(int x, int y)>& texel) {
+    std::vector<unsigned char> texels(64 * 64 * 4);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const std::array<unsigned char, 3> c = texel(x, y);
+            unsigned char* t = &texels[static_cast<size_t>(y * 64 + x) * 4];
+            t[0] = c[0];
+            t[1] = c[1];
+            t[2] = c[2];
+            t[3] = 255;
+        }
+    return Texture64(texels, true);
+}
+
+// DrawTerrain also leaves the rock out of pieces whose slopes, bent by the
+// normal map, never reach it, and the roads' dirt out of pieces with no road
+// under them at any level of the road map: the picture is still the whole
+// program's. A road across the view (map columns 30 to 33 of 64), a cliff
+// beyond it, a gently bent normal map.
+TEST_F(TerrainDrawTest, TheGroundInPiecesKeepsItsRoadsAndRock) {
+    const GLuint waves = WavesTexture();
+    UseTexture(waves);
+    const GLuint roads = MipmappedTexture([](int x, int) {
+        return std::array<unsigned char, 3>{static_cast<unsigned char>(x >= 30 && x <= 33 ? 255 : 0), 0, 0};
+    });
+    const GLuint bends = MipmappedTexture([](int x, int y) {
+        return std::array<unsigned char, 3>{static_cast<unsigned char>(128 + (x * 7 + y * 3) % 40 - 20),
+                                            static_cast<unsigned char>(128 + (x * 5 + y * 11) % 40 - 20), 255};
+    });
+    dirttexture = SolidTexture(90, 60, 30);
+    textures_.insert(textures_.end(), {roads, bends, dirttexture});
+    roadmaptexture = roads;
+    terrainnormaltexture = bends;
+    const std::initializer_list<std::pair<int, GLuint>> own = {{0, bends}, {4, roads}, {5, dirttexture}};
+    // Land rising gently along x to a cliff at lines 280 to 286 (30 a line).
+    FillGrid([](int i, int j) {
+        const float cliff = static_cast<float>(std::clamp(i, 280, 286) - 280) * 30;
+        return 30 + 0.2f * (i - 240) + cliff + std::sin(j * 0.3f);
+    });
+    BuildMeshes();
+    LookAlongXFrom(80, 8);
+
+    const std::vector<unsigned char> whole = WholeStripWithout(0, waves, own);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    DrawTerrain();
+    const std::vector<unsigned char> pieces = ReadFrame();
+    const std::vector<unsigned char> noRock = WholeStripWithout(kWithoutRock, waves, own);
+    const std::vector<unsigned char> noRoad = WholeStripWithout(kWithoutRoad, waves, own);
+    glDisable(GL_DEPTH_TEST);
+    glClearColor(0, 0, 0, 0);
+
+    EXPECT_LT(PixelsApart(pieces, whole, 4), kWidth * kHeight / 10000);
+    EXPECT_LT(PixelsApart(pieces, whole, 1), kWidth * kHeight / 1000);
+    // The scene needs both blocks: without either it is another picture.
+    EXPECT_GT(PixelsApart(noRock, whole, 8), kWidth * kHeight / 50);
+    EXPECT_GT(PixelsApart(noRoad, whole, 8), kWidth * kHeight / 50);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 

@@ -2,6 +2,7 @@
 // out, on synthetic grids.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 #include <utility>
 #include <vector>
@@ -310,6 +311,125 @@ TEST(WaterMesh, TwentyFiveTilesAroundTheMapEachTextured200Times) {
     // The map itself is the centre tile.
     EXPECT_EQ(mesh.positions[12 * 4 * 3], 0);
     EXPECT_EQ(mesh.positions[12 * 4 * 3 + 2], 0);
+}
+
+// ---- the blocks the map's pictures leave with nothing to do ---------------------------------
+
+// A 16 x 16 level with one texel of `value` at (10, 4) and, when asked, the
+// 8 x 8 level above it, where the texel is averaged into (5, 2).
+MipChain OneTexelChain(unsigned char value, bool coarse) {
+    MipChain chain{{16, 16, std::vector<unsigned char>(16 * 16 * 4)}};
+    chain[0].rgba[(4 * 16 + 10) * 4] = value;
+    if (coarse) {
+        chain.push_back({8, 8, std::vector<unsigned char>(8 * 8 * 4)});
+        chain[1].rgba[(2 * 8 + 5) * 4] = static_cast<unsigned char>(value / 4);
+    }
+    return chain;
+}
+
+float Red(const unsigned char* texel) { return texel[0]; }
+
+// A fetch anywhere in the box blends the texels within half a texel of it at
+// every level, and the picture repeats; the bound keeps a texel to spare.
+TEST(TerrainMapBlocks, TheFootprintReachesEveryTexelAFetchCanBlend) {
+    const MipChain chain = OneTexelChain(200, true);
+    MipChain atTheEdge{{16, 16, std::vector<unsigned char>(16 * 16 * 4)}};
+    atTheEdge[0].rgba[(4 * 16 + 0) * 4] = 200;
+    const struct {
+        const char* name;
+        const MipChain& chain;
+        float u0, v0, u1, v1;
+        float most;
+    } cases[] = {
+        {"over the texel", chain, 0.65f, 0.27f, 0.68f, 0.29f, 200},
+        {"a texel and a half beside it", chain, 0.78f, 0.27f, 0.80f, 0.29f, 200},
+        {"where only the coarse level reaches", chain, 0.50f, 0.40f, 0.52f, 0.42f, 50},
+        {"far from it at both levels", chain, 0.10f, 0.85f, 0.12f, 0.87f, 0},
+        {"across the wrap", atTheEdge, 0.95f, 0.27f, 0.97f, 0.29f, 200},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MaxOverFootprint(c.chain, c.u0, c.v0, c.u1, c.v1, Red), c.most) << c.name;
+    // A level shorter than its size says is left out; no levels give 0.
+    MipChain cut = chain;
+    cut[1].rgba.resize(3);
+    EXPECT_EQ(MaxOverFootprint(cut, 0.50f, 0.40f, 0.52f, 0.42f, Red), 0);
+    EXPECT_EQ(MaxOverFootprint(MipChain{}, 0, 0, 1, 1, Red), 0);
+}
+
+// The bound never lets rock out where some normal and bend within it would
+// tilt the program's normal below the rock's 0.75.
+TEST(TerrainMapBlocks, RockIsLeftOutOnlyWhereNoBentNormalReachesIt) {
+    for (float leastUp : {-1.0f, 0.0f, 0.5f, 0.74f, 0.76f, 0.8f, 0.9f, 0.97f, 1.0f})
+        for (float bend : {0.0f, 0.05f, 0.1f, 0.2f, 0.3f, 0.5f}) {
+            if (!RockCannotShow(leastUp, bend))
+                continue;
+            // The steepest normal allowed, bent the worst way and a sweep of others.
+            const float side = std::sqrt(1 - leastUp * leastUp);
+            for (int k = 0; k < 16; ++k) {
+                const float a = static_cast<float>(k) * 3.14159265f / 8;
+                const float bx = bend * std::cos(a), bz = bend * std::sin(a);
+                const float x = side + bx, y = leastUp, z = bz;
+                EXPECT_GE(y / std::sqrt(x * x + y * y + z * z), 0.75f) << leastUp << " " << bend << " " << k;
+            }
+        }
+    EXPECT_TRUE(RockCannotShow(1, 0.5f));
+    EXPECT_TRUE(RockCannotShow(0.76f, 0));
+    EXPECT_FALSE(RockCannotShow(0.74f, 0));
+    EXPECT_FALSE(RockCannotShow(0.8f, 0.3f));
+    EXPECT_FALSE(RockCannotShow(-1, 0));
+}
+
+TEST(TerrainMapBlocks, APieceLosesOnlyTheBlocksItsPicturesCannotAskFor) {
+    // Map coordinates are world units times 0.00008: texel (10, 4) of 16 lies
+    // at x 7812 to 8594, z 3125 to 3906.
+    const TerrainStripPiece overRoad{0, 4, {8000, 0, 3500}, {8100, 10, 3600}, 0.9f};
+    TerrainStripPiece clear = overRoad;
+    clear.low[0] = 1000;
+    clear.high[0] = 1100;
+    TerrainStripPiece steep = clear;
+    steep.leastUp = 0.7f;
+    const MipChain roads = OneTexelChain(255, false), faintRoads = OneTexelChain(4, false), none;
+    const MipChain flat{{2, 2, std::vector<unsigned char>(2 * 2 * 4, 128)}};
+    MipChain bent = flat;
+    bent[0].rgba[0] = 255;  // a bend of about 1 (0.5 as the program weighs it)
+    const struct {
+        const char* name;
+        const TerrainStripPiece& piece;
+        const MipChain& roads;
+        const MipChain& bends;
+        unsigned int blocks;
+    } cases[] = {
+        {"on a road, gentle", overRoad, roads, flat, kWithoutRock},
+        {"off the road, gentle", clear, roads, flat, kWithoutRock | kWithoutRoad},
+        {"a road too faint to show", overRoad, faintRoads, flat, kWithoutRock | kWithoutRoad},
+        {"steep", steep, roads, flat, kWithoutRoad},
+        {"gentle but strongly bent", clear, roads, bent, kWithoutRoad},
+        {"no pictures read", clear, none, none, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TerrainPieceMapBlocks(c.piece, c.roads, c.bends), c.blocks) << c.name;
+}
+
+// Each piece carries the least up share of its vertices' normals.
+TEST(TerrainStripPieces, CarryTheirSteepestNormal) {
+    FillGrid(Distinct);
+    TerrainMesh mesh = BuildTerrainMesh();
+    ASSERT_EQ(mesh.normals.size(), static_cast<size_t>(mesh.vertices()) * 3);
+    for (size_t v = 0; v < mesh.normals.size() / 3; ++v) {
+        mesh.normals[v * 3] = 0;
+        mesh.normals[v * 3 + 1] = 2;
+        mesh.normals[v * 3 + 2] = 0;
+    }
+    // Vertex 5 leans 60 degrees (unnormalised), in the first piece only.
+    mesh.normals[5 * 3] = 3;
+    mesh.normals[5 * 3 + 1] = std::sqrt(3.0f);
+    const std::vector<TerrainStripPiece> pieces = CutTerrainStrip(mesh, PairCells(mesh), 32);
+    ASSERT_GT(pieces.size(), 2u);
+    ASSERT_LT(5, pieces[0].first + pieces[0].count);
+    EXPECT_NEAR(pieces[0].leastUp, 0.5f, 1e-6f);
+    EXPECT_EQ(pieces[2].leastUp, 1.0f);
+    mesh.normals.clear();
+    EXPECT_EQ(CutTerrainStrip(mesh, PairCells(mesh), 32)[0].leastUp, -1.0f);
 }
 
 }  // namespace
