@@ -125,19 +125,33 @@ struct MipLevel {
     std::vector<unsigned char> rgba;
 };
 using MipChain = std::vector<MipLevel>;
-// The largest `value` of any texel that a linear or trilinear fetch at any
+// One level of a picture as one value a texel, and its levels.
+struct TexelValues {
+    int width = 0, height = 0;
+    std::vector<float> values;
+};
+using TexelValueChain = std::vector<TexelValues>;
+// Each level of `chain` as `value` of its texels; a level with fewer bytes
+// than its size asks for is left out.
+TexelValueChain ValuesOf(const MipChain& chain, float (*value)(const unsigned char* texel));
+// The road map's value of a texel (0 to 255), and the length of the normal
+// map's sideways bend (red and green read as -1 to 1), as the ground reads them.
+float RoadValue(const unsigned char* texel);
+float BendLength(const unsigned char* texel);
+// The largest value of any texel that a linear or trilinear fetch at any
 // level of `chain` can blend for map coordinates in [u0, u1] x [v0, v1]
 // (wrapping at the edges, a texel to spare for rounding); 0 for no levels.
-float MaxOverFootprint(const MipChain& chain, float u0, float v0, float u1, float v1,
-                       float (*value)(const unsigned char* texel));
+float MaxOverFootprint(const TexelValueChain& chain, float u0, float v0, float u1, float v1);
 // Whether the ground's rock can show nowhere on ground whose normals have an
 // up share of at least `leastUp`, bent sideways by at most `bend`.
 bool RockCannotShow(float leastUp, float bend);
 // The blocks of the ground's program (kWithoutRock, kWithoutRoad) that the
 // map's pictures leave with nothing to do on `piece`: no slope under it that
-// the normal map (`bends`) could bend into rock, no road in the road map
-// (`roads`). An empty chain leaves its block in.
-unsigned int TerrainPieceMapBlocks(const TerrainStripPiece& piece, const MipChain& roads, const MipChain& bends);
+// the normal map could bend into rock (`bends`: its BendLength values), no
+// road in the road map (`roads`: its RoadValue values). An empty chain leaves
+// its block in.
+unsigned int TerrainPieceMapBlocks(const TerrainStripPiece& piece, const TexelValueChain& roads,
+                                   const TexelValueChain& bends);
 // Every level of a 2D texture, read back from the driver; empty for none.
 MipChain ReadMipChain(unsigned int texture);
 // Every fourth line, for mirrors and the silhouette; flat pairs skipped

@@ -173,7 +173,8 @@ void KeepPieceMapBlocksCurrent() {
     if (m.strip == g_strip_generation && m.blocks.size() == g_terrain_pieces.size() && m.roads == roadmaptexture &&
         m.bends == terrainnormaltexture && m.roadsWidth == roadsWidth && m.bendsWidth == bendsWidth)
         return;
-    const MipChain roads = ReadMipChain(roadmaptexture), bends = ReadMipChain(terrainnormaltexture);
+    const TexelValueChain roads = ValuesOf(ReadMipChain(roadmaptexture), RoadValue);
+    const TexelValueChain bends = ValuesOf(ReadMipChain(terrainnormaltexture), BendLength);
     m = {{}, g_strip_generation, roadmaptexture, terrainnormaltexture, roadsWidth, bendsWidth};
     m.blocks.reserve(g_terrain_pieces.size());
     for (const TerrainStripPiece& p : g_terrain_pieces)

@@ -32,36 +32,45 @@ void TexelSpan(float from, float to, int size, int& first, int& last) {
     last = static_cast<int>(std::floor(to * static_cast<float>(size) - 0.5f)) + 2;
 }
 
-// The length of the normal map's sideways bend in a texel, as the program
-// reads it (red and green to -1..1).
-float TexelBend(const unsigned char* texel) {
-    const float x = texel[0] / 255.0f * 2 - 1, z = texel[1] / 255.0f * 2 - 1;
-    return std::sqrt(x * x + z * z);
-}
-
 }  // namespace
 
-float MaxOverFootprint(const MipChain& chain, float u0, float v0, float u1, float v1,
-                       float (*value)(const unsigned char* texel)) {
+TexelValueChain ValuesOf(const MipChain& chain, float (*value)(const unsigned char* texel)) {
+    TexelValueChain values;
+    for (const MipLevel& level : chain) {
+        const size_t texels = static_cast<size_t>(std::max(level.width, 0)) * static_cast<size_t>(std::max(level.height, 0));
+        if (texels == 0 || level.rgba.size() < texels * 4)
+            continue;
+        TexelValues v{level.width, level.height, std::vector<float>(texels)};
+        for (size_t t = 0; t < texels; ++t)
+            v.values[t] = value(&level.rgba[t * 4]);
+        values.push_back(std::move(v));
+    }
+    return values;
+}
+
+float MaxOverFootprint(const TexelValueChain& chain, float u0, float v0, float u1, float v1) {
     float most = 0;
     bool any = false;
-    for (const MipLevel& level : chain) {
-        if (level.width < 1 || level.height < 1 ||
-            level.rgba.size() < static_cast<size_t>(level.width) * static_cast<size_t>(level.height) * 4)
-            continue;
+    // An empty or unordered box (or one of no numbers) covers no texel.
+    if (!(u0 <= u1 && v0 <= v1) || !std::isfinite(u0) || !std::isfinite(u1) || !std::isfinite(v0) ||
+        !std::isfinite(v1))
+        return most;
+    for (const TexelValues& level : chain) {
         int x0, x1, y0, y1;
         TexelSpan(u0, u1, level.width, x0, x1);
         TexelSpan(v0, v1, level.height, y0, y1);
         // A span wider than the level covers all of it.
         x1 = std::min(x1, x0 + level.width - 1);
         y1 = std::min(y1, y0 + level.height - 1);
+        // The span's columns as at most two runs within the level.
+        const int first = Wrap(x0, level.width), length = x1 - x0 + 1;
+        const int head = std::min(length, level.width - first);
         for (int y = y0; y <= y1; ++y) {
-            const unsigned char* row = &level.rgba[static_cast<size_t>(Wrap(y, level.height)) * level.width * 4];
-            for (int x = x0; x <= x1; ++x) {
-                const float v = value(row + static_cast<size_t>(Wrap(x, level.width)) * 4);
-                most = any ? std::max(most, v) : v;
-                any = true;
-            }
+            const float* row = &level.values[static_cast<size_t>(Wrap(y, level.height)) * level.width];
+            const float rowMost = std::max(*std::max_element(row + first, row + first + head),
+                                           head < length ? *std::max_element(row, row + (length - head)) : row[first]);
+            most = any ? std::max(most, rowMost) : rowMost;
+            any = true;
         }
     }
     return most;
@@ -78,16 +87,22 @@ bool RockCannotShow(float leastUp, float bend) {
     return leastUp / longest >= kRockShows + 0.001f;
 }
 
-unsigned int TerrainPieceMapBlocks(const TerrainStripPiece& piece, const MipChain& roads, const MipChain& bends) {
+float RoadValue(const unsigned char* texel) { return texel[0]; }
+
+float BendLength(const unsigned char* texel) {
+    const float x = texel[0] / 255.0f * 2 - 1, z = texel[1] / 255.0f * 2 - 1;
+    return std::sqrt(x * x + z * z);
+}
+
+unsigned int TerrainPieceMapBlocks(const TerrainStripPiece& piece, const TexelValueChain& roads,
+                                   const TexelValueChain& bends) {
     const float u0 = piece.low[0] * kMapScale, u1 = piece.high[0] * kMapScale;
     const float v0 = piece.low[2] * kMapScale, v1 = piece.high[2] * kMapScale;
     unsigned int blocks = 0;
-    if (!roads.empty() &&
-        MaxOverFootprint(roads, u0, v0, u1, v1, [](const unsigned char* t) { return static_cast<float>(t[0]); }) <=
-            kRoadTexelsClear)
+    if (!roads.empty() && MaxOverFootprint(roads, u0, v0, u1, v1) <= kRoadTexelsClear)
         blocks |= kWithoutRoad;
-    if (!bends.empty() &&
-        RockCannotShow(piece.leastUp, kBendWeight * MaxOverFootprint(bends, u0, v0, u1, v1, TexelBend) + kBendRounding))
+    if (!bends.empty() && RockCannotShow(piece.leastUp, kBendWeight * MaxOverFootprint(bends, u0, v0, u1, v1) +
+                                                            kBendRounding))
         blocks |= kWithoutRock;
     return blocks;
 }

@@ -327,8 +327,6 @@ MipChain OneTexelChain(unsigned char value, bool coarse) {
     return chain;
 }
 
-float Red(const unsigned char* texel) { return texel[0]; }
-
 // A fetch anywhere in the box blends the texels within half a texel of it at
 // every level, and the picture repeats; the bound keeps a texel to spare.
 TEST(TerrainMapBlocks, TheFootprintReachesEveryTexelAFetchCanBlend) {
@@ -346,14 +344,18 @@ TEST(TerrainMapBlocks, TheFootprintReachesEveryTexelAFetchCanBlend) {
         {"where only the coarse level reaches", chain, 0.50f, 0.40f, 0.52f, 0.42f, 50},
         {"far from it at both levels", chain, 0.10f, 0.85f, 0.12f, 0.87f, 0},
         {"across the wrap", atTheEdge, 0.95f, 0.27f, 0.97f, 0.29f, 200},
+        {"the whole map and more", atTheEdge, -0.2f, -0.2f, 1.2f, 1.2f, 200},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(MaxOverFootprint(c.chain, c.u0, c.v0, c.u1, c.v1, Red), c.most) << c.name;
+        EXPECT_EQ(MaxOverFootprint(ValuesOf(c.chain, RoadValue), c.u0, c.v0, c.u1, c.v1), c.most) << c.name;
     // A level shorter than its size says is left out; no levels give 0.
     MipChain cut = chain;
     cut[1].rgba.resize(3);
-    EXPECT_EQ(MaxOverFootprint(cut, 0.50f, 0.40f, 0.52f, 0.42f, Red), 0);
-    EXPECT_EQ(MaxOverFootprint(MipChain{}, 0, 0, 1, 1, Red), 0);
+    EXPECT_EQ(MaxOverFootprint(ValuesOf(cut, RoadValue), 0.50f, 0.40f, 0.52f, 0.42f), 0);
+    EXPECT_EQ(MaxOverFootprint(TexelValueChain{}, 0, 0, 1, 1), 0);
+    // A box turned inside out, or of no numbers, covers nothing.
+    EXPECT_EQ(MaxOverFootprint(ValuesOf(chain, RoadValue), 0.68f, 0.27f, 0.65f, 0.29f), 0);
+    EXPECT_EQ(MaxOverFootprint(ValuesOf(chain, RoadValue), std::nanf(""), 0.27f, 0.68f, 0.29f), 0);
 }
 
 // The bound never lets rock out where some normal and bend within it would
@@ -407,7 +409,8 @@ TEST(TerrainMapBlocks, APieceLosesOnlyTheBlocksItsPicturesCannotAskFor) {
         {"no pictures read", clear, none, none, 0},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(TerrainPieceMapBlocks(c.piece, c.roads, c.bends), c.blocks) << c.name;
+        EXPECT_EQ(TerrainPieceMapBlocks(c.piece, ValuesOf(c.roads, RoadValue), ValuesOf(c.bends, BendLength)), c.blocks)
+            << c.name;
 }
 
 // Each piece carries the least up share of its vertices' normals.
