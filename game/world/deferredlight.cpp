@@ -122,7 +122,7 @@ void SetTerrainNormalUniforms() {
     glUniform1i(glGetUniformLocation(fx_terrain_normal, "NormalMap"), 0);
     glUniform1i(glGetUniformLocation(fx_terrain_normal, "DirtNMap"), 7);
     glUniform1i(glGetUniformLocation(fx_terrain_normal, "RockNMap"), 8);
-    glUniform1f(glGetUniformLocation(fx_terrain_normal, "texscale"), 0.00008f);
+    glUniform1f(glGetUniformLocation(fx_terrain_normal, "texscale"), kMapPictureScale);
     glUniform1f(glGetUniformLocation(fx_terrain_normal, "texturescale"), terrain_tex_scale);
 }
 

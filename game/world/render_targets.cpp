@@ -138,7 +138,7 @@ void DrawBuildingsFromAbove() {
         glTranslatef(1 - 0.002f * position.m_x / 25, 1 - 0.002f * position.m_z / 25, 0);
         glRotatef(180 - heading, 0, 0, 1);
         glRotatef(270, 1, 0, 0);
-        glScalef(0.00008f, 0.00008f, 0.00008f);
+        glScalef(kMapPictureScale, kMapPictureScale, kMapPictureScale);
         b_model[typ].RenderGeometry();
         glPopMatrix();
     }

@@ -52,6 +52,9 @@ enum ShaderBlock : unsigned int {
     kWithoutRock = 1u << 6,         // NO_ROCK: the ground's rock on slopes
     kWithoutRoad = 1u << 7,         // NO_ROAD: the ground's dirt on roads
 };
+// The map-wide pictures (normals, roads, colour, cloud shadows) lie over the
+// world at this scale: world units to picture coordinates.
+constexpr float kMapPictureScale = 0.00008f;
 // Makes `*program` as built without `blocks` current, and points the program's
 // location globals at that build: made on first use with the program's fixed
 // uniforms, kept until the programs are loaded again or removed. With no

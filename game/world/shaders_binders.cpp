@@ -185,7 +185,6 @@ void SetCloudShadows(int windxy, int shadowscale) {
     glUniform1f(shadowscale, cloudsshadowscale);
 }
 
-const float kTexScale = 0.00008f;
 const float kTreeColour[3] = {0.9f, 0.9f, 1.1f};
 
 float Gate(float shadow) { return ShadowGate(g_pcf_shadow, shadow, shadowalpha); }
@@ -251,7 +250,7 @@ void useWater(float* lap, float alpha) {
     glUniform1f(g_shader_water_time2, watertimer2);
     glUniform1f(g_shader_water_modyf, Modyf(mnoznik));
     glUniform1f(g_shader_water_specularpower, 1.1f - skyboxchange);
-    glUniform1f(g_shader_water_texscale, kTexScale);
+    glUniform1f(g_shader_water_texscale, kMapPictureScale);
     glUniform1f(g_shader_water_shadowscale, cloudsshadowscale);
     glUniform2f(g_shader_water_windxy, windsx, windsy);
     glUniform1f(g_shader_water_alpha, alpha);
@@ -287,7 +286,7 @@ void useBuilding(float* matrix, float mirror, float shadow, bool alpha_zero, boo
     glUniform1f(g_shader_Building_shadowdistfade, g_shadow_fade_range);
     SetShadowLookup(g_shader_Building_stex, g_shader_Building_far_d);
     glUniform3f(g_shader_Building_specularcolor, col_r, col_g, col_b);
-    glUniform1f(g_shader_Building_texscale, kTexScale);
+    glUniform1f(g_shader_Building_texscale, kMapPictureScale);
     SetCloudShadows(g_shader_Building_windxy, g_shader_Building_shadowscale);
     glUniform1f(g_shader_Building_alphazero, alpha_zero ? 1.0f : 0.0f);
     glUniform1f(g_shader_Building_nodetail, nodetail ? 1.0f : 0.0f);
@@ -314,7 +313,7 @@ void useTree() {
              SunProfile::Ground, FogSetB(skyboxchange));
     glUniform3f(g_shader_Tree_cam, cam.x, cam.y, cam.z);
     glUniform1f(g_shader_Tree_treelodalpha2, static_cast<float>(treelodalpha2 - 30));
-    glUniform1f(g_shader_Tree_texscale, kTexScale);
+    glUniform1f(g_shader_Tree_texscale, kMapPictureScale);
     SetCloudShadows(g_shader_Tree_windxy, g_shader_Tree_shadowscale);
     glUniform3fv(g_shader_Tree_lpos, 1, lp);
     glUniform1f(g_shader_Tree_texturescale, terrain_tex_scale);
@@ -351,7 +350,7 @@ void SetTreeModel(const TreeModelLocations& at, float winds, float alpha, float 
     glUniform1f(at.shadowpower, Gate(shadow));
     SetShadowLookup(at.stex, at.far_d);
     glUniform1f(at.shadowsize, zav_cascaded_shadow.m_far);
-    glUniform1f(at.texscale, kTexScale);
+    glUniform1f(at.texscale, kMapPictureScale);
     SetCloudShadows(at.windxy, at.shadowscale);
     glUniform1f(at.texturescale, terrain_tex_scale);
     glUniform4f(at.pos, x, y, z, 0);
@@ -399,7 +398,7 @@ void useLeafs() { glUseProgram(fx_leafs); }
 void useGrass(float shadow) {
     if (!UseWithout(&fx_grass, WithoutShadowAt(Gate(shadow))))
         return;
-    glUniform1f(g_shader_Grass_tersize, kTexScale);
+    glUniform1f(g_shader_Grass_tersize, kMapPictureScale);
     glUniform1f(g_shader_Grass_ShadowPower, Gate(shadow));
     glUniform1f(g_shader_Grass_texturescale, terrain_tex_scale);
     glUniform1f(g_shader_Grass_sunpower, SunPower(SunProfile::Grass, mnoznik, skyboxchange));
@@ -410,7 +409,7 @@ void useGrass(float shadow) {
 void useGrass2(float winds, float shadow, float x, float z) {
     if (!UseWithout(&fx_grass2, WithoutShadowAt(Gate(shadow))))
         return;
-    glUniform1f(g_shader_Grass2_tersize, kTexScale);
+    glUniform1f(g_shader_Grass2_tersize, kMapPictureScale);
     glUniform1f(g_shader_Grass2_wind, winds * 0.2f);
     glUniform1f(g_shader_Grass2_windstrength, 0.004f * wind.strength);
     glUniform1f(g_shader_Grass2_ShadowPower, Gate(shadow));

@@ -13,9 +13,8 @@
 
 namespace {
 
-// As the ground's program: the map pictures lie over the world at this scale,
-// the road block runs above this road value, rock mixes in below this up share.
-const float kMapScale = 0.00008f;
+// As the ground's program: the road block runs above this road value, rock
+// mixes in below this up share.
 const float kRoadShows = 0.02f;
 const float kRockShows = 0.75f;
 const float kBendWeight = 0.5f;
@@ -96,8 +95,8 @@ float BendLength(const unsigned char* texel) {
 
 unsigned int TerrainPieceMapBlocks(const TerrainStripPiece& piece, const TexelValueChain& roads,
                                    const TexelValueChain& bends) {
-    const float u0 = piece.low[0] * kMapScale, u1 = piece.high[0] * kMapScale;
-    const float v0 = piece.low[2] * kMapScale, v1 = piece.high[2] * kMapScale;
+    const float u0 = piece.low[0] * kMapPictureScale, u1 = piece.high[0] * kMapPictureScale;
+    const float v0 = piece.low[2] * kMapPictureScale, v1 = piece.high[2] * kMapPictureScale;
     unsigned int blocks = 0;
     if (!roads.empty() && MaxOverFootprint(roads, u0, v0, u1, v1) <= kRoadTexelsClear)
         blocks |= kWithoutRoad;
