@@ -228,7 +228,7 @@ void DrawBillboardBuffers(int unitsUsed) {
 // pixel, for the projection and viewport in force.
 void SetBillboardTrim(int trimAt, int boxesAt) {
     const TreeTrim trim = CurrentTreeTrim();
-    glUniform4f(trimAt, trim.texels_u, trim.texels_v, trim.pixel_angle, trim.levels);
+    glUniform4f(trimAt, trim.texels_u, trim.texels_v, trim.pixel_reach, trim.levels);
     const std::vector<TreeAtlasBox>& boxes = TreeAtlasTrimBoxes();
     glUniform4fv(boxesAt, static_cast<GLsizei>(boxes.size()), &boxes[0].u0);
 }

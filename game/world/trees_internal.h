@@ -75,12 +75,14 @@ struct TreeAtlasBox {
 // nothing gets an empty box at its foot. Levels past the last measured one
 // repeat it; with no levels every box is the whole column.
 std::vector<TreeAtlasBox> TreeAtlasBoxes(const std::vector<AtlasAlphaLevel>& levels, int alphaFrom);
-// The lit billboard program's trimming values for the current projection and
-// viewport: texels across and down the atlas, the reciprocal of the focal
-// length in pixels (huge for a projection without perspective, so that every
-// level counts) and the number of levels measured.
+// The billboard programs' trimming values for the current projection and
+// viewport: texels across and down the atlas; the pixel's reach: the
+// reciprocal of the focal length in pixels under perspective, minus a pixel's
+// size in eye units under an orthographic projection along eye z (the shadow
+// map's), huge for any other (so that every level counts); and the number of
+// levels measured.
 struct TreeTrim {
-    float texels_u, texels_v, pixel_angle, levels;
+    float texels_u, texels_v, pixel_reach, levels;
 };
 TreeTrim CurrentTreeTrim();
 // The boxes the lit billboards are trimmed to now (whole columns until an

@@ -5,14 +5,17 @@
 // same. Which levels the fragments can sample follows from the texels a pixel
 // covers, largest at the quad's farthest corner: texels per unit x distance^2
 // / (focal length x the quad plane's distance from the eye), half a level
-// added for safety. Without perspective every level counts.
+// added for safety. Without perspective (the shadow map's view along the
+// sunlight) a pixel covers the same texels all over the quad: texels per unit
+// x the pixel's size / the share of the quad's facing along the view.
 //
 // The streams: position (x, y, z, a) with a the heading from the tree to the
 // camera in radians minus 180 (so 180 is added back); texture (u, t): u is the
 // left or right edge of the tree's atlas column, t is size + 1 at the foot and
 // -size at the top. The quad stands across the heading.
 
-// Texels across and down the atlas, 1 / focal length in pixels, levels measured.
+// Texels across and down the atlas, 1 / focal length in pixels (under an
+// orthographic projection minus a pixel's size in eye units), levels measured.
 uniform vec4 treetrim;
 // Per column c and level l at c * 16 + l: u from x to y, v from z to w.
 uniform vec4 treeboxes[64];
@@ -23,13 +26,20 @@ const int kTreeLevelsPerColumn = 16;
 // acrossEye and upEye in eye space, `height` high and wide) can sample.
 int TreeHighestLevel(vec3 footEye, vec3 acrossEye, vec3 upEye, float height, float uTexels)
 {
-    vec3 halfWidth = acrossEye * (height * 0.5);
-    vec3 c0 = footEye - halfWidth, c1 = footEye + halfWidth;
-    vec3 c2 = c0 + upEye * height, c3 = c1 + upEye * height;
-    float farthest = max(max(dot(c0, c0), dot(c1, c1)), max(dot(c2, c2), dot(c3, c3)));
-    float planeDistance = abs(dot(footEye, normalize(cross(acrossEye, upEye))));
+    vec3 facing = normalize(cross(acrossEye, upEye));
     float texelsPerUnit = max(uTexels, treetrim.y) / (height * length(upEye));
-    float texelsPerPixel = texelsPerUnit * farthest * treetrim.z / max(planeDistance, 1e-6);
+    float texelsPerPixel;
+    if (treetrim.z < 0.0) {
+        // Along eye z, a pixel's step on the quad's plane is at most its size / |facing.z|.
+        texelsPerPixel = texelsPerUnit * -treetrim.z / max(abs(facing.z), 1e-6);
+    } else {
+        vec3 halfWidth = acrossEye * (height * 0.5);
+        vec3 c0 = footEye - halfWidth, c1 = footEye + halfWidth;
+        vec3 c2 = c0 + upEye * height, c3 = c1 + upEye * height;
+        float farthest = max(max(dot(c0, c0), dot(c1, c1)), max(dot(c2, c2), dot(c3, c3)));
+        float planeDistance = abs(dot(footEye, facing));
+        texelsPerPixel = texelsPerUnit * farthest * treetrim.z / max(planeDistance, 1e-6);
+    }
     float level = floor(log2(max(texelsPerPixel, 1e-6)) + 1.0);
     return int(clamp(level, 0.0, treetrim.w - 1.0));
 }

@@ -173,6 +173,39 @@ protected:
     std::vector<unsigned int> saved_;
 };
 
+// How far a pixel reaches for the billboards' trimming: under perspective the
+// reciprocal focal length, looking straight along eye z without it minus the
+// pixel's size (the larger of its width and height, whatever the crop's scale
+// and offset), and for any other projection so far that every level counts.
+TEST_F(TreesDrawTest, APixelsReachFollowsTheProjection) {
+    struct Case {
+        const char* name;
+        std::function<void()> project;
+        float reach;
+    } cases[] = {
+        {"perspective, 60 degrees high", [] { gluPerspective(60, double(kWidth) / kHeight, 0.1, 2000); },
+         static_cast<float>(std::tan(M_PI / 6) / (kHeight / 2.0))},
+        {"orthographic box", [] { glOrtho(-80, 80, -60, 60, 0, 3000); }, -0.5f},
+        {"orthographic, cropped wider than high",
+         [] {
+             glTranslatef(0.3f, -0.2f, 0);
+             glScalef(0.5f, 2, 1);
+             glOrtho(-40, 40, -40, 40, -100, 3000);
+         },
+         -0.5f},
+        {"orthographic, turned about the view", [] { glRotatef(30, 0, 0, 1), glOrtho(-80, 80, -60, 60, 0, 3000); },
+         1e30f},
+    };
+    for (const Case& c : cases) {
+        glViewport(0, 0, kWidth, kHeight);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        c.project();
+        glMatrixMode(GL_MODELVIEW);
+        EXPECT_NEAR(CurrentTreeTrim().pixel_reach, c.reach, std::fabs(c.reach) * 1e-4f) << c.name;
+    }
+}
+
 TEST_F(TreesDrawTest, EveryDrawerLeavesProgramZeroUnitZeroAndTheSplitMatrices) {
     LookFrom(5000, 30, 5040);
     Plant(5000, 5000, 40);
@@ -359,6 +392,8 @@ struct TreeView {
     bool turnAfterBuild;  // the billboards keep the headings of an older camera
     float orthoHalf;
     int viewport[2];      // 0: the whole window
+    // The trimmed quads' fragment work as a share of the whole quads' at most.
+    double workShare = 1;
 };
 
 // Builds the billboards for the view and sets its matrices and viewport.
@@ -421,8 +456,11 @@ void ExpectTrimmingKeepsThePicture(unsigned int trees, const TreeView& v, float 
 
     EXPECT_GT(drawn, 500);
     EXPECT_LE(koravel_test::PixelsApart(whole, trimmed, 3), drawn / 500);
-    if (wholeWork >= 0)
+    if (wholeWork >= 0) {
         EXPECT_LT(trimmedWork, wholeWork) << "the trimmed quads should leave out the clear atlas around the trees";
+        EXPECT_LE(static_cast<double>(trimmedWork), v.workShare * static_cast<double>(wholeWork))
+            << "the quads should be trimmed to the mip levels this view samples";
+    }
     treesdecal = white;
     MeasureTreeAtlas();
 }
@@ -484,14 +522,17 @@ TEST_F(TrimmedBillboardsTest, LitBillboardsDrawTheSamePicture) {
 }
 
 // The sun-occlusion pass draws the silhouettes into a small target, and the
-// shadow map along the sunlight without perspective, where every mip level
-// may be sampled.
+// shadow map along the sunlight without perspective, where the levels sampled
+// follow from the size of the map's texels and the quads' slant to the light.
 TEST_F(TrimmedBillboardsTest, SilhouettesDrawTheSamePictureInPerspectiveAndAlongTheSunlight) {
     const TreeView views[] = {
         {"level", {cx, kGround + 10, cz + 40}, {cx, kGround + 15, cz - 400}, false, 0, {0, 0}},
         {"small target", {cx, kGround + 20, cz + 60}, {cx, kGround + 15, cz - 400}, false, 0, {112, 84}},
         {"along a low sun", {cx + 300, kGround + 200, cz + 200}, {cx, kGround, cz - 400}, false, 260, {0, 0}},
         {"along a high sun", {cx + 50, kGround + 600, cz + 300}, {cx, kGround, cz - 420}, false, 450, {0, 0}},
+        // A near split of the shadow map is fine enough to sample the sharp levels alone.
+        {"near split, low sun", {cx + 300, kGround + 200, cz + 200}, {cx, kGround, cz - 100}, false, 60, {0, 0}, 0.7},
+        {"near split, high sun", {cx + 20, kGround + 600, cz + 100}, {cx, kGround, cz - 100}, false, 60, {0, 0}, 0.7},
     };
     for (const TreeView& v : views)
         ExpectTrimmingKeepsThePicture(trees_, v, cx, cz, white_, DrawBTrees);
