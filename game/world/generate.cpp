@@ -187,8 +187,8 @@ bool AttemptTree(const LevelGrids& grids, int j, int k) {
     t.polx = j;
     t.polz = k;
     t.typ = ZAV_Rand() % 4;
-    t.texo1 = static_cast<float>(t.typ) * 0.25f + 0.01f;
-    t.texo2 = static_cast<float>(t.typ) * 0.25f + 0.25f - 0.01f;
+    t.texo1 = static_cast<float>(t.typ) * 0.25f + kTreeColumnMargin;
+    t.texo2 = static_cast<float>(t.typ) * 0.25f + 0.25f - kTreeColumnMargin;
     t.rot = t.x * t.z * 10;
     t.sinrot = std::sin(t.rot * kDegToRad);
     t.cosrot = std::cos(t.rot * kDegToRad);

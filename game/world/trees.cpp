@@ -226,11 +226,12 @@ void DrawBillboardBuffers(int unitsUsed) {
 
 // Both billboard programs shrink their quads to where the atlas can show a
 // pixel, for the projection and viewport in force.
+static_assert(sizeof(TreeAtlasBox) == 8 * sizeof(float), "a box goes to its program as two vec4s");
 void SetBillboardTrim(int trimAt, int boxesAt) {
     const TreeTrim trim = CurrentTreeTrim();
     glUniform4f(trimAt, trim.texels_u, trim.texels_v, trim.pixel_reach, trim.levels);
     const std::vector<TreeAtlasBox>& boxes = TreeAtlasTrimBoxes();
-    glUniform4fv(boxesAt, static_cast<GLsizei>(boxes.size()), &boxes[0].u0);
+    glUniform4fv(boxesAt, static_cast<GLsizei>(boxes.size() * 2), &boxes[0].u0);
 }
 
 }  // namespace

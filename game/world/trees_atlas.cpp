@@ -4,7 +4,9 @@
 // rasterised only to be thrown away; on a software rasteriser that is the
 // billboards' main cost. The atlas is measured once after loading: per column
 // and mip level, the rectangle outside which no sample can reach a texel that
-// passes. The vertex program then shrinks each quad to the rectangle of the
+// passes, and within it a trapezoid with the same property, its sides leaning
+// in with the tree's outline (a spire's top, a palm's trunk). The vertex
+// program then shrinks each quad to the trapezoid, or the rectangle, of the
 // levels its fragments can use, keeping every pixel that could show.
 //
 // Samples are taken as clamped to the picture. The atlas repeats, so the old
@@ -44,38 +46,125 @@ struct Extent {
     }
 };
 
+// A rectangle whose sides are its own.
+TreeAtlasBox Rectangle(float u0, float u1, float v0, float v1) { return {u0, u1, v0, v1, u0, u1, u0, u1}; }
+
 TreeAtlasBox WholeColumn(int column) {
     const float w = 1.0f / TREE_ATLAS_COLUMNS;
-    return {w * static_cast<float>(column), w * static_cast<float>(column + 1), 0, 1};
+    return Rectangle(w * static_cast<float>(column), w * static_cast<float>(column + 1), 0, 1);
 }
 
 // Nothing shows: a box of no size at the middle of the column's foot.
 TreeAtlasBox NothingShows(int column) {
     const float middle = (static_cast<float>(column) + 0.5f) / TREE_ATLAS_COLUMNS;
-    return {middle, middle, 1, 1};
+    return Rectangle(middle, middle, 1, 1);
 }
 
-// The samples one level's passing texels reach, per column. A bilinear sample
-// reads the texels within half a texel of its position and a nearest one the
-// texel under it; a whole texel of margin on every side covers both.
-void AddLevel(const AtlasAlphaLevel& level, int alphaFrom, Extent (&columns)[TREE_ATLAS_COLUMNS]) {
+// What one row of one level reaches within a column: rows v0..v1, u0..u1.
+struct RowReach {
+    float v0, v1, u0, u1;
+};
+
+// The samples one level's passing texels reach, per column, in all and row by
+// row. A bilinear sample reads the texels within half a texel of its position
+// and a nearest one the texel under it; a whole texel of margin on every side
+// covers both.
+void AddLevel(const AtlasAlphaLevel& level, int alphaFrom, Extent (&columns)[TREE_ATLAS_COLUMNS],
+              std::vector<RowReach> (&rows)[TREE_ATLAS_COLUMNS]) {
     const float w = static_cast<float>(level.width), h = static_cast<float>(level.height);
     const float columnWidth = 1.0f / TREE_ATLAS_COLUMNS;
-    for (int j = 0; j < level.height; ++j)
+    for (int j = 0; j < level.height; ++j) {
+        const float v0 = std::max(0.0f, static_cast<float>(j - 1) / h);
+        const float v1 = std::min(1.0f, static_cast<float>(j + 2) / h);
+        Extent row[TREE_ATLAS_COLUMNS];
         for (int i = 0; i < level.width; ++i) {
             if (level.alpha[static_cast<size_t>(j) * static_cast<size_t>(level.width) + static_cast<size_t>(i)] <
                 alphaFrom)
                 continue;
             const float u0 = static_cast<float>(i - 1) / w, u1 = static_cast<float>(i + 2) / w;
-            const float v0 = std::max(0.0f, static_cast<float>(j - 1) / h);
-            const float v1 = std::min(1.0f, static_cast<float>(j + 2) / h);
             for (int c = 0; c < TREE_ATLAS_COLUMNS; ++c) {
                 const float left = columnWidth * static_cast<float>(c), right = left + columnWidth;
                 if (u1 <= left || u0 >= right)
                     continue;
-                columns[c].Add(std::max(u0, left), std::min(u1, right), v0, v1);
+                row[c].Add(std::max(u0, left), std::min(u1, right), v0, v1);
             }
         }
+        for (int c = 0; c < TREE_ATLAS_COLUMNS; ++c)
+            if (!row[c].empty) {
+                columns[c].Add(row[c].u0, row[c].u1, v0, v1);
+                rows[c].push_back({v0, v1, row[c].u0, row[c].u1});
+            }
+    }
+}
+
+// A side's corners, measured inward: across = u on a left side, -u on a
+// right one. Each row's reach must lie inward of the line from `top` (at the
+// box's v0) to `foot` (at v1) at both of its ends.
+struct SidePoint {
+    float s;       // where along the box's height, 0 at v0 and 1 at v1
+    float across;  // how far in the reach starts there
+};
+
+// The farthest in the foot corner can lie with the top corner at `top`, at
+// most `inner`; short of `outer` where no foot keeps every point inward.
+float FarthestFoot(const std::vector<SidePoint>& points, float top, float inner, float outer) {
+    float foot = inner;
+    for (const SidePoint& p : points) {
+        if (p.s <= 0) {
+            if (top > p.across)
+                return outer - 1;
+            continue;
+        }
+        foot = std::min(foot, (p.across - top * (1 - p.s)) / p.s);
+    }
+    return foot;
+}
+
+// The side (top, foot corners, measured inward) lying farthest in on the
+// whole, both corners between `outer` and `inner`: the side at `outer` always
+// holds, as every point lies at or inward of it. The most inward total is a
+// concave function of the top corner: a coarse sweep, then a fine one about
+// its best.
+std::pair<float, float> FitSide(const std::vector<SidePoint>& points, float outer, float inner) {
+    std::pair<float, float> best = {outer, outer};
+    float from = outer, to = inner;
+    for (int sweep = 0; sweep < 2; ++sweep) {
+        const int steps = 64;
+        const float step = (to - from) / steps;
+        for (int k = 0; k <= steps; ++k) {
+            const float top = from + step * static_cast<float>(k);
+            const float foot = FarthestFoot(points, top, inner, outer);
+            if (foot >= outer && top + foot > best.first + best.second)
+                best = {top, foot};
+        }
+        from = std::max(outer, best.first - step);
+        to = std::min(inner, best.first + step);
+    }
+    return best;
+}
+
+// The box's trapezoid: its two sides brought in as far as the rows allow. A
+// side may lean out past the box at one end, within the billboards' quads.
+void FitSides(const std::vector<RowReach>& rows, int column, TreeAtlasBox& box) {
+    const float height = box.v1 - box.v0;
+    if (!(height > 0))
+        return;
+    std::vector<SidePoint> left, right;
+    for (const RowReach& r : rows)
+        for (float v : {r.v0, r.v1}) {
+            const float s = std::clamp((v - box.v0) / height, 0.0f, 1.0f);
+            left.push_back({s, r.u0});
+            right.push_back({s, -r.u1});
+        }
+    const float columnWidth = 1.0f / TREE_ATLAS_COLUMNS;
+    const float quadLeft = columnWidth * static_cast<float>(column) + kTreeColumnMargin;
+    const float quadRight = quadLeft + columnWidth - 2 * kTreeColumnMargin;
+    const std::pair<float, float> l = FitSide(left, std::min(box.u0, quadLeft), box.u1);
+    const std::pair<float, float> r = FitSide(right, -std::max(box.u1, quadRight), -box.u0);
+    box.topLeft = l.first;
+    box.footLeft = l.second;
+    box.topRight = -r.first;
+    box.footRight = -r.second;
 }
 
 std::vector<TreeAtlasBox> g_trim_boxes;
@@ -133,19 +222,25 @@ float OrthographicPixelSize(const GLfloat (&projection)[16], const GLint (&viewp
 std::vector<TreeAtlasBox> TreeAtlasBoxes(const std::vector<AtlasAlphaLevel>& levels, int alphaFrom) {
     std::vector<TreeAtlasBox> boxes(static_cast<size_t>(TREE_ATLAS_COLUMNS) * TREE_ATLAS_LEVELS_MAX);
     Extent reached[TREE_ATLAS_COLUMNS];
+    std::vector<RowReach> rows[TREE_ATLAS_COLUMNS];
     for (int l = 0; l < TREE_ATLAS_LEVELS_MAX; ++l) {
         // Levels past the table's last entry count toward it.
         const size_t last = l + 1 == TREE_ATLAS_LEVELS_MAX ? levels.size() : static_cast<size_t>(l) + 1;
+        const bool added = static_cast<size_t>(l) < levels.size();
         for (size_t k = static_cast<size_t>(l); k < std::min(last, levels.size()); ++k)
-            AddLevel(levels[k], alphaFrom, reached);
+            AddLevel(levels[k], alphaFrom, reached, rows);
         for (int c = 0; c < TREE_ATLAS_COLUMNS; ++c) {
             TreeAtlasBox& box = boxes[static_cast<size_t>(c) * TREE_ATLAS_LEVELS_MAX + static_cast<size_t>(l)];
-            if (levels.empty())
+            if (levels.empty()) {
                 box = WholeColumn(c);
-            else if (reached[c].empty)
+            } else if (reached[c].empty) {
                 box = NothingShows(c);
-            else
-                box = {reached[c].u0, reached[c].u1, reached[c].v0, reached[c].v1};
+            } else if (!added) {
+                box = boxes[static_cast<size_t>(c) * TREE_ATLAS_LEVELS_MAX + static_cast<size_t>(l) - 1];
+            } else {
+                box = Rectangle(reached[c].u0, reached[c].u1, reached[c].v0, reached[c].v1);
+                FitSides(rows[c], c, box);
+            }
         }
     }
     return boxes;

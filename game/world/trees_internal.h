@@ -65,15 +65,20 @@ struct AtlasAlphaLevel {
     int width = 0, height = 0;
     std::vector<unsigned char> alpha;
 };
-// A rectangle of the atlas in texture coordinates (v from the picture's top).
+// A part of the atlas in texture coordinates (v from the picture's top): the
+// rectangle u0..u1, v0..v1, and within it the sides of a trapezoid, the left
+// running from u topLeft at v0 to footLeft at v1, the right from topRight to
+// footRight. Uploaded as two vec4s: the rectangle, then the sides.
 struct TreeAtlasBox {
     float u0, u1, v0, v1;
+    float topLeft, topRight, footLeft, footRight;
 };
 // Entry column * TREE_ATLAS_LEVELS_MAX + l: the box of the column outside
 // which no sample of levels 0..l (nearest texel or bilinear, clamped to the
-// picture) reaches a texel with alpha `alphaFrom` or more. A column that shows
-// nothing gets an empty box at its foot. Levels past the last measured one
-// repeat it; with no levels every box is the whole column.
+// picture) reaches a texel with alpha `alphaFrom` or more; its trapezoid, as
+// narrow as two straight sides can make it, holds every such sample too. A
+// column that shows nothing gets an empty box at its foot. Levels past the
+// last measured one repeat it; with no levels every box is the whole column.
 std::vector<TreeAtlasBox> TreeAtlasBoxes(const std::vector<AtlasAlphaLevel>& levels, int alphaFrom);
 // The billboard programs' trimming values for the current projection and
 // viewport: texels across and down the atlas; the pixel's reach: the

@@ -9,6 +9,9 @@
 // At most this many tree boxes exist at once.
 #define TREE_BOXES_MAX 99
 
+// A tree's billboard leaves this much of its atlas column bare on either side.
+constexpr float kTreeColumnMargin = 0.01f;
+
 // One tree. The level build plants them (three attempts per wooded cell, in
 // cell order); a mission's forced fires append unreal ones later.
 struct drzewa {

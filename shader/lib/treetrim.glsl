@@ -1,6 +1,7 @@
 // A tree billboard's corner, its quad shrunk to the part of its atlas column
 // that can show a pixel ("treeboxes", measured from the atlas per column and
-// mip level): the rest would only be rasterised to be discarded. Texture
+// mip level, a trapezoid about the tree's outline): the rest would only be
+// rasterised to be discarded. Texture
 // coordinates keep their place on the quad, so every pixel that shows is the
 // same. Which levels the fragments can sample follows from the texels a pixel
 // covers, largest at the quad's farthest corner: texels per unit x distance^2
@@ -17,8 +18,10 @@
 // Texels across and down the atlas, 1 / focal length in pixels (under an
 // orthographic projection minus a pixel's size in eye units), levels measured.
 uniform vec4 treetrim;
-// Per column c and level l at c * 16 + l: u from x to y, v from z to w.
-uniform vec4 treeboxes[64];
+// Per column c and level l at 2 (c * 16 + l): u from x to y, v from z to w;
+// then its trapezoid's sides: u at the top (v = z) on the left and the right,
+// and at the foot (v = w) on the left and the right.
+uniform vec4 treeboxes[128];
 
 const int kTreeLevelsPerColumn = 16;
 
@@ -69,8 +72,21 @@ TreeCorner TrimmedTreeCorner(vec4 vertex, vec2 texcoord)
     mat3 rotation = mat3(gl_ModelViewMatrix);
     int level = TreeHighestLevel(footEye, rotation * across, rotation * vec3(0.0, 1.0, 0.0), height,
                                  2.0 * halfSpan * treetrim.x);
-    vec4 box = treeboxes[int(column) * kTreeLevelsPerColumn + level];
-    float uTrim = u > middle ? min(u, box.y) : max(u, box.x);
+    int entry = 2 * (int(column) * kTreeLevelsPerColumn + level);
+    vec4 box = treeboxes[entry];
+    vec4 sides = treeboxes[entry + 1];
+    // The quad's side is brought in to the trapezoid's where that lies
+    // wholly within the quad, and to the box's otherwise: either holds every
+    // sample that can show. Both corners of a side decide alike.
+    bool right = u > middle;
+    float topSide = right ? sides.y : sides.x, footSide = right ? sides.w : sides.z;
+    bool within = right ? max(topSide, footSide) <= u : min(topSide, footSide) >= u;
+    if (!within) {
+        topSide = right ? box.y : box.x;
+        footSide = topSide;
+    }
+    float side = foot ? footSide : topSide;
+    float uTrim = right ? min(u, side) : max(u, side);
     // Pictures load top row first: the foot takes the picture's bottom row.
     float v = foot ? min(1.0, box.w) : max(0.0, box.z);
     TreeCorner corner;

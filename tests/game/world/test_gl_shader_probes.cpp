@@ -590,7 +590,7 @@ void SetNeutralTreeLight(GLuint p) {
     SetFloat(p, "texturescale", 1);
     // Whole atlas columns at every level: the quad is not trimmed.
     const std::vector<TreeAtlasBox> whole = TreeAtlasBoxes({}, 77);
-    glUniform4fv(glGetUniformLocation(p, "treeboxes"), static_cast<GLsizei>(whole.size()), &whole[0].u0);
+    glUniform4fv(glGetUniformLocation(p, "treeboxes"), static_cast<GLsizei>(whole.size() * 2), &whole[0].u0);
     SetVec4(p, "treetrim", 1, 1, 0, 1);
 }
 

@@ -73,7 +73,7 @@ const ProgramRow kPrograms[] = {
     {"fx_trees", "trees.frag", "trees.vert",
      "dtexture:s2 NormalMap:s2 cShadowMap:s2 GrassMap:s2 DirtNMap:s2 fog2:f lpos:v3 trcol:v3 "
      "fogcolors:f fogcolors2:v4 fogscale:f modyf:f sunpower:f cam:v3 treelodalpha2:f texscale:f "
-     "windxy:v2 shadowscale:f texturescale:f treetrim:v4 treeboxes:v4x64"},
+     "windxy:v2 shadowscale:f texturescale:f treetrim:v4 treeboxes:v4x128"},
     {"fx_btrees", "btrees.frag", "btrees.vert", "dtexture:s2 cam:v3 treelodalpha2:f"},
     {"fx_treemodel", "treemodel.frag", "treemodel.vert",
      "color_texture:s2 GrassMap:s2 cShadowMap:s2 fog2:f trcol:v3 modyf:f sunpower:f wind:f "
@@ -188,7 +188,7 @@ UniformType ExpectedType(const std::string& code) {
         {"sa", {GL_SAMPLER_2D_ARRAY, 1}},
         {"ss", {GL_SAMPLER_2D_ARRAY_SHADOW, 1}},
         {"v2x24", {GL_FLOAT_VEC2, 24}},
-        {"v4x64", {GL_FLOAT_VEC4, 64}},
+        {"v4x128", {GL_FLOAT_VEC4, 128}},
     };
     auto found = kTypes.find(code);
     return found == kTypes.end() ? UniformType{0, 0} : found->second;

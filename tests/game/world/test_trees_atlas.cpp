@@ -74,8 +74,15 @@ const TreeAtlasBox& Box(const std::vector<TreeAtlasBox>& boxes, int column, int 
     return boxes[static_cast<size_t>(column) * TREE_ATLAS_LEVELS_MAX + static_cast<size_t>(level)];
 }
 
+// Within the box's rectangle and within its trapezoid: the billboards are cut
+// to either.
 bool Inside(const TreeAtlasBox& box, float u, float v) {
-    return u >= box.u0 && u <= box.u1 && v >= box.v0 && v <= box.v1;
+    if (!(u >= box.u0 && u <= box.u1 && v >= box.v0 && v <= box.v1))
+        return false;
+    const float s = box.v1 > box.v0 ? (v - box.v0) / (box.v1 - box.v0) : 0;
+    const float left = box.topLeft + (box.footLeft - box.topLeft) * s;
+    const float right = box.topRight + (box.footRight - box.topRight) * s;
+    return u >= left - 1e-6f && u <= right + 1e-6f;
 }
 
 TEST(TreeAtlasBoxesTest, NoSampleOutsideABoxCanPassAtAnyLevelItStandsFor) {
@@ -170,6 +177,41 @@ TEST(TreeAtlasBoxesTest, LevelsPastTheTableFoldIntoItsLastEntry) {
     const std::vector<TreeAtlasBox> boxes = TreeAtlasBoxes(levels, kFrom);
     EXPECT_EQ(Box(boxes, 0, TREE_ATLAS_LEVELS_MAX - 2).u0, Box(boxes, 0, TREE_ATLAS_LEVELS_MAX - 2).u1);
     EXPECT_LT(Box(boxes, 0, TREE_ATLAS_LEVELS_MAX - 1).u0, Box(boxes, 0, TREE_ATLAS_LEVELS_MAX - 1).u1);
+}
+
+}  // namespace
+
+namespace {
+
+// A tree narrow at the top and wide at the foot gets sides that lean in with
+// it, and no sample that can pass lies outside them; a tree as wide all the
+// way down keeps its rectangle.
+TEST(TreeAtlasBoxesTest, ASpireNarrowsTheTrapezoidsTopAndAStemKeepsItsRectangle) {
+    AtlasAlphaLevel level = Level(256, 64);
+    for (int j = 0; j < 64; ++j) {
+        for (int d = 0; d <= j / 4; ++d) {
+            At(level, 32 + d, j) = 255;  // column 0: a spire about texel 32
+            At(level, 32 - d, j) = 255;
+        }
+        for (int i = 92; i < 100; ++i)
+            At(level, i, j) = 255;  // column 1: a stem 8 texels wide
+    }
+    const std::vector<TreeAtlasBox> boxes = TreeAtlasBoxes(Chain(level), kFrom);
+    const TreeAtlasBox& spire = Box(boxes, 0, 0);
+    EXPECT_GT(spire.topLeft, spire.u0 + 10.0f / 256);
+    EXPECT_LT(spire.topRight, spire.u1 - 10.0f / 256);
+    EXPECT_NEAR(spire.footLeft, spire.u0, 2.0f / 256);
+    EXPECT_NEAR(spire.footRight, spire.u1, 2.0f / 256);
+    for (int j = 0; j < 64; ++j)
+        for (int i = 0; i < 64; ++i)
+            if (At(level, i, j) >= kFrom)
+                EXPECT_TRUE(Inside(spire, (static_cast<float>(i) + 0.5f) / 256, (static_cast<float>(j) + 0.5f) / 64))
+                    << i << ", " << j;
+    const TreeAtlasBox& stem = Box(boxes, 1, 0);
+    EXPECT_NEAR(stem.topLeft, stem.u0, 1e-3f);
+    EXPECT_NEAR(stem.footLeft, stem.u0, 1e-3f);
+    EXPECT_NEAR(stem.topRight, stem.u1, 1e-3f);
+    EXPECT_NEAR(stem.footRight, stem.u1, 1e-3f);
 }
 
 }  // namespace
