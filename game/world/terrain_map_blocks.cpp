@@ -36,7 +36,8 @@ void TexelSpan(float from, float to, int size, int& first, int& last) {
 TexelValueChain ValuesOf(const MipChain& chain, float (*value)(const unsigned char* texel)) {
     TexelValueChain values;
     for (const MipLevel& level : chain) {
-        const size_t texels = static_cast<size_t>(std::max(level.width, 0)) * static_cast<size_t>(std::max(level.height, 0));
+        const size_t texels =
+            static_cast<size_t>(std::max(level.width, 0)) * static_cast<size_t>(std::max(level.height, 0));
         if (texels == 0 || level.rgba.size() < texels * 4)
             continue;
         TexelValues v{level.width, level.height, std::vector<float>(texels)};

@@ -204,17 +204,12 @@ std::vector<AtlasAlphaLevel> ReadAlphaLevels() {
     return levels;
 }
 
-// The size in eye units of a pixel of a projection that looks straight along
-// eye z, scaling and moving x and y alone (as the shadow map's crop of its
-// orthographic box does); 0 for any other projection.
-float OrthographicPixelSize(const GLfloat (&projection)[16], const GLint (&viewport)[4]) {
-    const bool alongZ = projection[3] == 0 && projection[7] == 0 && projection[11] == 0 && projection[15] != 0 &&
-                        projection[1] == 0 && projection[4] == 0 && projection[8] == 0 && projection[9] == 0;
-    const float pixelsX = std::fabs(projection[0] / projection[15]) * static_cast<float>(viewport[2]) * 0.5f;
-    const float pixelsY = std::fabs(projection[5] / projection[15]) * static_cast<float>(viewport[3]) * 0.5f;
-    if (!alongZ || !(pixelsX > 0) || !(pixelsY > 0))
-        return 0;
-    return 1 / std::min(pixelsX, pixelsY);
+// Whether a projection without perspective looks straight along eye z,
+// scaling and moving x and y alone (as the shadow map's crop of its
+// orthographic box does).
+bool LooksAlongZ(const GLfloat (&projection)[16]) {
+    return projection[3] == 0 && projection[7] == 0 && projection[11] == 0 && projection[15] != 0 &&
+           projection[1] == 0 && projection[4] == 0 && projection[8] == 0 && projection[9] == 0;
 }
 
 }  // namespace
@@ -277,13 +272,18 @@ TreeTrim CurrentTreeTrim() {
     GLint viewport[4];
     glGetFloatv(GL_PROJECTION_MATRIX, projection);
     glGetIntegerv(GL_VIEWPORT, viewport);
-    const float focal = std::min(std::fabs(projection[0]) * static_cast<float>(viewport[2]),
-                                 std::fabs(projection[5]) * static_cast<float>(viewport[3])) *
-                        0.5f;
     const bool perspective = projection[11] != 0 && projection[15] == 0;
+    // Pixels across one unit: at unit distance under perspective (the focal
+    // length), in eye units without it; the smaller of the two axes.
+    const float w = perspective ? 1 : std::fabs(projection[15]);
+    const float pixels = std::min(std::fabs(projection[0]) * static_cast<float>(viewport[2]),
+                                  std::fabs(projection[5]) * static_cast<float>(viewport[3])) *
+                         0.5f / w;
     const float levels = static_cast<float>(std::max(g_trim_levels, 1));
-    if (perspective)
-        return {g_texels_u, g_texels_v, focal > 0 ? 1 / focal : 1e30f, levels};
-    const float pixelSize = OrthographicPixelSize(projection, viewport);
-    return {g_texels_u, g_texels_v, pixelSize > 0 ? -pixelSize : 1e30f, levels};
+    float reach = 1e30f;
+    if (pixels > 0 && perspective)
+        reach = 1 / pixels;
+    else if (pixels > 0 && LooksAlongZ(projection))
+        reach = -1 / pixels;
+    return {g_texels_u, g_texels_v, reach, levels};
 }
