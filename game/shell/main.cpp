@@ -55,6 +55,7 @@
 #include "sys_quit.h"
 #include "world/buildings.h"
 #include "world/particles.h"
+#include "world/postprocess.h"
 #include "world/render_targets.h"
 #include "world/shaders.h"
 #include "world/sky.h"
@@ -142,6 +143,7 @@ unsigned int texturemenu = 0;
 unsigned int cockpittex = 0;
 unsigned int texturez = 0;
 unsigned int backgroundtexture = 0, texturebloom = 0, blur2 = 0, ssao_texture = 0;
+unsigned int wideglow = 0, wideglow2 = 0;
 unsigned int texturetablet = 0, textureshadow = 0, textureblow = 0, mblur = 0;
 unsigned int ssao_texture_normal_depth = 0;
 GLUquadric* quadric = nullptr;
@@ -533,6 +535,8 @@ void CreateRenderTargets() {
     textureshadow = EngineTarget(scwidth, scheight, ZAV_RGB, mip);
     textureblow = EngineTarget(rozmx, rozmy, ZAV_RGBA, mip);
     blur2 = EngineTarget(rozmx, rozmy, ZAV_RGB, mip);
+    wideglow = EngineTarget(WideGlowSize(rozmx), WideGlowSize(rozmy), ZAV_RGB, linear);
+    wideglow2 = EngineTarget(WideGlowSize(rozmx), WideGlowSize(rozmy), ZAV_RGB, linear);
     mblur = EngineTarget(scwidth, scheight, ZAV_RGB, mip);
     texturerefl = EngineTarget(rozmx, rozmy, ZAV_RGB, linear);
     reflections = EngineTarget(rozmx, rozmy, ZAV_RGB, linear);
@@ -686,7 +690,7 @@ void FreeTextures() {
                     &g_gui_border_ru, &gt_map_arrow, &gt_map_target, &gt_map_target_dir, &gt_map_heli_target,
                     &gt_heightmap, &minimaptex, &backgroundtexture, &texturebloom, &textureframe, &textureshadow,
                     &texturerefl, &reflections, &texturerefr, &textureblow, &cockpittex, &texturemenu,
-                    &texturetablet, &blur2, &texturez, &mblur, &gt_hangar_map, &grasstexture,
+                    &texturetablet, &blur2, &wideglow, &wideglow2, &texturez, &mblur, &gt_hangar_map, &grasstexture,
                     &terrainnormaltexture, &topomap, &rocktexture, &rocknormaltexture, &sandtexture, &roadmaptexture,
                     &dirttexture, &dirtnormaltexture, &grassdecal, &treesdecal, &detailtexture, &detailNtexture,
                     &groundtexture, &shotstexture, &vehnormal, &vehnormalint, &ssao_texture, &ssao_texture_noise,

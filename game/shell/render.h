@@ -85,6 +85,9 @@ extern unsigned int texturez;
 // Scratch images of the post passes: backgroundtexture and texturebloom window
 // size, blur2 and ssao_texture rozmx by rozmy (all RGB).
 extern unsigned int backgroundtexture, texturebloom, blur2, ssao_texture;
+// The bloom's wide glow, blurred at half the small size (WideGlowSize of rozmx
+// by that of rozmy, RGB) in wFBO, the two taking turns.
+extern unsigned int wideglow, wideglow2;
 
 // The rest of start-up's render targets (screen size unless noted): the menu
 // tablet's and the hangar map's pictures, the shadow and light-ray scratch

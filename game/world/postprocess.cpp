@@ -177,13 +177,19 @@ void BackToScreen() {
     Projection2D(scwidth, scheight);
 }
 
-// One blur step of the small images: `source` drawn into `target` through a binder.
+// One blur step: `source` drawn into `target`, `width` by `height` like the
+// bound framebuffer's viewport, through a binder.
 template <typename Bind>
-void BlurStep(unsigned int source, unsigned int target, Bind bindProgram) {
+void BlurStep(unsigned int source, unsigned int target, int width, int height, Bind bindProgram) {
     Attach(target);
     bindProgram();
-    SmallQuad(Tex(source));
+    Quad(Tex(source), width, height);
     glUseProgram(0);
+}
+
+template <typename Bind>
+void SmallBlurStep(unsigned int source, unsigned int target, Bind bindProgram) {
+    BlurStep(source, target, rozmx, rozmy, bindProgram);
 }
 
 float Aspect() { return static_cast<float>(scheight) / static_cast<float>(scwidth); }
@@ -282,6 +288,26 @@ constexpr float kWideGlowWidths[] = {8.1f, 14.65f, 14.65f};
 
 namespace {
 
+// The wide glow from the narrow one's first step in texturerefl, back into
+// texturerefl. Its steps run at half the small size: a glow that wide is so
+// smooth that a quarter of the pixels, magnified back, give it to a level or
+// two, for a quarter of the steps' work. The blur widths are in texture
+// coordinates, so they stay.
+void MakeWideGlow(float k) {
+    const int width = WideGlowSize(rozmx), height = WideGlowSize(rozmy);
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, wFBO);
+    glViewport(0, 0, width, height);
+    Projection2D(width, height);
+    unsigned int source = texturerefl;
+    for (float across : kWideGlowWidths) {
+        BlurStep(source, wideglow, width, height, [k, across] { useBlur1(across * k, 1); });
+        BlurStep(wideglow, wideglow2, width, height, [across] { useBlur2(across, 1); });
+        source = wideglow2;
+    }
+    BeginSmall(texturerefl);
+    SmallQuad(Tex(wideglow2));
+}
+
 // The narrow glow into blur2, the wide one into texturerefl.
 void MakeBloomGlows() {
     BeginSmall(blur2);
@@ -289,14 +315,10 @@ void MakeBloomGlows() {
     SmallQuad(Tex(textureframe));
     glUseProgram(0);
 
-    // blur2 ends as the narrow glow, texturerefl as the wide one.
     const float k = Aspect();
-    BlurStep(blur2, texturerefl, [k] { useBlur1(3 * k, 1); });
-    BlurStep(texturerefl, blur2, [] { useBlur2(3, 1); });
-    for (float width : kWideGlowWidths) {
-        BlurStep(texturerefl, texturerefr, [k, width] { useBlur1(width * k, 1); });
-        BlurStep(texturerefr, texturerefl, [width] { useBlur2(width, 1); });
-    }
+    SmallBlurStep(blur2, texturerefl, [k] { useBlur1(3 * k, 1); });
+    SmallBlurStep(texturerefl, blur2, [] { useBlur2(3, 1); });
+    MakeWideGlow(k);
 }
 
 // Their mean is made at the small size and added once: one full-screen pass
@@ -313,6 +335,8 @@ void MeanOfBloomGlows() {
 }
 
 }  // namespace
+
+int WideGlowSize(int smallSize) { return smallSize > 1 ? smallSize / 2 : 1; }
 
 void PP_MaxBloom() {
     if (!showbloom)
@@ -399,10 +423,10 @@ void PP_Dof() {
     SmallQuad(Tex(textureframe));
 
     const float k = Aspect();
-    BlurStep(blur2, texturerefl, [k] { useBlur1(3 * k, 1); });
-    BlurStep(texturerefl, blur2, [] { useBlur2(3, 1); });
-    BlurStep(blur2, texturerefl, [k] { useBlur1(6 * k, 1); });
-    BlurStep(texturerefl, blur2, [] { useBlur2(6, 1); });
+    SmallBlurStep(blur2, texturerefl, [k] { useBlur1(3 * k, 1); });
+    SmallBlurStep(texturerefl, blur2, [] { useBlur2(3, 1); });
+    SmallBlurStep(blur2, texturerefl, [k] { useBlur1(6 * k, 1); });
+    SmallBlurStep(texturerefl, blur2, [] { useBlur2(6, 1); });
 
     // The depth program mixes the blurred image over the sharp one by depth.
     BackToScreen();

@@ -42,6 +42,8 @@ void PP_AA();
 void PP_HDR();
 void PP_AfterEffects();
 void PP_SSAO();
+// The side of the bloom's wide glow for a side of the small images.
+int WideGlowSize(int smallSize);
 void PP_MaxBloom();
 // PP_MaxBloom without its full-screen add: the glows' mean is left in
 // texturerefl for PP_ToneMappingWithGlowUnderOverlay to add.

@@ -31,6 +31,7 @@
 
 unsigned int sFBO = 0, sRB = 0;
 unsigned int fFBO = 0, fRB = 0;
+unsigned int wFBO = 0;
 unsigned int fsFBO = 0, fsRB = 0;
 unsigned int FBO_SSAO = 0, FBO_SSAO_Buffer = 0;
 unsigned int reflections = 0;  // made by the start-up with the other low-size pictures
@@ -190,6 +191,7 @@ bool InitFBO() {
 void InitScreenFBO() {
     CreateDepthFramebuffer(sFBO, sRB, scwidth, scheight, GL_DEPTH_COMPONENT);
     CreateDepthFramebuffer(fFBO, fRB, rozmx, rozmy, GL_DEPTH_COMPONENT);
+    glGenFramebuffersEXT(1, &wFBO);
     if (bigtexturebuildings)
         CreateDepthFramebuffer(fsFBO, fsRB, kBigTextureSize, kBigTextureSize, GL_DEPTH_COMPONENT);
     CreateDepthFramebuffer(FBO_SSAO, FBO_SSAO_Buffer, rozmx, rozmy, GL_DEPTH_COMPONENT24);
@@ -198,6 +200,8 @@ void InitScreenFBO() {
 void KillScreenFBO() {
     DeleteDepthFramebuffer(sFBO, sRB);
     DeleteDepthFramebuffer(fFBO, fRB);
+    glDeleteFramebuffersEXT(1, &wFBO);
+    wFBO = 0;
     if (fsFBO)
         DeleteDepthFramebuffer(fsFBO, fsRB);
     DeleteDepthFramebuffer(FBO_SSAO, FBO_SSAO_Buffer);

@@ -7,6 +7,7 @@
 // colour textures.
 extern unsigned int sFBO, sRB;                     // screen size
 extern unsigned int fFBO, fRB;                     // rozmx by rozmy
+extern unsigned int wFBO;                          // the bloom's wide glow: colour only, no depth
 extern unsigned int fsFBO, fsRB;                   // 4096 square, big-texture tool only
 extern unsigned int FBO_SSAO, FBO_SSAO_Buffer;     // rozmx by rozmy
 extern unsigned int reflections;                   // the wet-ground reflection, rozmx by rozmy; 0 until made

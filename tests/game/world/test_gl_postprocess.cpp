@@ -41,12 +41,12 @@ const int kCircleSlot = 135, kGlassNoiseSlot = 95;
 
 using Rgb = std::array<uint8_t, 3>;
 
-GLuint MakeColourTexture(int width, int height) {
+GLuint MakeColourTexture(int width, int height, GLint filter = GL_NEAREST) {
     GLuint texture = 0;
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, width, height, 0, GL_RGB, GL_UNSIGNED_BYTE, nullptr);
@@ -124,15 +124,16 @@ protected:
         if (!koravel_test::FileExists(data_ + "/shader/final.frag"))
             return;
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        for (GLuint* fb : {&sFBO, &fFBO})
+        for (GLuint* fb : {&sFBO, &fFBO, &wFBO})
             glDeleteFramebuffers(1, fb);
         glDeleteRenderbuffers(1, &fRB);
         for (GLuint* t : {&textureframe, &backgroundtexture, &texturebloom, &texturez, &blur2, &texturerefl,
-                          &texturerefr, &ssao_texture, &gTexture[kCircleSlot], &gTexture[kGlassNoiseSlot]}) {
+                          &texturerefr, &ssao_texture, &wideglow, &wideglow2, &gTexture[kCircleSlot],
+                          &gTexture[kGlassNoiseSlot]}) {
             glDeleteTextures(1, t);
             *t = 0;
         }
-        sFBO = fFBO = fRB = 0;
+        sFBO = fFBO = fRB = wFBO = 0;
         RemoveShaders();
         DefaultOptions();
     }
@@ -143,6 +144,8 @@ protected:
         texturebloom = MakeColourTexture(kWidth, kHeight);
         for (GLuint* small : {&blur2, &texturerefl, &texturerefr, &ssao_texture})
             *small = MakeColourTexture(rozmx, rozmy);
+        for (GLuint* wide : {&wideglow, &wideglow2})
+            *wide = MakeColourTexture(WideGlowSize(rozmx), WideGlowSize(rozmy), GL_LINEAR);
         gTexture[kCircleSlot] = koravel_test::SolidTexture(255, 255, 255);
         gTexture[kGlassNoiseSlot] = koravel_test::SolidTexture(128, 128, 255);
 
@@ -157,6 +160,7 @@ protected:
         glGenFramebuffers(1, &fFBO);
         glBindFramebuffer(GL_FRAMEBUFFER, fFBO);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, fRB);
+        glGenFramebuffers(1, &wFBO);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
 
@@ -379,9 +383,10 @@ TEST_F(PostProcessTest, BloomAddsHalfOfEachGlowAsTwoQuadsWould) {
 }
 
 // The wide glow's blur steps were cut from five growing widths to three of
-// the same total spread. On a frame with small bright spots (the sharpest
-// thing a glow can start from) the bloomed frame must stay what the five
-// widths gave, made here step by step.
+// the same total spread, and moved to half the small size. On a frame with
+// small bright spots (the sharpest thing a glow can start from) the bloomed
+// frame must stay what the five widths at the small size gave, made here step
+// by step.
 TEST_F(PostProcessTest, BloomsFewerWideStepsGiveTheFiveStepGlow) {
     auto spots = [](int x, int y) -> Rgb {
         const bool spot = x % 80 >= 28 && x % 80 < 52 && y % 80 >= 28 && y % 80 < 52;
