@@ -295,7 +295,8 @@ void PrepareShadowMap() {
         return;
     glLoadIdentity();
     SetCamera();
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // No clear of the bound framebuffer here: it is the window's, and the
+    // frame's presenting replaces every pixel of it, with no depth test.
     if (!g_pcf_shadow)
         return;
     g_shadow_power = 0.4f;

@@ -271,6 +271,45 @@ TEST_F(PlayFrame, EachDetailLevelDrawsAWholeSceneWithoutGlErrors) {
     HoldAFrameWhenAsked();
 }
 
+// The window's back buffer as the frame left it, read when presenting ends.
+std::vector<uint8_t> g_presented;
+
+void ReadTheWindowWhenPresented(const char* part, bool begins) {
+    if (begins || std::string(part) != "fade and present")
+        return;
+    g_presented.assign(static_cast<size_t>(kW) * kH * 3, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, kW, kH, GL_RGB, GL_UNSIGNED_BYTE, g_presented.data());
+}
+
+// Nothing clears the window at the frame's start: presenting the frame must
+// replace every pixel the window held, here a magenta no scene has.
+TEST_F(PlayFrame, PresentingReplacesAllTheWindowHeld) {
+    koravel_test::GameHarness harness;
+    harness.PrefillTimeScale();
+    GFXDETAILS = 0;
+    ssao_enabled = false;
+    StandAtTheStart();
+    harness.SetFrameLimit(0);
+    RunPlayFrame();
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glClearColor(1, 0, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    g_presented.clear();
+    SetRenderPassHook(ReadTheWindowWhenPresented);
+    RunPlayFrame();
+    SetRenderPassHook(nullptr);
+
+    const std::vector<uint8_t> frame = FrameRgb();
+    ASSERT_EQ(g_presented.size(), frame.size());
+    int apart = 0;
+    for (size_t i = 0; i < frame.size(); ++i)
+        apart += std::abs(static_cast<int>(frame[i]) - static_cast<int>(g_presented[i])) > 1;
+    EXPECT_EQ(apart, 0) << "of the window's values differ from the frame's";
+}
+
 // From above the sea the main scene lays the land's depth first, so that the
 // sky and the sea skip what the land covers: the scene must come out as it
 // does without that pass (a pixel in a thousand may differ where the land
