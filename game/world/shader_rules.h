@@ -29,6 +29,11 @@ struct FogColours {
 FogColours FogSetA(float s);  // objects: vehicles, people, particles, foam
 FogColours FogSetB(float s);  // the ground: terrain, buildings, trees
 float FogScale(float raindensity);
+// The sky program's blocks (kWithoutCloudySky, kWithoutSunset) whose
+// panoramas blend in at no weight for the cover `sbc` and the darkness `con`
+// it is given: no cover leaves out the cloudy and overcast ones; full day,
+// full night or full cover the sunset.
+unsigned int SkyBlocksUnseen(float sbc, float con);
 float Modyf(float m);
 
 // "ShadowPower": the frame's shadow strength when shadows are on and the draw

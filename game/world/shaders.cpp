@@ -439,6 +439,8 @@ const struct {
     {kWithoutGlow, "NO_GLOW"},
     {kWithoutRock, "NO_ROCK"},
     {kWithoutRoad, "NO_ROAD"},
+    {kWithoutCloudySky, "NO_CLOUDY_SKY"},
+    {kWithoutSunset, "NO_SUNSET"},
 };
 
 // A program as built without `blocks`, with the values its location globals
@@ -472,17 +474,20 @@ const ShaderProgramRow* ProgramRowOf(const unsigned int* program) {
     return nullptr;
 }
 
-// Only programs with both stages are built without blocks; a failed build is
-// deleted and the whole program draws instead.
+// A failed build is deleted and the whole program draws instead.
 unsigned int BuildWithout(const unsigned int* base, unsigned int blocks) {
     const ShaderProgramRow* row = ProgramRowOf(base);
-    if (!row || !row->vert)
+    if (!row)
         return *base;
     g_compile_failed = false;
     const std::string defines = BlockMacros(blocks, "#define ", "\n");
-    const GLuint program = ZAV_LoadFragmentVertexShader(ShaderPath(row->frag).c_str(), ShaderPath(row->vert).c_str(),
-                                                        LogCompiledShader, defines.c_str());
-    CheckProgram(program, std::string(row->vert) + " + " + row->frag + " with" + BlockMacros(blocks, " ", ""));
+    const std::string frag = ShaderPath(row->frag);
+    const GLuint program =
+        row->vert ? ZAV_LoadFragmentVertexShader(frag.c_str(), ShaderPath(row->vert).c_str(), LogCompiledShader,
+                                                 defines.c_str())
+                  : ZAV_LoadFragmentShader(frag.c_str(), LogCompiledShader, defines.c_str());
+    const std::string stages = row->vert ? std::string(row->vert) + " + " + row->frag : std::string(row->frag);
+    CheckProgram(program, stages + " with" + BlockMacros(blocks, " ", ""));
     if (!IsLinked(program)) {
         glDeleteProgram(program);
         return *base;

@@ -51,6 +51,8 @@ enum ShaderBlock : unsigned int {
     kWithoutGlow = 1u << 5,         // NO_GLOW: the tone curve's bloom glow
     kWithoutRock = 1u << 6,         // NO_ROCK: the ground's rock on slopes
     kWithoutRoad = 1u << 7,         // NO_ROAD: the ground's dirt on roads
+    kWithoutCloudySky = 1u << 8,    // NO_CLOUDY_SKY: the sky's cloudy and overcast panoramas
+    kWithoutSunset = 1u << 9,       // NO_SUNSET: the sky's sunset panorama
 };
 // The map-wide pictures (normals, roads, colour, cloud shadows) lie over the
 // world at this scale: world units to picture coordinates.

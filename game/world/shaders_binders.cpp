@@ -459,8 +459,22 @@ void useSingleFlare() {
 
 void useBirds() { glUseProgram(fx_birds); }
 
+unsigned int SkyBlocksUnseen(float sbc, float con) {
+    // The program's own sums: a weight that is not exactly 0 there keeps its
+    // block. Its sunset weight 4 night (1 - night) (1 - cover) is 0 where
+    // "night" is clamped to 0 or 1 or the cover is whole; the test of full
+    // night keeps a margin for the division's rounding.
+    const float nightSlope = (con - 0.1f) / 0.7f;
+    unsigned int blocks = 0;
+    if (sbc <= 0)
+        blocks |= kWithoutCloudySky;
+    if (nightSlope <= 0 || nightSlope >= 1.001f || sbc >= 1)
+        blocks |= kWithoutSunset;
+    return blocks;
+}
+
 void useSky(float sbc, float con) {
-    if (!Use(fx_sky))
+    if (!UseWithout(&fx_sky, SkyBlocksUnseen(sbc, con)))
         return;
     glUniform1f(g_shader_sky_sbc, sbc);
     glUniform1f(g_shader_sky_con, con);

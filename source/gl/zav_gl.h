@@ -239,8 +239,9 @@ typedef void (*ZAV_ShaderPreLinkCallback)(unsigned int program);
 // Each builds one program from GLSL source files and returns its name; compile
 // and link results are the caller's to read. The log callback sees the shaders
 // in the order of the path arguments. `defines`, whole "#define" lines, are
-// read by both stages as if written under their "#version" line.
-unsigned int ZAV_LoadFragmentShader(const char* fragment_path, ZAV_ShaderLogCallback log);
+// read by every stage as if written under its "#version" line.
+unsigned int ZAV_LoadFragmentShader(const char* fragment_path, ZAV_ShaderLogCallback log,
+                                    const char* defines = nullptr);
 unsigned int ZAV_LoadGeometryShader(const char* geometry_path, ZAV_ShaderLogCallback log);
 unsigned int ZAV_LoadFragmentVertexShader(const char* fragment_path, const char* vertex_path,
                                           ZAV_ShaderLogCallback log, const char* defines = nullptr);

@@ -102,8 +102,8 @@ GLuint BuildProgram(std::vector<Stage> stages, ZAV_ShaderPreLinkCallback pre_lin
 
 }  // namespace
 
-unsigned int ZAV_LoadFragmentShader(const char* fragment_path, ZAV_ShaderLogCallback log) {
-    return BuildProgram({{GL_FRAGMENT_SHADER, fragment_path}}, nullptr, log);
+unsigned int ZAV_LoadFragmentShader(const char* fragment_path, ZAV_ShaderLogCallback log, const char* defines) {
+    return BuildProgram({{GL_FRAGMENT_SHADER, fragment_path}}, nullptr, log, defines ? defines : "");
 }
 
 unsigned int ZAV_LoadGeometryShader(const char* geometry_path, ZAV_ShaderLogCallback log) {

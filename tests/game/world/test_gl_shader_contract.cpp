@@ -146,6 +146,9 @@ TEST_F(ShaderContractTest, EveryBuildWithoutABlockCompilesWithoutIt) {
         {&fx_tone, "tone", kWithoutGrading, "mcircle"},
         {&fx_tone, "tone", kWithoutGlow, "glow"},
         {&fx_tone, "tone", kWithoutGrading | kWithoutGlow, "glow"},
+        {&fx_sky, "sky", kWithoutCloudySky, "texture2"},
+        {&fx_sky, "sky", kWithoutSunset, "texture3"},
+        {&fx_sky, "sky", kWithoutCloudySky | kWithoutSunset, "texture1"},
     };
     for (const auto& b : builds) {
         SCOPED_TRACE(b.name);

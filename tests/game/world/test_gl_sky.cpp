@@ -44,6 +44,7 @@
 #include "world/particles.h"
 #include "world/render_targets.h"
 #include "world/shader_registry.h"
+#include "world/shader_rules.h"
 #include "world/shaders.h"
 #include "world/sky.h"
 #include "world/world.h"
@@ -232,6 +233,74 @@ protected:
 };
 
 // ---- state left behind ---------------------------------------------------------------------
+
+// The sky's program as built for the cover and darkness given, over the whole
+// window, and the colour it gives there. `blocks` forces a build; by default
+// the one useSky picks.
+std::array<uint8_t, 3> SkyColour(float sbc, float con, int blocks = -1) {
+    glBindFramebuffer(GL_FRAMEBUFFER, sFBO);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    for (GLenum matrix : {GL_PROJECTION, GL_MODELVIEW}) {
+        glMatrixMode(matrix);
+        glLoadIdentity();
+    }
+    if (blocks < 0) {
+        useSky(sbc, con);
+    } else {
+        UseWithout(&fx_sky, static_cast<unsigned int>(blocks));
+        glUniform1f(g_shader_sky_sbc, sbc);
+        glUniform1f(g_shader_sky_con, con);
+    }
+    glColor4f(1, 1, 1, 1);
+    glBegin(GL_QUADS);
+    glTexCoord2f(0, 0);
+    glVertex2f(-1, -1);
+    glTexCoord2f(1, 0);
+    glVertex2f(1, -1);
+    glTexCoord2f(1, 1);
+    glVertex2f(1, 1);
+    glTexCoord2f(0, 1);
+    glVertex2f(-1, 1);
+    glEnd();
+    glUseProgram(0);
+    const Pixels frame = ReadFrame();
+    const uint8_t* p = At(frame, kWidth / 2, kHeight / 2);
+    return {p[0], p[1], p[2]};
+}
+
+// Where a panorama would blend in at no weight the sky's program is built
+// without it: that build draws what the whole program draws. Each panorama
+// has a colour of its own, so a panorama of any weight left out would show.
+TEST_F(SkyDrawTest, TheSkyWithoutItsUnseenPanoramasDrawsTheWholeProgramsPicture) {
+    const GLuint panoramas[4] = {SolidTexture(200, 40, 40), SolidTexture(40, 200, 40), SolidTexture(40, 40, 200),
+                                 SolidTexture(220, 160, 30)};
+    for (int unit = 0; unit < 4; ++unit) {
+        glActiveTexture(GL_TEXTURE0 + unit);
+        glBindTexture(GL_TEXTURE_2D, panoramas[unit]);
+    }
+    glActiveTexture(GL_TEXTURE0);
+    const struct {
+        const char* name;
+        float sbc, con;
+    } skies[] = {{"clear noon", 0, 0.1f}, {"clear evening", 0, 0.1435f}, {"cloudy noon", 0.7f, 0.1f},
+                 {"overcast evening", 1, 0.4f}, {"clear night", 0, 0.9f}};
+    for (const auto& sky : skies) {
+        SCOPED_TRACE(sky.name);
+        ASSERT_NE(SkyBlocksUnseen(sky.sbc, sky.con), 0u) << "each of these skies has a panorama to leave out";
+        EXPECT_EQ(SkyColour(sky.sbc, sky.con), SkyColour(sky.sbc, sky.con, 0));
+    }
+    // A panorama of some weight left out does show.
+    EXPECT_NE(SkyColour(0.3f, 0.4f, kWithoutCloudySky), SkyColour(0.3f, 0.4f, 0));
+    EXPECT_NE(SkyColour(0.3f, 0.4f, kWithoutSunset), SkyColour(0.3f, 0.4f, 0));
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    for (int unit = 3; unit >= 0; --unit) {
+        glActiveTexture(GL_TEXTURE0 + unit);
+        glBindTexture(GL_TEXTURE_2D, 0);
+    }
+    glDeleteTextures(4, panoramas);
+}
 
 TEST_F(SkyDrawTest, EveryDrawerLeavesTheStateItFound) {
     BeginFrame(0, 0, 0);

@@ -8,6 +8,7 @@
 #include "shell/font.h"
 #include "shell/profiles.h"
 #include "world/shader_rules.h"
+#include "world/shaders.h"
 
 namespace {
 
@@ -80,6 +81,29 @@ TEST(ShaderRules, ShadowGate) {
         EXPECT_EQ(ShadowGate(c.shadowsOn, c.shadow, alpha), c.gate) << c.name;
         EXPECT_EQ(TerrainShadowGate(c.shadowsOn, c.shadow, alpha), c.terrainGate) << c.name;
     }
+}
+
+// The sky leaves out a panorama only where the program would blend it in at
+// no weight: the cloudy ones without cover, the sunset by full day, by full
+// night and under full cover.
+TEST(ShaderRules, TheSkyLeavesOutOnlyThePanoramasOfNoWeight) {
+    const struct {
+        const char* name;
+        float sbc, con;
+        unsigned int blocks;
+    } cases[] = {
+        {"clear noon", 0, 0.1f, kWithoutCloudySky | kWithoutSunset},
+        {"clear evening", 0, 0.1435f, kWithoutCloudySky},
+        {"a trace of cover", 0.001f, 0.1f, kWithoutSunset},
+        {"half cover at dusk", 0.5f, 0.45f, 0},
+        {"full cover at dusk", 1, 0.45f, kWithoutSunset},
+        {"a little darker than full day", 0, 0.1001f, kWithoutCloudySky},
+        {"nearly full night", 0.3f, 0.79f, 0},
+        {"full night", 0.3f, 0.9f, kWithoutSunset},
+        {"no numbers", NAN, NAN, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SkyBlocksUnseen(c.sbc, c.con), c.blocks) << c.name;
 }
 
 TEST(ShaderRules, SearchlightPowerIsZeroWhileOffAndGrowsAtNight) {
