@@ -26,6 +26,7 @@
 
 #include "gl/zav_cascadedshadow.h"
 #include "gl/zav_gl.h"
+#include "clip_quad.h"
 #include "gl_window.h"
 #include "math/dMatrix.h"
 #include "math/dVector.h"
@@ -1009,16 +1010,7 @@ Rgba MotionBlurredEdge(ShaderProbeTest& test, const float* previous_view) {
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     glClear(GL_COLOR_BUFFER_BIT);
-    glBegin(GL_QUADS);
-    glTexCoord2f(0, 0);
-    glVertex2f(-1, -1);
-    glTexCoord2f(1, 0);
-    glVertex2f(1, -1);
-    glTexCoord2f(1, 1);
-    glVertex2f(1, 1);
-    glTexCoord2f(0, 1);
-    glVertex2f(-1, 1);
-    glEnd();
+    koravel_test::ClipSpaceQuad();
     return ReadPixel(kWindow / 2 - 2, kWindow / 2);
 }
 

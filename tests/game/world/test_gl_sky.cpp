@@ -27,6 +27,7 @@
 #include "core/zav.h"
 #include "flight/wind.h"
 #include "gl/zav_gl.h"
+#include "clip_quad.h"
 #include "gl_window.h"
 #include "image_files.h"
 #include "in_folder.h"
@@ -254,16 +255,7 @@ std::array<uint8_t, 3> SkyColour(float sbc, float con, int blocks = -1) {
         glUniform1f(g_shader_sky_con, con);
     }
     glColor4f(1, 1, 1, 1);
-    glBegin(GL_QUADS);
-    glTexCoord2f(0, 0);
-    glVertex2f(-1, -1);
-    glTexCoord2f(1, 0);
-    glVertex2f(1, -1);
-    glTexCoord2f(1, 1);
-    glVertex2f(1, 1);
-    glTexCoord2f(0, 1);
-    glVertex2f(-1, 1);
-    glEnd();
+    koravel_test::ClipSpaceQuad();
     glUseProgram(0);
     const Pixels frame = ReadFrame();
     const uint8_t* p = At(frame, kWidth / 2, kHeight / 2);
