@@ -224,9 +224,10 @@ void DrawBillboardBuffers(int unitsUsed) {
     glActiveTexture(GL_TEXTURE0);
 }
 
+static_assert(sizeof(TreeAtlasBox) == 8 * sizeof(float), "a box goes to its program as two vec4s");
+
 // Both billboard programs shrink their quads to where the atlas can show a
 // pixel, for the projection and viewport in force.
-static_assert(sizeof(TreeAtlasBox) == 8 * sizeof(float), "a box goes to its program as two vec4s");
 void SetBillboardTrim(int trimAt, int boxesAt) {
     const TreeTrim trim = CurrentTreeTrim();
     glUniform4f(trimAt, trim.texels_u, trim.texels_v, trim.pixel_reach, trim.levels);

@@ -2,10 +2,10 @@
 // that can show a pixel ("treeboxes", measured from the atlas per column and
 // mip level, a trapezoid about the tree's outline): the rest would only be
 // rasterised to be discarded. Texture coordinates keep their place on the
-// quad, so every pixel that shows samples the same texels. Which levels the fragments can sample follows from the texels a pixel
-// covers, largest at the quad's farthest corner: texels per unit x distance^2
-// / (focal length x the quad plane's distance from the eye), half a level
-// added for safety. Without perspective (the shadow map's view along the
+// quad, so every pixel that shows samples the same texels. Which levels the
+// fragments can sample follows from the texels a pixel covers, largest at the
+// quad's farthest corner: texels per unit x distance^2 / (focal length x the
+// quad plane's distance from the eye), half a level added for safety. Without perspective (the shadow map's view along the
 // sunlight) a pixel covers the same texels all over the quad: texels per unit
 // x the pixel's size / the share of the quad's facing along the view.
 //

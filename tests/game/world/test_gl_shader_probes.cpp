@@ -24,9 +24,9 @@
 #include <utility>
 #include <vector>
 
+#include "clip_quad.h"
 #include "gl/zav_cascadedshadow.h"
 #include "gl/zav_gl.h"
-#include "clip_quad.h"
 #include "gl_window.h"
 #include "math/dMatrix.h"
 #include "math/dVector.h"

@@ -193,7 +193,10 @@ TEST_F(TreesDrawTest, APixelsReachFollowsTheProjection) {
              glOrtho(-40, 40, -40, 40, -100, 3000);
          },
          -0.5f},
-        {"orthographic, turned about the view", [] { glRotatef(30, 0, 0, 1), glOrtho(-80, 80, -60, 60, 0, 3000); },
+        {"orthographic, turned about the view", [] {
+             glRotatef(30, 0, 0, 1);
+             glOrtho(-80, 80, -60, 60, 0, 3000);
+         },
          1e30f},
     };
     for (const Case& c : cases) {
