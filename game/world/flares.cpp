@@ -243,6 +243,11 @@ void UpdateFlaresVBO() {
 void DrawFlaresVBO() {
     if (fmaxvbo < 1)
         return;
+    // The particles are laid over the scene by their alpha wherever they are
+    // drawn; in the cockpit view they follow the markers, which leave
+    // blending off, and unblended each would show as its whole square.
+    const GLboolean blending = glIsEnabled(GL_BLEND);
+    glEnable(GL_BLEND);
     glDepthMask(GL_FALSE);
     glShadeModel(GL_FLAT);
     useFlares();
@@ -268,6 +273,8 @@ void DrawFlaresVBO() {
     glUseProgram(0);
     glShadeModel(GL_SMOOTH);
     glDepthMask(GL_TRUE);
+    if (!blending)
+        glDisable(GL_BLEND);
     glActiveTexture(GL_TEXTURE1);
     glDisable(GL_TEXTURE_2D);
 

@@ -436,6 +436,67 @@ TEST_F(PlayFrame, TheSunsSilhouettesAreDrawnOnlyForAFrameThatReadsThem) {
     }
 }
 
+// Particles are laid over the scene by their alpha whatever blending they
+// find: in the cockpit view they follow the markers, which leave it off, and
+// each particle showed as its whole square, black where its picture is clear.
+TEST_F(PlayFrame, ParticlesAreBlendedAlsoAfterTheMarkers) {
+    GFXDETAILS = 2;
+    StandAtTheStart();
+    // A row of dust 8 units ahead, across the middle of the view, aged past
+    // its fade-in.
+    Perspective();
+    GLdouble model[16], projection[16], nearEnd[3], farEnd[3];
+    GLint viewport[4];
+    glGetDoublev(GL_MODELVIEW_MATRIX, model);
+    glGetDoublev(GL_PROJECTION_MATRIX, projection);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    gluUnProject(kW / 2.0, kH / 2.0, 0, model, projection, viewport, &nearEnd[0], &nearEnd[1], &nearEnd[2]);
+    gluUnProject(kW / 2.0, kH / 2.0, 1, model, projection, viewport, &farEnd[0], &farEnd[1], &farEnd[2]);
+    double ahead[3], length = 0;
+    for (int k = 0; k < 3; ++k) {
+        ahead[k] = farEnd[k] - nearEnd[k];
+        length += ahead[k] * ahead[k];
+    }
+    length = std::sqrt(length);
+    for (int i = 0; i < 12; ++i)
+        AddFlare(6, static_cast<float>(nearEnd[0] + 8 * ahead[0] / length) - 3 + 0.5f * static_cast<float>(i),
+                 static_cast<float>(nearEnd[1] + 8 * ahead[1] / length),
+                 static_cast<float>(nearEnd[2] + 8 * ahead[2] / length), 1, 200, 0, 0, 0, 1, 1);
+    g_rt = 4;
+    for (int step = 0; step < 10; ++step) {
+        UpdateFlares();
+        UpdateMathFlares();
+    }
+    UpdateFlaresVBO();
+    ASSERT_GT(fmaxvbo, 0) << "no particles to draw";
+
+    auto particlesOverGrey = [](bool blendingFound) {
+        Perspective();
+        glClearColor(0.5f, 0.5f, 0.5f, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        if (blendingFound)
+            glEnable(GL_BLEND);
+        else
+            glDisable(GL_BLEND);
+        DrawFlaresVBO();
+        EXPECT_EQ(glIsEnabled(GL_BLEND), blendingFound ? GL_TRUE : GL_FALSE) << "blending given back as found";
+        glDisable(GL_BLEND);
+        return FrameRgb();
+    };
+    const std::vector<uint8_t> blended = particlesOverGrey(true);
+    const std::vector<uint8_t> afterTheMarkers = particlesOverGrey(false);
+    ASSERT_EQ(afterTheMarkers.size(), blended.size());
+    size_t changed = 0, apart = 0;
+    for (size_t i = 0; i < blended.size(); ++i) {
+        changed += blended[i] != 128;
+        apart += afterTheMarkers[i] != blended[i];
+    }
+    ASSERT_GT(changed, 0u) << "the particles drew nothing over the grey";
+    EXPECT_EQ(apart, 0u) << "channels unlike the blended particles', of " << changed << " the particles changed";
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 // The shadow map leaves its splits in the texture matrices of units 2-5 for
 // the helicopter, which is drawn after the grass (unit 4) and the particles
 // (unit 5) turned their blades and corners with those same matrices.
