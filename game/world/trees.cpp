@@ -10,6 +10,7 @@
 #include "model/zav_ms3d_model.h"
 #include "shell/camera.h"
 #include "shell/clock.h"
+#include "shell/daylight.h"
 #include "shell/geometry.h"
 #include "shell/loading.h"
 #include "shell/models.h"
@@ -28,6 +29,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "flight/physics.h"
 #include "flight/wind.h"
@@ -455,6 +458,38 @@ void DrawTreeGroup(ZAV_Ms3d_model* model, ZAV_Ms3d_model& textured, int group, u
     model->RenderGeometryGroup(group);
 }
 
+// How far a tree's model reaches from its foot: the farthest vertex of either
+// level, scaled as the programs scale it, and swayed by at most the wind's
+// share of its height.
+float TreeReach(const drzewa& t, ZAV_Ms3d_model& model) {
+    float radius = model.m_originRadius;
+    if (model.GetNumLods() > 0 && model.GetLod(0))
+        radius = std::max(radius, model.GetLod(0)->m_originRadius);
+    return radius * t.size * 0.2f * (1 + std::fabs(wind.strength * 0.08f)) * 1.01f + 0.01f;
+}
+
+// The near trees the shadow split being drawn takes: those whose reach meets
+// its box (the rest would be clipped away whole), nearest the sun first, so
+// that the leaves behind them fail the depth test before they are shaded.
+// The map keeps the nearest depth in any order.
+void ShadowCastersInto(std::vector<int>& casters) {
+    ZAV_Frustum splitBox;
+    splitBox.UpdateFrustum();
+    std::vector<std::pair<float, int>> bySunDistance;
+    for (int n = 0; n < maxtreestab; ++n) {
+        const drzewa& t = tree[treestab[n]];
+        if (!ChooseTreeModels(t.odl, true).lod ||
+            !splitBox.SphereInFrustum(dVector(t.x, t.y, t.z, 1), TreeReach(t, m_model[kFirstTreeModel + t.typ])))
+            continue;
+        const float dx = lp[0] - t.x, dy = lp[1] - t.y, dz = lp[2] - t.z;
+        bySunDistance.push_back({dx * dx + dy * dy + dz * dz, treestab[n]});
+    }
+    std::sort(bySunDistance.begin(), bySunDistance.end());
+    casters.clear();
+    for (const auto& caster : bySunDistance)
+        casters.push_back(caster.second);
+}
+
 // One pass of one group over the near list.
 void DrawTreePass(bool black, bool shadow, float shadows, int group) {
     const bool lit = !black && !shadow;
@@ -474,8 +509,13 @@ void DrawTreePass(bool black, bool shadow, float shadows, int group) {
     glEnable(GL_TEXTURE_2D);
     unsigned int boundTexture = 0;
     glBindTexture(GL_TEXTURE_2D, 0);
-    for (int n = 0; n < maxtreestab; ++n) {
-        const drzewa& t = tree[treestab[n]];
+    static std::vector<int> trees;
+    if (shadow)
+        ShadowCastersInto(trees);
+    else
+        trees.assign(treestab, treestab + maxtreestab);
+    for (int index : trees) {
+        const drzewa& t = tree[index];
         const TreeModelChoice choice = ChooseTreeModels(t.odl, shadow);
         if (!choice.lod && !choice.full)
             continue;

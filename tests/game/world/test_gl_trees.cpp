@@ -327,6 +327,44 @@ TEST_F(TreesDrawTest, NearTreesShowAsModelsAndTreesPast100AsNone) {
     koravel_test::ResetMs3dModule(false);
 }
 
+// A shadow split draws the near trees whose reach meets its box: a tree below
+// the box whose crown alone rises into it is still cast, one wholly below is
+// left out. The box: 20 wide and 20 high over the ground, looked at along -z.
+TEST_F(TreesDrawTest, AShadowSplitCastsTheTreesThatReachIntoItsBox) {
+    koravel_test::ResetMs3dModule(true);
+    koravel_test::TempDir dir;
+    ASSERT_TRUE(koravel_test::LoadMs3d(m_model[kTreeModel], TreeFixture(), dir.file("tree.ms3d")));
+    ASSERT_TRUE(m_model[kTreeModel].InitLods(1));
+    ASSERT_TRUE(koravel_test::LoadMs3d(*m_model[kTreeModel].GetLod(0), TreeFixture(), dir.file("tree_lod.ms3d")));
+
+    struct Case {
+        float footBelowTheBox;
+        bool cast;
+    } cases[] = {{-5, true}, {9.5f, true}, {12, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.footBelowTheBox);
+        MAXTREES = 0;
+        Plant(5000, 5000, 30);
+        tree[0].y = kGround - c.footBelowTheBox;
+        LookFrom(5000, kGround + 5, 5030);
+        UpdateTreesFrom({0, 0, 0, 0});
+        ASSERT_EQ(maxtreestab, 1);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glOrtho(-10, 10, 0, 20, 1, 100);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glTranslatef(-5000, -kGround, -5030);
+        ClearScreen();
+        DrawLodTrees2(false, true, 0);
+        if (c.cast)
+            EXPECT_GT(Drawn(), 0);
+        else
+            EXPECT_EQ(Drawn(), 0);
+    }
+    koravel_test::ResetMs3dModule(false);
+}
+
 TEST_F(TreesDrawTest, CrossFadingLevelsCoverTheTreeOnceBetweenThem) {
     // Both levels have the same shape, so at 50 (each half faded) the two
     // dithered halves must fill exactly the outline one solid model fills.
