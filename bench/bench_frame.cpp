@@ -12,9 +12,10 @@
 // frames, each timed from its start to the end of its swap (with the processor
 // time all the process's threads spent on it, whose ratio to the wall time
 // tells how many threads were busy on average); then the same
-// flight again with a pass hook that brackets each render pass with glFinish
-// (those frames are reported apart, never mixed into the frame times); then
-// the clear-and-swap floor of the same window.
+// flight again, frame by frame, with a pass hook that brackets each render
+// pass of some of its frames with glFinish (those frames are reported apart,
+// never mixed into the frame times); then the clear-and-swap floor of the
+// same window.
 //
 // Memory from /proc/self/status: VmRSS after start-up, after the level start
 // and after the measured frames, VmHWM at the end, with the largest holders.
@@ -439,6 +440,35 @@ std::vector<double> Fly(Flight& flight, int count, int first, int total, const s
     return times;
 }
 
+// The same flight again, its warm-up and then frame by frame as it was
+// measured (a flight that skipped frames would move the hull and the camera
+// following it unlike a player's, and look elsewhere), with the pass hook on
+// `passFrames` of the measured frames, spread evenly; returns those frames'
+// wall times.
+std::vector<double> FlyHooked(Flight& flight, const Options& options, int total) {
+    std::vector<double> hooked;
+    if (options.passFrames <= 0)
+        return hooked;
+    for (int i = 0; i < options.warmUp; ++i) {
+        flight.Guide(i, total);
+        RunPlayFrame();
+    }
+    int next = 0;
+    for (int i = 0; i < options.frames && next < options.passFrames; ++i) {
+        flight.Guide(options.warmUp + i, total);
+        const bool timed = i == static_cast<int>(static_cast<long>(next) * options.frames / options.passFrames);
+        SetRenderPassHook(timed ? TimePass : nullptr);
+        const Clock::time_point start = Clock::now();
+        RunPlayFrame();
+        if (timed) {
+            hooked.push_back(Ms(Clock::now() - start));
+            ++next;
+        }
+    }
+    SetRenderPassHook(nullptr);
+    return hooked;
+}
+
 // The window's floor: a clear and a swap, nothing drawn.
 std::vector<double> ClearAndSwap(int count) {
     std::vector<double> times;
@@ -580,19 +610,7 @@ int main(int argc, char** argv) {
     const std::vector<double> frames = Fly(flight, options.frames, options.warmUp, total, options.shots);
     memory.played = koravel_bench::ProcStatusKiB("VmRSS");
 
-    std::vector<double> hooked;
-    if (options.passFrames > 0) {
-        SetRenderPassHook(TimePass);
-        // The same flight again, with the hook spread over its measured part.
-        for (int i = 0; i < options.passFrames; ++i) {
-            const int at = options.warmUp + static_cast<int>(static_cast<long>(i) * options.frames / options.passFrames);
-            flight.Guide(at, total);
-            const Clock::time_point start = Clock::now();
-            RunPlayFrame();
-            hooked.push_back(Ms(Clock::now() - start));
-        }
-        SetRenderPassHook(nullptr);
-    }
+    const std::vector<double> hooked = FlyHooked(flight, options, total);
     const std::vector<double> floor = ClearAndSwap(200);
     const TextureTally textures = CountTextures();
     memory.peak = koravel_bench::ProcStatusKiB("VmHWM");
