@@ -169,6 +169,13 @@ protected:
         pole[t.polx][t.polz].odl = d;
     }
 
+    // The fixture tree as tree kind 0, with a level of detail of the same shape.
+    static bool LoadFixtureTree(const koravel_test::TempDir& dir) {
+        return koravel_test::LoadMs3d(m_model[kTreeModel], TreeFixture(), dir.file("tree.ms3d")) &&
+               m_model[kTreeModel].InitLods(1) &&
+               koravel_test::LoadMs3d(*m_model[kTreeModel].GetLod(0), TreeFixture(), dir.file("tree_lod.ms3d"));
+    }
+
     GLuint white_ = 0;
     std::vector<unsigned int> saved_;
 };
@@ -304,9 +311,7 @@ TEST_F(TreesDrawTest, ABatchOfOneLeafDrawsThatLeaf) {
 TEST_F(TreesDrawTest, NearTreesShowAsModelsAndTreesPast100AsNone) {
     koravel_test::ResetMs3dModule(true);
     koravel_test::TempDir dir;
-    ASSERT_TRUE(koravel_test::LoadMs3d(m_model[kTreeModel], TreeFixture(), dir.file("tree.ms3d")));
-    ASSERT_TRUE(m_model[kTreeModel].InitLods(1));
-    ASSERT_TRUE(koravel_test::LoadMs3d(*m_model[kTreeModel].GetLod(0), TreeFixture(), dir.file("tree_lod.ms3d")));
+    ASSERT_TRUE(LoadFixtureTree(dir));
 
     struct Case {
         float distance;
@@ -333,9 +338,7 @@ TEST_F(TreesDrawTest, NearTreesShowAsModelsAndTreesPast100AsNone) {
 TEST_F(TreesDrawTest, AShadowSplitCastsTheTreesThatReachIntoItsBox) {
     koravel_test::ResetMs3dModule(true);
     koravel_test::TempDir dir;
-    ASSERT_TRUE(koravel_test::LoadMs3d(m_model[kTreeModel], TreeFixture(), dir.file("tree.ms3d")));
-    ASSERT_TRUE(m_model[kTreeModel].InitLods(1));
-    ASSERT_TRUE(koravel_test::LoadMs3d(*m_model[kTreeModel].GetLod(0), TreeFixture(), dir.file("tree_lod.ms3d")));
+    ASSERT_TRUE(LoadFixtureTree(dir));
 
     struct Case {
         float footBelowTheBox;
@@ -370,9 +373,7 @@ TEST_F(TreesDrawTest, CrossFadingLevelsCoverTheTreeOnceBetweenThem) {
     // dithered halves must fill exactly the outline one solid model fills.
     koravel_test::ResetMs3dModule(true);
     koravel_test::TempDir dir;
-    ASSERT_TRUE(koravel_test::LoadMs3d(m_model[kTreeModel], TreeFixture(), dir.file("tree.ms3d")));
-    ASSERT_TRUE(m_model[kTreeModel].InitLods(1));
-    ASSERT_TRUE(koravel_test::LoadMs3d(*m_model[kTreeModel].GetLod(0), TreeFixture(), dir.file("tree_lod.ms3d")));
+    ASSERT_TRUE(LoadFixtureTree(dir));
     Plant(5000, 5000, 50);
     LookFrom(5000, kGround + 5, 5050);
     UpdateTreesFrom({0, 0, 0, 0});
