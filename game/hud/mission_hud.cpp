@@ -465,6 +465,10 @@ void RenderMissionProgressTime() {
     const float f = PointTimeProgress(part->m_point_time, g_mission.m_tmp_point_time, g_timer);
     const float cx = 0.5f * ScreenWidth(), cy = 0.61f * ScreenHeight();
     const float w = 0.2f * ScreenHeight(), h = 0.025f * ScreenHeight();
+    // The rest of the heads-up layer follows: blending and the depth test are
+    // given back as found, else every instrument after the bar would lose its
+    // transparency and be cut by the scene's depth.
+    const GLboolean depthTest = glIsEnabled(GL_DEPTH_TEST), blending = glIsEnabled(GL_BLEND);
     PushScreenProjection();
     glDisable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
@@ -475,8 +479,10 @@ void RenderMissionProgressTime() {
     const float left = cx - 0.95f * w;
     DrawBQuad(static_cast<int>(gTexture[kBarFillTexture]), 0.5f, 0.5f, f, f, left, left + 2 * f * 0.945f * w,
               cy + 0.63f * h, cy - 0.62f * h);
-    glDisable(GL_BLEND);
-    glEnable(GL_DEPTH_TEST);
+    if (!blending)
+        glDisable(GL_BLEND);
+    if (depthTest)
+        glEnable(GL_DEPTH_TEST);
     PopScreenProjection();
 }
 

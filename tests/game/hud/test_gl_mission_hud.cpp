@@ -6,6 +6,7 @@
 #include <GL/glew.h>
 
 #include <cmath>
+#include <string>
 
 #include "core/zav_playerinput.h"
 #include "flight/flight.h"
@@ -158,6 +159,23 @@ TEST_F(ProgressBar, FillGrowsWithTheZoneTime) {
     g_timer = kZoneStart + 500;
     FilledPixels();
     EXPECT_EQ(ReadPixel(kSize / 2 + 20, static_cast<int>(0.61f * kSize))[2], 255);
+}
+
+// The heads-up layer goes on after the bar with blending on and no depth test:
+// the bar gives both back as it found them.
+TEST_F(ProgressBar, BlendingAndTheDepthTestAreGivenBackAsFound) {
+    g_timer = kZoneStart + 500;
+    for (const bool blending : {true, false})
+        for (const bool depthTest : {true, false}) {
+            SCOPED_TRACE(std::string(blending ? "blending" : "no blending") + (depthTest ? ", depth test" : ""));
+            blending ? glEnable(GL_BLEND) : glDisable(GL_BLEND);
+            depthTest ? glEnable(GL_DEPTH_TEST) : glDisable(GL_DEPTH_TEST);
+            EXPECT_GT(FilledPixels(), 0);
+            EXPECT_EQ(glIsEnabled(GL_BLEND), blending ? GL_TRUE : GL_FALSE);
+            EXPECT_EQ(glIsEnabled(GL_DEPTH_TEST), depthTest ? GL_TRUE : GL_FALSE);
+        }
+    glDisable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
 }
 
 TEST_F(ProgressBar, NoBarWithoutARunningZoneClock) {
