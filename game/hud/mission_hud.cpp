@@ -468,10 +468,8 @@ void RenderMissionProgressTime() {
     // The rest of the heads-up layer follows: blending and the depth test are
     // given back as found, else every instrument after the bar would lose its
     // transparency and be cut by the scene's depth.
-    const GLboolean depthTest = glIsEnabled(GL_DEPTH_TEST), blending = glIsEnabled(GL_BLEND);
+    const ScopedCapability noDepthTest(GL_DEPTH_TEST, false), blending(GL_BLEND, true);
     PushScreenProjection();
-    glDisable(GL_DEPTH_TEST);
-    glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glColor4f(1, 1, 1, 1);
     DrawBQuad(static_cast<int>(gTexture[kBarFrameTexture]), 0, 1, 0, 1, cx - w, cx + w, cy + h, cy - h);
@@ -479,10 +477,6 @@ void RenderMissionProgressTime() {
     const float left = cx - 0.95f * w;
     DrawBQuad(static_cast<int>(gTexture[kBarFillTexture]), 0.5f, 0.5f, f, f, left, left + 2 * f * 0.945f * w,
               cy + 0.63f * h, cy - 0.62f * h);
-    if (!blending)
-        glDisable(GL_BLEND);
-    if (depthTest)
-        glEnable(GL_DEPTH_TEST);
     PopScreenProjection();
 }
 

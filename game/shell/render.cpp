@@ -144,6 +144,21 @@ void DrawBQuad3d(int tex, float tx1, float tx2, float ty1, float ty2, float vx1,
     DrawStrip(tex, 3, vertices, texcoords);
 }
 
+ScopedCapability::ScopedCapability(unsigned int capability, bool on)
+    : capability_(capability), was_(glIsEnabled(capability) == GL_TRUE) {
+    if (on)
+        glEnable(capability);
+    else
+        glDisable(capability);
+}
+
+ScopedCapability::~ScopedCapability() {
+    if (was_)
+        glEnable(capability_);
+    else
+        glDisable(capability_);
+}
+
 void UploadFloatBuffer(unsigned int buffer, const float* data, long floats, unsigned int usage) {
     const GLsizeiptr bytes = static_cast<GLsizeiptr>(floats) * static_cast<GLsizeiptr>(sizeof(float));
     glBindBuffer(GL_ARRAY_BUFFER, buffer);

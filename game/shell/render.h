@@ -29,6 +29,19 @@ void DrawQuadBuffers(int count, QuadStream position, QuadStream texcoord, QuadSt
 // The same for runs of vertices [firsts[i], firsts[i] + counts[i]) of the buffers.
 void DrawQuadBufferRuns(const int* firsts, const int* counts, int runs, QuadStream position, QuadStream texcoord,
                         QuadStream colour = {0, 0});
+// A GL capability (GL_BLEND, GL_DEPTH_TEST, ...) switched on or off for a
+// scope and given back as it was found when the scope ends.
+class ScopedCapability {
+public:
+    ScopedCapability(unsigned int capability, bool on);
+    ~ScopedCapability();
+    ScopedCapability(const ScopedCapability&) = delete;
+    ScopedCapability& operator=(const ScopedCapability&) = delete;
+
+private:
+    unsigned int capability_;
+    bool was_;
+};
 // Fills a vertex buffer with `floats` floats (GL_DYNAMIC_DRAW, GL_STATIC_DRAW
 // or GL_STREAM_DRAW), replacing its storage; no buffer is bound afterwards.
 void UploadFloatBuffer(unsigned int buffer, const float* data, long floats, unsigned int usage);

@@ -246,8 +246,7 @@ void DrawFlaresVBO() {
     // The particles are laid over the scene by their alpha wherever they are
     // drawn; in the cockpit view they follow the markers, which leave
     // blending off, and unblended each would show as its whole square.
-    const GLboolean blending = glIsEnabled(GL_BLEND);
-    glEnable(GL_BLEND);
+    const ScopedCapability blending(GL_BLEND, true);
     glDepthMask(GL_FALSE);
     glShadeModel(GL_FLAT);
     useFlares();
@@ -273,8 +272,6 @@ void DrawFlaresVBO() {
     glUseProgram(0);
     glShadeModel(GL_SMOOTH);
     glDepthMask(GL_TRUE);
-    if (!blending)
-        glDisable(GL_BLEND);
     glActiveTexture(GL_TEXTURE1);
     glDisable(GL_TEXTURE_2D);
 

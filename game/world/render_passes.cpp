@@ -328,16 +328,10 @@ void WithLandOffset(Draw draw) {
 }
 
 void DrawLandDepth() {
-    GLboolean blend = glIsEnabled(GL_BLEND), alphaTest = glIsEnabled(GL_ALPHA_TEST);
-    glDisable(GL_BLEND);
-    glDisable(GL_ALPHA_TEST);
+    const ScopedCapability noBlending(GL_BLEND, false), noAlphaTest(GL_ALPHA_TEST, false);
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
     WithLandOffset(DrawTerrainDepth);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    if (blend)
-        glEnable(GL_BLEND);
-    if (alphaTest)
-        glEnable(GL_ALPHA_TEST);
 }
 
 void DrawSea() {

@@ -475,7 +475,8 @@ float TreeReach(const drzewa& t, ZAV_Ms3d_model& model) {
 void ShadowCastersInto(std::vector<int>& casters) {
     ZAV_Frustum splitBox;
     splitBox.UpdateFrustum();
-    std::vector<std::pair<float, int>> bySunDistance;
+    static std::vector<std::pair<float, int>> bySunDistance;
+    bySunDistance.clear();
     for (int n = 0; n < maxtreestab; ++n) {
         const drzewa& t = tree[treestab[n]];
         if (!ChooseTreeModels(t.odl, true).lod ||
@@ -490,8 +491,8 @@ void ShadowCastersInto(std::vector<int>& casters) {
         casters.push_back(caster.second);
 }
 
-// One pass of one group over the near list.
-void DrawTreePass(bool black, bool shadow, float shadows, int group) {
+// One pass of one group over the trees listed.
+void DrawTreePass(bool black, bool shadow, float shadows, int group, const std::vector<int>& trees) {
     const bool lit = !black && !shadow;
     const bool foliage = group == kFoliageGroup;
     if (lit) {
@@ -509,11 +510,6 @@ void DrawTreePass(bool black, bool shadow, float shadows, int group) {
     glEnable(GL_TEXTURE_2D);
     unsigned int boundTexture = 0;
     glBindTexture(GL_TEXTURE_2D, 0);
-    static std::vector<int> trees;
-    if (shadow)
-        ShadowCastersInto(trees);
-    else
-        trees.assign(treestab, treestab + maxtreestab);
     for (int index : trees) {
         const drzewa& t = tree[index];
         const TreeModelChoice choice = ChooseTreeModels(t.odl, shadow);
@@ -545,10 +541,16 @@ void DrawLodTrees2(bool black, bool shadow, float shadows) {
         glEnable(GL_TEXTURE_2D);
         glBindTexture(GL_TEXTURE_2D, grasstexture);
     }
+    // Kept between calls, so that no frame allocates the list anew.
+    static std::vector<int> trees;
+    if (shadow)
+        ShadowCastersInto(trees);
+    else
+        trees.assign(treestab, treestab + maxtreestab);
     glShadeModel(GL_FLAT);
-    DrawTreePass(black, shadow, shadows, kBarkGroup);
+    DrawTreePass(black, shadow, shadows, kBarkGroup, trees);
     glDisable(GL_CULL_FACE);
-    DrawTreePass(black, shadow, shadows, kFoliageGroup);
+    DrawTreePass(black, shadow, shadows, kFoliageGroup, trees);
     glEnable(GL_CULL_FACE);
     glShadeModel(GL_SMOOTH);
     glUseProgram(0);
