@@ -24,6 +24,8 @@
 //   LP_NUM_THREADS=8 build-rel/bin/bench_frame
 //   LP_NUM_THREADS=2 taskset -c 0,1 build-rel/bin/bench_frame
 // Options: --frames N (1000), --warmup N (100), --pass-frames N (as --frames),
+// --pass-leg NAME brackets the passes of that leg's frames alone (up to
+// --pass-frames of them; quote a name with spaces: --pass-leg "low over trees"),
 // --shots DIR writes a PNG of textureframe at each leg's middle, --settings FILE
 // lays FILE into the fresh per-user folder as its ini.gam (bench/settings/
 // holds the lowest settings a player can pick and the defaults).
@@ -368,6 +370,7 @@ struct Options {
     int frames = 1000, warmUp = 100, passFrames = -1;
     std::string shots;
     std::string settings;
+    std::string passLeg;  // empty: the hooked frames are spread over the whole flight
 };
 
 Options ParseOptions(int argc, char** argv) {
@@ -385,6 +388,8 @@ Options ParseOptions(int argc, char** argv) {
             o.shots = argv[i + 1];
         else if (key == "--settings")
             o.settings = argv[i + 1];
+        else if (key == "--pass-leg")
+            o.passLeg = argv[i + 1];
     }
     if (o.passFrames < 0)
         o.passFrames = o.frames;
@@ -443,8 +448,8 @@ std::vector<double> Fly(Flight& flight, int count, int first, int total, const s
 // The same flight again, its warm-up and then frame by frame as it was
 // measured (a flight that skipped frames would move the hull and the camera
 // following it unlike a player's, and look elsewhere), with the pass hook on
-// `passFrames` of the measured frames, spread evenly; returns those frames'
-// wall times.
+// `passFrames` of the measured frames, spread evenly (or the first of them in
+// the leg `passLeg`); returns those frames' wall times.
 std::vector<double> FlyHooked(Flight& flight, const Options& options, int total) {
     std::vector<double> hooked;
     if (options.passFrames <= 0)
@@ -456,7 +461,11 @@ std::vector<double> FlyHooked(Flight& flight, const Options& options, int total)
     int next = 0;
     for (int i = 0; i < options.frames && next < options.passFrames; ++i) {
         flight.Guide(options.warmUp + i, total);
-        const bool timed = i == static_cast<int>(static_cast<long>(next) * options.frames / options.passFrames);
+        const bool timed = options.passLeg.empty()
+                               ? i == static_cast<int>(static_cast<long>(next) * options.frames / options.passFrames)
+                               : options.passLeg == flight.legName();
+        if (!options.passLeg.empty() && next > 0 && !timed)
+            break;  // past the leg
         SetRenderPassHook(timed ? TimePass : nullptr);
         const Clock::time_point start = Clock::now();
         RunPlayFrame();
@@ -618,6 +627,8 @@ int main(int argc, char** argv) {
     ReportFrames(frames, Median(floor), threads);
     if (!hooked.empty())
         ReportPasses(hooked);
+    else if (!options.passLeg.empty())
+        fprintf(g_out, "\npasses: no measured frame flies the leg \"%s\"\n", options.passLeg.c_str());
     ReportMemory(memory, textures);
     fprintf(g_out, "\nmachine: %ld processors online; the load average when done: ", sysconf(_SC_NPROCESSORS_ONLN));
     double load[3] = {0, 0, 0};
