@@ -169,6 +169,26 @@ protected:
         pole[t.polx][t.polz].odl = d;
     }
 
+    GLuint white_ = 0;
+    std::vector<unsigned int> saved_;
+};
+
+// With the fixture tree loaded as kind 0 (and its level of detail); the model
+// module is put back even when a test stops half way.
+class TreeModelTest : public TreesDrawTest {
+protected:
+    void SetUp() override {
+        TreesDrawTest::SetUp();
+        if (IsSkipped())
+            return;
+        koravel_test::ResetMs3dModule(true);
+        ASSERT_TRUE(LoadFixtureTree(dir_));
+    }
+    void TearDown() override {
+        koravel_test::ResetMs3dModule(false);
+        TreesDrawTest::TearDown();
+    }
+
     // The fixture tree as tree kind 0, with a level of detail of the same shape.
     static bool LoadFixtureTree(const koravel_test::TempDir& dir) {
         return koravel_test::LoadMs3d(m_model[kTreeModel], TreeFixture(), dir.file("tree.ms3d")) &&
@@ -176,8 +196,15 @@ protected:
                koravel_test::LoadMs3d(*m_model[kTreeModel].GetLod(0), TreeFixture(), dir.file("tree_lod.ms3d"));
     }
 
-    GLuint white_ = 0;
-    std::vector<unsigned int> saved_;
+    // Some pixel drawn, or none.
+    static void ExpectDrawn(bool drawn) {
+        if (drawn)
+            EXPECT_GT(Drawn(), 0);
+        else
+            EXPECT_EQ(Drawn(), 0);
+    }
+
+    koravel_test::TempDir dir_;
 };
 
 // How far a pixel reaches for the billboards' trimming: under perspective the
@@ -308,38 +335,27 @@ TEST_F(TreesDrawTest, ABatchOfOneLeafDrawsThatLeaf) {
     EXPECT_EQ(Drawn(), 0);
 }
 
-TEST_F(TreesDrawTest, NearTreesShowAsModelsAndTreesPast100AsNone) {
-    koravel_test::ResetMs3dModule(true);
-    koravel_test::TempDir dir;
-    ASSERT_TRUE(LoadFixtureTree(dir));
-
+TEST_F(TreeModelTest, NearTreesShowAsModelsAndTreesPast100AsNone) {
     struct Case {
         float distance;
         bool shown;
     } cases[] = {{5, true}, {30, true}, {80, true}, {150, false}};
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.distance);
         MAXTREES = 0;
         Plant(5000, 5000, c.distance);
         LookFrom(5000, kGround + 5, 5000 + c.distance);
         UpdateTreesFrom({0, 0, 0, 0});
         ClearScreen();
         DrawLodTrees2(false, false, 0);
-        if (c.shown)
-            EXPECT_GT(Drawn(), 0) << c.distance;
-        else
-            EXPECT_EQ(Drawn(), 0) << c.distance;
+        ExpectDrawn(c.shown);
     }
-    koravel_test::ResetMs3dModule(false);
 }
 
 // A shadow split draws the near trees whose reach meets its box: a tree below
 // the box whose crown alone rises into it is still cast, one wholly below is
 // left out. The box: 20 wide and 20 high over the ground, looked at along -z.
-TEST_F(TreesDrawTest, AShadowSplitCastsTheTreesThatReachIntoItsBox) {
-    koravel_test::ResetMs3dModule(true);
-    koravel_test::TempDir dir;
-    ASSERT_TRUE(LoadFixtureTree(dir));
-
+TEST_F(TreeModelTest, AShadowSplitCastsTheTreesThatReachIntoItsBox) {
     struct Case {
         float footBelowTheBox;
         bool cast;
@@ -360,20 +376,13 @@ TEST_F(TreesDrawTest, AShadowSplitCastsTheTreesThatReachIntoItsBox) {
         glTranslatef(-5000, -kGround, -5030);
         ClearScreen();
         DrawLodTrees2(false, true, 0);
-        if (c.cast)
-            EXPECT_GT(Drawn(), 0);
-        else
-            EXPECT_EQ(Drawn(), 0);
+        ExpectDrawn(c.cast);
     }
-    koravel_test::ResetMs3dModule(false);
 }
 
-TEST_F(TreesDrawTest, CrossFadingLevelsCoverTheTreeOnceBetweenThem) {
+TEST_F(TreeModelTest, CrossFadingLevelsCoverTheTreeOnceBetweenThem) {
     // Both levels have the same shape, so at 50 (each half faded) the two
     // dithered halves must fill exactly the outline one solid model fills.
-    koravel_test::ResetMs3dModule(true);
-    koravel_test::TempDir dir;
-    ASSERT_TRUE(LoadFixtureTree(dir));
     Plant(5000, 5000, 50);
     LookFrom(5000, kGround + 5, 5050);
     UpdateTreesFrom({0, 0, 0, 0});
@@ -397,7 +406,6 @@ TEST_F(TreesDrawTest, CrossFadingLevelsCoverTheTreeOnceBetweenThem) {
     }
     treelodalpha1 = 40;
     treelodalpha2 = 70;
-    koravel_test::ResetMs3dModule(false);
 }
 
 
