@@ -8,6 +8,7 @@
 
 #include "core/zav.h"
 #include "flight/wind.h"
+#include "gl/zav_gl.h"
 #include "shell/camera.h"
 #include "shell/geometry.h"
 #include "shell/render.h"
@@ -48,6 +49,33 @@ const float kSunkHeight = -1;
 // with thousands of smoke and dust flares alive, starting the search here
 // spares a walk over the whole pool for each one.
 int g_first_maybe_free = 0;
+
+// The position stream as last built and uploaded: the draw finds the quads
+// in view from it (the pool itself moves on before the next build).
+std::vector<float> g_flare_position;
+
+// A quad's corner lies at (+-1, +-1) times its size from the centre, rolled
+// and turned to face the viewer: never further than sqrt(2) times the size.
+const float kCornerReach = 1.4143f;
+
+// The atlas on unit 0, the scene's depth (for the soft edges) on unit 1.
+void BindFlareTextures() {
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, gTexture[44]);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, texturez);
+}
+
+// What a draw of the particles leaves: no program, smooth shading, depth
+// writes on, unit 1 off and unit 0 active.
+void LeaveFlareDrawState() {
+    glUseProgram(0);
+    glShadeModel(GL_SMOOTH);
+    glDepthMask(GL_TRUE);
+    glActiveTexture(GL_TEXTURE1);
+    glDisable(GL_TEXTURE_2D);
+    glActiveTexture(GL_TEXTURE0);
+}
 
 void FreeFlare(int slot) {
     flara[slot].jest = false;
@@ -231,18 +259,49 @@ void BuildFlareStreams(std::vector<float>& position, std::vector<float>& colour)
 
 void UpdateFlaresVBO() {
     // Kept between drawn frames, so that none allocates the streams anew.
-    static std::vector<float> position, colour;
-    BuildFlareStreams(position, colour);
+    static std::vector<float> colour;
+    BuildFlareStreams(g_flare_position, colour);
     fmaxvbo = 4L * ileflar;
     const long floats = 16L * ileflar;
-    UploadFloatBuffer(vbo_fvertex, position.data(), floats, GL_DYNAMIC_DRAW);
+    UploadFloatBuffer(vbo_fvertex, g_flare_position.data(), floats, GL_DYNAMIC_DRAW);
     UploadFloatBuffer(vbo_fcolor, colour.data(), floats, GL_DYNAMIC_DRAW);
     UploadFloatBuffer(vbo_ftexture, ftexcoords, floats, GL_DYNAMIC_DRAW);
+}
+
+void VisibleFlareRuns(ZAV_Frustum& view, const float* position, int quads, std::vector<int>& firsts,
+                      std::vector<int>& counts) {
+    firsts.clear();
+    counts.clear();
+    for (int quad = 0; quad < quads; ++quad) {
+        const float* p = position + 16L * quad;
+        if (!view.SphereInFrustum(dVector(p[0], p[1], p[2], 1), p[3] * kCornerReach))
+            continue;
+        if (!firsts.empty() && firsts.back() + counts.back() == 4 * quad)
+            counts.back() += 4;
+        else {
+            firsts.push_back(4 * quad);
+            counts.push_back(4);
+        }
+    }
 }
 
 void DrawFlaresVBO() {
     if (fmaxvbo < 1)
         return;
+    // The particles in view only: a pool of thousands (the towns' chimneys,
+    // the dust) mostly lies outside it, and a software renderer clips and
+    // bins every quad it is given. With none in view the scene's depth is not
+    // sampled either, which would make the driver finish the scene so far.
+    static std::vector<int> firsts, counts;
+    ZAV_Frustum view;
+    view.UpdateFrustum();
+    const long built = static_cast<long>(g_flare_position.size() / 16);
+    VisibleFlareRuns(view, g_flare_position.data(), static_cast<int>(std::min(fmaxvbo / 4, built)), firsts, counts);
+    if (firsts.empty()) {
+        BindFlareTextures();
+        LeaveFlareDrawState();
+        return;
+    }
     // The particles are laid over the scene by their alpha wherever they are
     // drawn; in the cockpit view they follow the markers, which leave
     // blending off, and unblended each would show as its whole square.
@@ -262,24 +321,17 @@ void DrawFlaresVBO() {
     glRotatef(cam.rotx, 0, 1, 0);
     glMatrixMode(GL_MODELVIEW);
 
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, gTexture[44]);
+    BindFlareTextures();
     glActiveTexture(GL_TEXTURE1);
     glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, texturez);
-
-    DrawQuadBuffers(static_cast<int>(fmaxvbo), {vbo_fvertex, 4}, {vbo_ftexture, 4}, {vbo_fcolor, 4});
-    glUseProgram(0);
-    glShadeModel(GL_SMOOTH);
-    glDepthMask(GL_TRUE);
-    glActiveTexture(GL_TEXTURE1);
-    glDisable(GL_TEXTURE_2D);
+    DrawQuadBufferRuns(firsts.data(), counts.data(), static_cast<int>(firsts.size()), {vbo_fvertex, 4},
+                       {vbo_ftexture, 4}, {vbo_fcolor, 4});
 
     glActiveTexture(GL_TEXTURE5);
     glMatrixMode(GL_TEXTURE);
     glPopMatrix();
     glMatrixMode(GL_MODELVIEW);
-    glActiveTexture(GL_TEXTURE0);
+    LeaveFlareDrawState();
 }
 
 namespace {

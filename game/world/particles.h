@@ -3,6 +3,8 @@
 
 #include <vector>
 
+class ZAV_Frustum;
+
 // ==== particles (world/flares.cpp) ======================================================
 
 // The one pool of camera-facing particles: fire, smoke, dust, water, spray,
@@ -52,8 +54,16 @@ void UpdateMathFlares();
 // (atlas u, atlas v, roll, alpha), 16 floats each per flare.
 void BuildFlareStreams(std::vector<float>& position, std::vector<float>& colour);
 void UpdateFlaresVBO();
-// Draws the buffer in one call; unit 5's texture matrix is set for the draw
-// and put back afterwards (it is also the fourth shadow split's).
+// The quads of the position stream (`quads` of them, as BuildFlareStreams
+// lays them out) that can reach the view, as runs of consecutive quads: the
+// first vertex and the vertex count of each. The order stays the streams',
+// and with it the order the particles blend in.
+void VisibleFlareRuns(ZAV_Frustum& view, const float* position, int quads, std::vector<int>& firsts,
+                      std::vector<int>& counts);
+// Draws the buffer's quads in view, in one call; unit 5's texture matrix is
+// set for the draw and put back afterwards (it is also the fourth shadow
+// split's). With none in view nothing is drawn, and the state is left as a
+// draw leaves it.
 void DrawFlaresVBO();
 // One sprite quad with the texture, colour and program the caller has bound.
 void DrawFlare(float x, float y, float z, float size, float rotz);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/zav.h"
+#include "gl/zav_gl.h"
 #include "flight/wind.h"
 #include "shell/time_scale.h"
 #include "world/particles.h"
@@ -278,6 +279,65 @@ TEST_F(FlaresTest, CornerStreamRepeatsOnePatternForThePool) {
             EXPECT_FLOAT_EQ(ftexcoords[quad * 16 + i], pattern[i]) << quad << " " << i;
     EXPECT_FLOAT_EQ(txc[31], 0.75f);
     EXPECT_FLOAT_EQ(tyc[31], 0.875f);
+}
+
+// A box of a view, 20 wide and high and from 1 to 100 ahead (down -z), as
+// normalised planes: each keeps a x + b y + c z + d > 0.
+ZAV_Frustum BoxView() {
+    ZAV_Frustum view;
+    const float planes[6][4] = {{-1, 0, 0, 10}, {1, 0, 0, 10},  {0, 1, 0, 10},
+                                {0, -1, 0, 10}, {0, 0, 1, 100}, {0, 0, -1, -1}};
+    for (int side = 0; side < 6; ++side)
+        for (int k = 0; k < 4; ++k)
+            view.m_Frustum[side][k] = planes[side][k];
+    return view;
+}
+
+// Four vertices of (x, y, z, size) for each centre, as BuildFlareStreams lays them.
+std::vector<float> PositionStream(const std::vector<std::vector<float>>& quads) {
+    std::vector<float> stream;
+    for (const std::vector<float>& q : quads)
+        for (int v = 0; v < 4; ++v)
+            stream.insert(stream.end(), q.begin(), q.end());
+    return stream;
+}
+
+TEST(VisibleFlareRuns, KeepsEveryQuadWhoseTurnedCornerCanReachTheView) {
+    struct Case {
+        const char* what;
+        std::vector<float> quad;  // x, y, z, size
+        bool kept;
+    };
+    // A quad of size 2 rolled by 45 degrees reaches 2.83 from its centre.
+    const Case cases[] = {
+        {"inside", {0, 0, -50, 2}, true},
+        {"centre outside, a corner within reach", {12.8f, 0, -50, 2}, true},
+        {"centre outside above, a corner within reach", {0, 12.8f, -50, 2}, true},
+        {"beyond any corner's reach", {12.9f, 0, -50, 2}, false},
+        {"behind the eye", {0, 0, 10, 2}, false},
+        {"past the far end", {0, 0, -110, 2}, false},
+    };
+    ZAV_Frustum view = BoxView();
+    std::vector<int> firsts, counts;
+    for (const Case& c : cases) {
+        const std::vector<float> stream = PositionStream({c.quad});
+        VisibleFlareRuns(view, stream.data(), 1, firsts, counts);
+        EXPECT_EQ(!firsts.empty(), c.kept) << c.what;
+    }
+}
+
+TEST(VisibleFlareRuns, NeighboursInViewJoinIntoOneRunInTheStreamsOrder) {
+    const std::vector<float> in = {0, 0, -50, 1}, out = {50, 0, -50, 1};
+    const std::vector<float> stream = PositionStream({in, in, out, in, out, out, in});
+    ZAV_Frustum view = BoxView();
+    std::vector<int> firsts = {99}, counts = {99};  // left from an earlier frame
+    VisibleFlareRuns(view, stream.data(), 7, firsts, counts);
+    EXPECT_EQ(firsts, (std::vector<int>{0, 12, 24}));
+    EXPECT_EQ(counts, (std::vector<int>{8, 4, 4}));
+
+    VisibleFlareRuns(view, stream.data(), 0, firsts, counts);
+    EXPECT_TRUE(firsts.empty());
+    EXPECT_TRUE(counts.empty());
 }
 
 }  // namespace
