@@ -295,8 +295,7 @@ void DrawFlaresVBO() {
     static std::vector<int> firsts, counts;
     ZAV_Frustum view;
     view.UpdateFrustum();
-    const long built = static_cast<long>(g_flare_position.size() / 16);
-    VisibleFlareRuns(view, g_flare_position.data(), static_cast<int>(std::min(fmaxvbo / 4, built)), firsts, counts);
+    VisibleFlareRuns(view, g_flare_position.data(), static_cast<int>(g_flare_position.size() / 16), firsts, counts);
     if (firsts.empty()) {
         BindFlareTextures();
         LeaveFlareDrawState();
