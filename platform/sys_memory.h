@@ -20,3 +20,8 @@ std::string Sys_TunablesAskingForHugePages(const char* current);
 // in main, before any thread or window exists. Returns only when no restart
 // was needed or the restart failed; the program then goes on as it is.
 void Sys_RestartAskingForHugePages(char** argv);
+
+// Hands the allocator's free pages back to the system. Loading leaves
+// behind the scratch of its decoding and building: freed, but still held
+// by the process until the allocator returns it. Takes a few milliseconds.
+void Sys_ReturnFreeMemory();

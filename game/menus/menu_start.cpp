@@ -28,6 +28,7 @@
 #include "shell/shell.h"
 #include "shell/sounds.h"
 #include "sound/zav_sound_openal.h"
+#include "sys_memory.h"
 #include "world/render_targets.h"
 #include "world/world.h"
 
@@ -138,6 +139,7 @@ void LoadLevel(int remlevel) {
     AddToLog("generated");
     ResetLevel();
     AddToLog("reset level");
+    Sys_ReturnFreeMemory();  // what building the level freed
 }
 
 // Play opens on the last loading picture, which fades out at the first

@@ -141,14 +141,25 @@ void DestroyTerrainBody() {
     g_physic_terrain = nullptr;
 }
 
+// The land's collision mesh: two triangles a cell, over the cells' corner
+// points stored once each. Half a million triangles would otherwise take
+// three points of their own apiece, and the copies the arrays leave behind as
+// they grow.
 btTriangleMesh* BuildCollisionMesh() {
+    constexpr int kSide = kNormalCells + 1;
     auto* mesh = new btTriangleMesh(true, false);
+    // This Bullet reserves its three-component vertex array in floats.
+    mesh->preallocateVertices(3 * kSide * kSide);
+    mesh->preallocateIndices(6 * kNormalCells * kNormalCells);
+    for (int k = 0; k < kSide; ++k)
+        for (int j = 0; j < kSide; ++j)
+            mesh->findOrAddVertex(CellPoint(j, k), false);
+    const auto corner = [](int j, int k) { return k * kSide + j; };
     for (int k = 0; k < kNormalCells; ++k)
         for (int j = 0; j < kNormalCells; ++j) {
-            const btVector3 a = CellPoint(j, k), b = CellPoint(j, k + 1), c = CellPoint(j + 1, k + 1),
-                            d = CellPoint(j + 1, k);
-            mesh->addTriangle(a, b, c);
-            mesh->addTriangle(c, d, a);
+            const int a = corner(j, k), b = corner(j, k + 1), c = corner(j + 1, k + 1), d = corner(j + 1, k);
+            mesh->addTriangleIndices(a, b, c);
+            mesh->addTriangleIndices(c, d, a);
         }
     return mesh;
 }

@@ -1,5 +1,6 @@
 #include "sys_memory.h"
 
+#include <malloc.h>
 #include <stdlib.h>
 #include <sys/auxv.h>
 #include <unistd.h>
@@ -47,3 +48,5 @@ void Sys_RestartAskingForHugePages(char** argv) {
     else
         unsetenv("GLIBC_TUNABLES");
 }
+
+void Sys_ReturnFreeMemory() { malloc_trim(0); }

@@ -507,11 +507,41 @@ TEST(LevelStart, CockpitClockFromTheSunAngle) {
 
 // ---- terrain body ---------------------------------------------------------------------------
 
+// Triangles whose corners, in their stored order, turn clockwise seen from
+// above: the land's all turn the other way.
+int CountTrianglesFacingDown(btTriangleMesh& mesh) {
+    const unsigned char *vertices = nullptr, *indices = nullptr;
+    int vertexCount = 0, vertexStride = 0, indexStride = 0, triangles = 0;
+    PHY_ScalarType vertexType, indexType;
+    mesh.getLockedReadOnlyVertexIndexBase(&vertices, vertexCount, vertexType, vertexStride, &indices, indexStride,
+                                          triangles, indexType);
+    const auto corner = [&](int t, int c) {
+        const int index = reinterpret_cast<const int*>(indices + t * indexStride)[c];
+        const float* v = reinterpret_cast<const float*>(vertices + index * vertexStride);
+        return btVector3(v[0], v[1], v[2]);
+    };
+    int down = 0;
+    for (int t = 0; t < triangles; ++t) {
+        const btVector3 a = corner(t, 0);
+        down += (corner(t, 1) - a).cross(corner(t, 2) - a).y() <= 0;
+    }
+    mesh.unLockReadOnlyVertexBase(0);
+    return down;
+}
+
 TEST(LevelTerrainBody, OneStaticTriangleMeshReplacedOnEveryBuild) {
     koravel_test::SoftPhysicWorld physics;
     m_dynamicsWorld = &physics.world;
     FillHeights(40);
-    pole[100][100].y = 140;
+    // Peaks off the diagonal and at the far corner of the meshed cells: a
+    // mesh whose corners were numbered across instead of along would put
+    // them elsewhere.
+    const struct Peak {
+        int j, k;
+        float height;
+    } peaks[] = {{100, 100, 140}, {300, 60, 90}, {60, 300, -20}, {498, 498, 75}};
+    for (const Peak& p : peaks)
+        pole[p.j][p.k].y = p.height;
     for (int build = 0; build < 2; ++build) {
         BuildTerrainCollision();
         ASSERT_NE(g_physic_terrain, nullptr);
@@ -523,7 +553,9 @@ TEST(LevelTerrainBody, OneStaticTriangleMeshReplacedOnEveryBuild) {
     EXPECT_FLOAT_EQ(body->getHitFraction(), 0.8f);
     EXPECT_FLOAT_EQ(body->getInvMass(), 0);
     EXPECT_EQ(static_cast<zav_physic_user_data*>(body->getUserPointer())->command, 2);
-    EXPECT_EQ(g_physic_terrain->m_trimesh.size(), 1u);
+    ASSERT_EQ(g_physic_terrain->m_trimesh.size(), 1u);
+    EXPECT_EQ(g_physic_terrain->m_trimesh[0]->getNumTriangles(), 2 * 498 * 498);
+    EXPECT_EQ(CountTrianglesFacingDown(*g_physic_terrain->m_trimesh[0]), 0);
 
     // A ray down meets the ground at its height, the peak included.
     btVector3 point, normal;
@@ -531,9 +563,13 @@ TEST(LevelTerrainBody, OneStaticTriangleMeshReplacedOnEveryBuild) {
                                    normal),
               body);
     EXPECT_NEAR(point.y(), 40, 1e-3);
-    ZAV_PhysicGetRayBody(&physics.world, btVector3(2500.01f, 500, 2500.02f), btVector3(2500.01f, -500, 2500.02f),
-                         point, normal);
-    EXPECT_NEAR(point.y(), 140, 0.5);
+    for (const Peak& p : peaks) {
+        // A hair inside the cell's corner, which four cells share.
+        const float x = 25.0f * p.j - 0.01f, z = 25.0f * p.k - 0.02f;
+        ASSERT_EQ(ZAV_PhysicGetRayBody(&physics.world, btVector3(x, 500, z), btVector3(x, -500, z), point, normal), body)
+            << p.j << ", " << p.k;
+        EXPECT_NEAR(point.y(), p.height, 0.5) << p.j << ", " << p.k;
+    }
 
     delete g_physic_terrain;
     g_physic_terrain = nullptr;
