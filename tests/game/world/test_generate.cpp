@@ -533,9 +533,10 @@ TEST(LevelTerrainBody, OneStaticTriangleMeshReplacedOnEveryBuild) {
     koravel_test::SoftPhysicWorld physics;
     m_dynamicsWorld = &physics.world;
     FillHeights(40);
-    // Peaks off the diagonal and at the far corner of the meshed cells: a
-    // mesh whose corners were numbered across instead of along would put
-    // them elsewhere.
+    // Peaks off the diagonal and at the far corner of the meshed cells: each
+    // cell's corners stand at their own heights. (Corners numbered across
+    // instead of along make the same surface turned over: the count of
+    // triangles facing down catches that.)
     const struct Peak {
         int j, k;
         float height;
@@ -557,7 +558,7 @@ TEST(LevelTerrainBody, OneStaticTriangleMeshReplacedOnEveryBuild) {
     EXPECT_EQ(g_physic_terrain->m_trimesh[0]->getNumTriangles(), 2 * 498 * 498);
     EXPECT_EQ(CountTrianglesFacingDown(*g_physic_terrain->m_trimesh[0]), 0);
 
-    // A ray down meets the ground at its height, the peak included.
+    // A ray down meets the ground at its height, the peaks included.
     btVector3 point, normal;
     EXPECT_EQ(ZAV_PhysicGetRayBody(&physics.world, btVector3(1000, 500, 3000), btVector3(1000, -500, 3000), point,
                                    normal),
