@@ -77,6 +77,13 @@ void DrawSimpleJointFlare(float odl, float x, float y, float z, float size, floa
                           float r, float g, float b, float a, float tx1, float tx2);
 // Uploads and draws the batch with the flare program; the batch stays.
 void DrawSimpleJointFlareEnd();
+// Between these two, DrawSimpleJointFlareEnd keeps each batch instead of
+// drawing it, and the second draws them all at once in the same order: the
+// same picture, as the flares write no depth. Each draw samples the depth
+// the frame is being drawn into, and a software renderer waits on its
+// threads at such a draw; one draw for many objects waits once.
+void HoldJointFlareDraws();
+void DrawHeldJointFlares();
 
 // What the lights of an object are seen from: the eye, the GL matrices and
 // viewport the flares are projected with, the time-of-day light factor

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "flight/building_physics.h"
 #include "flight/joint_lights.h"
@@ -272,14 +273,23 @@ void DrawSimpleJointFlare(float odl, float x, float y, float z, float size, floa
         Append(fcols, ftc, r, g, b, a);
 }
 
-void DrawSimpleJointFlareEnd() {
-    if (ftv < 0)
-        return;
-    const int floats = ftv + 1;
+namespace {
+
+// The batches drawn while draws are held, in the order they were drawn.
+struct HeldFlareDraws {
+    bool holding = false;
+    std::vector<float> verts, texs, cols;
+};
+HeldFlareDraws g_held_flares;
+
+void AppendFloats(std::vector<float>& to, const float* from, int floats) { to.insert(to.end(), from, from + floats); }
+
+// Uploads `floats` floats of each stream and draws them with the flare program.
+void DrawFlareQuads(const float* verts, const float* texs, const float* cols, int floats) {
     ffmaxvbo = floats / 4;
-    UploadFloatBuffer(vbo_ffvertex, fverts, floats, GL_DYNAMIC_DRAW);
-    UploadFloatBuffer(vbo_fftexture, ftexs, floats, GL_DYNAMIC_DRAW);
-    UploadFloatBuffer(vbo_ffcolor, fcols, floats, GL_DYNAMIC_DRAW);
+    UploadFloatBuffer(vbo_ffvertex, verts, floats, GL_DYNAMIC_DRAW);
+    UploadFloatBuffer(vbo_fftexture, texs, floats, GL_DYNAMIC_DRAW);
+    UploadFloatBuffer(vbo_ffcolor, cols, floats, GL_DYNAMIC_DRAW);
 
     glDepthMask(GL_FALSE);
     glShadeModel(GL_FLAT);
@@ -314,6 +324,35 @@ void DrawSimpleJointFlareEnd() {
     glActiveTexture(GL_TEXTURE0);
     glShadeModel(GL_SMOOTH);
     glDepthMask(GL_TRUE);
+}
+
+}  // namespace
+
+void DrawSimpleJointFlareEnd() {
+    if (ftv < 0)
+        return;
+    const int floats = ftv + 1;
+    if (!g_held_flares.holding) {
+        DrawFlareQuads(fverts, ftexs, fcols, floats);
+        return;
+    }
+    AppendFloats(g_held_flares.verts, fverts, floats);
+    AppendFloats(g_held_flares.texs, ftexs, floats);
+    AppendFloats(g_held_flares.cols, fcols, floats);
+}
+
+void HoldJointFlareDraws() {
+    g_held_flares.holding = true;
+    g_held_flares.verts.clear();
+    g_held_flares.texs.clear();
+    g_held_flares.cols.clear();
+}
+
+void DrawHeldJointFlares() {
+    g_held_flares.holding = false;
+    if (!g_held_flares.verts.empty())
+        DrawFlareQuads(g_held_flares.verts.data(), g_held_flares.texs.data(), g_held_flares.cols.data(),
+                       static_cast<int>(g_held_flares.verts.size()));
 }
 
 // ---- objects ------------------------------------------------------------------------------

@@ -410,8 +410,10 @@ void DrawGrassAndJointLights() {
     if (GFXDETAILS >= 1)
         Clipped([] { DrawGrass(g_shadow_power); });
     BlendAndAlphaTest(true);
+    HoldJointFlareDraws();
     BuldingsRenderJointFlare();
     ActorWalkerRenderJointFlare();
+    DrawHeldJointFlares();
 }
 
 void DrawDeferredLights() {

@@ -185,6 +185,42 @@ TEST_F(JointFlareDraw, ABatchLightsThePixelsAtItsLightsInTheirColours) {
     }
 }
 
+std::vector<uint8_t> ReadFrame() {
+    std::vector<uint8_t> pixels(static_cast<size_t>(kWidth) * kHeight * 4);
+    glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
+}
+
+// Held draws give the picture of each object's lights drawn in turn, in one
+// draw: two objects whose red and green lights overlap, laid over each other
+// by their alpha, so that another order would be another picture.
+TEST_F(JointFlareDraw, HeldDrawsAreThePictureOfTheDrawsInTurnInOneDraw) {
+    Load(LightBox({{"#flare_group0_num0", {0, 0, 0}}, {"#flare_group1_num0", {0.2f, 0, 0}}}), {{1, 0, 0}, {0, 1, 0}});
+    for (int g = 0; g < 2; ++g)
+        JointFlareGroupSetColor(g, g == 0, g == 1, 0, 0.2f);
+    const dMatrix first = koravel_test::At(0, 0, -30), second = koravel_test::At(0.3f, 0, -30);
+    const auto drawInOrder = [this](const dMatrix& a, const dMatrix& b) {
+        BeginFrame();
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        JointFlareRender(&list_, &model_, a, 1);
+        JointFlareRender(&list_, &model_, b, 1);
+    };
+    drawInOrder(first, second);
+    const std::vector<uint8_t> inTurn = ReadFrame();
+
+    ffmaxvbo = 0;
+    HoldJointFlareDraws();
+    drawInOrder(first, second);
+    EXPECT_EQ(ffmaxvbo, 0) << "nothing drawn while held";
+    DrawHeldJointFlares();
+    EXPECT_EQ(ffmaxvbo, 2 * 2 * 3 * 4) << "both objects' quads in one draw";
+    EXPECT_EQ(ReadFrame(), inTurn);
+
+    drawInOrder(second, first);
+    EXPECT_NE(ReadFrame(), inTurn) << "the scene shows the order of the draws";
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+}
+
 // The matrix form: group 4 shines at half strength unless the vehicle moves
 // (flag 1); a model outside the view adds nothing; one past 100 units no light.
 TEST_F(JointFlareDraw, TheMatrixFormsStrengthViewTestAndNearLights) {
