@@ -441,6 +441,7 @@ const struct {
     {kWithoutRoad, "NO_ROAD"},
     {kWithoutCloudySky, "NO_CLOUDY_SKY"},
     {kWithoutSunset, "NO_SUNSET"},
+    {kWithoutSeaCut, "NO_SEA_CUT"},
 };
 
 // A program as built without `blocks`, with the values its location globals

@@ -53,6 +53,7 @@ enum ShaderBlock : unsigned int {
     kWithoutRoad = 1u << 7,         // NO_ROAD: the ground's dirt on roads
     kWithoutCloudySky = 1u << 8,    // NO_CLOUDY_SKY: the sky's cloudy and overcast panoramas
     kWithoutSunset = 1u << 9,       // NO_SUNSET: the sky's sunset panorama
+    kWithoutSeaCut = 1u << 10,      // NO_SEA_CUT: the land depth's cut at the sea's plane
 };
 // The map-wide pictures (normals, roads, colour, cloud shadows) lie over the
 // world at this scale: world units to picture coordinates.
@@ -81,7 +82,7 @@ void useTerrain(float shadow);  // then moves the cloud shadows on (AdvanceCloud
 void useTerrainPieces(float shadow, unsigned int pieceBlocks);
 // Moves the cloud shadows on with the wind while the game is not paused.
 void AdvanceCloudShadows();
-void useTerrainDepth();
+void useTerrainDepth(unsigned int blocks = 0);  // the program built without `blocks`
 void useTerrainLow(float param, float alpver);
 void useWater(float* lap, float alpha);
 void useFoam(float dis);

@@ -224,7 +224,7 @@ void useTerrainPieces(float shadow, unsigned int pieceBlocks) {
 
 void AdvanceCloudShadows() { DriftCloudShadows(windsx, windsy, wind.rotx, wind.strength, g_rt, g_pause); }
 
-void useTerrainDepth() { Use(fx_terraindepth); }
+void useTerrainDepth(unsigned int blocks) { UseWithout(&fx_terraindepth, blocks); }
 
 void useTerrainLow(float param, float alpver) {
     if (!Use(fx_terrainlow))

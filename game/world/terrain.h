@@ -118,6 +118,10 @@ std::vector<TerrainStripPiece> CutTerrainStrip(const TerrainMesh& mesh,
 // show nowhere on `piece` seen from `eye`: the sand where all of it lies at or
 // above the sand line, the near detail where all of it lies beyond its range.
 unsigned int TerrainPieceBlocks(const TerrainStripPiece& piece, const float eye[3]);
+// Where a piece lies against the sea's plane (y = 0), with a centimetre to
+// spare for rounding: the land depth pass keeps the fragments above it.
+enum class SeaSide { Above, Below, Across };
+SeaSide PieceSeaSide(const TerrainStripPiece& piece);
 // One level of a picture as the driver holds it, four bytes a texel, rows
 // from the bottom.
 struct MipLevel {

@@ -187,7 +187,18 @@ struct PieceRuns {
     std::vector<GLint> firsts;
     std::vector<GLsizei> counts;
     int end = -1;
+
+    void Clear() {
+        firsts.clear();
+        counts.clear();
+        end = -1;
+    }
 };
+
+// The runs from the strip's arrays as bound by BindStripArrays.
+void DrawRuns(const PieceRuns& runs) {
+    glMultiDrawArrays(GL_TRIANGLE_STRIP, runs.firsts.data(), runs.counts.data(), static_cast<GLsizei>(runs.firsts.size()));
+}
 
 // Neighbouring strip pieces overlap by a pair, so they join into one run.
 void AddToRuns(const TerrainStripPiece& p, PieceRuns& runs) {
@@ -206,25 +217,6 @@ void AddToRuns(const TerrainStripPiece& p, PieceRuns& runs) {
 // made by UpdateTerrain is drawn whole.
 bool PiecesCutFromStrip(int vertices) {
     return !g_terrain_pieces.empty() && g_terrain_pieces.back().first + g_terrain_pieces.back().count == vertices;
-}
-
-// The strip as DrawStrip draws it, but only its pieces in view: the vertex
-// work of the whole map is the terrain's main cost on a software renderer.
-void DrawStripInView(unsigned int positions, unsigned int normals, int vertices) {
-    if (!PiecesCutFromStrip(vertices)) {
-        DrawStrip(positions, normals, vertices);
-        return;
-    }
-    static std::vector<GLint> firsts;
-    static std::vector<GLsizei> counts;
-    firsts.clear();
-    counts.clear();
-    PiecesInView(g_terrain_pieces, firsts, counts);
-    if (firsts.empty())
-        return;
-    BindStripArrays(positions, normals);
-    glMultiDrawArrays(GL_TRIANGLE_STRIP, firsts.data(), counts.data(), static_cast<GLsizei>(firsts.size()));
-    UnbindStripArrays();
 }
 
 // Where the view's eye stands in the world; the view turns and moves but
@@ -247,11 +239,8 @@ void DrawGroundInView() {
     KeepPieceMapBlocksCurrent();
     const unsigned int kBlockSets = kWithoutSand | kWithoutDetail | kWithoutRock | kWithoutRoad;
     static PieceRuns runs[kBlockSets + 1];
-    for (PieceRuns& r : runs) {
-        r.firsts.clear();
-        r.counts.clear();
-        r.end = -1;
-    }
+    for (PieceRuns& r : runs)
+        r.Clear();
     float eye[3];
     EyeInWorld(eye);
     ZAV_Frustum view;
@@ -266,8 +255,7 @@ void DrawGroundInView() {
         if (runs[blocks].firsts.empty())
             continue;
         useTerrainPieces(g_shadow_power, blocks);
-        glMultiDrawArrays(GL_TRIANGLE_STRIP, runs[blocks].firsts.data(), runs[blocks].counts.data(),
-                          static_cast<GLsizei>(runs[blocks].firsts.size()));
+        DrawRuns(runs[blocks]);
     }
     UnbindStripArrays();
     AdvanceCloudShadows();
@@ -355,6 +343,15 @@ unsigned int TerrainPieceBlocks(const TerrainStripPiece& piece, const float eye[
     if (nearest2 >= kDetailRange * kDetailRange)
         blocks |= kWithoutDetail;
     return blocks;
+}
+
+SeaSide PieceSeaSide(const TerrainStripPiece& piece) {
+    const float kMargin = 0.01f;
+    if (piece.low[1] > kMargin)
+        return SeaSide::Above;
+    if (piece.high[1] < -kMargin)
+        return SeaSide::Below;
+    return SeaSide::Across;
 }
 
 std::vector<TerrainStripPiece> CutTerrainStrip(const TerrainMesh& mesh,
@@ -501,8 +498,36 @@ void DrawTerrain() {
 }
 
 void DrawTerrainDepth() {
-    useTerrainDepth();
-    DrawStripInView(vbo_vertex, vbo_normal, maxvbo);
+    if (!PiecesCutFromStrip(maxvbo)) {
+        useTerrainDepth();
+        DrawStrip(vbo_vertex, vbo_normal, maxvbo);
+        glUseProgram(0);
+        return;
+    }
+    // Land wholly under the sea shows no fragment here; land wholly above it
+    // needs no cut.
+    static PieceRuns above, across;
+    above.Clear();
+    across.Clear();
+    ZAV_Frustum view;
+    view.UpdateFrustum();
+    for (const TerrainStripPiece& p : g_terrain_pieces) {
+        const SeaSide side = PieceSeaSide(p);
+        if (side != SeaSide::Below && view.BoxInFrustum(p.low[0], p.low[1], p.low[2], p.high[0], p.high[1], p.high[2]))
+            AddToRuns(p, side == SeaSide::Above ? above : across);
+    }
+    BindStripArrays(vbo_vertex, vbo_normal);
+    const struct {
+        const PieceRuns& runs;
+        unsigned int blocks;
+    } draws[] = {{above, kWithoutSeaCut}, {across, 0}};
+    for (const auto& draw : draws) {
+        if (draw.runs.firsts.empty())
+            continue;
+        useTerrainDepth(draw.blocks);
+        DrawRuns(draw.runs);
+    }
+    UnbindStripArrays();
     glUseProgram(0);
 }
 

@@ -463,6 +463,54 @@ int PixelsChangedByWaterAndFoam(float height, GLuint white) {
     return changed;
 }
 
+// The window's depth, one float a pixel.
+std::vector<float> ReadDepth() {
+    std::vector<float> depth(static_cast<size_t>(kWidth) * kHeight);
+    glReadPixels(0, 0, kWidth, kHeight, GL_DEPTH_COMPONENT, GL_FLOAT, depth.data());
+    return depth;
+}
+
+// The whole strip's depth with the land depth's program built without `blocks`.
+std::vector<float> WholeStripDepthWithout(unsigned int blocks) {
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    useTerrainDepth(blocks);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_vertex);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(4, GL_FLOAT, 0, nullptr);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, maxvbo);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glUseProgram(0);
+    return ReadDepth();
+}
+
+// DrawTerrainDepth leaves out the pieces wholly under the sea and cuts only
+// those that cross its plane: the depth it lays is the whole strip's cut at
+// the plane, to the bit (the nearest depth does not depend on the order).
+// Land falling into the sea ahead, seen from above the water line.
+TEST_F(TerrainDrawTest, TheLandDepthInPiecesIsTheWholeStripCutAtTheSea) {
+    FillGrid([](int i, int j) { return 0.5f * (250 - i) + 2 * std::sin(j * 0.3f); });
+    BuildMeshes();
+    LookAlongXFrom(30, 12);
+    const std::vector<float> cut = WholeStripDepthWithout(0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    DrawTerrainDepth();
+    const std::vector<float> pieces = ReadDepth();
+    const std::vector<float> uncut = WholeStripDepthWithout(kWithoutSeaCut);
+    glDisable(GL_DEPTH_TEST);
+
+    const auto pixelsApart = [](const std::vector<float>& a, const std::vector<float>& b) {
+        int apart = 0;
+        for (size_t k = 0; k < a.size(); ++k)
+            apart += a[k] != b[k];
+        return apart;
+    };
+    EXPECT_EQ(pixelsApart(pieces, cut), 0);
+    // The view holds land under the sea: without the cut it is another depth.
+    EXPECT_GT(pixelsApart(uncut, cut), kWidth * kHeight / 20);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 // The foam mesh follows the whole land; only its band at the water line may
 // show. Land at 21 keeps its own colour everywhere, water and foam drawn over it.
 TEST_F(TerrainDrawTest, WaterAndFoamLeaveLandAboveTheShoreUntouched) {

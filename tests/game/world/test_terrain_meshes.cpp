@@ -201,6 +201,26 @@ TEST(TerrainStripPieces, LeaveOutOnlyTheBlocksThatCannotShowOnThem) {
         EXPECT_EQ(TerrainPieceBlocks(c.piece, c.eye), c.blocks) << c.name;
 }
 
+// The land depth's side of the sea's plane, a centimetre to spare either way.
+TEST(TerrainStripPieces, LieAboveBelowOrAcrossTheSea) {
+    const struct {
+        const char* name;
+        float low, high;
+        SeaSide side;
+    } cases[] = {
+        {"all above", 0.02f, 30, SeaSide::Above},
+        {"touching the plane from above", 0, 30, SeaSide::Across},
+        {"within the margin above", 0.005f, 30, SeaSide::Across},
+        {"all below", -25, -0.02f, SeaSide::Below},
+        {"touching the plane from below", -25, 0, SeaSide::Across},
+        {"through the plane", -5, 5, SeaSide::Across},
+    };
+    for (const auto& c : cases) {
+        const TerrainStripPiece piece{0, 4, {0, c.low, 0}, {10, c.high, 10}};
+        EXPECT_EQ(PieceSeaSide(piece), c.side) << c.name;
+    }
+}
+
 TEST(LowTerrainMesh, ANeighbourOffTheGridCountsAsADifferentHeight) {
     FillFlat(0);
     const TerrainMesh mesh = BuildLowTerrainMesh();
