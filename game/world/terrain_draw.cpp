@@ -200,6 +200,10 @@ void DrawRuns(const PieceRuns& runs) {
     glMultiDrawArrays(GL_TRIANGLE_STRIP, runs.firsts.data(), runs.counts.data(), static_cast<GLsizei>(runs.firsts.size()));
 }
 
+bool PieceInView(ZAV_Frustum& view, const TerrainStripPiece& p) {
+    return view.BoxInFrustum(p.low[0], p.low[1], p.low[2], p.high[0], p.high[1], p.high[2]);
+}
+
 // Neighbouring strip pieces overlap by a pair, so they join into one run.
 void AddToRuns(const TerrainStripPiece& p, PieceRuns& runs) {
     const int end = p.first + p.count;
@@ -247,7 +251,7 @@ void DrawGroundInView() {
     view.UpdateFrustum();
     for (size_t i = 0; i < g_terrain_pieces.size(); ++i) {
         const TerrainStripPiece& p = g_terrain_pieces[i];
-        if (view.BoxInFrustum(p.low[0], p.low[1], p.low[2], p.high[0], p.high[1], p.high[2]))
+        if (PieceInView(view, p))
             AddToRuns(p, runs[TerrainPieceBlocks(p, eye) | g_piece_map_blocks.blocks[i]]);
     }
     BindStripArrays(vbo_vertex, vbo_normal);
@@ -325,7 +329,7 @@ void PiecesInView(const std::vector<TerrainStripPiece>& pieces, std::vector<int>
     view.UpdateFrustum();
     PieceRuns runs;
     for (const TerrainStripPiece& p : pieces)
-        if (view.BoxInFrustum(p.low[0], p.low[1], p.low[2], p.high[0], p.high[1], p.high[2]))
+        if (PieceInView(view, p))
             AddToRuns(p, runs);
     firsts.insert(firsts.end(), runs.firsts.begin(), runs.firsts.end());
     counts.insert(counts.end(), runs.counts.begin(), runs.counts.end());
@@ -513,7 +517,7 @@ void DrawTerrainDepth() {
     view.UpdateFrustum();
     for (const TerrainStripPiece& p : g_terrain_pieces) {
         const SeaSide side = PieceSeaSide(p);
-        if (side != SeaSide::Below && view.BoxInFrustum(p.low[0], p.low[1], p.low[2], p.high[0], p.high[1], p.high[2]))
+        if (side != SeaSide::Below && PieceInView(view, p))
             AddToRuns(p, side == SeaSide::Above ? above : across);
     }
     BindStripArrays(vbo_vertex, vbo_normal);
