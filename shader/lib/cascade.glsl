@@ -1,30 +1,38 @@
 // Cascaded shadow lookup. The engine binds the depth array (comparison on) to
-// unit 6 and loads split i's eye-to-shadow-map matrix into texture matrix 2 + i;
-// "far_d" holds each split's far end as a window depth (0 for splits not in use).
-// One comparison per fragment; "ShadowPower" 0 (shadows off, no array bound)
-// skips the lookup, and a program built with NO_SHADOW has none.
+// unit 6 and loads split 0's eye-to-shadow-map matrix into texture matrix 2.
+// Every split looks along the same light view through its own box, so split
+// i's coordinates are split 0's scaled and moved per axis: texture matrix 2 + i
+// holds that scale on its diagonal and the move in its last column. One matrix
+// product per fragment instead of one per split (a software renderer runs every
+// branch). "far_d" holds each split's far end as a window depth (0 for splits
+// not in use). One comparison per fragment; "ShadowPower" 0 (shadows off, no
+// array bound) skips the lookup, and a program built with NO_SHADOW has none.
 float cascadeLit(sampler2DArrayShadow depthArray, vec4 eyePosition, vec4 farBounds, float windowDepth,
                  int splitsUsable)
 {
-    vec4 coord;
+    vec3 scale = vec3(1.0);
+    vec3 offset = vec3(0.0);
     float layer;
     if (windowDepth < farBounds.x) {
-        coord = gl_TextureMatrix[2] * eyePosition;
         layer = 0.0;
     } else if (windowDepth < farBounds.y && splitsUsable > 1) {
-        coord = gl_TextureMatrix[3] * eyePosition;
+        scale = vec3(gl_TextureMatrix[3][0][0], gl_TextureMatrix[3][1][1], gl_TextureMatrix[3][2][2]);
+        offset = gl_TextureMatrix[3][3].xyz;
         layer = 1.0;
     } else if (windowDepth < farBounds.z && splitsUsable > 2) {
-        coord = gl_TextureMatrix[4] * eyePosition;
+        scale = vec3(gl_TextureMatrix[4][0][0], gl_TextureMatrix[4][1][1], gl_TextureMatrix[4][2][2]);
+        offset = gl_TextureMatrix[4][3].xyz;
         layer = 2.0;
     } else if (windowDepth < farBounds.w && splitsUsable > 3) {
-        coord = gl_TextureMatrix[5] * eyePosition;
+        scale = vec3(gl_TextureMatrix[5][0][0], gl_TextureMatrix[5][1][1], gl_TextureMatrix[5][2][2]);
+        offset = gl_TextureMatrix[5][3].xyz;
         layer = 3.0;
     } else {
         return 1.0;
     }
-    coord.xyz /= coord.w;
-    return texture(depthArray, vec4(coord.xy, layer, coord.z));
+    vec4 coord = gl_TextureMatrix[2] * eyePosition;
+    vec3 mapped = coord.xyz / coord.w * scale + offset;
+    return texture(depthArray, vec4(mapped.xy, layer, mapped.z));
 }
 
 // How much of the cascade's darkening applies: 1 near, falling to 0 over the

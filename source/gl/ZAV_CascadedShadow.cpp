@@ -17,6 +17,7 @@ ZAV_CascadedShadow& g = zav_cascaded_shadow;
 
 // Clip coordinates -1..1 to texture coordinates 0..1, column-major.
 const GLfloat kBias[16] = {0.5f, 0, 0, 0, 0, 0.5f, 0, 0, 0, 0, 0.5f, 0, 0.5f, 0.5f, 0.5f, 1.0f};
+const GLfloat kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 
 const GLenum kFirstSplitMatrixUnit = GL_TEXTURE2;
 const GLenum kDepthArrayUnit = GL_TEXTURE6;
@@ -35,6 +36,26 @@ void LoadLightView(const dVector& light) {
     const float length = std::sqrt(light % light);
     const bool alongX = across <= 1e-4f * length;
     gluLookAt(0, 0, 0, -light.m_x, -light.m_y, -light.m_z, alongX ? 0 : -1, alongX ? 1 : 0, 0);
+}
+
+// Split i's shadow-map coordinates from split 0's, column-major. Each split's
+// projection is its box (a scale and an offset per axis) times the one light
+// view, a rotation: row k of the product is the view's row k times the box's
+// scale along k. So split i is split 0 scaled by the ratio of those rows and
+// moved by what the two boxes' offsets leave, both taken through the bias.
+void SplitFromFirst(const float first[16], const float split[16], GLfloat out[16]) {
+    std::copy(kIdentity, kIdentity + 16, out);
+    for (int k = 0; k < 3; ++k) {
+        float along = 0, square = 0;
+        for (int c = 0; c < 3; ++c) {
+            along += split[4 * c + k] * first[4 * c + k];
+            square += first[4 * c + k] * first[4 * c + k];
+        }
+        // No projection made yet: the split reads split 0's coordinates.
+        const float scale = square > 0 ? along / square : 1.0f;
+        out[5 * k] = scale;
+        out[12 + k] = 0.5f * (1 + split[12 + k]) - 0.5f * scale * (1 + first[12 + k]);
+    }
 }
 
 }  // namespace
@@ -107,7 +128,7 @@ void ZAV_CascadedShadowResetTexureMatrix() {
     glMatrixMode(GL_TEXTURE);
     for (int i = 0; i < SplitsInUse(); ++i) {
         glActiveTexture(kFirstSplitMatrixUnit + i);
-        glLoadMatrixf(kBias);
+        glLoadMatrixf(i == 0 ? kBias : kIdentity);
     }
     glActiveTexture(GL_TEXTURE0);
     glMatrixMode(GL_MODELVIEW);
@@ -301,11 +322,17 @@ void ZAV_CascadedShadowUpdateFarBound() {
     for (int i = 0; i < splits; ++i) {
         const float f = g.m_frustum[i].m_fard;
         g.m_far_bound[i] = 0.5f * (projection[14] - f * projection[10]) / f + 0.5f;
-        // Eye space -> world -> split i's light clip space -> texture coordinates.
         glActiveTexture(kFirstSplitMatrixUnit + i);
-        glLoadMatrixf(kBias);
-        glMultMatrixf(g.m_projection_matrix[i]);
-        glMultMatrixf(inverse);
+        if (i == 0) {
+            // Eye space -> world -> split 0's light clip space -> texture coordinates.
+            glLoadMatrixf(kBias);
+            glMultMatrixf(g.m_projection_matrix[0]);
+            glMultMatrixf(inverse);
+        } else {
+            GLfloat fromFirst[16];
+            SplitFromFirst(g.m_projection_matrix[0], g.m_projection_matrix[i], fromFirst);
+            glLoadMatrixf(fromFirst);
+        }
     }
     glActiveTexture(GL_TEXTURE0);
     glMatrixMode(GL_MODELVIEW);

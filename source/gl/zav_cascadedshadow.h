@@ -68,8 +68,10 @@ void ZAV_CascadedShadowAssignRender(void (*render)(int split));
 // m_render must leave as it found it) and the split's projection.
 void ZAV_CascadedShadowGenerateShadowMap(dVector light, dMatrix camera);
 // Once the main pass's camera matrices are set: the far bounds, the depth
-// array in comparison mode on texture unit 6, and on units 2 + i the texture
-// matrices from the camera's eye space into split i's shadow-map coordinates.
+// array in comparison mode on texture unit 6, on unit 2 the texture matrix
+// from the camera's eye space into split 0's shadow-map coordinates, and on
+// units 2 + i (i >= 1) the matrix from split 0's coordinates into split i's,
+// a scale and an offset per axis.
 void ZAV_CascadedShadowUpdateFarBound();
 // Every layer side by side along the bottom of the window, `size` pixels each.
 void ZAV_CascadedShadowDebugShadowMap(int size);

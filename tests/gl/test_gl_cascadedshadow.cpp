@@ -369,11 +369,13 @@ TEST_F(CascadedShadowTest, FarBoundsAndTextureMatricesOfThreeSplits) {
     EXPECT_EQ(compare, GL_COMPARE_R_TO_TEXTURE);
 
     // A world point, taken into eye space, lands where split i's light
-    // projection and the bias put it.
+    // projection and the bias put it: split 0 through unit 2's matrix, split i
+    // through unit 2 + i's laid on split 0's coordinates, which is a scale and
+    // an offset per axis alone (the programs read nothing else of it).
     GLfloat modelview[16];
     glGetFloatv(GL_MODELVIEW_MATRIX, modelview);
     const float world[4] = {53, 2, 70, 1};
-    float eye[4];
+    float eye[4], first[4] = {};
     Transform(modelview, world, eye);
     const GLfloat bias[16] = {0.5f, 0, 0, 0, 0, 0.5f, 0, 0, 0, 0, 0.5f, 0, 0.5f, 0.5f, 0.5f, 1};
     for (int i = 0; i < 3; ++i) {
@@ -381,7 +383,12 @@ TEST_F(CascadedShadowTest, FarBoundsAndTextureMatricesOfThreeSplits) {
         glActiveTexture(GL_TEXTURE2 + i);
         glGetFloatv(GL_TEXTURE_MATRIX, textureMatrix);
         float viaEye[4], lightClip[4], expected[4];
-        Transform(textureMatrix, eye, viaEye);
+        Transform(textureMatrix, i == 0 ? eye : first, viaEye);
+        if (i == 0)
+            std::copy(viaEye, viaEye + 4, first);
+        else  // column-major: off the diagonal of the upper 3 x 3, and the last row
+            for (int at : {1, 2, 4, 6, 8, 9, 3, 7, 11})
+                EXPECT_EQ(textureMatrix[at], 0) << "split " << i << " entry " << at;
         Transform(shadow.m_projection_matrix[i], world, lightClip);
         Transform(bias, lightClip, expected);
         for (int k = 0; k < 4; ++k)
@@ -407,13 +414,14 @@ TEST_F(CascadedShadowTest, RegeneratingMakesANewArrayAndResetsTheMatrices) {
     glBindTexture(GL_TEXTURE_2D_ARRAY_EXT, shadow.m_texture);
     glGetTexLevelParameteriv(GL_TEXTURE_2D_ARRAY_EXT, 0, GL_TEXTURE_WIDTH, &width);
     EXPECT_EQ(width, 64);
+    // Split 0 maps clip space to the map; the others read split 0's map.
     glMatrixMode(GL_TEXTURE);
     for (int i = 0; i < 4; ++i) {
         GLfloat matrix[16];
         glActiveTexture(GL_TEXTURE2 + i);
         glGetFloatv(GL_TEXTURE_MATRIX, matrix);
-        EXPECT_EQ(matrix[0], 0.5f) << "unit " << 2 + i;
-        EXPECT_EQ(matrix[12], 0.5f) << "unit " << 2 + i;
+        EXPECT_EQ(matrix[0], i == 0 ? 0.5f : 1.0f) << "unit " << 2 + i;
+        EXPECT_EQ(matrix[12], i == 0 ? 0.5f : 0.0f) << "unit " << 2 + i;
         glLoadIdentity();
     }
     glActiveTexture(GL_TEXTURE0);

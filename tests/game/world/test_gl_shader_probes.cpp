@@ -50,6 +50,7 @@ struct Vec3 {
 Vec3 operator+(Vec3 a, Vec3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
 Vec3 operator*(Vec3 a, float s) { return {a.x * s, a.y * s, a.z * s}; }
 Vec3 operator-(Vec3 a, Vec3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+float Dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 
 using Rgba = std::array<uint8_t, 4>;
 
@@ -902,14 +903,19 @@ void DrawGround(float x0, float x1, float z0, float z1) {
     glDisableClientState(GL_VERTEX_ARRAY);
 }
 
-// The occluder: a 4 x 4 roof 5 units above the ground, drawn only into the
-// shadow map.
+// The occluder: a square roof 5 units above the ground round `g_roof_centre`,
+// `g_roof_half` from its centre to each side, drawn only into the shadow map.
+Vec3 g_roof_centre = {50, 5, 66};
+float g_roof_half = 2;
+
 void DrawRoof(int) {
+    const Vec3 c = g_roof_centre;
+    const float h = g_roof_half;
     glBegin(GL_QUADS);
-    glVertex3f(48, 5, 64);
-    glVertex3f(52, 5, 64);
-    glVertex3f(52, 5, 68);
-    glVertex3f(48, 5, 68);
+    glVertex3f(c.x - h, 5, c.z - h);
+    glVertex3f(c.x + h, 5, c.z - h);
+    glVertex3f(c.x + h, 5, c.z + h);
+    glVertex3f(c.x - h, 5, c.z + h);
     glEnd();
 }
 
@@ -922,8 +928,9 @@ protected:
     }
 };
 
-TEST_F(TerrainProbe, GroundUnderAnOccluderIsDarkerWithTheCascadeAndUnchangedWithShadowsOff) {
-    // The game's preset 1 scaled down: three splits over the first 100 units.
+// The game's preset 1 scaled down: three splits over the first 100 units,
+// the sun straight above, the shadow map made for `cam`.
+void MakeCascadeFor(const Camera& cam) {
     ZAV_CascadedShadow& shadow = zav_cascaded_shadow;
     memset(&shadow, 0, sizeof(shadow));
     ZAV_CascadedShadowInit(12500, 100, 12500, 1024);
@@ -934,34 +941,59 @@ TEST_F(TerrainProbe, GroundUnderAnOccluderIsDarkerWithTheCascadeAndUnchangedWith
     shadow.m_ratio = 1;
     shadow.m_perspective = 60;
     ZAV_CascadedShadowAssignRender(DrawRoof);
-
-    const Camera cam = {{50, 10, 50}, 180, 30};
     const Axes a = CameraAxes(cam);
     const dMatrix camera(dVector(a.right.x, a.right.y, a.right.z, 0), dVector(a.up.x, a.up.y, a.up.z, 0),
                          dVector(a.forward.x, a.forward.y, a.forward.z, 0),
                          dVector(cam.eye.x, cam.eye.y, cam.eye.z, 1));
     glUseProgram(0);
     glEnable(GL_DEPTH_TEST);  // as in the frame: casters write depth only with the test on
-    ZAV_CascadedShadowGenerateShadowMap(dVector(0, 1, 0, 0), camera);  // sun straight above
+    ZAV_CascadedShadowGenerateShadowMap(dVector(0, 1, 0, 0), camera);
     ApplyCamera(cam);
     ZAV_CascadedShadowUpdateFarBound();
+}
 
-    const Vec3 under = {50, 0, 66}, open = {57, 0, 66};
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    UseTerrain(*this, 0.5f, 0);
-    DrawGround(0, 100, 0, 200);
-    const Rgba shaded = PixelAt(under), lit = PixelAt(open);
-    ASSERT_FALSE(IsBlack(lit));
-    for (int i = 0; i < 3; ++i)
-        EXPECT_LT(shaded[i], lit[i] * 0.75) << "channel " << i;
+TEST_F(TerrainProbe, GroundUnderAnOccluderIsDarkerInEverySplitAndUnchangedWithShadowsOff) {
+    // Each split reads its layer through its own scale and offset of split
+    // 0's coordinates: a roof in each, seen from where its ground lies in it.
+    const struct {
+        int split;
+        Camera cam;
+        Vec3 under;   // the roof's centre on the ground
+        float half;   // the roof's half width
+        float aside;  // how far along x the open ground is
+    } cases[] = {
+        {0, {{50, 3, 50}, 180, 30}, {50, 0, 56}, 1, 2.5f},
+        {1, {{50, 10, 50}, 180, 30}, {50, 0, 66}, 2, 7},
+        {2, {{50, 10, 50}, 180, 30}, {50, 0, 92}, 3, 10},
+    };
+    for (const auto& c : cases) {
+        g_roof_centre = {c.under.x, 5, c.under.z};
+        g_roof_half = c.half;
+        MakeCascadeFor(c.cam);
+        const zav_cascaded_shadow_frustum& slice = zav_cascaded_shadow.m_frustum[c.split];
+        const float depth = Dot(c.under - c.cam.eye, CameraAxes(c.cam).forward);
+        ASSERT_GT(depth, slice.m_neard) << "split " << c.split;
+        ASSERT_LT(depth, slice.m_fard) << "split " << c.split;
 
-    // Shadows off: no array on unit 6 and power 0, and the ground is even again.
-    Bind(6, 0, GL_TEXTURE_2D_ARRAY);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    UseTerrain(*this, 0, 0);
-    DrawGround(0, 100, 0, 200);
-    EXPECT_TRUE(NearColour(PixelAt(under), lit, 1));
-    EXPECT_TRUE(NearColour(PixelAt(open), lit, 1));
+        const Vec3 open = c.under + Vec3{c.aside, 0, 0};
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        UseTerrain(*this, 0.5f, 0);
+        DrawGround(0, 100, 0, 200);
+        const Rgba shaded = PixelAt(c.under), lit = PixelAt(open);
+        ASSERT_FALSE(IsBlack(lit)) << "split " << c.split;
+        for (int i = 0; i < 3; ++i)
+            EXPECT_LT(shaded[i], lit[i] * 0.75) << "split " << c.split << " channel " << i;
+
+        // Shadows off: no array on unit 6 and power 0, and the ground is even again.
+        Bind(6, 0, GL_TEXTURE_2D_ARRAY);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        UseTerrain(*this, 0, 0);
+        DrawGround(0, 100, 0, 200);
+        EXPECT_TRUE(NearColour(PixelAt(c.under), lit, 1)) << "split " << c.split;
+        EXPECT_TRUE(NearColour(PixelAt(open), lit, 1)) << "split " << c.split;
+        ZAV_CascadedShadowFreeTexure();
+        ZAV_CascadedShadowFreeFBO();
+    }
     glDisable(GL_DEPTH_TEST);
 }
 
