@@ -1,22 +1,21 @@
 #version 130
 // Motion blur by reprojection: this pixel's depth ("tex2") gives its view
-// position through this frame's inverse view ("InvMatrix"); last frame's view
-// ("PrevMatrix") says where it was, and the colour ("tex") is smeared along
-// that path. A zero "PrevMatrix" (first blurred frame) leaves the image as is.
+// position through this frame's inverse view; last frame's view says where it
+// was (the two views are the vertex program's), and the colour ("tex") is
+// smeared along that path. A zero previous view (first blurred frame) leaves
+// the image as is.
 uniform sampler2D tex;
 uniform sampler2D tex2;
 uniform float power;
-uniform mat4 PrevMatrix;
-uniform mat4 InvMatrix;
+in vec4 reprojected;
+in vec4 perDepth;
 
 void main()
 {
     vec2 uv = gl_TexCoord[0].st;
     vec4 colour = texture2D(tex, uv);
     float depth = texture2D(tex2, uv).r;
-    vec4 here = vec4(uv * 2.0 - 1.0, depth * 2.0 - 1.0, 1.0);
-    vec4 world = InvMatrix * here;
-    vec4 before = PrevMatrix * world;
+    vec4 before = reprojected + (depth * 2.0 - 1.0) * perDepth;
     if (before.w <= 0.0) {
         gl_FragColor = colour;
         return;

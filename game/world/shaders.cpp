@@ -47,7 +47,7 @@ namespace {
 // In load order. The cascaded-shadow debug program belongs to the engine's
 // shadow state; the registry loads and deletes it like its own.
 const ShaderProgramRow kPrograms[] = {
-    {&fx_motion, "shader/motion.frag", nullptr},
+    {&fx_motion, "shader/motion.frag", "shader/motion.vert"},
     {&fx_gaa, "shader/gaa.frag", nullptr},
     {&fx_orbs, "shader/orbs.frag", nullptr},
     {&fx_orbsd, "shader/orbsd.frag", nullptr},

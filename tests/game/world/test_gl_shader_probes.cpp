@@ -1025,7 +1025,7 @@ TEST_F(TerrainProbe, FogTendsToTheFogColourWithDistance) {
 // window, picture and depth on units 0 and 1). Returns the pixel just left of
 // the edge.
 Rgba MotionBlurredEdge(ShaderProbeTest& test, const float* previous_view) {
-    const GLuint p = test.Program("motion.frag", nullptr);
+    const GLuint p = test.Program("motion.frag", "motion.vert");
     SetSampler(p, "tex", 0);
     SetSampler(p, "tex2", 1);
     SetFloat(p, "power", 0.5f);

@@ -30,7 +30,7 @@ struct ProgramRow {
 
 // Samplers, set-once values, cached uniforms and what the binders set, by program.
 const ProgramRow kPrograms[] = {
-    {"fx_motion", "motion.frag", nullptr, "tex:s2 tex2:s2 power:f PrevMatrix:m4 InvMatrix:m4"},
+    {"fx_motion", "motion.frag", "motion.vert", "tex:s2 tex2:s2 power:f PrevMatrix:m4 InvMatrix:m4"},
     {"fx_gaa", "gaa.frag", nullptr, "colorBuffer:s2 depthBuffer:s2 depthScale:f rozm:v2"},
     {"fx_orbs", "orbs.frag", nullptr,
      "normaltexture:s2 backtexture:s2 orbstexture:s2 res:v2 col:f cut:f lpos:v2"},
