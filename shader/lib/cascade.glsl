@@ -7,6 +7,14 @@
 // branch). "far_d" holds each split's far end as a window depth (0 for splits
 // not in use). One comparison per fragment; "ShadowPower" 0 (shadows off, no
 // array bound) skips the lookup, and a program built with NO_SHADOW has none.
+// Split i's scale (the diagonal) and offset (the last column) of split 0's
+// coordinates, from its texture matrix.
+void splitFromFirst(mat4 m, out vec3 scale, out vec3 offset)
+{
+    scale = vec3(m[0][0], m[1][1], m[2][2]);
+    offset = m[3].xyz;
+}
+
 float cascadeLit(sampler2DArrayShadow depthArray, vec4 eyePosition, vec4 farBounds, float windowDepth,
                  int splitsUsable)
 {
@@ -16,16 +24,13 @@ float cascadeLit(sampler2DArrayShadow depthArray, vec4 eyePosition, vec4 farBoun
     if (windowDepth < farBounds.x) {
         layer = 0.0;
     } else if (windowDepth < farBounds.y && splitsUsable > 1) {
-        scale = vec3(gl_TextureMatrix[3][0][0], gl_TextureMatrix[3][1][1], gl_TextureMatrix[3][2][2]);
-        offset = gl_TextureMatrix[3][3].xyz;
+        splitFromFirst(gl_TextureMatrix[3], scale, offset);
         layer = 1.0;
     } else if (windowDepth < farBounds.z && splitsUsable > 2) {
-        scale = vec3(gl_TextureMatrix[4][0][0], gl_TextureMatrix[4][1][1], gl_TextureMatrix[4][2][2]);
-        offset = gl_TextureMatrix[4][3].xyz;
+        splitFromFirst(gl_TextureMatrix[4], scale, offset);
         layer = 2.0;
     } else if (windowDepth < farBounds.w && splitsUsable > 3) {
-        scale = vec3(gl_TextureMatrix[5][0][0], gl_TextureMatrix[5][1][1], gl_TextureMatrix[5][2][2]);
-        offset = gl_TextureMatrix[5][3].xyz;
+        splitFromFirst(gl_TextureMatrix[5], scale, offset);
         layer = 3.0;
     } else {
         return 1.0;
