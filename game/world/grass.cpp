@@ -4,9 +4,13 @@
 #include <GL/glew.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <vector>
 
 #include "core/zav.h"
+#include "flight/wind.h"
+#include "gl/zav_gl.h"
 #include "shell/camera.h"
 #include "shell/loading.h"
 #include "shell/shell.h"
@@ -28,6 +32,13 @@ const float kNearCell = 40;        // cells closer than this feed the near set
 const float kLowestBlade = 8;      // blades at or below this height (shore, water) are left out
 const int kFirstCell = 6, kLastCell = 494;  // the window never leaves these (upper bound excluded)
 const int kMaxBlades = GRASS_VARIATIONS / 2;  // variation pairs per cell
+const float kTallestBlade = 1;     // a blade's size (its height and half width) stays under this
+// grass2.vert sways a near blade's tip by at most 10 x its "windstrength",
+// which useGrass2 sets to 0.004 x the wind's strength.
+const float kSwayPerWind = 0.04f;
+
+// The sets last built, kept for their cells' pieces when drawn.
+GrassSets g_grass;
 }  // namespace
 
 void FillGrassTables() {
@@ -60,6 +71,7 @@ void KillGrassData() {
     glDeleteBuffers(1, &vbo_grasstex2);
     vbo_grassvertex = vbo_grasstex = vbo_grassvertex2 = vbo_grasstex2 = 0;
     grassmaxvbo = grassmaxvbo2 = 0;
+    g_grass = GrassSets{};
 }
 
 GrassWindow GrassWindowAround(float camX, float camZ) {
@@ -73,8 +85,23 @@ GrassWindow GrassWindowAround(float camX, float camZ) {
 
 namespace {
 
+GrassPiece EmptyPiece(int first) {
+    const float inf = std::numeric_limits<float>::infinity();
+    return {first, 0, {inf, inf, inf}, {-inf, -inf, -inf}};
+}
+
+void Enclose(GrassPiece& piece, float x, float y, float z) {
+    const float point[3] = {x, y, z};
+    for (int k = 0; k < 3; ++k) {
+        piece.low[k] = std::min(piece.low[k], point[k]);
+        piece.high[k] = std::max(piece.high[k], point[k]);
+    }
+}
+
 void AddBlades(int i, int j, bool nearCell, GrassSets& sets) {
     const int blades = pole[i][j].maxgrass < kMaxBlades ? pole[i][j].maxgrass : kMaxBlades;
+    const size_t first = nearCell ? sets.nearSizes.size() : sets.farVertices.size() / 3;
+    GrassPiece piece = EmptyPiece(static_cast<int>(first));
     for (int w = 0; w < blades; ++w) {
         const float hx = static_cast<float>(i) + grassposc[2 * w];
         const float hz = static_cast<float>(j) + grassposc[2 * w + 1];
@@ -83,6 +110,8 @@ void AddBlades(int i, int j, bool nearCell, GrassSets& sets) {
             continue;
         const float x = hx * TERRAIN_CELL_SIZE, z = hz * TERRAIN_CELL_SIZE;
         const float t = grasstypez[2 * w + 1], u = grasstypex[2 * w + 1], s = grasssize[2 * w + 1];
+        Enclose(piece, x, h, z);
+        piece.count += 3;
         if (nearCell) {
             sets.nearVertices.insert(sets.nearVertices.end(), {x, h, z, -t, x, h, z, t, x, h, z, u});
             sets.nearSizes.insert(sets.nearSizes.end(), {s, s, s});
@@ -92,6 +121,8 @@ void AddBlades(int i, int j, bool nearCell, GrassSets& sets) {
                                      {u + 0.123f, 0, x, z, u + 0.23f, 1, x, z, u, 1, x, z});
         }
     }
+    if (piece.count > 0)
+        (nearCell ? sets.nearPieces : sets.farPieces).push_back(piece);
 }
 
 void Upload(unsigned int buffer, const std::vector<float>& data) {
@@ -127,19 +158,20 @@ void BuildGrassSets(GrassSets& sets) {
     sets.nearSizes.clear();
     sets.farVertices.clear();
     sets.farTexcoords.clear();
+    sets.nearPieces.clear();
+    sets.farPieces.clear();
     for (const GrassCell& c : GrassCellsNearestFirst(GrassWindowAround(cam.x, cam.z), cam.x, cam.z))
         AddBlades(c.i, c.j, pole[c.i][c.j].odl < kNearCell, sets);
 }
 
 void UpdateGrass() {
-    static GrassSets sets;
-    BuildGrassSets(sets);
-    grassmaxvbo = static_cast<int>(sets.nearSizes.size());
-    grassmaxvbo2 = static_cast<int>(sets.farVertices.size() / 3);
-    Upload(vbo_grassvertex, sets.nearVertices);
-    Upload(vbo_grasstex, sets.nearSizes);
-    Upload(vbo_grassvertex2, sets.farVertices);
-    Upload(vbo_grasstex2, sets.farTexcoords);
+    BuildGrassSets(g_grass);
+    grassmaxvbo = static_cast<int>(g_grass.nearSizes.size());
+    grassmaxvbo2 = static_cast<int>(g_grass.farVertices.size() / 3);
+    Upload(vbo_grassvertex, g_grass.nearVertices);
+    Upload(vbo_grasstex, g_grass.nearSizes);
+    Upload(vbo_grassvertex2, g_grass.farVertices);
+    Upload(vbo_grasstex2, g_grass.farTexcoords);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
@@ -151,17 +183,28 @@ void BindUnit(int unit, unsigned int texture) {
     glBindTexture(GL_TEXTURE_2D, texture);
 }
 
-void DrawSet(unsigned int vertices, int vertexSize, unsigned int texcoords, int texcoordSize, int count) {
+// Only the cells that can show are sent: a software renderer works out every
+// vertex it is given, and most of the window round the camera lies outside the view.
+void DrawSet(unsigned int vertices, int vertexSize, unsigned int texcoords, int texcoordSize,
+             const std::vector<GrassPiece>& pieces, ZAV_Frustum& view, const PieceReach& reach) {
+    static std::vector<int> firsts, counts;
+    firsts.clear();
+    counts.clear();
+    PiecesInView(pieces, view, reach, firsts, counts);
+    if (firsts.empty())
+        return;
     glBindBuffer(GL_ARRAY_BUFFER, vertices);
     glVertexPointer(vertexSize, GL_FLOAT, 0, nullptr);
     glBindBuffer(GL_ARRAY_BUFFER, texcoords);
     glTexCoordPointer(texcoordSize, GL_FLOAT, 0, nullptr);
-    glDrawArrays(GL_TRIANGLES, 0, count);
+    glMultiDrawArrays(GL_TRIANGLES, firsts.data(), counts.data(), static_cast<GLsizei>(firsts.size()));
 }
 
 }  // namespace
 
 void DrawGrass(float shadow) {
+    ZAV_Frustum view;
+    view.UpdateFrustum();
     glDisable(GL_CULL_FACE);
     glShadeModel(GL_FLAT);
     // Unit 4's texture matrix is also a shadow split's: the camera turn the
@@ -182,16 +225,21 @@ void DrawGrass(float shadow) {
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
 
-    if (grassmaxvbo > 0)
+    if (grassmaxvbo > 0) {
+        const float reach = kTallestBlade + kSwayPerWind * std::fabs(wind.strength);
         for (int copy = 0; copy < 3; ++copy) {
-            // The first copy stands where built; the others shift by random offsets.
-            useGrass2(windparam, shadow, grassposc[2 * copy], grassposc[2 * copy + 1]);
-            DrawSet(vbo_grassvertex, 4, vbo_grasstex, 1, grassmaxvbo);
+            // The first copy stands where built; the others shift by random
+            // offsets, in cells (grass2.vert's "pos").
+            const float shiftX = grassposc[2 * copy], shiftZ = grassposc[2 * copy + 1];
+            useGrass2(windparam, shadow, shiftX, shiftZ);
+            DrawSet(vbo_grassvertex, 4, vbo_grasstex, 1, g_grass.nearPieces, view,
+                    {shiftX * TERRAIN_CELL_SIZE, shiftZ * TERRAIN_CELL_SIZE, reach});
         }
+    }
     glEnable(GL_CULL_FACE);
     if (grassmaxvbo2 > 0) {
         useGrass(shadow);
-        DrawSet(vbo_grassvertex2, 3, vbo_grasstex2, 4, grassmaxvbo2);
+        DrawSet(vbo_grassvertex2, 3, vbo_grasstex2, 4, g_grass.farPieces, view, {0, 0, kTallestBlade});
     }
 
     glUseProgram(0);

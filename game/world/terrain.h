@@ -6,6 +6,8 @@
 #include "world/buildings.h"
 #include "world/vegetation.h"
 
+class ZAV_Frustum;
+
 // ==== terrain (world/terrain.cpp) ======================================================
 
 // The map is a square of 500 by 500 cells of 25 world units. The grids hold two
@@ -107,6 +109,15 @@ struct TerrainStripPiece {
 // The runs of the pieces that lie in the view of the current matrices, in
 // order; a piece that starts at or before the run's end joins it.
 void PiecesInView(const std::vector<TerrainStripPiece>& pieces, std::vector<int>& firsts, std::vector<int>& counts);
+// How far what a piece's vertices draw can stand from its box: moved by
+// (shiftX, shiftZ), for a copy drawn shifted, and grown by `reach` across and
+// upwards, for what stands round the points the box was made of.
+struct PieceReach {
+    float shiftX = 0, shiftZ = 0, reach = 0;
+};
+// The same runs for pieces so moved and grown, in a given view.
+void PiecesInView(const std::vector<TerrainStripPiece>& pieces, ZAV_Frustum& view, const PieceReach& reach,
+                  std::vector<int>& firsts, std::vector<int>& counts);
 // The strip of `mesh` cut into pieces of one row and up to `columns` columns
 // each (pairCells: the row and column of every pair, in strip order); the
 // triangles that join one row to the next are pieces of their own. Every

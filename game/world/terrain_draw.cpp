@@ -200,8 +200,9 @@ void DrawRuns(const PieceRuns& runs) {
     glMultiDrawArrays(GL_TRIANGLE_STRIP, runs.firsts.data(), runs.counts.data(), static_cast<GLsizei>(runs.firsts.size()));
 }
 
-bool PieceInView(ZAV_Frustum& view, const TerrainStripPiece& p) {
-    return view.BoxInFrustum(p.low[0], p.low[1], p.low[2], p.high[0], p.high[1], p.high[2]);
+bool PieceInView(ZAV_Frustum& view, const TerrainStripPiece& p, const PieceReach& r = {}) {
+    return view.BoxInFrustum(p.low[0] + r.shiftX - r.reach, p.low[1], p.low[2] + r.shiftZ - r.reach,
+                             p.high[0] + r.shiftX + r.reach, p.high[1] + r.reach, p.high[2] + r.shiftZ + r.reach);
 }
 
 // Neighbouring strip pieces overlap by a pair, so they join into one run.
@@ -327,9 +328,14 @@ TerrainMesh BuildTerrainMesh() { return BuildFullTerrainMesh(nullptr); }
 void PiecesInView(const std::vector<TerrainStripPiece>& pieces, std::vector<int>& firsts, std::vector<int>& counts) {
     ZAV_Frustum view;
     view.UpdateFrustum();
+    PiecesInView(pieces, view, PieceReach{}, firsts, counts);
+}
+
+void PiecesInView(const std::vector<TerrainStripPiece>& pieces, ZAV_Frustum& view, const PieceReach& reach,
+                  std::vector<int>& firsts, std::vector<int>& counts) {
     PieceRuns runs;
     for (const TerrainStripPiece& p : pieces)
-        if (PieceInView(view, p))
+        if (PieceInView(view, p, reach))
             AddToRuns(p, runs);
     firsts.insert(firsts.end(), runs.firsts.begin(), runs.firsts.end());
     counts.insert(counts.end(), runs.counts.begin(), runs.counts.end());

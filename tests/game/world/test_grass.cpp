@@ -2,10 +2,12 @@
 // camera, the near and far split and the blades left out on low ground.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <utility>
 #include <vector>
 
 #include "core/zav.h"
+#include "gl/zav_gl.h"
 #include "shell/camera.h"
 #include "world/grass_internal.h"
 #include "world/terrain.h"
@@ -149,6 +151,95 @@ TEST_F(GrassTest, ABladeIsItsTriangleOfPackedCorners) {
     const float fx = 251 * 25.f;
     const std::vector<float> farUv = {u + 0.123f, 0, fx, z, u + 0.23f, 1, fx, z, u, 1, fx, z};
     EXPECT_EQ(sets.farTexcoords, farUv);
+}
+
+// Each cell's blades are one piece of its set, in the order laid, and the
+// piece's box holds every blade's foot.
+TEST_F(GrassTest, EachCellIsOnePieceBoxingItsBladesFeet) {
+    for (int i = 248; i < 252; ++i)
+        for (int j = 248; j < 252; ++j)
+            pole[i][j].y = 20.0f + static_cast<float>(i * 3 + j);
+    Grow(250, 250, 40, 10);
+    Grow(251, 250, 25, 10);
+    Grow(249, 249, 30, 100);
+    Grow(248, 251, 10, 100);
+    GrassSets sets;
+    BuildGrassSets(sets);
+    // A corner's foot: near corners are (x, y, z, w), far texcoords (u, v, x, z)
+    // over far corners (offset, y, 0).
+    struct Foot {
+        float x, y, z;
+    };
+    auto nearFoot = [&](int v) {
+        const float* c = &sets.nearVertices[4 * static_cast<size_t>(v)];
+        return Foot{c[0], c[1], c[2]};
+    };
+    auto farFoot = [&](int v) {
+        const float* t = &sets.farTexcoords[4 * static_cast<size_t>(v)];
+        return Foot{t[2], sets.farVertices[3 * static_cast<size_t>(v) + 1], t[3]};
+    };
+    struct Set {
+        const std::vector<GrassPiece>& pieces;
+        std::function<Foot(int)> foot;
+        int blades;
+    } cases[] = {{sets.nearPieces, nearFoot, NearBlades(sets)}, {sets.farPieces, farFoot, FarBlades(sets)}};
+    for (const Set& set : cases) {
+        ASSERT_EQ(set.pieces.size(), 2u);
+        int next = 0;
+        for (const GrassPiece& piece : set.pieces) {
+            EXPECT_EQ(piece.first, next);
+            next += piece.count;
+            for (int v = piece.first; v < piece.first + piece.count; ++v) {
+                const Foot f = set.foot(v);
+                EXPECT_GE(f.x, piece.low[0]);
+                EXPECT_LE(f.x, piece.high[0]);
+                EXPECT_GE(f.z, piece.low[2]);
+                EXPECT_LE(f.z, piece.high[2]);
+                // A far blade's tip stands a size above its foot's box.
+                EXPECT_GE(f.y, piece.low[1]);
+                EXPECT_LE(f.y, piece.high[1] + 1);
+            }
+        }
+        EXPECT_EQ(next, 3 * set.blades);
+    }
+}
+
+// A view that keeps only x > 100 (its other planes far away).
+ZAV_Frustum RightOf100() {
+    ZAV_Frustum view;
+    const float planes[6][4] = {{1, 0, 0, -100}, {1, 0, 0, 1e6f}, {0, 1, 0, 1e6f},
+                                {0, -1, 0, 1e6f}, {0, 0, 1, 1e6f}, {0, 0, -1, 1e6f}};
+    for (int side = 0; side < 6; ++side)
+        for (int k = 0; k < 4; ++k)
+            view.m_Frustum[side][k] = planes[side][k];
+    return view;
+}
+
+GrassPiece PieceFromX(int first, float x0, float x1) { return {first, 30, {x0, 20, 0}, {x1, 25, 10}}; }
+
+// Only the cells whose blades can reach the view are drawn, for each shifted
+// copy; neighbours drawn together join into one run, one left out splits them.
+TEST(GrassPieces, CellsOutOfReachOfTheViewAreLeftOutNeighboursJoin) {
+    ZAV_Frustum view = RightOf100();
+    const std::vector<GrassPiece> pieces = {PieceFromX(0, 120, 140), PieceFromX(30, 110, 130),
+                                            PieceFromX(60, 50, 90), PieceFromX(90, 98, 99.5f),
+                                            PieceFromX(120, 60, 70)};
+    struct Case {
+        float shiftX, reach;
+        std::vector<int> firsts, counts;
+    } cases[] = {
+        {0, 0, {0}, {60}},                  // the third cell lies wholly left of the view
+        {0, 1, {0, 90}, {60, 30}},          // the fourth's blades reach over the edge
+        {10, 0, {0, 90}, {60, 30}},         // a copy moved right brings the fourth in
+        {-50, 0, {}, {}},                   // and one moved left takes everything out
+        {25, 0.5f, {0}, {120}},             // all but the last come in and run on as one
+    };
+    for (const Case& c : cases) {
+        std::vector<int> firsts, counts;
+        PiecesInView(pieces, view, {c.shiftX, 0, c.reach}, firsts, counts);
+        EXPECT_EQ(firsts, c.firsts) << c.shiftX << " " << c.reach;
+        EXPECT_EQ(counts, c.counts) << c.shiftX << " " << c.reach;
+    }
 }
 
 }  // namespace
