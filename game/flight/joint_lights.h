@@ -99,6 +99,8 @@ struct joint_flare_view {
 };
 // The radius of the sphere round a light that must reach into the view.
 float JointFlareCullRadius(const joint_flare_group& group, float lightFactor);
+// The half-length of a light's streaks for the glow's factor k, d from the eye.
+float JointFlareStreakSize(float k, float d);
 // One light of a group at p, d from the eye, in view: its three flare quads
 // into the batch (nearer than 250 units only when not occluded, at exactly
 // 250 never), and, nearer than 100 units, a deferred point light. strength is

@@ -194,6 +194,19 @@ void JointFlareUpdate() {
 
 // ---- one light ----------------------------------------------------------------------------
 
+// A streak's half-length grows with the light's distance, so that it keeps
+// its size on screen, up to 12 units, and shortens again past 25 units. Near
+// the camera those 12 units would reach past both edges of the view (the
+// chase camera sits about 10 units from the helicopter's lights), drawing a
+// line across the whole picture: a streak never reaches further than 0.15 of
+// its distance to each side, about a fifth of the view's half-width, which
+// leaves the lights past about 80 units as they were.
+float JointFlareStreakSize(float k, float d) {
+    const float cutback = d <= 25 ? 0 : (d - 25) * 3;
+    const float kLongestOnScreen = 0.15f;
+    return std::min(std::clamp(k * d - cutback, 0.0f, 12.0f), kLongestOnScreen * d);
+}
+
 float JointFlareCullRadius(const joint_flare_group& group, float lightFactor) {
     return group.size + 0.4f * lightFactor + 0.2f;
 }
@@ -220,8 +233,7 @@ void JointFlareLight(const joint_flare_view& view, const joint_flare_group& grou
     if (drawn) {
         const float m01 = 0.1f * view.light_factor;
         const float k = ((m01 * 0.4f + 0.2f) * strength + d * 0.02f * size) * 7;
-        const float cutback = d <= 25 ? 0 : (d - 25) * 3;
-        const float streak = std::clamp(k * d - cutback, 0.0f, 12.0f);
+        const float streak = JointFlareStreakSize(k, d);
         // Streaks fade as the light moves away from the screen's centre.
         const float e = -0.0025f * PixelsFromCentre(view, p);
         DrawSimpleJointFlare(d, p.m_x, p.m_y, p.m_z, 0.2f * k, view.roll, 1, 1, r, g, b, alpha, 0, 0.125f);

@@ -168,6 +168,36 @@ TEST_F(PicturesTest, ParticleCellsAreSeparate) {
     EXPECT_GT(alpha(cell / 2, cell / 2), 100);
 }
 
+// The joint lights draw the flare picture's left eighth on a square glow and
+// the rest on streaks twenty times wider than tall that can span the view: the
+// streak part must be one thin horizontal line, or its rows away from the
+// middle (and any vertical stroke) become opaque bands and bars on screen.
+TEST_F(PicturesTest, LightFlareHoldsARoundGlowAndAThinStreak) {
+    const Surface flare = Load(PathOf("gfx/lightflare.png"));
+    ASSERT_NE(flare, nullptr);
+    ASSERT_EQ(flare->c, 4);
+    const int w = flare->w, h = flare->h, glow = w / 8;
+    auto alpha = [&](int x, int y) { return int(flare->data[(size_t(y) * w + x) * 4 + 3]); };
+    const int streakMiddle = glow + (w - glow) / 2;
+    EXPECT_GT(alpha(glow / 2, h / 2), 150) << "the glow's centre";
+    EXPECT_GT(alpha(streakMiddle, h / 2), 150) << "the streak's centre";
+    for (int x = glow; x < w; ++x) {
+        for (int y = 0; y < h; ++y) {
+            if (std::abs(2 * y + 1 - h) > h / 3) {
+                ASSERT_LT(alpha(x, y), 8) << "streak texel " << x << "," << y << " lies off its line";
+            }
+        }
+    }
+    // The glow's cell and the streak's ends fade out, so filtering and the
+    // repeat across the picture's edges bring nothing of one into the other.
+    for (int y = 0; y < h; ++y) {
+        EXPECT_LT(alpha(0, y), 8) << y;
+        EXPECT_LT(alpha(glow - 1, y), 8) << y;
+        EXPECT_LT(alpha(glow, y), 8) << y;
+        EXPECT_LT(alpha(w - 1, y), 8) << y;
+    }
+}
+
 // The instruments draw their pictures on quads whose bottom edge is v = 0, and
 // the loader keeps a file's first row at v = 0: a picture stands upright on
 // screen only when its file holds the bottom row first.

@@ -285,12 +285,35 @@ void SearchlightNoiseNormal(const Context& context, const std::string& path) {
     const int s = PictureSize(context, 256);
     WriteNormalMap(context, path, TileableNoise(s, s, 16, 4, HashName(path)), s, s, 2.0f);
 }
+// The joint lights' flare, laid out as their quads read it: the glow's square
+// quad samples the left eighth of the picture across its whole height, so the
+// glow is drawn there as an ellipse eight times taller than wide, which the
+// quad turns round; the streaks' long quads (twenty times wider than tall,
+// and up to a screen wide near the camera) sample the other seven eighths,
+// which hold one thin horizontal line that fades towards both ends. Anything
+// else in that part would be stretched into a band across the view.
 void LightFlare(const Context& context, const std::string& path) {
-    const float s = float(PictureSize(context, 256)), c = s / 2;
-    Canvas canvas{int(s), int(s)};
-    RadialGlow(canvas, c, c, c, {1, 1, 1, 1}, {1, 1, 1, 0}, 0.4f);
-    Line(canvas, s * 0.05f, c, s * 0.95f, c, s * 0.015f, {1, 1, 1, 0.5f});
-    Line(canvas, c, s * 0.05f, c, s * 0.95f, s * 0.015f, {1, 1, 1, 0.5f});
+    const int s = PictureSize(context, 256);
+    const float glowWidth = float(s) / 8, half = float(s) / 2;
+    Canvas canvas{s, s};
+    for (int y = 0; y < s; ++y) {
+        const float across = (float(y) + 0.5f - half) / half;  // -1..1 over the height
+        for (int x = 0; x < s; ++x) {
+            float alpha;
+            if (float(x) < glowWidth) {
+                const float dx = (float(x) + 0.5f - glowWidth / 2) / (glowWidth / 2);
+                const float r = std::sqrt(dx * dx + across * across);
+                alpha = std::pow(std::max(0.0f, 1 - r), 2.0f);
+            } else {
+                const float along = (float(x) + 0.5f - glowWidth) / (float(s) - glowWidth);  // 0..1
+                const float ends = std::max(0.0f, 1 - std::fabs(2 * along - 1));
+                alpha = ends * ends * std::exp(-(across * across) / (0.1f * 0.1f));
+            }
+            float* texel = canvas.at(x, y);
+            texel[0] = texel[1] = texel[2] = 1;
+            texel[3] = alpha;
+        }
+    }
     WriteCanvas(context, path, canvas);
 }
 void Lens(const Context& context, const std::string& path) {

@@ -261,7 +261,7 @@ TEST_F(OneLight, TheThreeQuadsOfAFlare) {
     JointFlareLight(view_, group_, dVector(0, 0, -d, 1), d, 1, false);
     ASSERT_EQ(quads(), 3);
     const float k = K(d, 0.2f, 1);
-    const float streak = std::clamp(k * d - (d - 25) * 3, 0.0f, 12.0f);
+    const float streak = std::min(std::clamp(k * d - (d - 25) * 3, 0.0f, 12.0f), 0.15f * d);
     struct quad {
         float halfWidth, halfHeight, roll, r, a, tx1;
     };
@@ -282,6 +282,32 @@ TEST_F(OneLight, TheThreeQuadsOfAFlare) {
         EXPECT_EQ(t[0], wanted[q].tx1);
         EXPECT_EQ(c[0], wanted[q].r);
         EXPECT_NEAR(c[3], wanted[q].a, 1e-5f);
+    }
+}
+
+// A streak keeps its length on screen as its light moves away, up to 12
+// units, and shortens again past 25 units; near the camera it never reaches
+// further to each side than 0.15 of its distance, so the lights of the
+// helicopter beside the chase camera draw no line across the whole view.
+TEST(JointFlareStreak, NeverWiderThanAFifthOfTheViewAndAsFarLightsHadIt) {
+    struct row {
+        float k, d, halfLength;
+    };
+    const row rows[] = {
+        {2, 1, 0.15f},    // a light at arm's length
+        {2, 10, 1.5f},    // the chase camera's lights: not 12
+        {2, 25, 3.75f},
+        {1.5f, 40, 6},    // 60 - 45 = 15, over the cap of 6
+        {3, 70, 10.5f},   // 210 - 135 = 75: 12, capped at 10.5
+        {3, 80, 12},      // the cap no longer bites: 12 as before
+        {3, 100, 12},
+        {3, 120, 12},     // 360 - 285 = 75: still 12
+        {2, 120, 0},      // 240 - 285 < 0: no streak
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.d);
+        EXPECT_NEAR(JointFlareStreakSize(r.k, r.d), r.halfLength, 1e-4f);
+        EXPECT_LE(JointFlareStreakSize(r.k, r.d), 0.15f * r.d + 1e-4f);
     }
 }
 
