@@ -23,6 +23,7 @@
 #include "shell/settings.h"
 #include "shell/texts.h"
 #include "shell/textures.h"
+#include "world/compass.h"
 #include "world/render_targets.h"
 #include "world/terrain.h"
 
@@ -62,7 +63,9 @@ GaugeInputs InstrumentInputs(const FlightReading& reading, const FlightControls&
     const dVector& angle = reading.angles;
 
     GaugeInputs in{};
-    in.heading = angle.m_x;
+    // The airplane flies along its first axis: its nose turns 90 degrees on
+    // from the third, as its arrow on the minimap does.
+    in.heading = angle.m_x + (controls.airplane ? compass::kAirplaneNoseTurn : 0);
     in.bank = controls.airplane ? -angle.m_y : angle.m_z;
     in.pitch = controls.airplane ? angle.m_z : angle.m_y;
     const float forward = controls.airplane ? bx : bz;
@@ -93,7 +96,15 @@ std::string SpeedGaugeText(float speed) {
 
 std::string AltitudeText(float height) { return Format("ALT:%03.0f", std::max(Tame(height), 0.0f)); }
 
-std::string HeadingText(float heading) { return Format("%03.0f", Tame(heading) + 180); }
+std::string HeadingText(float heading) {
+    // Rounded before the wrap, so that 359.6 reads 000 as the strip does, not 360.
+    const float bearing = compass::Wrap(std::round(compass::NoseBearing(Tame(heading))));
+    return Format("%03.0f", bearing);
+}
+
+float HorizonShift(float pitch) { return Tame(pitch) / 180; }
+
+float HeadingTapeCentre(float heading) { return -Tame(heading) / 360; }
 
 std::string ClockText(int hour, int min, int sec) {
     char text[32];
@@ -237,10 +248,10 @@ void AttitudeGauge(float bank, float pitch, float heading, bool cluster) {
     InsideDisk(0.12f * H(), [] { Face(kHorizon); });
     InsideDisk(0.093f * H(), [&] {
         // The horizon turns with the bank and slides with the pitch.
-        const float r = 0.26f * H();
+        const float r = 0.26f * H(), v = HorizonShift(pitch);
         glPushMatrix();
         glRotatef(bank, 0, 0, 1);
-        DrawBQuad(Tex(kHorizon), 0, 1, -pitch / 180, 1 - pitch / 180, -r, r, -r, r);
+        DrawBQuad(Tex(kHorizon), 0, 1, v, 1 + v, -r, r, -r, r);
         glPopMatrix();
     });
     Face(kAttitudeOverlay);
@@ -381,7 +392,7 @@ void DrawTimMeter(float heading, int hour, int min, int sec) {
     glPopMatrix();
 
     // Half the tape, 180 degrees of heading, centred on the current one.
-    const float u = -Tame(heading) / 360;
+    const float u = HeadingTapeCentre(heading);
     glPushMatrix();
     glTranslatef(0.5f * W(), 0.95f * H(), 0);
     DrawBQuad(Tex(kCompassTape), u - 0.25f, u + 0.25f, 0, 1, -0.13f * H(), 0.13f * H(), -0.02f * H(), 0.02f * H());

@@ -28,7 +28,8 @@ struct FlightControls {
 };
 // What each gauge is handed, before the gauges' own speedscale.
 struct GaugeInputs {
-    float bank, pitch, heading;          // degrees
+    float bank, pitch;                   // degrees
+    float heading;                       // the nose's first angle, degrees (world/compass.h)
     float clusterForward, clusterSide;   // speeds of the screen cluster
     float panelForward, panelSide;       // speeds of the cockpit panel
     float clusterTotal, panelTotal;      // the speed needles
@@ -42,8 +43,14 @@ GaugeInputs InstrumentInputs(const FlightReading& reading, const FlightControls&
 // forwards, '}' backwards, a blank in between; non-finite values print as 0.
 std::string SpeedGaugeText(float speed);
 std::string AltitudeText(float height);   // "ALT:%03.0f", never below 0
-std::string HeadingText(float heading);   // heading + 180, "%03.0f"
+std::string HeadingText(float heading);   // the nose's bearing, "%03.0f", 000 to 359
 std::string ClockText(int hour, int min, int sec);
+// The heading tape's u under the strip's centre mark; the picture carries
+// north at compass::kTapeNorthU.
+float HeadingTapeCentre(float heading);
+// How far the horizon picture slides up its texture for a pitch: nose up
+// shows more sky, so the horizon line sinks below the centre.
+float HorizonShift(float pitch);
 // Needle and arc angles in degrees, counter-clockwise.
 float TorqueArcSweep(float torque);                 // 0 at -100, -180 at 100
 float VerticalSpeedNeedleAngle(float verticalSpeed);  // -180 at rest, +-90 at most
@@ -56,7 +63,8 @@ float ClockHourHandAngle(int hour, int min);
 
 // The flight instruments: the cockpit panel when `inside`, then the screen cluster.
 void DrawCockpitCircles(bool inside, int hour, int min, int sec);
-// The clock and heading strip at the top of the screen.
+// The clock and heading strip at the top of the screen; `heading` the nose's
+// first angle, the pilot's view on foot.
 void DrawTimMeter(float heading, int hour, int min, int sec);
 // The cockpit clock's time at the sun angle possx.
 void CockpitClockTime(double sunAngle, int& hours, int& minutes, int& seconds);

@@ -32,6 +32,7 @@
 #include "shell/textures.h"
 #include "shell/time_scale.h"
 #include "world/buildings.h"
+#include "world/compass.h"
 #include "world/shaders.h"
 #include "world/world.h"
 
@@ -442,6 +443,9 @@ void EnterMapFrame(const MinimapView& view) {
     glScalef(kMapScale / a, kMapScale, 1);
 }
 
+// An arrow turned by the nose's first angle: its picture points down, south,
+// the way a first angle of 0 points, so it shows the nose's bearing on the
+// north-up map.
 void DrawArrow(const ZAV_PhysicRigid* body, float extraTurn, float half, float aspect) {
     const dMatrix m = ZAV_PhysicBodyGetMatrix(body->m_body);
     const float heading = ZAV_PhysicBodyGetAngleXYZ(body->m_body).m_x;
@@ -536,10 +540,10 @@ void RenderMap() {
     EnterMapFrame(view);
     DrawMap(view);
     glColor4f(0.2f, 0.2f, 1.1f, 1);
-    DrawArrow(aircraft, g_heli_dlc.airplane1.enable ? 90 : 0, 10, view.aspect);
+    DrawArrow(aircraft, g_heli_dlc.airplane1.enable ? compass::kAirplaneNoseTurn : 0, 10, view.aspect);
     if (g_player_active) {
         glColor4f(0.1f, 1, 0.1f, 1);
-        DrawArrow(g_physic_player, 180, 8.5f, view.aspect);
+        DrawArrow(g_physic_player, compass::kPilotViewTurn, 8.5f, view.aspect);
     }
     glDisable(GL_STENCIL_TEST);
     glDisable(GL_SCISSOR_TEST);

@@ -56,6 +56,7 @@
 #include "sound/zav_sound_openal.h"
 #include "sys_window.h"
 #include "world/buildings.h"
+#include "world/compass.h"
 #include "world/particles.h"
 #include "world/render_passes.h"
 #include "world/render_targets.h"
@@ -411,11 +412,14 @@ void DrawInstruments() {
     const float minutes = (hours - hh) * 60;
     const int mm = static_cast<int>(minutes);
     const int ss = static_cast<int>((minutes - mm) * 60);
+    // The strip reads where the nose points, or where the pilot looks on foot.
     float heading = 0;
     if (PilotOnFoot() && g_physic_player)
-        heading = ZAV_PhysicBodyGetAngleXYZ(g_physic_player->m_body).m_x + 180;
-    else if (btRigidBody* body = FlownBodyOrHull())
-        heading = ZAV_PhysicBodyGetAngleXYZ(body).m_x;
+        heading = ZAV_PhysicBodyGetAngleXYZ(g_physic_player->m_body).m_x + compass::kPilotViewTurn;
+    else if (btRigidBody* body = FlownBodyOrHull()) {
+        const bool airplane = g_plane_object.m_physic && body == g_plane_object.m_physic->m_body;
+        heading = ZAV_PhysicBodyGetAngleXYZ(body).m_x + (airplane ? compass::kAirplaneNoseTurn : 0);
+    }
     DrawTimMeter(heading, hh, mm, ss);
     if (!editmode && !PilotOnFoot())
         DrawCockpitCircles(g_camera_mode != 0, hh, mm, ss);

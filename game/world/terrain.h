@@ -10,7 +10,8 @@ class ZAV_Frustum;
 
 // ==== terrain (world/terrain.cpp) ======================================================
 
-// The map is a square of 500 by 500 cells of 25 world units. The grids hold two
+// The map is a square of 500 by 500 cells of 25 world units, x running east,
+// y up and z south (the compass: world/compass.h). The grids hold two
 // spare rows and columns, so that a read at the last cell may look one further;
 // they start zeroed and keep what each level build leaves.
 #define TERRAIN_CELLS 500

@@ -9,8 +9,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <set>
@@ -19,7 +21,9 @@
 
 #include "datagen.h"
 #include "image/zav_image.h"
+#include "map01_layout.h"
 #include "test_support.h"
+#include "world/compass.h"
 #include "world_maps.h"
 #include "world_data_readers.h"
 
@@ -474,6 +478,7 @@ struct Part {
 
 struct Mission {
     std::vector<Part> parts;
+    std::vector<std::string> texts;  // what the player reads: briefing, objectives, the closing line
     std::vector<std::string> objectModels;
     std::vector<std::array<float, 2>> ships;
 };
@@ -498,6 +503,7 @@ Mission ReadMission(const std::string& text) {
         }
         EXPECT_EQ(int(t.size()) - 1, keyword->second) << "argument count";
         if (koravel_test::IsTextKeyword(t[0])) {
+            m.texts.push_back(t[1]);
             EXPECT_EQ(t[1].find('-'), std::string::npos) << "a hyphen in a text";
             if (t[0] == "#text") {
                 size_t start = 0;
@@ -604,6 +610,150 @@ TEST_P(WorldMap, MissionPlacesLieOnLandOrAtSeaAsTheyShould) {
         }
         for (const auto& ship : m.ships)
             EXPECT_LT(Height(ship[0], ship[1]), -5) << "a ship in open water";
+    }
+}
+
+// ---- directions in the mission texts --------------------------------------------
+
+// The direction phrases of a text, lower case: "north", "south east", ...;
+// "northern" counts as "north".
+std::vector<std::string> DirectionPhrases(const std::string& text) {
+    std::vector<std::string> words;
+    std::string word;
+    for (char c : text + " ") {
+        if (std::isalpha(static_cast<unsigned char>(c))) {
+            word += char(std::tolower(static_cast<unsigned char>(c)));
+            continue;
+        }
+        if (!word.empty())
+            words.push_back(word);
+        word.clear();
+    }
+    auto direction = [](std::string w) {
+        if (w.size() > 3 && w.compare(w.size() - 3, 3, "ern") == 0)
+            w.resize(w.size() - 3);
+        return w == "north" || w == "south" || w == "east" || w == "west" ? w : std::string();
+    };
+    std::vector<std::string> phrases;
+    for (size_t i = 0; i < words.size(); ++i) {
+        std::string phrase = direction(words[i]);
+        if (phrase.empty())
+            continue;
+        const std::string next = i + 1 < words.size() ? direction(words[i + 1]) : "";
+        if ((phrase == "north" || phrase == "south") && (next == "east" || next == "west")) {
+            phrase += " " + next;
+            ++i;
+        }
+        phrases.push_back(phrase);
+    }
+    return phrases;
+}
+
+float PhraseBearing(const std::string& phrase) {
+    for (int i = 0; i < 8; ++i)
+        if (phrase == compass::Words()[i])
+            return 45.0f * float(i);
+    ADD_FAILURE() << "no bearing for " << phrase;
+    return 0;
+}
+
+// Every line the player reads or hears for a mission: the script's texts and
+// the spoken briefing and part lines.
+std::vector<std::string> MissionWords(const Mission& mission, int map, int number) {
+    std::vector<std::string> texts = mission.texts;
+    const std::filesystem::path voices = std::filesystem::path(KORAVEL_ASSETS) / "voices";
+    const std::string m = "map0" + std::to_string(map), n = "0" + std::to_string(number);
+    std::vector<std::filesystem::path> files = {voices / m / (n + ".txt")};
+    const std::filesystem::path parts = voices / "missions" / m / ("mission" + n);
+    if (std::filesystem::is_directory(parts))
+        for (const auto& entry : std::filesystem::directory_iterator(parts))
+            files.push_back(entry.path());
+    for (const auto& file : files)
+        if (std::filesystem::exists(file))
+            texts.push_back(koravel_test::ReadBytes(file.string()));
+    return texts;
+}
+
+// A direction a mission's texts give: the phrase, and the points it runs
+// from and to (the base or the place the phrase names, and the target).
+struct Heading {
+    int mission;
+    std::string phrase;
+    Point from, to;
+};
+
+// The directions of each map's missions, measured on the generated data.
+// "Fly east over the town" runs from the base; "west of the lake" from the lake.
+std::vector<Heading> MapHeadings(int map, Point base, const std::vector<Mission>& missions) {
+    auto target = [&](int mission, size_t part, size_t index) {
+        const auto& t = missions[size_t(mission - 1)].parts.at(part).targets.at(index);
+        return Point{t[0], t[2]};
+    };
+    if (map == 1) {
+        namespace m1 = datagen::map01;
+        const Point cape = {m1::kCapePad.x, m1::kCapePad.z}, street = {m1::kTown.x, m1::kTown.z};
+        const Point harbour = {m1::kHarbour.x, m1::kHarbour.z};
+        return {{1, "east", base, target(1, 0, 0)},     {2, "north", base, target(2, 0, 0)},
+                {5, "east", cape, target(5, 0, 0)},     {6, "north", street, target(6, 2, 0)},
+                {7, "east", harbour, target(7, 1, 0)},  {8, "south", base, cape},
+                {9, "south", base, target(9, 0, 0)},    {9, "north", base, target(9, 0, 1)}};
+    }
+    const datagen::maps::MapDesign& d = datagen::maps::Design(map);
+    const Point town = {d.town.x, d.town.z};
+    auto pad = [&](size_t n) { return Point{d.pads.at(n).x, d.pads.at(n).z}; };
+    switch (map) {
+    case 2: {
+        const Point lake = {d.ports[0].quayX + 400, (d.ports[0].z0 + d.ports[0].z1) / 2};
+        return {{1, "south", base, target(1, 0, 0)}, {3, "west", lake, target(3, 2, 0)}};
+    }
+    case 3: return {{6, "south west", town, target(6, 2, 0)}};
+    case 4:
+        return {{1, "east", base, target(1, 0, 0)},       {1, "south", base, target(1, 1, 0)},
+                {1, "north west", base, target(1, 2, 0)}, {3, "east", base, target(3, 1, 0)},
+                {4, "south", base, target(4, 2, 0)},      {6, "south", base, target(6, 0, 0)},
+                {7, "east", base, target(7, 1, 0)},       {8, "north west", base, target(8, 1, 0)},
+                {9, "east", base, target(9, 2, 0)}};
+    case 5:
+        return {{1, "south east", base, target(1, 2, 0)},  {2, "south", base, target(2, 0, 0)},
+                {3, "south", base, target(3, 1, 0)},       {4, "south east", base, target(4, 0, 0)},
+                {5, "north west", pad(2), target(5, 0, 0)}, {5, "south east", base, pad(2)},
+                {8, "south east", base, target(8, 1, 0)}};
+    default: return {};
+    }
+}
+
+// Every direction word a player reads or hears in a mission matches the
+// bearing of what it names on the compass the instruments and the maps use
+// (north up the map, towards -z): within 45 degrees, so a four-point word
+// is its quarter and no text points the opposite way.
+TEST_P(WorldMap, MissionDirectionWordsMatchTheCompass) {
+    if (Map() > kMissionMaps)
+        return;
+    MapIni ini;
+    std::string why;
+    ASSERT_TRUE(ReadMapIni(Text(Folder() + "map.ini"), ini, why)) << why;
+    std::vector<Mission> missions;
+    for (int number = 1; number <= 9; ++number)
+        missions.push_back(ReadMission(Text(MissionPath(Map(), number))));
+    const std::vector<Heading> headings = MapHeadings(Map(), {ini.values[0], ini.values[1]}, missions);
+
+    for (int number = 1; number <= 9; ++number) {
+        std::set<std::string> written;
+        for (const std::string& text : MissionWords(missions[size_t(number - 1)], Map(), number))
+            for (const std::string& phrase : DirectionPhrases(text))
+                written.insert(phrase);
+        std::set<std::string> checked;
+        for (const Heading& h : headings)
+            if (h.mission == number)
+                checked.insert(h.phrase);
+        EXPECT_EQ(written, checked) << "mission " << number << ": every direction written is measured";
+    }
+    for (const Heading& h : headings) {
+        const float bearing = compass::BearingOf(h.to.x - h.from.x, h.to.z - h.from.z);
+        const float off = std::fabs(std::remainder(bearing - PhraseBearing(h.phrase), 360.0f));
+        EXPECT_LE(off, 45) << "mission " << h.mission << " says " << h.phrase << " for a bearing of " << bearing
+                           << " (" << compass::Word(bearing) << ") from " << h.from.x << ", " << h.from.z << " to "
+                           << h.to.x << ", " << h.to.z;
     }
 }
 

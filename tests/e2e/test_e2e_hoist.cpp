@@ -2,7 +2,7 @@
 // profile written with the game's own SaveProfiles and SaveStats (map 1,
 // mission 1 unlocked), the profile screen, "play", the hangar's computer
 // (mission 1, helicopter 1), the level start, the walk to the helicopter, the
-// engine; then over the hiker on the field south of the pad, hovering with
+// engine; then over the hiker on the field north of the pad, hovering with
 // the hoist's line clear of the ground and the hull low enough to count as
 // in the zone, until the rescuer is down and the hiker on the hook. The
 // short mission round the base stands in for map 1's mission 1.

@@ -4,7 +4,7 @@
 // unlocked), the profile screen, "play", the hangar's computer (mission 1,
 // helicopter 1), the level start, the walk to the helicopter, the engine;
 // then over the crate beside the pad until the hook's marker shows green, the
-// rope key, the crate carried to the field south of the pad, held just over
+// rope key, the crate carried to the field north of the pad, held just over
 // the ground there and let go with the rope key. The short mission round the
 // base stands in for map 1's mission 1.
 #include <gtest/gtest.h>
@@ -21,7 +21,7 @@ namespace {
 using namespace koravel_test;
 
 // The scenario mission "sling_load": the crate waits beside the pad, the
-// field south of it is both the carry's zone and the set-down's.
+// field north of it is both the carry's zone and the set-down's.
 constexpr float kCrateX = 3330, kCrateZ = 5450;
 constexpr float kFieldX = 3300, kFieldZ = 5320;
 constexpr float kRopeLength = 10;    // the hook part's rope

@@ -59,7 +59,7 @@ void Lamps(std::vector<Placed>& out, const RoadPoint* points, size_t count, floa
 
 std::vector<Placed> Placements() {
     std::vector<Placed> out;
-    // The base: terminal, tower, hangar, pad and a fence along its south side.
+    // The base: terminal, tower, hangar, pad and a fence along its north side.
     out.push_back({kSlotTerminal, kBase.x, kBase.z + 80, 0});
     out.push_back({kSlotTower, kBase.x - 150, kBase.z - 80, 0});
     out.push_back({kSlotBaseHangar, kBase.x + 180, kBase.z - 40, 90});
@@ -91,8 +91,8 @@ std::vector<Placed> Placements() {
     out.push_back({kSlotCrane, kQuayX - 6, 6450, 0});
     out.push_back({kSlotWarehouse, kQuayX - 60, 6150, 90});
     out.push_back({kSlotWarehouse, kQuayX - 60, 6470, 90});
-    // The north cape's pad, and lamps along the town's streets.
-    out.push_back({kSlotHelipad, kNorthPad.x, kNorthPad.z, 0});
+    // The south cape's pad, and lamps along the town's streets.
+    out.push_back({kSlotHelipad, kCapePad.x, kCapePad.z, 0});
     Lamps(out, kRoadTownMain, std::size(kRoadTownMain), 90);
     Lamps(out, kRoadTownToHarbour, std::size(kRoadTownToHarbour), 120);
     Lamps(out, kRoadTownToHospital, std::size(kRoadTownToHospital), 100);
@@ -162,7 +162,7 @@ std::string PlaceList(const char* header, std::initializer_list<std::pair<float,
 void WriteMapDesc(const Context& context) {
     const float padX = kHospital.x + kHospitalPadX, padZ = kHospital.z + kHospitalPadZ;
     std::string text = PlaceList("airports", {{kBase.x, kBase.z + 80}});
-    text += PlaceList("helipads", {{kBasePadX, kBasePadZ}, {kNorthPad.x, kNorthPad.z}, {padX, padZ}});
+    text += PlaceList("helipads", {{kBasePadX, kBasePadZ}, {kCapePad.x, kCapePad.z}, {padX, padZ}});
     text += PlaceList("hospitals", {{kHospital.x, kHospital.z}});
     text += PlaceList("ports", {{kQuayX, (kQuayZ0 + kQuayZ1) / 2}});
     WriteFile(OutputPath(context, kFolder + "mapdesc.txt"), text);
@@ -178,8 +178,8 @@ const Caption kCaptions[] = {
     {0.3f, 0.32f, "Valley town and its fire station", kTown.x, kTown.z},
     {0.48f, 0.22f, "The hospital with its roof pad", kHospital.x, kHospital.z},
     {0.62f, 0.38f, "The harbour on the east coast", kQuayX - 60, (kQuayZ0 + kQuayZ1) / 2},
-    {0.2f, 0.5f, "The north cape helipad", kNorthPad.x, kNorthPad.z},
-    {0.45f, 0.56f, "Beaches of the south shore", kBeach.x, kBeach.z - 450},
+    {0.2f, 0.5f, "The south cape helipad", kCapePad.x, kCapePad.z},
+    {0.45f, 0.56f, "Beaches of the north shore", kBeach.x, kBeach.z - 450},
     // Left of the captions above: the current caption's card fills the lower right.
     {0.08f, 0.4f, "Forests over the island hills", -1, -1},  // the densest wood
     {0.35f, 0.7f, "Roads across the island", 5200, 5950},

@@ -5,7 +5,9 @@
 //
 // World units: the map spans 0..12500 on x and z (500 cells of 25), y is up and
 // the sea surface is y = 0. In every map picture x runs left to right and z
-// from the bottom row up (the top row is z = 12500).
+// from the bottom row up (the top row is z = 12500); the game shows that row
+// at the bottom, for x runs east and z south (world/compass.h): the larger z,
+// the further south.
 #pragma once
 
 namespace datagen {
@@ -26,7 +28,7 @@ constexpr float kBasePadX = 3300, kBasePadZ = 5470;  // the base helipad, in fro
 constexpr float kStartX = kBasePadX, kStartZ = kBasePadZ, kStartHeading = 90;
 constexpr float kBaseZoneX = 3340, kBaseZoneZ = 5620;  // by the hangar door, well clear of the pad
 
-// The valley town, its fire station and the hospital on its north side.
+// The valley town, its fire station and the hospital on its south side.
 constexpr Place kTown = {7450, 6350, 20, 620};
 constexpr Place kHospital = {7350, 7250, 22, 230};
 constexpr Place kFireStation = {7900, 6000, 20, 120};
@@ -38,8 +40,8 @@ constexpr float kQuayX = 9880;           // the quay's sea edge
 constexpr float kQuayZ0 = 6000, kQuayZ1 = 6600;
 constexpr float kQuayDeck = kHarbour.ground;  // the deck is level with the harbour's ground
 
-// A lighthouse helipad on the north cape and a beach on the south coast.
-constexpr Place kNorthPad = {6200, 10200, -1, 120};
+// A lighthouse helipad on the south cape and a beach on the north coast.
+constexpr Place kCapePad = {6200, 10200, -1, 120};
 constexpr Place kBeach = {6300, 1500, 2, 300};
 
 // The roads, as polylines of (x, z) points; every road starts or ends at a place above.

@@ -46,7 +46,7 @@ constexpr float kRoadHalfWidth = 9;
 
 // Near a place where buildings stand (no trees there).
 bool Settled(float x, float z) {
-    const Place places[] = {kBase, kTown, kHospital, kFireStation, kHarbour, kNorthPad};
+    const Place places[] = {kBase, kTown, kHospital, kFireStation, kHarbour, kCapePad};
     for (const Place& place : places)
         if (std::hypot(x - place.x, z - place.z) < place.radius * 1.15f)
             return true;

@@ -73,7 +73,7 @@ float RawHeight(float x, float z) {
 
 // The places that buildings stand on get flat ground, blended into the land around.
 void Level(HeightField& field) {
-    Place places[] = {kBase, kTown, kHospital, kFireStation, kHarbour, kNorthPad, kBeach};
+    Place places[] = {kBase, kTown, kHospital, kFireStation, kHarbour, kCapePad, kBeach};
     for (Place& place : places)
         if (place.ground < 0)
             place.ground = field.At(place.x, place.z);

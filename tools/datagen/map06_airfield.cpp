@@ -1,7 +1,7 @@
 // Map 06, Broadmoor Airfield: the airplane's map. A wide grassy plain ringed
 // by low hills, a long east to west runway levelled across its middle and
 // painted on the road map, the base's terminal, tower and hangar beside the
-// runway, and a market town with its hospital south east of the field.
+// runway, and a market town with its hospital north east of the field.
 #include <cmath>
 
 #include "world_maps.h"
@@ -54,7 +54,7 @@ const MapDesign& AirfieldDesign() {
          {"Market town by the field", {8700, 4000}},
          {"The town hospital", {8450, 4700}},
          {"The runway's east end", {kRunwayEast - 200, kRunwayZ}},
-         {"The moor pad in the north", {2500, 9500}},
+         {"The moor pad in the south", {2500, 9500}},
          {"Hills round the plain", {-1, -1}},
          {"Country roads", {7600, 4700}}},
     };

@@ -6,7 +6,8 @@
 // decal's green).
 //
 // World units and picture directions as in map01_layout.h: the map spans
-// 0..12500 on x and z, pictures have z = 12500 on their top row.
+// 0..12500 on x and z, pictures have z = 12500 on their top row; x runs east
+// and z south (world/compass.h).
 #pragma once
 
 #include <cstdint>

@@ -64,7 +64,7 @@ std::string Mission1() {
     return s.Str();
 }
 
-// Mission 2 (helicopters 0 and 1): a swimmer off the south beach, hoisted and flown to the hospital.
+// Mission 2 (helicopters 0 and 1): a swimmer off the north beach, hoisted and flown to the hospital.
 std::string Mission2(const HeightField& field) {
     float roofX, roofY, roofZ;
     RoofPad(field, roofX, roofY, roofZ);
@@ -73,8 +73,8 @@ std::string Mission2(const HeightField& field) {
     s.Line("#mission_time", {1200}).Line("#reputation", {80}).Weather(179.2f, 0, 0.3f, 0.0001f);
     s.Line("#part_max", {3});
     s.Part(0, kReach, sx, 0, sz, 250).Line("#search_point", {sx, sz});
-    s.Text("#text", "Search the water|off the south beach");
-    s.Text("#text_monitor", "A swimmer is in trouble off the south beach. Find the swimmer, lower the lifeguard "
+    s.Text("#text", "Search the water|off the north beach");
+    s.Text("#text_monitor", "A swimmer is in trouble off the north beach. Find the swimmer, lower the lifeguard "
                             "on the rope and bring the swimmer to the hospital roof.");
     s.Part(1, kHoist, sx, 0, sz, 12).Line("#rope_len", {15}).Line("#actor_hero_index", {float(kLifeguard)});
     s.Line("#target_actor_action", {1});
@@ -148,7 +148,7 @@ std::string Mission4(const HeightField& field) {
     return s.Str();
 }
 
-// Mission 5 (helicopters 1 and 5): a fisherman hurt aboard a boat drifting north east.
+// Mission 5 (helicopters 1 and 5): a fisherman hurt aboard a boat drifting east of the cape.
 std::string Mission5(const HeightField& field) {
     float roofX, roofY, roofZ;
     RoofPad(field, roofX, roofY, roofZ);
@@ -159,7 +159,7 @@ std::string Mission5(const HeightField& field) {
     s.Line("#ship_create 0 1 " + Number(boatX) + " 0 " + Number(boatZ) + " 30 6000 0 0 0 0.2 CONVEXHULL");
     s.Line("#part_max", {3});
     s.Part(0, kReach, boatX, 0, boatZ, 200).Line("#search_point", {boatX, boatZ});
-    s.Text("#text", "Find the fishing boat|north east of the cape");
+    s.Text("#text", "Find the fishing boat|east of the cape");
     s.Text("#text_monitor", "A fisherman was hurt aboard his boat in rough weather. Find the boat, hoist him "
                                 "up and fly him to the hospital roof.");
     s.Part(1, kHoist, boatX, 3, boatZ, 12).Line("#rope_len", {14}).Line("#actor_hero_index", {float(kLifeguard)});
@@ -186,7 +186,7 @@ std::string Mission6(const HeightField& field) {
     s.Part(0, kHook, boxX, -1, boxZ, 15).Line("#target_object_index", {0}).Line("#rope_len", {12});
     s.Text("#text", "Hook the water tank");
     s.Text("#text_monitor", "The builders in town need water on their site. Lift the water tank from the harbour "
-                            "and carry it to the building site south of the main street.");
+                            "and carry it to the building site north of the main street.");
     s.Part(1, kBringHooked, siteX, -1, siteZ, 60).Line("#target_object_index", {0});
     s.Text("#text", "Carry it over|the building site");
     s.Part(2, kDeliver, siteX, -1, siteZ, 15).Line("#target_object_index", {0}).Line("#remove_rope", {1});
@@ -222,9 +222,9 @@ std::string Mission7(const HeightField& field) {
 
 std::string Mission8(const HeightField& field) {
     return FireMission(field, 6300, 9900, 182.6f, 0.6f,
-                       "Evening. A fire burns on the north cape below the lighthouse pad. Fill the bucket at sea, "
+                       "Evening. A fire burns on the south cape below the lighthouse pad. Fill the bucket at sea, "
                        "put the fire out and land on the cape pad.",
-                       kNorthPad.x, kNorthPad.z);
+                       kCapePad.x, kCapePad.z);
 }
 
 // Mission 9 (helicopters 1 and 5): two hikers hurt on the hills; both to the hospital.
@@ -245,7 +245,7 @@ std::string Mission9(const HeightField& field) {
     s.Line("#target_actor_max", {1}).Person(0, 1, kHikers[1], kAnimHelp, h2x, -1, h2z, 1);
     s.Line("#target_actor_zombie", {0, 1});
     s.Text("#text", "Hoist both hikers|from the hills");
-    s.Text("#text_monitor", "Two hikers are hurt, one on the north summit and one on the southern hill. Hoist "
+    s.Text("#text_monitor", "Two hikers are hurt, one on the south summit and one on the northern hill. Hoist "
                             "both of them and fly them to the hospital.");
     s.Part(1, kLand, roofX, roofY, roofZ, 12).Line("#target_point_type", {1});
     s.Line("#target_actor_action", {2}).Line("#actor_out_part_index", {0});

@@ -76,7 +76,7 @@ Spot NearestWoods(const HeightField& field, Spot from) {
 
 // Beside the pad, clear of the helicopter standing on it, where a load waits.
 constexpr Spot kLoadSpot = {kBasePadX + 30, kBasePadZ - 20};
-// Open ground south of the pad, away from the hangar and the tower.
+// Open ground north of the pad, away from the hangar and the tower.
 constexpr Spot kField = {kBasePadX, kBasePadZ - 150};
 
 Script Begin(int parts, const char* monitor, int seconds = 600) {
@@ -92,9 +92,9 @@ void PlaceLoad(Script& s, int model, const HeightField& field) {
     s.Load(0, model, kLoadSpot.x, field.At(kLoadSpot.x, kLoadSpot.z), kLoadSpot.z);
 }
 
-// Types 1 and 2: over the field south of the pad, then back onto the pad, engine off.
+// Types 1 and 2: over the field north of the pad, then back onto the pad, engine off.
 std::string ReachAndLand() {
-    Script s = Begin(2, "Scenario. Fly over the field south of the pad, then land on the pad and stop the engine.");
+    Script s = Begin(2, "Scenario. Fly over the field north of the pad, then land on the pad and stop the engine.");
     s.Part(0, kReach, kField.x, -1, kField.z, 30);
     s.Text("#text", "Fly over the field");
     s.Part(1, kLand, kBasePadX, -1, kBasePadZ, 20).Line("#target_point_type", {1});
@@ -151,9 +151,9 @@ std::string Sink(const HeightField& field) {
     return s.Str();
 }
 
-// Type 0: a hiker on the field south of the pad, hoisted aboard.
+// Type 0: a hiker on the field north of the pad, hoisted aboard.
 std::string Hoist() {
-    Script s = Begin(1, "Scenario. Hoist the hiker on the field south of the pad.");
+    Script s = Begin(1, "Scenario. Hoist the hiker on the field north of the pad.");
     s.Part(0, kHoist, kField.x, -1, kField.z, 12).Line("#rope_len", {15});
     s.Line("#actor_hero_index", {float(ActorSlot("lifeguard"))}).Line("#target_actor_action", {1});
     s.Line("#target_actor_max", {1})
@@ -163,10 +163,10 @@ std::string Hoist() {
     return s.Str();
 }
 
-// A failure: the field south of the pad to reach within a second, which no
+// A failure: the field north of the pad to reach within a second, which no
 // helicopter standing on the pad does.
 std::string TimeOut() {
-    Script s = Begin(1, "Scenario. Reach the field south of the pad within a second.", 1);
+    Script s = Begin(1, "Scenario. Reach the field north of the pad within a second.", 1);
     s.Part(0, kReach, kField.x, -1, kField.z, 30);
     s.Text("#text", "Reach the field");
     s.Text("#mission_text_end", "Scenario complete");

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "pictures_draw.h"
+#include "world/compass.h"
 
 namespace datagen {
 namespace {
@@ -120,6 +121,16 @@ void TorqueArc(const Context& context, const std::string& path) {
     WriteInstrument(context, path, canvas);
 }
 
+// The pictures the game turns by the nose's heading stand with north where
+// the world's compass puts it for them: drawn north up, then given that turn.
+Canvas TurnedToDialNorth(Canvas canvas) {
+    static_assert(compass::kDialNorthClockwise == 180, "a half turn is all this draws");
+    const size_t texels = canvas.px.size() / 4;
+    for (size_t i = 0; i < texels / 2; ++i)
+        std::swap_ranges(&canvas.px[i * 4], &canvas.px[i * 4 + 4], &canvas.px[(texels - 1 - i) * 4]);
+    return canvas;
+}
+
 // The panel compass: the rose on a gauge face, turned by the game under its pointer.
 void CompassRose(const Context& context, const std::string& path) {
     const int s = PictureSize(context, 512);
@@ -134,7 +145,7 @@ void CompassRose(const Context& context, const std::string& path) {
         DialPoint(c, c, r * 0.72f, i * 90.0f, x, y);
         Text(canvas, names[i], x, y, s * 0.08f, s * 0.014f, i == 0 ? kAmber : kWhite);
     }
-    WriteInstrument(context, path, canvas);
+    WriteInstrument(context, path, TurnedToDialNorth(canvas));
 }
 
 // The compass's fixed pointer: a mark at the top of the face over the turning rose.
@@ -149,13 +160,14 @@ void HeadingArrow(const Context& context, const std::string& path) {
 
 // The attitude gauge's heading mark: the game draws this picture over 1.6
 // times the face's width and turns it with the heading, so the mark is a small
-// wedge on the face's rim (at 0.62 of the half width) pointing at the centre.
+// wedge on the face's rim (at 0.62 of the half width) pointing at the centre,
+// standing where the nose points on a north-up dial.
 void CompassArrow(const Context& context, const std::string& path) {
     const float s = float(PictureSize(context, 256)), c = s / 2;
     Canvas canvas{int(s), int(s)};
     const float tip = c - c * 0.5f, base = c - c * 0.68f, half = c * 0.08f;
     FillPolygon(canvas, {c - half, base, c + half, base, c, tip}, kAmber);
-    WriteInstrument(context, path, canvas);
+    WriteInstrument(context, path, TurnedToDialNorth(canvas));
 }
 
 // The attitude gauge's horizon: sky over ground with a pitch ladder, filling
@@ -198,13 +210,14 @@ void AttitudeOverlay(const Context& context, const std::string& path) {
     WriteInstrument(context, path, canvas);
 }
 
-// The heading tape: 360 degrees across the picture, tiling, numbers every 30.
+// The heading tape: 360 degrees across the picture, tiling, numbers every 30,
+// north where the game's strip expects it.
 void HeadingTape(const Context& context, const std::string& path) {
     const int w = PictureSize(context, 2048), h = PictureSize(context, 128);
     Canvas canvas(w, h);
     FillRect(canvas, 0, 0, float(w), float(h), kPanel);
     for (int d = 0; d < 360; d += 5) {
-        const float x = d * w / 360.0f;
+        const float x = std::fmod(compass::kTapeNorthU + d / 360.0f, 1.0f) * float(w);
         const float length = d % 30 == 0 ? 0.4f : d % 10 == 0 ? 0.25f : 0.14f;
         for (float xx : {x, x + w})
             Line(canvas, xx, h * 0.02f, xx, h * length, w * 0.0012f, kWhite);

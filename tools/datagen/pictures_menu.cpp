@@ -143,6 +143,10 @@ void MissionIcons(const Context& context, const std::string& path) {
     IconStrip(context, path, {{Target, kRed}, {Person, kAmber}, {Target, kGreen}, {Anchor, kWhite}});
 }
 
+// The minimap's aircraft arrow. The minimap lays the file's first row at the
+// quad's bottom, so the arrow drawn pointing up here points south on screen:
+// where a nose with a first angle of 0 points, before the game turns it
+// (world/compass.h).
 void MapArrow(const Context& context, const std::string& path) {
     const float s = float(PictureSize(context, 64)), c = s / 2;
     Canvas canvas{int(s), int(s)};

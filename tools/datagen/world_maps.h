@@ -8,7 +8,7 @@
 //
 // World units and picture directions as on map 01 (see map01_layout.h): the
 // map spans 0..12500 on x and z, the water surface is y = 0, pictures have
-// z = 12500 on their top row.
+// z = 12500 on their top row; x runs east and z south (world/compass.h).
 #pragma once
 
 #include <string>

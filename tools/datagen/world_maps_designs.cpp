@@ -3,7 +3,7 @@
 // roads, their look and the captions of their loading screens.
 //
 //   02 Highwater Valley: a valley between snow capped ridges, a lake held by a
-//      dam, the river running south below it past the town.
+//      dam, the river running north below it past the town.
 //   03 Frostholm: a winter coast (snow falls), a fishing town on the shore,
 //      mountains behind it.
 //   04 Seven Isles: an archipelago; the port city on the main island, ferry
@@ -46,7 +46,7 @@ const float kLakeQuayX = ValleyCentre(kLakeZ) - 620;
 
 // ---- 03 Frostholm -------------------------------------------------------------------
 
-// How far inland (negative at sea): the coast runs from the south west to the north east corner.
+// How far inland (negative at sea): the coast runs from the north west to the south east corner.
 float FrostInland(float x, float z) {
     return 0.7f * (12500 - x) + 0.7f * z - 5200 + 250 * Fbm(x / 1400, z / 1400, 3, 31);
 }
@@ -143,7 +143,7 @@ const MapDesign kValley = {
     -0.1f,
     {{"The base at the valley mouth", {6150, 1800}},
      {"Valley town beside the river", {6470, 4300}},
-     {"The hospital north of town", {6430, 5050}},
+     {"The hospital south of town", {6430, 5050}},
      {"The dam holds back the lake", {ValleyCentre(kDamZ), kDamZ}},
      {"Boat landing on the lake", {kLakeQuayX - 60, kLakeZ}},
      {"The mountain hut pad", {3300, 9600}},
@@ -216,8 +216,8 @@ const MapDesign kArchipelago = {
      {"City hospital", {7300, 7150}},
      {"Ferries leave from the port", {8190, 6350}},
      {"The jetty on the east isle", {11290, 2650}},
-     {"The north isle jetty", {3290, 10150}},
-     {"The south west isle pad", {2300, 2500}},
+     {"The south isle jetty", {3290, 10150}},
+     {"The north west isle pad", {2300, 2500}},
      {"Woods on the main island", {-1, -1}}},
 };
 
@@ -251,9 +251,9 @@ const MapDesign kForest = {
      {"The hospital by the woods", {6750, 5600}},
      {"The quay on the river", {kForestQuayX - 60, kForestQuayZ}},
      {"Where the two rivers meet", Confluence()},
-     {"The north ranger pad", {3000, 10000}},
+     {"The south ranger pad", {3000, 10000}},
      {"Deep forest", {-1, -1}},
-     {"The east ranger pad", {10800, 10500}}},
+     {"The south east ranger pad", {10800, 10500}}},
 };
 
 }  // namespace

@@ -321,7 +321,7 @@ Missions ValleyMissions(const MapDesign& d, const HeightField& field) {
     {
         Flight f = flight(900, 60, kClear);
         m.push_back(Patrol(f, {{dam, "Fly up the valley|to the dam"}, {hut, "Climb to the|mountain hut pad"}},
-                           "Get to know the valley. Fly north over the town to the dam, climb to the mountain hut "
+                           "Get to know the valley. Fly south over the town to the dam, climb to the mountain hut "
                            "pad, then come back to the base.",
                            "Valley patrol complete"));
     }
@@ -438,7 +438,7 @@ Missions WinterMissions(const MapDesign& d, const HeightField& field) {
     {
         Flight f = flight(1800, 140, kCloudy);
         m.push_back(FireFight(f, f.Find().Land({d.town.x - 1500, d.town.z + 1400}), 1, 6, 80,
-                              "A cabin burns at the forest edge north of the town. Take the bucket, fill it in the "
+                              "A cabin burns at the forest edge south west of the town. Take the bucket, fill it in the "
                               "sea and put the fire out.",
                               "The fire is out"));
     }
@@ -477,14 +477,14 @@ Missions IslesMissions(const MapDesign& d, const HeightField& field) {
     auto flight = [&](int time, int reputation, Weather w) { return Flight(d, field, time, reputation, w); };
     Missions m;
     const Spot eastJetty = {d.ports[1].quayX - 60, (d.ports[1].z0 + d.ports[1].z1) / 2};
-    const Spot northJetty = {d.ports[2].quayX - 60, (d.ports[2].z0 + d.ports[2].z1) / 2};
+    const Spot southJetty = {d.ports[2].quayX - 60, (d.ports[2].z0 + d.ports[2].z1) / 2};
     {
         Flight f = flight(1500, 80, kClear);
         m.push_back(Patrol(f,
-                           {{eastJetty, "Over the east|isle jetty"}, {northJetty, "Over the north|isle jetty"},
-                            {f.Pad(0), "Over the south|west isle pad"}},
-                           "Fly the ferry routes: over the jetty of the east isle, the jetty of the north isle and "
-                           "the pad on the south west isle, then back to the base.",
+                           {{eastJetty, "Over the east|isle jetty"}, {southJetty, "Over the south|isle jetty"},
+                            {f.Pad(0), "Over the north|west isle pad"}},
+                           "Fly the ferry routes: over the jetty of the east isle, the jetty of the south isle and "
+                           "the pad on the north west isle, then back to the base.",
                            "The isles patrol is done"));
     }
     {
@@ -505,9 +505,9 @@ Missions IslesMissions(const MapDesign& d, const HeightField& field) {
     }
     {
         Flight f = flight(1800, 150, kCloudy);
-        m.push_back(Haul(f, kSlotContainer, f.Find().Land(f.Quay(), 2), f.Find().Land({northJetty.x - 80, northJetty.z}),
+        m.push_back(Haul(f, kSlotContainer, f.Find().Land(f.Quay(), 2), f.Find().Land({southJetty.x - 80, southJetty.z}),
                          f.BasePad(), "container",
-                         "The north isle is building a school. Carry the container from the port to its jetty.",
+                         "The south isle is building a school. Carry the container from the port to its jetty.",
                          "The container is delivered", true));
     }
     {
@@ -521,7 +521,7 @@ Missions IslesMissions(const MapDesign& d, const HeightField& field) {
         Flight f = flight(1800, 160, {179.0f, 0.5f, 0.8f, 0.0007f});
         const Spot a = f.Find().Water({6250, 11500}, 8), b = f.Find().Water({6500, 11800}, 8);
         m.push_back(Rescue(f, {a, b}, true, kAnimSwim, "Hoist both sailors",
-                           "A yacht sank north of the main island in a gale. Two sailors are in the water. Hoist "
+                           "A yacht sank south of the main island in a gale. Two sailors are in the water. Hoist "
                            "both and fly them to the hospital.",
                            "Both sailors are saved", true));
     }
@@ -537,7 +537,7 @@ Missions IslesMissions(const MapDesign& d, const HeightField& field) {
         Flight f = flight(1800, 170, kNight);
         m.push_back(Haul(f, kSlotContainer, f.Find().Land(f.Quay(), 2), f.Find().Land({f.Pad(0).x + 70, f.Pad(0).z}),
                          f.Pad(0), "generator",
-                         "The south west isle lost its power at night. Carry the generator container from the "
+                         "The north west isle lost its power at night. Carry the generator container from the "
                          "port to the isle pad and land there.",
                          "The isle has light again"));
     }
@@ -557,27 +557,27 @@ Missions IslesMissions(const MapDesign& d, const HeightField& field) {
 Missions ForestMissions(const MapDesign& d, const HeightField& field) {
     auto flight = [&](int time, int reputation, Weather w) { return Flight(d, field, time, reputation, w); };
     Missions m;
-    const Spot north = {d.pads[0].x, d.pads[0].z}, east = {d.pads[2].x, d.pads[2].z};
+    const Spot south = {d.pads[0].x, d.pads[0].z}, southEast = {d.pads[2].x, d.pads[2].z};
     {
         Flight f = flight(1800, 150, kClear);
         m.push_back(FireFight(f, f.Find().Land({d.base.x + 1300, d.base.z + 1500}), 1, 6, 90,
-                              "The watch tower reports smoke in the forest north east of the base. Fill the bucket "
+                              "The watch tower reports smoke in the forest south east of the base. Fill the bucket "
                               "in the river and put the fire out.",
                               "The fire is out"));
     }
     {
         Flight f = flight(1200, 140, kCloudy);
-        m.push_back(Rescue(f, {f.Find().Land({north.x + 700, north.z - 600})}, false, kAnimHelpFlare,
+        m.push_back(Rescue(f, {f.Find().Land({south.x + 700, south.z - 600})}, false, kAnimHelpFlare,
                            "Hoist the ranger",
-                           "A forest ranger was hurt by a falling tree near the north pad. Hoist the ranger and fly "
+                           "A forest ranger was hurt by a falling tree near the south pad. Hoist the ranger and fly "
                            "to the hospital.",
                            "The ranger is safe"));
     }
     {
         Flight f = flight(1500, 130, kCloudy);
-        m.push_back(Haul(f, kSlotCrate, f.Find().Land(f.Quay(), 2), f.Find().Land({north.x + 60, north.z + 40}), north,
+        m.push_back(Haul(f, kSlotCrate, f.Find().Land(f.Quay(), 2), f.Find().Land({south.x + 60, south.z + 40}), south,
                          "crate",
-                         "The north ranger station needs supplies from the river quay. Carry the crate and land on "
+                         "The south ranger station needs supplies from the river quay. Carry the crate and land on "
                          "the pad.",
                          "The station has its supplies"));
     }
@@ -585,22 +585,22 @@ Missions ForestMissions(const MapDesign& d, const HeightField& field) {
         Flight f = flight(1200, 150, kShowers);
         const Spot canoe = f.Find().Water({f.Quay().x + 150, f.Quay().z + 2500}, 3);
         m.push_back(Rescue(f, {canoe}, true, kAnimSwim, "Hoist the canoeist",
-                           "A canoe overturned on the river north of the town. Find the canoeist in the water and "
+                           "A canoe overturned on the river south east of the base. Find the canoeist in the water and "
                            "fly to the hospital.",
                            "The canoeist is safe", true));
     }
     {
         Flight f = flight(1800, 170, kCloudy);
-        m.push_back(Rescue(f, {f.Find().Land({east.x - 1200, east.z - 900})}, false, kAnimHelp2, "Hoist the child",
-                           "A child got lost in the deep forest west of the east pad. Search the area, hoist the "
+        m.push_back(Rescue(f, {f.Find().Land({southEast.x - 1200, southEast.z - 900})}, false, kAnimHelp2, "Hoist the child",
+                           "A child got lost in the deep forest north west of the south east pad. Search the area, hoist the "
                            "child and fly to the hospital.",
                            "The child is home", true));
     }
     {
         Flight f = flight(2100, 190, kDusk);
         m.push_back(Rescue(f,
-                           {f.Find().Land({north.x + 1500, north.z - 1800}), f.Find().Land({north.x + 2300, north.z - 1200}),
-                            f.Find().Land({north.x + 900, north.z - 2600})},
+                           {f.Find().Land({south.x + 1500, south.z - 1800}), f.Find().Land({south.x + 2300, south.z - 1200}),
+                            f.Find().Land({south.x + 900, south.z - 2600})},
                            false, kAnimHelp, "Hoist the three|hikers",
                            "At dusk, three hikers hurt in a rock fall wait in the forest hills. Hoist all three and "
                            "fly to the hospital.",
@@ -615,9 +615,9 @@ Missions ForestMissions(const MapDesign& d, const HeightField& field) {
     }
     {
         Flight f = flight(1800, 180, {183.4f, 0.6f, 0.8f, 0.0005f});
-        m.push_back(Haul(f, kSlotCrate, f.Find().Land(f.Quay(), 2), f.Find().Land({east.x + 60, east.z + 40}), east,
+        m.push_back(Haul(f, kSlotCrate, f.Find().Land(f.Quay(), 2), f.Find().Land({southEast.x + 60, southEast.z + 40}), southEast,
                          "crate",
-                         "Night and rain. The east ranger pad needs radio parts from the quay. Fly the crate there "
+                         "Night and rain. The south east ranger pad needs radio parts from the quay. Fly the crate there "
                          "by searchlight.",
                          "The radio is fixed"));
     }

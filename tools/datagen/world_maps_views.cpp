@@ -198,9 +198,9 @@ Spot DensestWood(const MapDesign& d, const HeightField& field) {
     return best;
 }
 
-// A view of a place from 450 units south west of it and 170 above it.
+// A view of a place from 450 units north west of it and 170 above it.
 Camera ViewOf(const HeightField& field, Spot spot) {
-    const float heading = 0.7854f;  // looking north east
+    const float heading = 0.7854f;  // looking south east
     const float x = spot.x - std::sin(heading) * 450, z = spot.z - std::cos(heading) * 450;
     const float y = std::max({field.At(x, z), field.At(spot.x, spot.z), 0.0f}) + 170;
     return {x, y, z, heading, 0.12f, 1.05f, 4000};

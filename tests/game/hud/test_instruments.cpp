@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <string>
 
@@ -10,6 +11,8 @@
 #include "math/dMatrix.h"
 #include "math/dVector.h"
 #include "model/zav_ms3d_model.h"
+#include "physics/zav_physic.h"
+#include "world/compass.h"
 
 namespace {
 
@@ -79,7 +82,7 @@ TEST(InstrumentInputs, GaugesForBodyStates) {
         EXPECT_NEAR(in.clusterTotal * speedscale, c.total * 1.05625f, 1e-3);
         EXPECT_FLOAT_EQ(in.bank, c.bank);
         EXPECT_FLOAT_EQ(in.pitch, c.pitch);
-        EXPECT_FLOAT_EQ(in.heading, c.reading.angles.m_x);
+        EXPECT_FLOAT_EQ(in.heading, c.reading.angles.m_x + (c.controls.airplane ? 90 : 0));
         EXPECT_FLOAT_EQ(in.clusterTorque, c.clusterTorque);
         EXPECT_FLOAT_EQ(in.panelTorque, c.panelTorque);
         EXPECT_FLOAT_EQ(in.height, c.height);
@@ -145,6 +148,118 @@ TEST(InstrumentAngles, SpeedJitterGrowsWithSpeedAndStaysDefined) {
     for (const auto& c : cases)
         EXPECT_EQ(SpeedNeedleJitterMax(c.total), c.jitter) << c.total;
     EXPECT_TRUE(std::isfinite(SpeedNeedleAngle(1e30f)));
+}
+
+// ---- one compass: the strip, the figure and the horizon for hull orientations ----------------
+
+constexpr float kDeg = 0.017453292f;
+
+// A horizontal direction at a bearing (north is -z, east +x), tilted up by
+// `up` degrees.
+dVector Towards(float bearing, float up = 0) {
+    const float b = bearing * kDeg, t = up * kDeg;
+    return dVector(std::sin(b) * std::cos(t), std::sin(t), -std::cos(b) * std::cos(t), 0);
+}
+
+// A hull whose nose points along `nose` with its up axis `up`: the
+// helicopter's nose is its third axis, the airplane's its first.
+dMatrix Hull(const dVector& nose, const dVector& up, bool airplane) {
+    if (airplane)
+        return dMatrix(nose, up, nose * up, dVector(0, 0, 0, 1));
+    return dMatrix(up * nose, up, nose, dVector(0, 0, 0, 1));
+}
+
+FlightReading Reading(const dMatrix& hull) {
+    dMatrix m = hull;
+    return {m, dVector(0, 0, 0, 1), ZAV_PhysicMatrixGetAngleXYZ(&m[0][0]), 0};
+}
+
+// What the strip's centre mark stands on: the tape's picture carries bearing
+// d at u = kTapeNorthU + d / 360.
+float StripReading(float heading) {
+    return compass::Wrap((HeadingTapeCentre(heading) - compass::kTapeNorthU) * 360);
+}
+
+TEST(InstrumentCompass, StripAndFigureReadTheNosesBearingForHullOrientations) {
+    const struct {
+        const char* name;
+        bool airplane;
+        float bearing, up;  // where the nose points
+        int reading;        // what the strip and the figure show
+    } cases[] = {
+        {"heli nose north (-z)", false, 0, 0, 0},
+        {"heli nose east (+x), the valley town of map 01", false, 90, 0, 90},
+        {"heli nose south (+z)", false, 180, 0, 180},
+        {"heli nose west (-x)", false, 270, 0, 270},
+        {"heli nose north east", false, 45, 0, 45},
+        {"heli yawed left of north", false, 345, 0, 345},
+        {"heli nose up 20, heading 120", false, 120, 20, 120},
+        {"heli nose down 15, heading 300", false, 300, -15, 300},
+        {"airplane nose north", true, 0, 0, 0},
+        {"airplane nose east", true, 90, 0, 90},
+        {"airplane nose south west", true, 225, 0, 225},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const dVector nose = Towards(c.bearing, c.up), up = Towards(c.bearing, c.up + 90);
+        const FlightControls controls = c.airplane ? Airplane(0) : Helicopter();
+        const GaugeInputs in = InstrumentInputs(Reading(Hull(nose, up, c.airplane)), controls);
+        char want[8];
+        std::snprintf(want, sizeof want, "%03d", c.reading);
+        EXPECT_EQ(HeadingText(in.heading), want);
+        // 0.5 either way: the strip slides smoothly, the figure is whole degrees.
+        const float strip = StripReading(in.heading);
+        EXPECT_LT(std::fabs(std::remainder(strip - float(c.reading), 360.0f)), 0.5f) << strip;
+    }
+}
+
+// On foot the strip reads where the pilot looks: his body stands turned by
+// minus the camera's heading, and the strip adds the view's turn.
+TEST(InstrumentCompass, StripOnFootReadsTheCamerasHeading) {
+    for (float camera : {0.0f, 90.0f, 200.0f, 330.0f}) {
+        dMatrix body = dYawMatrix(-camera * kDeg);
+        const float firstAngle = ZAV_PhysicMatrixGetAngleXYZ(&body[0][0]).m_x;
+        EXPECT_NEAR(std::remainder(StripReading(firstAngle + compass::kPilotViewTurn) - camera, 360.0f), 0, 1e-3)
+            << camera;
+    }
+}
+
+// The figure wraps whole degrees, so just left of north reads 000, never 360.
+TEST(InstrumentCompass, FigureRoundsIntoZeroTo359) {
+    EXPECT_EQ(HeadingText(180.3f), "000");
+    EXPECT_EQ(HeadingText(180.6f), "359");
+    EXPECT_EQ(HeadingText(kNaN), "180");
+}
+
+// The attitude gauge's horizon for body states: nose up sinks the horizon
+// below the centre (more sky), nose down raises it; a bank to the right turns
+// the horizon counter-clockwise, as the world turns against the hull.
+TEST(InstrumentInputs, HorizonFollowsPitchAndBankTheWayTheWorldMoves) {
+    const struct {
+        const char* name;
+        bool airplane;
+        float up, rightBank;  // nose up and right side down, degrees
+        float shift, bank;    // the horizon picture's slide, the horizon's turn
+    } cases[] = {
+        {"heli level", false, 0, 0, 0, 0},
+        {"heli nose up 10", false, 10, 0, 10.0f / 180, 0},
+        {"heli nose down 10", false, -10, 0, -10.0f / 180, 0},
+        {"heli banked right 20", false, 0, 20, 0, 20},
+        {"airplane nose up 10", true, 10, 0, 10.0f / 180, 0},
+        {"airplane banked right 20", true, 0, 20, 0, 20},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Heading north: the right is +x; a right bank tilts the up axis that way.
+        const dVector nose = Towards(0, c.up);
+        const float b = c.rightBank * kDeg;
+        const dVector level = Towards(0, c.up + 90);
+        const dVector up = level.Scale(std::cos(b)) + dVector(1, 0, 0, 0).Scale(std::sin(b));
+        const FlightControls controls = c.airplane ? Airplane(0) : Helicopter();
+        const GaugeInputs in = InstrumentInputs(Reading(Hull(nose, up, c.airplane)), controls);
+        EXPECT_NEAR(HorizonShift(in.pitch), c.shift, 1e-4);
+        EXPECT_NEAR(in.bank, c.bank, 1e-3);
+    }
 }
 
 }  // namespace
