@@ -99,10 +99,9 @@ void InstallReaders() {
 // ---- slot readers ---------------------------------------------------------------------
 
 void PlayerInputStateKeyboard(ZAV_PlayerInputStateData* data) {
-    // A key pressed and released between two pumps counts for the frame after
-    // them: at a low frame rate a whole press can fall between two pumps.
-    const bool down = ZAV_GetKeyboardState(data->m_index) || ZAV_GetKeyboardEvent(data->m_index);
-    data->m_state = down ? 1.0f : 0.0f;
+    // The held state also counts, once, a press that fell wholly between two
+    // pumps, as at a low frame rate a quick tap does.
+    data->m_state = ZAV_GetKeyboardState(data->m_index) ? 1.0f : 0.0f;
 }
 
 void PlayerInputStateJoypad(ZAV_PlayerInputStateData* data) {
