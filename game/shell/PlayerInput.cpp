@@ -216,9 +216,14 @@ int PlayerInputGetAnyInput() {
 
 // ---- once a frame ----------------------------------------------------------------------
 
+namespace {
+unsigned g_pumps = 0;
+}  // namespace
+
 char PlayerInputUpdate() {
     static ZAV_Event event;
     ZAV_GetEvent(event);
+    ++g_pumps;
     // The editor window's events are handled here too: one thread, one pump.
     ZAV_GUIPump();
     // The pad is read afresh at every query; a joystick only when polled, and
@@ -227,6 +232,8 @@ char PlayerInputUpdate() {
         ZAV_JoypadUpdate();
     return 1;
 }
+
+unsigned PlayerInputUpdates() { return g_pumps; }
 
 bool PressEdge(bool down, bool& latch) {
     const bool press = down && !latch;

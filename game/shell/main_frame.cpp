@@ -716,6 +716,7 @@ void OpenMenuAskedForByTheBase() {
         return;
     g_base_zone_menu_pending = false;
     ShowMenu(false);
+    RestartMouseLook();
 }
 
 }  // namespace

@@ -48,6 +48,7 @@
 #include "shell/settings.h"
 #include "shell/shell.h"
 #include "shell/time_scale.h"
+#include "sys_input.h"
 #include "test_support.h"
 #include "world/buildings.h"
 #include "world/particles.h"
@@ -608,6 +609,40 @@ TEST_F(PlayFrame, AQuickTapActsOnceAtTwoAndTenFramesASecond) {
         EXPECT_EQ(g_rot_x, 180);
         EXPECT_TRUE(g_pause) << "paused by the tap, and not unpaused again";
         g_pause = false;
+    }
+}
+
+// Moves the pointer on the screen by (dx, dy) from where it is, as a hand does.
+void MovePointerBy(int dx, int dy) {
+    int x = 0, y = 0;
+    ZAV_GetSysMouseState(x, y);
+    Sys_WarpMouseGlobalForTesting(x + dx, y + dy);
+}
+
+// On foot the mouse turns the view by all the hand moved within one pump, from
+// the first frame of play on, at every frame rate: where a menu left the
+// pointer is no motion, and no quick move is cut as a spike.
+TEST_F(PlayFrame, OnFootAMouseMoveTurnsTheViewByItsAmountFromTheFirstFrame) {
+    const PlayInput input;
+    for (const int rate : {2, 10, 60}) {
+        SCOPED_TRACE(std::to_string(rate) + " frames a second");
+        koravel_test::GameHarness harness;
+        RunAt(harness, rate);
+        StandAtTheStart();
+        g_player_active = true;
+        RunPlayFrame();
+        const float heading = cam.rotx, pitch = g_rot_y;
+        // The menu's pointer, moved about the screen, then play again.
+        MovePointerBy(300, -200);
+        ShowPauseMenu();
+        MovePointerBy(-170, 0);
+        RunPlayFrame();
+        EXPECT_NEAR(cam.rotx, heading - 17, 1e-3);
+        EXPECT_NEAR(g_rot_y, pitch, 1e-3);
+        MovePointerBy(60, 30);
+        RunPlayFrame();
+        EXPECT_NEAR(cam.rotx, heading - 11, 1e-3);
+        EXPECT_NEAR(g_rot_y, pitch + 3, 1e-3);
     }
 }
 
