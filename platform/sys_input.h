@@ -56,6 +56,9 @@ void Sys_PostQuitMessage();
 // Held keys by virtual-key code, as of the messages read so far: the
 // side-specific modifiers 160..165 together with the generic 16, 17, 18, and
 // the mouse buttons as 1 left, 2 right, 4 middle, 5 and 6 the extra ones.
+// A key that went down since the last call reads as held in this call even
+// if it is already up again, so no tap is lost between two polls; the next
+// call sees it up.
 void Sys_GetHeldKeys(uint8_t held[256]);
 
 // The virtual-key code of a key by SDL scancode (US layout: codes follow the

@@ -83,6 +83,10 @@ void UpdateGame();
 // Its look for the pilot on foot (and the editor): turns `cam` and g_rot_x,
 // g_rot_y by this frame's xmouse, ymouse or the held look keys.
 void FootLook();
+// Brings the pointer back to the window's centre, turning nothing: where it
+// was left is no motion of the hand. Play calls it as it starts or comes back
+// from a menu, so that its next frame turns by all the hand moves from now on.
+void RestartMouseLook();
 
 // ==== flight controls (flight/physic_controls.cpp) =====================================
 

@@ -156,37 +156,22 @@ void Hotkeys() {
 
 // ---- mouse look ----------------------------------------------------------------------------------------
 
-// A spike (a jump of the cursor, not a hand's motion) is cut to twice the
-// last speed plus 1 % of the screen, with its own sign; a slower motion stays
-// as it came, also one from rest. Speeds are motions per 1/60 s (g_rt of them
-// make a frame): a frame of a slow renderer sums the motion of many of those,
-// which is no spike for that.
-float LimitSpike(float motion, float& last, float screen) {
-    const float frame = g_rt > 0 ? g_rt : 1;
-    const float limit = 2 * last + 0.01f * screen;
-    float speed = motion / frame;
-    if (std::fabs(speed) > limit)
-        speed = std::copysign(limit, speed);
-    last = std::fabs(speed);
-    return speed * frame;
-}
-
 struct mouse_motion {
     float x, y;
 };
 
-mouse_motion LimitedMouse() {
-    mouse_motion m{LimitSpike(xmouse, cam.remxmouse, static_cast<float>(scwidth)),
-                   LimitSpike(ymouse, cam.remymouse, static_cast<float>(scheight))};
-    txm = std::clamp(txm + m.x, 0.0f, static_cast<float>(scwidth));
-    tym = std::clamp(tym + m.y, 0.0f, static_cast<float>(scheight));
-    return m;
+// This frame's motion as the look turns by it: all of it, however far the
+// hand moved within the frame, and the cursor of the paused editor with it.
+mouse_motion LookMotion() {
+    txm = std::clamp(txm + xmouse, 0.0f, static_cast<float>(scwidth));
+    tym = std::clamp(tym + ymouse, 0.0f, static_cast<float>(scheight));
+    return {xmouse, ymouse};
 }
 
 void EditModeKeys() {
     game_update_state& s = g_update_state;
     if (g_pause) {
-        const mouse_motion m = LimitedMouse();
+        const mouse_motion m = LookMotion();
         cam.rotx = Wrap360(cam.rotx + mousespeed * m.x);
         cam.roty = Wrap360(cam.roty + mousespeed * m.y);
         g_rot_x = cam.rotx;
@@ -261,12 +246,28 @@ void Positions() {
     }
 }
 
+// Every read brings the pointer back to the window's centre, so the next
+// read measures what the hand moved in between. That holds only when the
+// look read the pointer at the pump before: after a pause, a menu, the
+// editor's pointer or an inactive window the pointer stands wherever it was
+// left, and that offset is no motion of the hand: it is dropped and the look
+// goes on from the centre.
+unsigned g_look_centred_at_pump = 0;
+bool g_look_centred = false;
+
+void CentrePointer(int& dx, int& dy) {
+    ZAV_GetRelativeMouseState(dx, dy);
+    g_look_centred_at_pump = PlayerInputUpdates();
+    g_look_centred = ZAV_WIN_STATUS;  // an inactive window leaves the pointer alone
+}
+
 void ReadMouse() {
     if (!guimode) {
+        const bool centredAtLastPump = g_look_centred && g_look_centred_at_pump + 1 == PlayerInputUpdates();
         int dx = 0, dy = 0;
-        ZAV_GetRelativeMouseState(dx, dy);
-        xmouse = static_cast<float>(dx);
-        ymouse = static_cast<float>(dy);
+        CentrePointer(dx, dy);
+        xmouse = centredAtLastPump ? static_cast<float>(dx) : 0;
+        ymouse = centredAtLastPump ? static_cast<float>(dy) : 0;
     } else {
         ZAV_GetMouseState(g_mouse_x, g_mouse_y);
     }
@@ -519,11 +520,16 @@ void ChaseCamera() {
 
 }  // namespace
 
+void RestartMouseLook() {
+    int dx = 0, dy = 0;
+    CentrePointer(dx, dy);
+}
+
 // The pilot's own eyes on foot, or the editor's. The mouse's motion is what
 // moved during the whole frame, so it turns the view as it came at any frame
 // rate; the look keys turn by their rate times the frame's time.
 void FootLook() {
-    mouse_motion m = LimitedMouse();
+    mouse_motion m = LookMotion();
     m.x = LookKeys(m.x, KEY_ROTATE_LEFT, KEY_ROTATE_RIGHT);
     m.y = LookKeys(m.y, KEY_ROTATE_UP, KEY_ROTATE_DOWN);
     const float turn_x = mousespeed * m.x, turn_y = mousespeed * m.y;

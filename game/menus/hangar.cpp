@@ -205,7 +205,7 @@ void TimeStep() {
     UpdateTimeScale(fps);  // the averaged rate, clamped as in play
 }
 
-bool Pressed(int key) { return ZAV_GetKeyboardState(key) || ZAV_GetKeyboardEvent(key); }
+bool Pressed(int key) { return ZAV_GetKeyboardState(key); }
 
 void StepCounter(int key, int latch, int& counter, int step) {
     if (Pressed(key)) {

@@ -483,7 +483,7 @@ ScreenInput ReadBoardInput() {
     ZAV_GetMouseState(in.mx, in.my);
     in.left = ZAV_GetMouseButton(ZAV_MOUSE1);
     in.right = ZAV_GetMouseButton(ZAV_MOUSE3);
-    in.esc = ZAV_GetKeyboardState(ZAVK_ESCAPE) || ZAV_GetKeyboardEvent(ZAVK_ESCAPE);
+    in.esc = ZAV_GetKeyboardState(ZAVK_ESCAPE);
     in.rt = g_rt;
     return in;
 }
@@ -949,7 +949,7 @@ void ComputerCounters() {
     const Key keys[8] = {{ZAVK_KP7, &ble1, 1}, {ZAVK_KP4, &ble1, -1}, {ZAVK_KP8, &ble2, 1}, {ZAVK_KP5, &ble2, -1},
                          {ZAVK_KP9, &ble3, 1}, {ZAVK_KP6, &ble3, -1}, {ZAVK_KP3, &ble_4, 1}, {ZAVK_KP2, &ble_4, -1}};
     for (int i = 0; i < 8; i++) {
-        const bool down = ZAV_GetKeyboardState(keys[i].key) || ZAV_GetKeyboardEvent(keys[i].key);
+        const bool down = ZAV_GetKeyboardState(keys[i].key);
         if (down && !latch[i]) *keys[i].counter += keys[i].sign * step;
         latch[i] = down;
     }

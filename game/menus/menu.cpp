@@ -380,16 +380,16 @@ MenuInput ReadMenuInput() {
     ZAV_GetMouseState(mx, my);
     in.mx = static_cast<float>(mx);
     in.my = static_cast<float>(my);
-    in.enter = ZAV_GetKeyboardState(ZAVK_ENTER) || ZAV_GetKeyboardEvent(ZAVK_ENTER);
-    in.esc = ZAV_GetKeyboardState(ZAVK_ESCAPE) || ZAV_GetKeyboardEvent(ZAVK_ESCAPE);
-    in.left = ZAV_GetKeyboardState(ZAVK_LEFT) || ZAV_GetKeyboardEvent(ZAVK_LEFT);
-    in.right = ZAV_GetKeyboardState(ZAVK_RIGHT) || ZAV_GetKeyboardEvent(ZAVK_RIGHT);
+    in.enter = ZAV_GetKeyboardState(ZAVK_ENTER);
+    in.esc = ZAV_GetKeyboardState(ZAVK_ESCAPE);
+    in.left = ZAV_GetKeyboardState(ZAVK_LEFT);
+    in.right = ZAV_GetKeyboardState(ZAVK_RIGHT);
     in.mouse_left = ZAV_GetMouseButton(ZAV_MOUSE1);
     in.held_input = PlayerInputGetInputIndex();
     return in;
 }
 
-bool Held(int vk) { return ZAV_GetKeyboardState(vk) || ZAV_GetKeyboardEvent(vk); }
+bool Held(int vk) { return ZAV_GetKeyboardState(vk); }
 
 MenuDeveloperKeysHeld ReadDeveloperKeys() {
     MenuDeveloperKeysHeld keys;

@@ -271,8 +271,8 @@ int ShowAuthors() {
         int mx = 0, my = 0;
         ZAV_GetMouseState(mx, my);
 
-        const bool enter = ZAV_GetKeyboardState(ZAVK_ENTER) || ZAV_GetKeyboardEvent(ZAVK_ENTER);
-        const bool esc = ZAV_GetKeyboardState(ZAVK_ESCAPE) || ZAV_GetKeyboardEvent(ZAVK_ESCAPE);
+        const bool enter = ZAV_GetKeyboardState(ZAVK_ENTER);
+        const bool esc = ZAV_GetKeyboardState(ZAVK_ESCAPE);
         const bool onBack =
             CreditsBackUnderPointer(static_cast<float>(mx), static_cast<float>(my), scwidth, scheight);
         if (CreditsInputStep(keys, enter, esc, ZAV_GetMouseButton(ZAV_MOUSE1), onBack)) {

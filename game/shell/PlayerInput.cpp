@@ -99,10 +99,9 @@ void InstallReaders() {
 // ---- slot readers ---------------------------------------------------------------------
 
 void PlayerInputStateKeyboard(ZAV_PlayerInputStateData* data) {
-    // A key pressed and released between two pumps counts for the frame after
-    // them: at a low frame rate a whole press can fall between two pumps.
-    const bool down = ZAV_GetKeyboardState(data->m_index) || ZAV_GetKeyboardEvent(data->m_index);
-    data->m_state = down ? 1.0f : 0.0f;
+    // The held state also counts, once, a press that fell wholly between two
+    // pumps, as at a low frame rate a quick tap does.
+    data->m_state = ZAV_GetKeyboardState(data->m_index) ? 1.0f : 0.0f;
 }
 
 void PlayerInputStateJoypad(ZAV_PlayerInputStateData* data) {
@@ -217,9 +216,14 @@ int PlayerInputGetAnyInput() {
 
 // ---- once a frame ----------------------------------------------------------------------
 
+namespace {
+unsigned g_pumps = 0;
+}  // namespace
+
 char PlayerInputUpdate() {
     static ZAV_Event event;
     ZAV_GetEvent(event);
+    ++g_pumps;
     // The editor window's events are handled here too: one thread, one pump.
     ZAV_GUIPump();
     // The pad is read afresh at every query; a joystick only when polled, and
@@ -228,6 +232,8 @@ char PlayerInputUpdate() {
         ZAV_JoypadUpdate();
     return 1;
 }
+
+unsigned PlayerInputUpdates() { return g_pumps; }
 
 bool PressEdge(bool down, bool& latch) {
     const bool press = down && !latch;

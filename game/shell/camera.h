@@ -19,7 +19,7 @@ struct camera {
     float cenx, ceny, cenz;  // a centre kept for the editor camera and level preparation
     float rotx, roty, rotz;
     float crotx, croty, crotz;
-    float remxmouse, remymouse;  // mouse position remembered by the mouse look
+    float remxmouse, remymouse;  // kept in the snapshot's camera record; the look no longer reads them
 };
 extern camera cam;
 // The free camera's orbit angles, degrees.

@@ -92,3 +92,5 @@ int PlayerInputGetInputIndex();
 int PlayerInputGetAnyInput();
 // Pumps the window's events once a frame; polls the joystick only when it steers.
 char PlayerInputUpdate();
+// How many pumps PlayerInputUpdate has run.
+unsigned PlayerInputUpdates();

@@ -598,6 +598,7 @@ void PrepareFirstPlay() {
     PrepareSoundsOfPlay();
     StartEngineSoundsSilent();
     SetUpJointLights();
+    RestartMouseLook();
 }
 
 void GameMain(int argc, char** argv) {

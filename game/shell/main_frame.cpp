@@ -720,6 +720,7 @@ void OpenMenuAskedForByTheBase() {
         return;
     g_base_zone_menu_pending = false;
     ShowMenu(false);
+    RestartMouseLook();
 }
 
 }  // namespace

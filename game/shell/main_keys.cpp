@@ -404,4 +404,5 @@ void ShowPauseMenu() {
     const bool pausedForMenu = PauseForMenu();
     g_pause_menu(true);
     ResumeAfterMenu(pausedForMenu);
+    RestartMouseLook();
 }

@@ -222,7 +222,7 @@ void Print(float x, float y, const char* line, float size) {
 // A key acts once per press: its latch stays set while it is held. A tap
 // within one pump counts as held for that frame.
 bool Pressed(int key, bool& latch) {
-    const bool down = ZAV_GetKeyboardState(key) || ZAV_GetKeyboardEvent(key);
+    const bool down = ZAV_GetKeyboardState(key);
     const bool pressed = down && !latch;
     latch = down;
     return pressed;

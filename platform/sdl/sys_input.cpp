@@ -86,6 +86,11 @@ int GenericKey(int vk) {
 std::deque<Sys_Message> g_pending;
 bool g_scancodeDown[SDL_NUM_SCANCODES] = {};
 bool g_buttonDown[SDL_BUTTON_X2 + 1] = {};  // by SDL button number
+// Went down since the last held-key poll, even if already up again: at a low
+// frame rate a whole tap fits between two polls, and the game reads most keys
+// only by their held state.
+bool g_scancodePressed[SDL_NUM_SCANCODES] = {};
+bool g_buttonPressed[SDL_BUTTON_X2 + 1] = {};
 std::string g_droppedFile;
 bool g_inDrop = false;       // between SDL's drop-begin and drop-complete
 bool g_dropReported = false;  // the current drop's first file went out
@@ -120,8 +125,10 @@ bool IsControlCharacterKey(int vk) { return vk == 8 || vk == 9 || vk == 13 || vk
 void TranslateKey(const SDL_KeyboardEvent& key) {
     const bool down = key.type == SDL_KEYDOWN;
     const SDL_Scancode scancode = key.keysym.scancode;
-    if (scancode >= 0 && scancode < SDL_NUM_SCANCODES)
+    if (scancode >= 0 && scancode < SDL_NUM_SCANCODES) {
         g_scancodeDown[scancode] = down;
+        g_scancodePressed[scancode] |= down;
+    }
     const int vk = Sys_VirtualKeyFromScancode(scancode);
     if (vk == 0)
         return;
@@ -170,8 +177,10 @@ void TranslateText(const char* utf8) {
 
 void TranslateButton(const SDL_MouseButtonEvent& button) {
     const bool down = button.type == SDL_MOUSEBUTTONDOWN;
-    if (button.button < sizeof(g_buttonDown))
+    if (button.button < sizeof(g_buttonDown)) {
         g_buttonDown[button.button] = down;
+        g_buttonPressed[button.button] |= down;
+    }
     const intptr_t where = PackPoint(button.x, button.y);
     switch (button.button) {
     case SDL_BUTTON_LEFT:
@@ -329,22 +338,26 @@ void Sys_ResetInputState() {
     g_pending.clear();
     memset(g_scancodeDown, 0, sizeof(g_scancodeDown));
     memset(g_buttonDown, 0, sizeof(g_buttonDown));
+    memset(g_scancodePressed, 0, sizeof(g_scancodePressed));
+    memset(g_buttonPressed, 0, sizeof(g_buttonPressed));
     g_inDrop = g_dropReported = false;
 }
 
 void Sys_GetHeldKeys(uint8_t held[256]) {
     memset(held, 0, 256);
     for (const KeyPair& pair : kKeyTable) {
-        if (!g_scancodeDown[pair.scancode])
+        if (!g_scancodeDown[pair.scancode] && !g_scancodePressed[pair.scancode])
             continue;
         held[pair.vk] = 1;
         held[GenericKey(pair.vk)] = 1;
     }
-    held[1] = g_buttonDown[SDL_BUTTON_LEFT];
-    held[2] = g_buttonDown[SDL_BUTTON_RIGHT];
-    held[4] = g_buttonDown[SDL_BUTTON_MIDDLE];
-    held[5] = g_buttonDown[SDL_BUTTON_X1];
-    held[6] = g_buttonDown[SDL_BUTTON_X2];
+    const int buttonKeys[][2] = {{SDL_BUTTON_LEFT, 1}, {SDL_BUTTON_RIGHT, 2}, {SDL_BUTTON_MIDDLE, 4},
+                                 {SDL_BUTTON_X1, 5},   {SDL_BUTTON_X2, 6}};
+    for (const auto& [button, vk] : buttonKeys)
+        held[vk] = g_buttonDown[button] || g_buttonPressed[button];
+    // Each tap is reported by one poll only.
+    memset(g_scancodePressed, 0, sizeof(g_scancodePressed));
+    memset(g_buttonPressed, 0, sizeof(g_buttonPressed));
 }
 
 int Sys_VirtualKeyFromScancode(int scancode) {

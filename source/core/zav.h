@@ -196,7 +196,7 @@ struct ZAV_Mouse {
 
 extern uint8_t ZAV_global_input[ZAV_MAX_INPUT];  // key went down in this pump, even if released again
 extern uint8_t ZAV_global_ascii[ZAV_MAX_INPUT];  // character arrived in this pump (Windows-1252)
-extern uint8_t ZAV_global_state[ZAV_MAX_INPUT];  // key held at the end of the last active pump
+extern uint8_t ZAV_global_state[ZAV_MAX_INPUT];  // key held at the end of the last active pump, or tapped during it
 extern ZAV_Mouse ZAV_global_mouse;
 extern bool ZAV_global_grab_mouse;  // clamp a cursor outside the window to its edges
 extern bool ZAV_KEY_REPEAT;         // read at most one message per pump

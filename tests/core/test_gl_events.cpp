@@ -52,18 +52,20 @@ protected:
     }
 };
 
-// A tap quicker than a frame (66 ms at 15 fps): the key-down and key-up arrive
-// in one pump, and the tap must still reach the game that frame.
-TEST_F(Events, KeyTappedWithinOnePumpIsAnEventOfThatPump) {
+// A tap quicker than a frame (100 ms at 10 fps, 500 ms at 2): the key-down and
+// key-up arrive in one pump, and the tap must still reach the game that frame,
+// also where it asks by the held state, and only that frame.
+TEST_F(Events, KeyTappedWithinOnePumpIsAnEventAndHeldForThatPumpOnly) {
     for (int vk : {ZAVK_ESCAPE, ZAVK_ENTER, ZAVK_a}) {
         SCOPED_TRACE(vk);
         Press(vk);
         Release(vk);
         Pump();
         EXPECT_TRUE(ZAV_GetKeyboardEvent(vk));
-        EXPECT_FALSE(ZAV_GetKeyboardState(vk)) << "no longer held";
+        EXPECT_TRUE(ZAV_GetKeyboardState(vk));
         Pump();
         EXPECT_FALSE(ZAV_GetKeyboardEvent(vk));
+        EXPECT_FALSE(ZAV_GetKeyboardState(vk)) << "a tap counts once";
     }
 }
 
@@ -196,6 +198,26 @@ TEST_P(HeldKeys, EventsPollAndLastKey) {
     EXPECT_EQ(ZAV_GetKeyLastKeyNum(), c.lastKey);
 }
 
+// Pressed and released again before the pump: the same codes for that pump,
+// system keys and modifiers included, and nothing from the next.
+TEST_P(HeldKeys, ATapWithinOnePumpReadsAsHeldForThatPumpOnly) {
+    const KeyCase& c = GetParam();
+    for (int vk : c.pressed)
+        Press(vk);
+    for (int vk : c.pressed)
+        Release(vk);
+    Pump();
+    std::vector<int> held;
+    for (int code = 0; code < ZAV_MAX_INPUT; ++code)
+        if (ZAV_GetKeyboardState(code))
+            held.push_back(code);
+    EXPECT_EQ(held, c.held);
+    EXPECT_EQ(ZAV_GetKeyLastKeyNum(), c.lastKey) << "a tap binds on the rebinding screens";
+    Pump();
+    for (int code = 0; code < ZAV_MAX_INPUT; ++code)
+        EXPECT_FALSE(ZAV_GetKeyboardState(code)) << code;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Events, HeldKeys,
     testing::Values(KeyCase{{ZAVK_a}, {ZAVK_a}, {ZAVK_a}, ZAVK_a},
@@ -229,6 +251,13 @@ TEST_F(Events, MouseButtonsAreSlotsAndHeldVirtualKeys) {
         if (b.slot >= 0) {
             EXPECT_FALSE(ZAV_GetMouseButton(b.slot));
         }
+        // A click within one pump is held for that pump, like a key's tap.
+        Sys_InjectMouseButtonForTesting(b.vk, true);
+        Sys_InjectMouseButtonForTesting(b.vk, false);
+        Pump();
+        EXPECT_TRUE(ZAV_GetKeyboardState(b.vk));
+        Pump();
+        EXPECT_FALSE(ZAV_GetKeyboardState(b.vk));
     }
     EXPECT_FALSE(ZAV_GetMouseButton(5));
 }

@@ -236,10 +236,16 @@ TEST_F(FootLookTest, TheSameMouseMovementTurnsTheSameAtEveryFrameRate) {
     EXPECT_NEAR(g_rot_y, 2.5f, 1e-4);
 }
 
-// A jump of the cursor is still cut to 1 % of the screen from rest.
-TEST_F(FootLookTest, ACursorJumpIsStillCut) {
-    Look(60, 1, 1000, 0);
-    EXPECT_NEAR(g_rot_x, 1.28f, 1e-4);
+// A quick flick from rest, all of it within one frame, turns by all of it
+// at any frame rate: nothing of the hand's motion is cut as a spike.
+TEST_F(FootLookTest, AFlickWithinOneFrameTurnsByAllOfIt) {
+    for (float rate : {2.0f, 10.0f, 60.0f}) {
+        SCOPED_TRACE(rate);
+        Reset();
+        Look(rate, 1, -170, 40);
+        EXPECT_NEAR(g_rot_x, 360 - 17, 1e-3);
+        EXPECT_NEAR(g_rot_y, 4, 1e-3);
+    }
 }
 
 // A look key held for one second turns as far at any frame rate: 80 a

@@ -18,6 +18,8 @@
 #include <vector>
 
 #include "core/zav.h"
+#include "core/zav_fps.h"
+#include "core/zav_keyboard.h"
 #include "flight/flight.h"
 #include "flight/physics.h"
 #include "flight/player.h"
@@ -28,10 +30,12 @@
 #include "gl/zav_gl.h"
 #include "gl_state.h"
 #include "gl_window.h"
+#include "hud/instruments.h"
 #include "image/zav_image.h"
 #include "image_files.h"
 #include "math/dMatrix.h"
 #include "menus/hangar.h"
+#include "menus/menus.h"
 #include "model/zav_ms3d_model.h"
 #include "physics/zav_physic.h"
 #include "shell/camera.h"
@@ -44,6 +48,7 @@
 #include "shell/settings.h"
 #include "shell/shell.h"
 #include "shell/time_scale.h"
+#include "sys_input.h"
 #include "test_support.h"
 #include "world/buildings.h"
 #include "world/particles.h"
@@ -544,6 +549,101 @@ TEST_F(PlayFrame, GrassAndParticlesGiveTheShadowSplitsBack) {
     }
     g_camera_mode = 0;
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// ---- a player's keys and mouse at low frame rates ----------------------------------------
+
+// The frames run at `rate` a second from the first (the time scale too), and
+// none is drawn: the input and the update are the same either way.
+void RunAt(koravel_test::GameHarness& harness, int rate) {
+    ZAV_SetFrameRateForTesting(rate);
+    std::fill(badan_fps, badan_fps + FPS_HISTORY, static_cast<float>(rate));
+    UpdateTimeScale(static_cast<float>(rate));
+    harness.SetFramesPerDrawing(1000000);
+}
+
+int g_menus_opened = 0;
+int CountTheMenu(bool) {
+    ++g_menus_opened;
+    return 0;
+}
+
+// Play with the window holding the keyboard and a stand-in for the pause menu
+// that counts its openings; what the tests change is undone at the end.
+struct PlayInput {
+    PlayInput() {
+        EXPECT_TRUE(koravel_test::PumpUntil([] { return ZAV_WIN_STATUS; })) << "the window never got the keyboard";
+        g_menus_opened = 0;
+        g_pause_menu = CountTheMenu;
+    }
+    ~PlayInput() {
+        g_pause_menu = ShowMenu;
+        g_pause = false;
+        UpdatePauseKey(false);
+        g_player_active = false;
+        done = false;
+    }
+};
+
+// A tap quicker than a frame, pressed and released before one pump (100 ms at
+// 10 frames a second, 500 ms at 2): every kind of key the play frame reads by
+// its held state acts on it, once.
+TEST_F(PlayFrame, AQuickTapActsOnceAtTwoAndTenFramesASecond) {
+    const PlayInput input;
+    for (const int rate : {2, 10}) {
+        SCOPED_TRACE(std::to_string(rate) + " frames a second");
+        koravel_test::GameHarness harness;
+        RunAt(harness, rate);
+        StandAtTheStart();
+        g_menus_opened = 0;
+        hudposition = 0;
+        g_rot_x = 30;
+        harness.QuickTap(1, ZAVK_ESCAPE);  // the pause menu
+        harness.QuickTap(3, ZAVK_F5);      // an action: the heads-up display's place
+        harness.QuickTap(5, ZAVK_KP5);     // a key the frame checks itself: the orbit's reset
+        harness.QuickTap(7, ZAVK_END);     // the pause key
+        for (int frame = 0; frame < 10; ++frame)
+            RunPlayFrame();
+        EXPECT_EQ(g_menus_opened, 1);
+        EXPECT_EQ(hudposition, 1);
+        EXPECT_EQ(g_rot_x, 180);
+        EXPECT_TRUE(g_pause) << "paused by the tap, and not unpaused again";
+        g_pause = false;
+    }
+}
+
+// Moves the pointer on the screen by (dx, dy) from where it is, as a hand does.
+void MovePointerBy(int dx, int dy) {
+    int x = 0, y = 0;
+    ZAV_GetSysMouseState(x, y);
+    Sys_WarpMouseGlobalForTesting(x + dx, y + dy);
+}
+
+// On foot the mouse turns the view by all the hand moved within one pump, from
+// the first frame of play on, at every frame rate: where a menu left the
+// pointer is no motion, and no quick move is cut as a spike.
+TEST_F(PlayFrame, OnFootAMouseMoveTurnsTheViewByItsAmountFromTheFirstFrame) {
+    const PlayInput input;
+    for (const int rate : {2, 10, 60}) {
+        SCOPED_TRACE(std::to_string(rate) + " frames a second");
+        koravel_test::GameHarness harness;
+        RunAt(harness, rate);
+        StandAtTheStart();
+        g_player_active = true;
+        RunPlayFrame();
+        const float heading = cam.rotx, pitch = g_rot_y;
+        // The menu's pointer, moved about the screen, then play again.
+        MovePointerBy(300, -200);
+        ShowPauseMenu();
+        MovePointerBy(-170, 0);
+        RunPlayFrame();
+        EXPECT_NEAR(cam.rotx, heading - 17, 1e-3);
+        EXPECT_NEAR(g_rot_y, pitch, 1e-3);
+        MovePointerBy(60, 30);
+        RunPlayFrame();
+        EXPECT_NEAR(cam.rotx, heading - 11, 1e-3);
+        EXPECT_NEAR(g_rot_y, pitch + 3, 1e-3);
+    }
 }
 
 }  // namespace

@@ -137,22 +137,6 @@ TEST_F(InGameKeysTest, TheHelpActionTogglesOncePerPress) {
     EXPECT_FALSE(ingame_help);
 }
 
-// A press that falls wholly between two pumps (a 0.6 s hold at a frame rate
-// below two a second) leaves only its key-down event: it still toggles, once.
-TEST_F(InGameKeysTest, AWholePressBetweenTwoPumpsTogglesTheHelpOnce) {
-    ingame_help = true;
-    ZAV_global_input[ZAVK_F1] = 1;
-    FrameWith({});
-    EXPECT_FALSE(ingame_help);
-    ZAV_global_input[ZAVK_F1] = 0;
-    FrameWith({});
-    EXPECT_FALSE(ingame_help);
-    ZAV_global_input[ZAVK_F1] = 1;
-    FrameWith({});
-    ZAV_global_input[ZAVK_F1] = 0;
-    EXPECT_TRUE(ingame_help);
-}
-
 // One press of a camera action (default keyboard bindings), released afterwards.
 bool PressCameraAction(int key) {
     ReleaseAll();
