@@ -237,15 +237,16 @@ protected:
 
 // Every map's start with the helicopter a new pilot flies, map 02 (whose pad
 // stands on ground that falls away from its rim) with each of the eight,
-// and the big wheeled types on the maps where they were hard to board. Out
-// of the helicopter again on map 02, one press boards at 2 and 10 frames a
-// second too.
+// the big wheeled types on the maps where they were hard to board, and the
+// airfield's airplane, whose door lies under its high wing. Out of the
+// helicopter again on map 02, one press boards at 2 and 10 frames a second
+// too.
 TEST_F(PilotWalk, FromEveryStartTheWalkReachesTheDoorAndOnePressBoards) {
     struct Road {
         int map;
         int helicopter;
     };
-    std::vector<Road> roads = {{1, 1}, {3, 1}, {4, 1}, {5, 1}, {3, 2}, {5, 4}};
+    std::vector<Road> roads = {{1, 1}, {3, 1}, {4, 1}, {5, 1}, {3, 2}, {5, 4}, {kAirfieldMap, kAirplane}};
     for (int helicopter = 0; helicopter < 8; ++helicopter)
         roads.push_back({2, helicopter});
     for (const Road& road : roads) {
