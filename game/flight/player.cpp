@@ -53,6 +53,20 @@ constexpr float kJumpRay = 1.1f;          // ground must be this near below the 
 constexpr float kJumpSpeed = 5;
 constexpr float kFallLimit = -30;         // fastest fall the pilot keeps
 constexpr float kSwimFactor = 0.75f;
+constexpr float kPilotRadius = 0.8f;      // the capsule's radius
+constexpr float kPilotFeet = 0.95f;       // the capsule's lowest point below its origin: radius and half the cylinder
+
+// The highest ledge the pilot steps up as he walks, about knee height. The
+// generated helipads and the hospital's entrance step stand 0.3 above the
+// ground they are set on, and the pads' rims stand higher where the ground
+// falls away under them; a person walks up those without a jump. Anything
+// taller is a wall, and only the fixed world is a step: never the hull, a
+// load or anything else that moves.
+constexpr float kStepHeight = 0.5f;
+constexpr float kStepLook = 0.15f;        // how far beyond the capsule's side the pilot looks for the ledge
+constexpr float kLowestLedge = 0.05f;     // lower rises are the ground's own unevenness, which the capsule rolls over
+constexpr float kLedgeTopFlatness = 0.7f;  // a ledge's top faces up (normal y); a riser faces sideways
+constexpr float kRiserSteepness = 0.5f;
 
 float State(int action) { return g_player_input ? g_player_input->GetState(action) : 0; }
 
@@ -126,31 +140,105 @@ float SpeedFactor() {
     return g_player_underwater ? s * kSwimFactor : s;
 }
 
-// Drives the control from the movement keys at `speed` per unit of key
-// strength; the bob amount of the step, 0 when standing.
-float Walk(float speed) {
+// What the movement keys ask this frame: the control's front and right
+// inputs per unit of speed, and the head bob's amount (0 when standing).
+struct Stride {
+    float front = 0, right = 0;
     float bob = 0;
+};
+
+Stride ReadStride() {
+    Stride stride;
     float v = State(KEY_FORWARD);
     if (v > 0) {
-        g_control_player->SetLinearFront(-speed * v);
-        bob = v;
+        stride.front -= v;
+        stride.bob = v;
     }
     v = State(KEY_BACKWARD);
     if (v > 0) {
-        g_control_player->SetLinearFront(speed * v);
-        bob = v;
+        stride.front += v;
+        stride.bob = v;
     }
     v = State(KEY_STRAFE_LEFT);
     if (v > 0) {
-        g_control_player->SetLinearRight(speed * v);
-        bob = 0.75f * v;
+        stride.right += v;
+        stride.bob = 0.75f * v;
     }
     v = State(KEY_STRAFE_RIGHT);
     if (v > 0) {
-        g_control_player->SetLinearRight(-speed * v);
-        bob = 0.75f * v;
+        stride.right -= v;
+        stride.bob = 0.75f * v;
     }
-    return bob;
+    return stride;
+}
+
+// Drives the control at `speed` per unit of key strength.
+void Walk(const Stride& stride, float speed) {
+    if (stride.front != 0)
+        g_control_player->SetLinearFront(speed * stride.front);
+    if (stride.right != 0)
+        g_control_player->SetLinearRight(speed * stride.right);
+}
+
+// The level direction the stride drives the body, as the control's axes
+// have it: front along the body's right axis, right against its front axis.
+btVector3 StrideDirection(btRigidBody* body, const Stride& stride) {
+    const dVector right = ZAV_PhysicBodyGetRight(body), front = ZAV_PhysicBodyGetFront(body);
+    btVector3 d(right.m_x * stride.front - front.m_x * stride.right, 0,
+                right.m_z * stride.front - front.m_z * stride.right);
+    return d.length2() > 1e-6f ? d.normalized() : btVector3(0, 0, 0);
+}
+
+bool IsFixedWorld(const btRigidBody* body) { return body && body->isStaticObject(); }
+
+// A ledge the pilot walks into along `d`: a riser right ahead of his feet and
+// a level top no higher than a step, both of the fixed world. The height to
+// climb, or 0 when there is none.
+float LedgeAhead(btRigidBody* body, const btVector3& d) {
+    const btVector3 origin = Origin(body);
+    const float feet = origin.y() - kPilotFeet;
+    const btVector3 ahead = origin + d * (kPilotRadius + kStepLook);
+    btVector3 top, topNormal;
+    btRigidBody* ledge = ZAV_PhysicGetRayBody(m_dynamicsWorld, btVector3(ahead.x(), feet + kStepHeight, ahead.z()),
+                                              btVector3(ahead.x(), feet + kLowestLedge, ahead.z()), 0, body, top,
+                                              topNormal);
+    if (!IsFixedWorld(ledge) || topNormal.y() < kLedgeTopFlatness)
+        return 0;
+    const float rise = top.y() - feet;
+    // At the foot of the ledge the way ahead is a wall, not a slope.
+    const btVector3 under(origin.x(), feet + 0.5f * kLowestLedge, origin.z());
+    btVector3 riser, riserNormal;
+    btRigidBody* wall = ZAV_PhysicGetRayBody(m_dynamicsWorld, under, under + d * (kPilotRadius + kStepLook), 0, body,
+                                             riser, riserNormal);
+    if (!IsFixedWorld(wall) || std::fabs(riserNormal.y()) > kRiserSteepness)
+        return 0;
+    return rise;
+}
+
+// Nothing above the pilot's head within `rise`: he fits on the ledge.
+bool HeadroomFor(btRigidBody* body, float rise) {
+    const btVector3 head = Origin(body) + btVector3(0, kPilotFeet, 0);
+    btVector3 hit, normal;
+    return !ZAV_PhysicGetRayBody(m_dynamicsWorld, head, head + btVector3(0, rise + kLowestLedge, 0), 0, body, hit,
+                                 normal);
+}
+
+// Walking into a kerb or a pad's rim the pilot steps up onto it; true when he did.
+bool StepUpLedge(btRigidBody* body, const Stride& stride) {
+    const btVector3 d = StrideDirection(body, stride);
+    if (d.isZero())
+        return false;
+    const float rise = LedgeAhead(body, d);
+    if (rise <= 0 || !HeadroomFor(body, rise))
+        return false;
+    dMatrix m = ZAV_PhysicBodyGetMatrix(body);
+    m.m_posit.m_y += rise + 0.5f * kLowestLedge;
+    ZAV_PhysicBodySetMatrix(body, m);
+    // The step ends any fall: the pilot stands on the ledge.
+    btVector3 v = body->getLinearVelocity();
+    if (v.y() < 0)
+        body->setLinearVelocity(btVector3(v.x(), 0, v.z()));
+    return true;
 }
 
 // Free flight's tutorial step 1 ends when the pilot walks up to the helicopter.
@@ -188,14 +276,20 @@ void HeadBob(float bob, float t, player_update_state& s) {
 }
 
 void StepOnFoot(btRigidBody* body, player_update_state& s) {
-    const float f = SlopeFactor(body, s);
+    float f = SlopeFactor(body, s);
     const bool canAct = g_contact_force_mission_failed < 2;
     if (canAct)
         Jump(body, s);
     KeepOnGroundOrAfloat(body);
     // After the pilot strike failed the mission the pilot stands still.
+    const Stride stride = canAct ? ReadStride() : Stride{};
+    // The ledge's riser was the wall the slope factor saw: on top of it he
+    // walks on at full pace.
+    if (StepUpLedge(body, stride))
+        f = 1;
     const float speed = canAct ? SpeedFactor() : 1;
-    const float bob = canAct ? Walk(speed * f) : 0;
+    Walk(stride, speed * f);
+    const float bob = stride.bob;
     TutorialReachHelicopter();
     SetGlide(body, bob > 0, s);
     if (bob != 0)
@@ -314,7 +408,8 @@ void UseHelicopter() {
 }
 
 bool UsePressed(player_update_state& s) {
-    const bool enter = ZAV_GetKeyboardState(ZAVK_ENTER);
+    // Enter tapped between two pumps counts, as the action's own key does.
+    const bool enter = ZAV_GetKeyboardState(ZAVK_ENTER) || ZAV_GetKeyboardEvent(ZAVK_ENTER);
     const float state = State(KEY_ACTION);
     if (!enter && state == 0)
         s.ken = false;

@@ -25,20 +25,25 @@ constexpr float kBelly = -0.7f;
 const UvRect kPaint = {0, 0, 0.5f, 1};
 const UvRect kTrim = {0.5f, 0, 1, 1};
 
-// The fuselage, wings and fixed tail; the parts hang at root joints.
+// The fuselage, wings and fixed tail; the parts hang at root joints. One
+// group per convex part, for the body's compound collision: a single hull
+// round the high wing and the gear legs would be a tent over the cabin
+// door that a pilot on foot could never get under.
 Mesh BuildBody() {
     Mesh m;
     const int paint = m.AddMaterial("livery", "material0.png");
-    const int hull = m.AddGroup("hull", paint);
-    AddBox(m, hull, {-1.5f, kBelly, -0.6f}, {3.6f, 0.7f, 0.6f}, kPaint);     // cabin and engine
-    AddBox(m, hull, {-4.8f, -0.3f, -0.3f}, {-1.5f, 0.5f, 0.3f}, kPaint);     // tail boom
-    AddBox(m, hull, {-0.5f, 0.7f, -5.0f}, {0.9f, 0.85f, 5.0f}, kTrim);       // wing
-    AddBox(m, hull, {-4.6f, 0.0f, -1.8f}, {-4.0f, 0.1f, 1.8f}, kTrim);       // tailplane
-    AddBox(m, hull, {-4.6f, 0.5f, -0.05f}, {-4.0f, 1.6f, 0.05f}, kTrim);     // fin
-    // The gear legs down to the wheels' hubs.
-    AddBox(m, hull, {2.9f, kWheelY, -0.05f}, {3.1f, kBelly, 0.05f}, kTrim);
-    AddBox(m, hull, {-0.4f, kWheelY, 1.25f}, {-0.2f, kBelly, 1.35f}, kTrim);
-    AddBox(m, hull, {-0.4f, kWheelY, -1.35f}, {-0.2f, kBelly, -1.25f}, kTrim);
+    const int fuselage = m.AddGroup("fuselage", paint);
+    AddBox(m, fuselage, {-1.5f, kBelly, -0.6f}, {3.6f, 0.7f, 0.6f}, kPaint);     // cabin and engine
+    AddBox(m, fuselage, {-4.8f, -0.3f, -0.3f}, {-1.5f, 0.5f, 0.3f}, kPaint);     // tail boom
+    const int wing = m.AddGroup("wing", paint);
+    AddBox(m, wing, {-0.5f, 0.7f, -5.0f}, {0.9f, 0.85f, 5.0f}, kTrim);
+    const int tail = m.AddGroup("tail", paint);
+    AddBox(m, tail, {-4.6f, 0.0f, -1.8f}, {-4.0f, 0.1f, 1.8f}, kTrim);       // tailplane
+    AddBox(m, tail, {-4.6f, 0.5f, -0.05f}, {-4.0f, 1.6f, 0.05f}, kTrim);     // fin
+    // The gear legs down to the wheels' hubs, each a part of its own.
+    AddBox(m, m.AddGroup("nose leg", paint), {2.9f, kWheelY, -0.05f}, {3.1f, kBelly, 0.05f}, kTrim);
+    AddBox(m, m.AddGroup("left leg", paint), {-0.4f, kWheelY, 1.25f}, {-0.2f, kBelly, 1.35f}, kTrim);
+    AddBox(m, m.AddGroup("right leg", paint), {-0.4f, kWheelY, -1.35f}, {-0.2f, kBelly, -1.25f}, kTrim);
 
     m.AddJoint("#door0", "", {1.0f, -0.3f, 0.8f}, "2.5");
     m.AddJoint("#door1", "", {1.0f, -0.3f, -0.8f});
@@ -141,7 +146,7 @@ std::string PlaneIni() {
         "#fuel_consumption 0.01\n"
         "#chemical_max 0\n"
         "#mass 1000\n"
-        "#collision CONVEXHULL\n"
+        "#collision COMPOUND\n"
         "#model " + kFolder + "plane.ms3d\n";
     ini += "#max_part " + std::to_string(sizeof kParts / sizeof kParts[0]) + "\n";
     char line[256];

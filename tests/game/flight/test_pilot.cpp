@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "core/zav.h"
+#include "core/zav_keyboard.h"
 #include "core/zav_playerinput.h"
 #include "flight/flight.h"
 #include "flight/physics.h"
@@ -390,6 +392,73 @@ TEST_F(Pilot, WalkCheckOnFlatGroundAndUpATenDegreeSlope) {
     EXPECT_NEAR(end.y(), StandingHeight(end.x(), end.z()), 0.1f);
     Step(60);
     EXPECT_NEAR(pilot()->getWorldTransform().getOrigin().z(), end.z(), 0.1f) << "standing still, he does not slide";
+}
+
+// Walking into a ledge of the fixed world the pilot steps up onto it up to
+// about knee height, as onto a pad's rim or a kerb (0.3 high where
+// generated); taller, it is a wall. The hull is never a step.
+TEST_F(Pilot, StepsUpKerbsButNotWallsOrTheHull) {
+    struct row {
+        const char* name;
+        float height;  // of the block ahead; 0: walk into the helicopter instead
+        bool onTop;
+    };
+    const std::vector<row> rows = {
+        {"a pad's rim", 0.3f, true},
+        {"a knee-high kerb", 0.45f, true},
+        {"a wall", 0.8f, false},
+        {"the hull", 0, false},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.name);
+        // Heading 0 walks toward -z; the block starts 3 units ahead, on the
+        // ground the pilot stands on.
+        float x = FlightLevel::kStartX + 30, z = FlightLevel::kStartZ;
+        if (r.height == 0) {
+            const btVector3 hull = level_->hull()->getWorldTransform().getOrigin();
+            x = hull.x();
+            z = hull.z() + 5;
+        }
+        PutPilotAt(x, z);
+        Step(30);
+        const float startY = pilot()->getWorldTransform().getOrigin().y();
+        std::unique_ptr<ZAV_PhysicRigid> block;
+        if (r.height > 0) {
+            const float feet = startY - 0.95f, depth = 1;
+            dMatrix m = GetIdentityMatrix();
+            m.m_posit = dVector(x, feet + (r.height - depth) / 2, z - 3 - 20, 1);
+            block = std::make_unique<ZAV_PhysicRigid>(
+                m_dynamicsWorld, new btBoxShape(btVector3(5, (r.height + depth) / 2, 20)), 0, m);
+        }
+        g_action[KEY_FORWARD] = 1;
+        float highest = startY;
+        for (int i = 0; i < 240; ++i) {
+            Step();
+            highest = std::max(highest, pilot()->getWorldTransform().getOrigin().y());
+        }
+        g_action[KEY_FORWARD] = 0;
+        const btVector3 end = pilot()->getWorldTransform().getOrigin();
+        if (r.onTop) {
+            EXPECT_NEAR(end.y(), startY + r.height, 0.1f) << "standing on top";
+            EXPECT_LT(end.z(), z - 5) << "and walking on";
+        } else {
+            EXPECT_LT(highest - startY, 0.1f) << "never off the ground";
+        }
+        PlayerDelete();
+    }
+}
+
+// Enter, the use key's second key, tapped and let go between two pumps:
+// the pump saw it go down, its state is up again. At the door that boards.
+TEST_F(Pilot, AnEnterTapBetweenTwoPumpsBoardsAtTheDoor) {
+    const dVector door = DoorPosition();
+    PutPilotAt(door.m_x + 0.5f, door.m_z);
+    ZAV_global_input[ZAVK_ENTER] = 1;
+    ZAV_global_state[ZAVK_ENTER] = 0;
+    PlayerUpdate(0);
+    ZAV_global_input[ZAVK_ENTER] = 0;
+    EXPECT_EQ(g_game_fade_action, GFA_HELI_IN);
+    EXPECT_EQ(g_game_fade_status, 1);
 }
 
 }  // namespace

@@ -1,0 +1,282 @@
+// The pilot's road to his aircraft on the generated maps: each map's level
+// built as the level start builds it, with the helicopter chosen (or, on the
+// airfield, the add-on airplane), and the pilot walked from the map's start
+// straight at the door by the movement keys through the game's own input
+// pump and update, never lifted or moved by the test and never jumping. He
+// must reach the door within a stated game time, and one tap of E boards.
+//
+// KORAVEL_PILOT_TRACE=1 prints each walk once a second.
+#include <GL/glew.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "core/zav.h"
+#include "core/zav_keyboard.h"
+#include "flight/airplane.h"
+#include "flight/building_physics.h"
+#include "flight/dlc.h"
+#include "flight/flight.h"
+#include "flight/physics.h"
+#include "flight/player.h"
+#include "flight/vehicles.h"
+#include "game_harness.h"
+#include "gl_window.h"
+#include "in_folder.h"
+#include "math/dMatrix.h"
+#include "math/dVector.h"
+#include "menus/hangar.h"
+#include "model/zav_ms3d_model.h"
+#include "physics/zav_physic.h"
+#include "shell/camera.h"
+#include "shell/fade.h"
+#include "shell/geometry.h"
+#include "shell/input.h"
+#include "shell/loading.h"
+#include "shell/settings.h"
+#include "shell/shell.h"
+#include "shell/time_scale.h"
+#include "simulation_frame.h"
+#include "sys_input.h"
+#include "test_support.h"
+#include "user_folder.h"
+#include "world/terrain.h"
+#include "world/world.h"
+
+namespace {
+
+using koravel_test::InFolder;
+const std::string kRuntime = KORAVEL_RUNTIME_DIR;
+
+constexpr int kAirfieldMap = 6;
+constexpr int kAirplane = -1;  // a row's helicopter type on the airfield
+// A walk may take the straight line at the pilot's walking pace, 4 units a
+// second, and 4 s more for the start and the last steps along the hull: the
+// helicopter's door is some 14 units away (under 8 s), the airplane's about
+// 150. A pilot held at a rim never makes it.
+constexpr float kWalkingPace = 4;
+constexpr float kSpareSeconds = 4;
+constexpr int kFadeFrames = 120;  // the boarding fade, 0.05 a frame, both ways
+
+void NoLoadingFrame() {}
+
+// The door the pilot walks to, and the aircraft's boarding reach there.
+struct Door {
+    dVector at;
+    float radius = 0;
+};
+
+bool DoorOf(Door& door) {
+    if (g_heli_dlc.airplane1.enable) {
+        const ZAV_PlaneObject& plane = g_plane_object;
+        door.radius = plane.m_door_rad;
+        return plane.m_physic && plane.m_door_joint_index[0] >= 0 &&
+               ZAV_PhysicBodyGetJointPosition(plane.m_physic->m_body, plane.m_door_joint_index[0], door.at);
+    }
+    door.radius = g_helicopter.m_door_rad;
+    return g_helicopter.m_physic && g_helicopter.m_door_joint_index[0] >= 0 &&
+           ZAV_PhysicBodyGetJointPosition(g_helicopter.m_physic->m_body, g_helicopter.m_door_joint_index[0], door.at);
+}
+
+btRigidBody* WalkingPilot() { return g_player_active && g_physic_player ? g_physic_player->m_body : nullptr; }
+
+// The boarding rule's own test: the pilot's sphere touches the door's.
+bool WithinReach(const Door& door) {
+    const dVector p = ZAV_PhysicBodyGetMatrix(WalkingPilot()).m_posit;
+    return Radius3dCollisionRadius3d(p.m_x, p.m_y, p.m_z, 0.6f, door.at.m_x, door.at.m_y, door.at.m_z, door.radius);
+}
+
+class PilotWalk : public koravel_test::GLWindowTest {
+protected:
+    static void SetUpTestSuite() { OpenSuiteWindow(320, 240); }
+
+    void SetUp() override {
+        GLWindowTest::SetUp();
+        scwidth = 320;
+        scheight = 240;
+        ASSERT_TRUE(ZAV_InitTextureManager());
+        ASSERT_TRUE(InitPhysic());
+        GenTerrainData();
+        PlayerInputInit();
+        PlayerInitDefaultInputKeyboard();
+        // The window has the keyboard, as a player's would.
+        Sys_InjectWindowEventForTesting(Sys_TestWindowEvent::FocusGained);
+        harness_.PrefillTimeScale();
+        editmode = false;
+        g_pause = false;
+        czyfreefly = true;  // a free flight: no mission steers the level
+        tutorialtext = 20;  // and its lessons are done
+    }
+
+    void TearDown() override {
+        for (int key : {ZAVK_w, ZAVK_s, ZAVK_a, ZAVK_d, ZAVK_e})
+            Key(key, false);
+        koravel_test::SimulationFrame(harness_);
+        g_heli_dlc.airplane1.enable = false;
+        czyfreefly = false;
+        tutorialtext = 0;
+        PlayerInputFree();
+        GLWindowTest::TearDown();
+    }
+
+    // The level start's order: the map's data and buildings, the flown
+    // vehicle, the build, the level reset that puts the pilot on foot.
+    void StartLevel(int map, int helicopter) {
+        InFolder(kRuntime, [&] {
+            LoadMapData(map);
+            char list[64];
+            snprintf(list, sizeof list, "gfx/maps/map%02d/model.txt", map);
+            ZAV_LoadList(list, false);
+            const int type = helicopter == kAirplane ? 0 : helicopter;
+            LoadVehicleData(0, type, true);
+            LoadVehicleModel(type, true, 0);
+            g_heli_dlc.airplane1.enable = false;
+            if (helicopter == kAirplane) {
+                DLC_Reset();
+                DLC_CheckFile();
+                DLC_SelectStartEntry();
+                g_heli_dlc.airplane1.enable = g_heli_dlc.airplane1.succ;
+            }
+            GenerateLevel(map, NoLoadingFrame);
+            ResetLevel();
+        });
+    }
+
+    // The key goes down or up at the next frame, only when it changes.
+    void Key(int vk, bool down) {
+        bool& held = held_[vk & 255];
+        if (held == down)
+            return;
+        held = down;
+        if (down)
+            harness_.KeyDown(harness_.frames() + 1, vk);
+        else
+            harness_.KeyUp(harness_.frames() + 1, vk);
+    }
+
+    // The movement keys that walk the pilot at (x, z) as he faces: forward
+    // while it lies ahead, a sidestep while it lies well to a side.
+    void WalkKeysToward(float x, float z) {
+        const dMatrix m = ZAV_PhysicBodyGetMatrix(WalkingPilot());
+        const float wx = x - m.m_posit.m_x, wz = z - m.m_posit.m_z;
+        const float length = std::hypot(wx, wz);
+        // The walk drives forward along the body's -Z axis (its m_right row)
+        // and sideways to the right along +X (its m_front row).
+        const float ahead = -(wx * m.m_right.m_x + wz * m.m_right.m_z);
+        const float aside = wx * m.m_front.m_x + wz * m.m_front.m_z;
+        const float share = 0.3f * length;
+        Key(ZAVK_w, ahead > share);
+        Key(ZAVK_s, ahead < -share);
+        Key(ZAVK_d, aside > share);
+        Key(ZAVK_a, aside < -share);
+    }
+
+    void Trace(int frame, const Door& door) {
+        if (!std::getenv("KORAVEL_PILOT_TRACE") || frame % 60 != 0)
+            return;
+        const dVector p = ZAV_PhysicBodyGetMatrix(WalkingPilot()).m_posit;
+        printf("%4d: pilot (%.2f, %.2f, %.2f), %.2f from the door\n", frame, p.m_x, p.m_y, p.m_z,
+               ZAV_GetDist(p, door.at));
+    }
+
+    // The frames a walk to the door may take from where the pilot stands.
+    static int WalkBudget(const Door& door) {
+        const dVector p = ZAV_PhysicBodyGetMatrix(WalkingPilot()).m_posit;
+        const float distance = std::hypot(door.at.m_x - p.m_x, door.at.m_z - p.m_z);
+        return static_cast<int>((distance / kWalkingPace + kSpareSeconds) * 60);
+    }
+
+    // Walks until the door is within reach; the frames it took, or -1 after
+    // `budget`. The highest the pilot rose above his start is kept in `rise`.
+    int WalkToTheDoor(const Door& door, int budget, float& rise) {
+        const float startY = ZAV_PhysicBodyGetMatrix(WalkingPilot()).m_posit.m_y;
+        rise = 0;
+        for (int frame = 0; frame < budget; ++frame) {
+            if (WithinReach(door))
+                return frame;
+            Trace(frame, door);
+            WalkKeysToward(door.at.m_x, door.at.m_z);
+            koravel_test::SimulationFrame(harness_);
+            rise = std::max(rise, ZAV_PhysicBodyGetMatrix(WalkingPilot()).m_posit.m_y - startY);
+        }
+        return -1;
+    }
+
+    // One tap of E inside one pump, and the frames for the fade it asks for.
+    void TapE() {
+        harness_.QuickTap(harness_.frames() + 1, ZAVK_e);
+        koravel_test::SimulationFrame(harness_);
+        for (int i = 0; i < kFadeFrames && g_game_fade_status != 0; ++i)
+            koravel_test::SimulationFrame(harness_);
+    }
+
+    // The keys up, then one tap of E at `rate` frames a second; true when it
+    // took the pilot aboard.
+    bool OnePressBoards(float rate) {
+        for (int key : {ZAVK_w, ZAVK_s, ZAVK_a, ZAVK_d})
+            Key(key, false);
+        for (int i = 0; i < 30; ++i)
+            koravel_test::SimulationFrame(harness_);
+        for (int i = 0; i < FPS_HISTORY; ++i)
+            UpdateTimeScale(rate);
+        TapE();
+        const bool boarded = !g_player_active;
+        for (int i = 0; i < FPS_HISTORY; ++i)
+            UpdateTimeScale(60);
+        return boarded;
+    }
+
+    koravel_test::GameHarness harness_;
+    koravel_test::ScopedUserFolder user_;
+    bool held_[256] = {};
+};
+
+// Every map's start with the helicopter a new pilot flies, map 02 (whose pad
+// stands on ground that falls away from its rim) with each of the eight,
+// the big wheeled types on the maps where they were hard to board, and the
+// airfield's airplane, whose door lies under its high wing. Out of the
+// helicopter again on map 02, one press boards at 2 and 10 frames a second
+// too.
+TEST_F(PilotWalk, FromEveryStartTheWalkReachesTheDoorAndOnePressBoards) {
+    struct Road {
+        int map;
+        int helicopter;
+    };
+    std::vector<Road> roads = {{1, 1}, {3, 1}, {4, 1}, {5, 1}, {3, 2}, {5, 4}, {kAirfieldMap, kAirplane}};
+    for (int helicopter = 0; helicopter < 8; ++helicopter)
+        roads.push_back({2, helicopter});
+    for (const Road& road : roads) {
+        SCOPED_TRACE(testing::Message() << "map " << road.map << ", helicopter " << road.helicopter);
+        if (!koravel_test::FileExists(kRuntime + "/gfx/maps/map0" + std::to_string(road.map) + "/heightmap.png"))
+            GTEST_SKIP() << "no generated map " << road.map << " in " << kRuntime;
+        StartLevel(road.map, road.helicopter);
+        ASSERT_NE(WalkingPilot(), nullptr);
+        ASSERT_EQ(g_heli_dlc.airplane1.enable, road.helicopter == kAirplane);
+        Door door;
+        ASSERT_TRUE(DoorOf(door));
+        ASSERT_FALSE(WithinReach(door)) << "the pilot starts away from the door";
+
+        const int budget = WalkBudget(door);
+        float rise = 0;
+        const int frames = WalkToTheDoor(door, budget, rise);
+        EXPECT_GE(frames, 0) << "the door out of reach after " << budget / 60.0f << " s";
+        EXPECT_LT(rise, 2.0f) << "a walk on the ground, never up the hull";
+        EXPECT_TRUE(OnePressBoards(60));
+        if (road.map != 2)
+            continue;
+        // Out again, the pilot stands where the marker stands: one press
+        // boards at any frame rate.
+        for (float rate : {2.0f, 10.0f}) {
+            SCOPED_TRACE(testing::Message() << rate << " frames a second");
+            TapE();
+            ASSERT_NE(WalkingPilot(), nullptr) << "out at the door";
+            EXPECT_TRUE(OnePressBoards(rate));
+        }
+    }
+}
+
+}  // namespace
