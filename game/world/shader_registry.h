@@ -37,3 +37,7 @@ struct ShaderLocationRow {
 const ShaderProgramRow* ShaderPrograms(size_t* count);
 const FixedUniformRow* ShaderFixedUniforms(size_t* count);
 const ShaderLocationRow* ShaderLocations(size_t* count);
+
+// How many programs the registry has compiled and linked since the game
+// started, its builds without blocks among them: drawing adds none.
+int ShaderProgramsBuilt();

@@ -8,6 +8,7 @@
 #include <GL/glew.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -444,6 +445,37 @@ const struct {
     {kWithoutSeaCut, "NO_SEA_CUT"},
 };
 
+// The blocks a program's draws can leave out, as its binders ask for them:
+// every combination of a row's blocks is built beside the program, so that no
+// draw ever waits for a compile.
+struct BuildsWithout {
+    unsigned int* program;
+    unsigned int blocks;
+};
+// Made at start-up.
+const BuildsWithout kBuildsWithout[] = {
+    {&fx_terrain, kWithoutShadow | kWithoutSearchlight},
+    {&fx_terraindepth, kWithoutSeaCut},
+    {&fx_water, kWithoutSearchlight},
+    {&fx_building, kWithoutShadow | kWithoutSearchlight},
+    {&fx_treemodel, kWithoutShadow},
+    {&fx_treebarkmodel, kWithoutShadow},
+    {&fx_grass, kWithoutShadow},
+    {&fx_grass2, kWithoutShadow},
+    {&fx_sky, kWithoutCloudySky | kWithoutSunset},
+    {&fx_heli, kWithoutShadow},
+    {&fx_cockpit, kWithoutShadow},
+    {&fx_rope, kWithoutShadow},
+    {&fx_model, kWithoutShadow},
+    {&fx_man, kWithoutShadow},
+    {&fx_tone, kWithoutGrading | kWithoutGlow},
+};
+// The ground drawn in pieces, each set of pieces without what it cannot show:
+// only a level's ground is drawn so, and these builds are most of the
+// registry's, so the first level load makes them rather than start-up.
+const BuildsWithout kGroundPieceBuilds = {
+    &fx_terrain, kWithoutShadow | kWithoutSearchlight | kWithoutSand | kWithoutDetail | kWithoutRock | kWithoutRoad};
+
 // A program as built without `blocks`, with the values its location globals
 // take while it is current. `program` is the base program itself for no
 // blocks, for a base that did not link, and when the build failed (logged).
@@ -454,7 +486,11 @@ struct ProgramVariant {
     std::vector<std::pair<int*, int>> locations;
 };
 std::vector<ProgramVariant> g_variants;
-// Where LoadShaders found "shader/": the builds are made later, from there.
+// The builds a draw asked for that the loads did not make, each logged once.
+std::vector<std::pair<const unsigned int*, unsigned int>> g_missing_variants;
+// Every program the registry has compiled and linked since the game started.
+int g_programs_built = 0;
+// Where LoadShaders found "shader/": the level load's builds are made from there.
 std::string g_shader_folder;
 
 std::string ShaderPath(const char* path) { return g_shader_folder.empty() ? path : g_shader_folder + "/" + path; }
@@ -481,6 +517,7 @@ unsigned int BuildWithout(const unsigned int* base, unsigned int blocks) {
     if (!row)
         return *base;
     g_compile_failed = false;
+    ++g_programs_built;
     const std::string defines = BlockMacros(blocks, "#define ", "\n");
     const std::string frag = ShaderPath(row->frag);
     const GLuint program =
@@ -500,10 +537,9 @@ unsigned int BuildWithout(const unsigned int* base, unsigned int blocks) {
     return program;
 }
 
-const ProgramVariant& VariantOf(unsigned int* base, unsigned int blocks) {
-    for (const ProgramVariant& v : g_variants)
-        if (v.base == base && v.blocks == blocks)
-            return v;
+// The build of `base` without `blocks` (the base itself for none) and the
+// locations it keeps from then on.
+void AddVariant(unsigned int* base, unsigned int blocks) {
     const bool build = blocks && IsLinked(*base);
     ProgramVariant v{base, blocks, build ? BuildWithout(base, blocks) : *base, {}};
     const bool linked = IsLinked(v.program);
@@ -511,7 +547,34 @@ const ProgramVariant& VariantOf(unsigned int* base, unsigned int blocks) {
         if (row.program == base)
             v.locations.emplace_back(row.location, linked ? glGetUniformLocation(v.program, row.name) : -1);
     g_variants.push_back(std::move(v));
-    return g_variants.back();
+}
+
+const ProgramVariant* FindVariant(const unsigned int* base, unsigned int blocks) {
+    for (const ProgramVariant& v : g_variants)
+        if (v.base == base && v.blocks == blocks)
+            return &v;
+    return nullptr;
+}
+
+// Every combination of the row's blocks not built yet, the row's program itself among them.
+void BuildVariants(const BuildsWithout& row) {
+    for (unsigned int blocks = 0; blocks <= row.blocks; ++blocks)
+        if ((blocks & ~row.blocks) == 0 && !FindVariant(row.program, blocks))
+            AddVariant(row.program, blocks);
+    glUseProgram(0);
+}
+
+// A build the loads did not make is never made in a draw: the draw takes the
+// whole program, and the log says so once.
+void LogMissingVariantOnce(const unsigned int* base, unsigned int blocks) {
+    const std::pair<const unsigned int*, unsigned int> key{base, blocks};
+    if (std::find(g_missing_variants.begin(), g_missing_variants.end(), key) != g_missing_variants.end())
+        return;
+    g_missing_variants.push_back(key);
+    const ShaderProgramRow* row = ProgramRowOf(base);
+    AddToLog(("shader program not built without" + BlockMacros(blocks, " ", "") + ": " +
+              (row ? row->frag : "?") + "; drawn whole")
+                 .c_str());
 }
 
 void DeleteVariants() {
@@ -519,6 +582,7 @@ void DeleteVariants() {
         if (v.program != *v.base)
             glDeleteProgram(v.program);
     g_variants.clear();
+    g_missing_variants.clear();
 }
 
 }  // namespace
@@ -528,11 +592,24 @@ bool UseWithout(unsigned int* program, unsigned int blocks) {
         glUseProgram(0);
         return false;
     }
-    const ProgramVariant& v = VariantOf(program, blocks);
-    glUseProgram(v.program);
-    for (const auto& [global, location] : v.locations)
-        *global = location;
+    const ProgramVariant* v = FindVariant(program, blocks);
+    if (!v) {
+        LogMissingVariantOnce(program, blocks);
+        v = FindVariant(program, 0);
+    }
+    // A program with no builds at all keeps its own locations in the globals.
+    glUseProgram(v ? v->program : *program);
+    if (v)
+        for (const auto& [global, location] : v->locations)
+            *global = location;
     return true;
+}
+
+int ShaderProgramsBuilt() { return g_programs_built; }
+
+void BuildGroundPieceShaders() {
+    if (fx_terrain)
+        BuildVariants(kGroundPieceBuilds);
 }
 
 // ---- the registry's tables, for its tests -----------------------------------------------
@@ -568,6 +645,7 @@ void printShaderInfoLog(unsigned int obj, const char* sh_name) {
 
 unsigned int LoadVertexFragmentShader(const char* f_vert, const char* f_frag) {
     g_compile_failed = false;
+    ++g_programs_built;
     const GLuint program = ZAV_LoadFragmentVertexShader(f_frag, f_vert, LogCompiledShader);
     CheckProgram(program, std::string(f_vert) + " + " + f_frag);
     return program;
@@ -575,6 +653,7 @@ unsigned int LoadVertexFragmentShader(const char* f_vert, const char* f_frag) {
 
 unsigned int LoadFragmentShader(const char* f_frag) {
     g_compile_failed = false;
+    ++g_programs_built;
     const GLuint program = ZAV_LoadFragmentShader(f_frag, LogCompiledShader);
     CheckProgram(program, f_frag);
     return program;
@@ -588,6 +667,8 @@ void LoadShaders() {
     for (const ShaderProgramRow& row : kPrograms)
         *row.program = row.vert ? LoadVertexFragmentShader(row.vert, row.frag) : LoadFragmentShader(row.frag);
     InitShaders();
+    for (const BuildsWithout& row : kBuildsWithout)
+        BuildVariants(row);
     DeferredLightInit();
     // The start-up's "shaders loaded" follows this line.
     AddToLog("shader programs failed:", g_shader_failed);

@@ -59,11 +59,15 @@ enum ShaderBlock : unsigned int {
 // world at this scale: world units to picture coordinates.
 constexpr float kMapPictureScale = 0.00008f;
 // Makes `*program` as built without `blocks` current, and points the program's
-// location globals at that build: made on first use with the program's fixed
-// uniforms, kept until the programs are loaded again or removed. With no
-// blocks, or for a program that cannot be built so, the program itself.
-// False when there is no program.
+// location globals at that build. LoadShaders and BuildGroundPieceShaders make
+// every build the binders can ask for, with the program's fixed uniforms and
+// its own locations, kept until the programs are loaded again or removed; a
+// draw never compiles. With no blocks, or for a build that failed or was never
+// made (logged once), the program itself. False when there is no program.
 bool UseWithout(unsigned int* program, unsigned int blocks);
+// Makes the ground's builds for its pieces (useTerrainPieces), those not made
+// yet: the level load calls it as it cuts the ground into pieces.
+void BuildGroundPieceShaders();
 
 // The cloud-shadow scroll that useTerrain moves with the wind; never reset.
 extern float windsx, windsy;

@@ -471,6 +471,7 @@ void UpdateTerrain() {
     maxvbo = mesh.vertices();
     g_terrain_pieces = CutTerrainStrip(mesh, pairCells, kPieceColumns);
     ++g_strip_generation;
+    BuildGroundPieceShaders();
 }
 
 void UpdateLowTerrain() {

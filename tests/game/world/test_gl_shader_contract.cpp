@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <iterator>
 #include <set>
 #include <string>
 #include <utility>
@@ -90,6 +91,8 @@ protected:
         scheight = kHeight;
         terrain_tex_scale = 1;
         InFolder(data_, LoadShaders);
+        // And what the level load adds.
+        BuildGroundPieceShaders();
     }
     void TearDown() override { RemoveShaders(); }
 
@@ -742,6 +745,110 @@ TEST_F(ShaderContractTest, TheTerrainMovesTheCloudShadowsOncePerDrawUnlessPaused
     EXPECT_EQ(windsx, x);
     EXPECT_EQ(windsy, y);
     glUseProgram(0);
+}
+
+// ---- no build in a draw ------------------------------------------------------------------
+
+// A binder that picks a build of its program by the state of the draw.
+struct BuildingDraw {
+    unsigned int* program;
+    std::function<void()> bind;
+};
+
+// Every such binder in every state a frame can give it: shadows on and off, a
+// draw with and without its shadow, the searchlight on and off, each set of
+// blocks the ground's pieces can leave out, the sky at each hour and cover,
+// the land depth above and across the sea, each way the tone curve is drawn.
+std::vector<BuildingDraw> EveryBuildingDraw() {
+    std::vector<BuildingDraw> draws;
+    const unsigned int kPieceBlocks = kWithoutSand | kWithoutDetail | kWithoutRock | kWithoutRoad;
+    for (const bool shadowsOn : {true, false})
+        for (const float shadow : {1.0f, 0.0f})
+            for (const bool searchlight : {true, false}) {
+                const auto in = [=](std::function<void()> bind) {
+                    return [=] {
+                        g_pcf_shadow = shadowsOn;
+                        player.searchlight = searchlight;
+                        bind();
+                    };
+                };
+                for (unsigned int blocks = 0; blocks <= kPieceBlocks; ++blocks)
+                    if ((blocks & ~kPieceBlocks) == 0)
+                        draws.push_back({&fx_terrain, in([=] { useTerrainPieces(shadow, blocks); })});
+                const BuildingDraw more[] = {
+                    {&fx_terrain, in([=] { useTerrain(shadow); })},
+                    {&fx_water, in([] { useWater(g_lap, 1); })},
+                    {&fx_building, in([=] { useBuilding(g_matrix, 0, shadow, false, false, 0); })},
+                    {&fx_treemodel, in([=] { useTreeModel(2, 0.5f, 0.25f, 0.75f, shadow, 1, 2, 3, 0.6f, 0.8f, 1); })},
+                    {&fx_treebarkmodel,
+                     in([=] { useTreeBarkModel(2, 0.5f, 0.25f, 0.75f, shadow, 1, 2, 3, 0.6f, 0.8f, 1); })},
+                    {&fx_grass, in([=] { useGrass(shadow); })},
+                    {&fx_grass2, in([=] { useGrass2(2, shadow, 5, 6); })},
+                    {&fx_heli, in([=] { useHeli(g_matrix, 0, 0, shadow, 0, 0); })},
+                    {&fx_cockpit, in([=] { useCockpit(0, 0, shadow, 0); })},
+                    {&fx_rope, in([=] { useRope(g_matrix, 0, shadow, 0); })},
+                    {&fx_model, in([=] { useModel(g_matrix, 0, 0, shadow, 0, 0); })},
+                    {&fx_model, in([] { useModel(0, 0, 0, g_lpas); })},
+                    {&fx_man, in([=] { useMan(0, 0, shadow, 0); })},
+                };
+                draws.insert(draws.end(), std::begin(more), std::end(more));
+            }
+    for (const float sbc : {0.0f, 0.5f, 1.0f})
+        for (const float con : {0.0f, 0.45f, 0.9f})
+            draws.push_back({&fx_sky, [=] { useSky(sbc, con); }});
+    for (const unsigned int blocks : {0u, static_cast<unsigned int>(kWithoutSeaCut)})
+        draws.push_back({&fx_terraindepth, [=] { useTerrainDepth(blocks); }});
+    draws.push_back({&fx_tone, [] { useTone(); }});
+    draws.push_back({&fx_tone, [] { useToneWithGlow(); }});
+    draws.push_back({&fx_tone, [] { useGradingAndTone(0.8f); }});
+    return draws;
+}
+
+// What a draw left: its current program and the cached locations of the
+// uniforms of `program`, whose build that is.
+struct BoundBuild {
+    GLint program = 0;
+    std::vector<int> locations;
+    bool operator==(const BoundBuild& o) const { return program == o.program && locations == o.locations; }
+};
+
+BoundBuild Bound(const unsigned int* program) {
+    BoundBuild bound;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &bound.program);
+    size_t count = 0;
+    const ShaderLocationRow* rows = ShaderLocations(&count);
+    for (size_t i = 0; i < count; ++i)
+        if (rows[i].program == program) {
+            bound.locations.push_back(*rows[i].location);
+            EXPECT_EQ(*rows[i].location, glGetUniformLocation(static_cast<GLuint>(bound.program), rows[i].name))
+                << rows[i].name << ": the location is that of the build the draw left current";
+        }
+    return bound;
+}
+
+// Start-up and the level load make every build a draw can ask for: drawing
+// compiles nothing, and each build keeps the locations it was given, whatever
+// was drawn in between.
+TEST_F(ShaderContractTest, DrawingEveryCombinationBuildsNothingAndKeepsEachBuildsLocations) {
+    SetFrameState();
+    const std::vector<BuildingDraw> draws = EveryBuildingDraw();
+    const int builtAtStart = ShaderProgramsBuilt();
+    std::vector<BoundBuild> first;
+    for (const BuildingDraw& draw : draws) {
+        draw.bind();
+        first.push_back(Bound(draw.program));
+        EXPECT_NE(first.back().program, 0);
+    }
+    EXPECT_EQ(ShaderProgramsBuilt(), builtAtStart) << "a draw compiled a program";
+
+    for (size_t i = draws.size(); i-- > 0;) {
+        draws[i].bind();
+        EXPECT_TRUE(Bound(draws[i].program) == first[i]) << "draw " << i << " found other locations the second time";
+    }
+    glUseProgram(0);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_EQ(g_shader_failed, 0) << Log();
+    EXPECT_EQ(Log().find("not built without"), std::string::npos) << Log();
 }
 
 TEST_F(ShaderContractTest, TerrainNormalPairBindsItsMapsAndPutsTheUnitsBack) {

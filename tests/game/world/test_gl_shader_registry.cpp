@@ -253,10 +253,16 @@ unsigned int CurrentProgram() {
     return static_cast<unsigned int>(current);
 }
 
-TEST_F(ShaderRegistryTest, BuildsWithoutBlocksAreMadeOnceAndCarryTheirOwnLocations) {
+size_t CountLinesStartingWith(const std::vector<std::string>& lines, const std::string& start) {
+    return static_cast<size_t>(std::count_if(lines.begin(), lines.end(), [&](const std::string& line) {
+        return line.compare(0, start.size(), start) == 0;
+    }));
+}
+
+TEST_F(ShaderRegistryTest, BuildsWithoutBlocksAreMadeAtTheLoadsAndCarryTheirOwnLocations) {
     WriteBytes("shader/terrain.frag", kTerrainWithBlocks);
     LoadShaders();
-    ASSERT_EQ(g_shader_failed, 0);
+    ASSERT_EQ(g_shader_failed, 0) << Log();
     const unsigned int whole = fx_terrain;
     const int wholePower = g_shader_terrain_shadowpower, wholeFog = g_shader_terrain_fog2;
     ASSERT_GE(wholePower, 0);
@@ -266,21 +272,45 @@ TEST_F(ShaderRegistryTest, BuildsWithoutBlocksAreMadeOnceAndCarryTheirOwnLocatio
     EXPECT_NE(bare, whole);
     EXPECT_EQ(g_shader_terrain_shadowpower, -1) << "the build has no shadow power";
     EXPECT_EQ(g_shader_terrain_fog2, glGetUniformLocation(bare, "fog2"));
-    UseWithout(&fx_terrain, kWithoutShadow);
-    EXPECT_EQ(CurrentProgram(), bare) << "made once";
-
     UseWithout(&fx_terrain, 0);
     EXPECT_EQ(CurrentProgram(), whole);
     EXPECT_EQ(g_shader_terrain_shadowpower, wholePower);
     EXPECT_EQ(g_shader_terrain_fog2, wholeFog);
 
-    // A build that does not compile is logged and counted; the whole program draws.
+    // Before a level load the ground's piece builds are not there, and a draw
+    // does not make one: the whole program draws, and the log says so once.
+    int built = ShaderProgramsBuilt();
+    UseWithout(&fx_terrain, kWithoutShadow);
+    for (int draw = 0; draw < 2; ++draw) {
+        UseWithout(&fx_terrain, kWithoutSand);
+        EXPECT_EQ(CurrentProgram(), whole);
+        EXPECT_EQ(g_shader_terrain_shadowpower, wholePower);
+    }
+    EXPECT_EQ(CountLinesStartingWith(LogLines(), "shader program not built without NO_SAND: shader/terrain.frag"), 1u)
+        << Log();
+    EXPECT_EQ(ShaderProgramsBuilt(), built) << "drawing compiles nothing";
+
+    // The level load makes them; the 32 of the ground's 64 builds that leave
+    // its detail out do not compile, and each is logged and counted there.
+    BuildGroundPieceShaders();
+    EXPECT_GT(ShaderProgramsBuilt(), built);
+    EXPECT_EQ(g_shader_failed, 32);
+    EXPECT_TRUE(HasLineStartingWith(LogLines(), "shader program failed: shader/terrain.vert + shader/terrain.frag with NO_DETAIL"))
+        << Log();
+    built = ShaderProgramsBuilt();
+    BuildGroundPieceShaders();
+    EXPECT_EQ(ShaderProgramsBuilt(), built) << "a second level load makes none again";
+
+    UseWithout(&fx_terrain, kWithoutShadow);
+    EXPECT_EQ(CurrentProgram(), bare) << "the start-up's build is kept";
+    UseWithout(&fx_terrain, kWithoutSand);
+    EXPECT_NE(CurrentProgram(), whole);
+    EXPECT_NE(CurrentProgram(), bare);
+    // A build that did not compile: the whole program draws.
     UseWithout(&fx_terrain, kWithoutDetail);
     EXPECT_EQ(CurrentProgram(), whole);
     EXPECT_EQ(g_shader_terrain_shadowpower, wholePower);
-    EXPECT_EQ(g_shader_failed, 1);
-    EXPECT_TRUE(HasLineStartingWith(LogLines(), "shader program failed: shader/terrain.vert + shader/terrain.frag with NO_DETAIL"))
-        << Log();
+    EXPECT_EQ(ShaderProgramsBuilt(), built) << "drawing compiles nothing";
 
     glUseProgram(0);
     RemoveShaders();
