@@ -271,6 +271,7 @@ private:
         // the game is marked as running.
         if (!czywmisji || !g_mission_in_progress || !WalkingPilotBody() || !HullBody() || musicmenu)
             return;
+        p_.map = level;
         p_.mission = g_mission.m_num;
         p_.helicopter = remlastheli;
         p_.parts = g_mission.m_part_max;
@@ -321,6 +322,10 @@ private:
     // The flight plan until the mission succeeds: one mission more done than
     // when play began.
     void Fly(const FlightState& state) {
+        if (o_.endAtPart > 0 && g_mission.m_part_num >= o_.endAtPart && p_.partReachedAt == 0) {
+            p_.partReachedAt = frame();
+            h_.SetFrameLimit(frame() + 1);
+        }
         if (!g_mission_in_progress && stats.missions_done > missionsDoneBefore_) {
             pilot_.ReleaseAll();
             KeepStats();  // as the success saved them
@@ -446,6 +451,8 @@ std::string ScenarioResult::Account() const {
     if (progress->failedAt != 0)
         text += "mission failed at frame " + std::to_string(progress->failedAt) + "\n";
     text += std::string("last dialog: ") + progress->dialog + "\n";
+    if (progress->partReachedAt != 0)
+        text += "the part asked for reached at frame " + std::to_string(progress->partReachedAt) + "\n";
     return text;
 }
 
@@ -590,24 +597,46 @@ ScenarioResult ExpectScenarioMissionFails(const ScenarioOptions& options, const 
     return result;
 }
 
-ScenarioOptions ShortMissionOnMapOne(const std::string& name, FlightPlan flight, const ScenarioProfile& profile) {
+ScenarioOptions MissionOnMap(FlightPlan flight, const ScenarioProfile& profile) {
     ScenarioOptions options;
     options.typeName = false;
     options.writeProfile = [profile] {
-        WriteProfile(profile.missionsDone, profile.reputation, profile.mission, profile.mission, profile.helicopter);
+        WriteProfile(profile.missionsDone, profile.reputation, profile.mission, profile.mission, profile.helicopter,
+                     profile.map);
     };
     options.mission = profile.mission;
     options.helicopter = profile.helicopter;
-    options.scenarioMission = name;
     options.flight = std::move(flight);
     return options;
+}
+
+ScenarioOptions ShortMissionOnMapOne(const std::string& name, FlightPlan flight, const ScenarioProfile& profile) {
+    ScenarioOptions options = MissionOnMap(std::move(flight), profile);
+    options.scenarioMission = name;
+    return options;
+}
+
+ScenarioResult ExpectScenarioReachesPart(ScenarioOptions options, int map, int part, int frameLimit) {
+    options.endAtPart = part;
+    options.frameLimit = frameLimit;
+    ScenarioResult result = RunScenario(options);
+    if (!result.progress || !result.run) {
+        ADD_FAILURE() << "the scenario did not run";
+        return result;
+    }
+    SCOPED_TRACE(result.Account());
+    ExpectStepsReached(result, options, kStepRotorUp);
+    EXPECT_EQ(result.progress->map, map);
+    EXPECT_GT(result.progress->partReachedAt, 0) << "the mission never reached part " << part;
+    EXPECT_EQ(result.progress->failedAt, 0);
+    return result;
 }
 
 statistics ScenarioProfileStats(const ScenarioProfile& profile) {
     statistics before{};
     before.missions_done = profile.missionsDone;
     before.reputation = profile.reputation;
-    before.maxlevel = 1;
+    before.maxlevel = profile.map;
     before.maxmission = profile.mission;
     return before;
 }
@@ -628,7 +657,7 @@ ScenarioResult ExpectShortMissionSucceeds(ScenarioOptions options, int frameLimi
     return ExpectScenarioMissionSucceeds(options, ScenarioProfileStats(profile), reputation);
 }
 
-void WriteProfile(int missionsDone, int reputation, int maxmission, int mission, int numheliSaved) {
+void WriteProfile(int missionsDone, int reputation, int maxmission, int mission, int numheliSaved, int map) {
     // The game's own folder layout: <folder>/Koravel/<slot>/.
     mkdir(ProfileFilePath(0, "").c_str(), 0755);
     snprintf(profile[0].name, sizeof profile[0].name, "Pilot");
@@ -637,10 +666,10 @@ void WriteProfile(int missionsDone, int reputation, int maxmission, int mission,
     stats.missions_done = missionsDone;
     stats.reputation = reputation;
     stats.maxheli = MAX_HELI_TYPE;
-    stats.maxlevel = 1;
+    stats.maxlevel = map;
     stats.maxmission = maxmission;
     stats.tutorialdone = 1;
-    level = 1;
+    level = map;
     numheli = numheliSaved;
     g_mission.m_num = mission;
     SaveStats(0);

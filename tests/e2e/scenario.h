@@ -98,6 +98,9 @@ struct ScenarioOptions {
     // The run ends a second after the mission fails, wherever the player is
     // on the road then.
     bool endAtFailure = false;
+    // The run ends the frame the running mission reaches this part (0: never),
+    // for a flight that checks the first parts of a long mission.
+    int endAtPart = 0;
 };
 
 constexpr int kStateHashInterval = 60;
@@ -112,13 +115,14 @@ unsigned long long FlightStateHash();
 // What the child reports back.
 struct ScenarioProgress : StepRecord {
     int phase;               // the flight plan's phase when the run ended
-    int mission, helicopter; // the running game's mission number and helicopter once in play
+    int map, mission, helicopter; // the running game's map, mission number and helicopter once in play
     int parts;               // the running mission's parts, and where part 0's first target lies
     float firstTarget[4];
     char lastState[384];     // the pilot's last view of the helicopter
     unsigned char stats[64]; // "stats.txt" as the game left it on re-entering the hangar, or a second after a failure
     int statsSize;
     int failedAt;            // the frame the mission failed at; 0 when it did not
+    int partReachedAt;       // the frame the mission reached the part the options end at; 0 when it did not
     char dialog[256];        // the last text the mission posted to the dialog box
     float hull[16];          // a second after the failure: the hull's matrix
     float pilotOnFoot[3];    // and where the pilot on foot stood
@@ -164,14 +168,15 @@ ScenarioResult ExpectScenarioMissionSucceeds(const ScenarioOptions& options, con
 // result is kept for comparing runs.
 ScenarioResult ExpectScenarioMissionFails(const ScenarioOptions& options, const statistics& before);
 
-// The profile a short mission starts from, written on map 1: missions done,
-// reputation, the mission unlocked last (the one flown, whose number the
-// short mission stands in for) and the helicopter chosen.
+// The profile a mission starts from: missions done, reputation, the mission
+// unlocked last (the one flown, whose number a short mission stands in for),
+// the helicopter chosen and the map (the highest one open).
 struct ScenarioProfile {
     int missionsDone = 0;
     int reputation = 0;
     int mission = 1;
     int helicopter = 1;
+    int map = 1;
 };
 
 // The short mission `name` round map 01's base in place of map 1's mission
@@ -181,14 +186,22 @@ struct ScenarioProfile {
 ScenarioOptions ShortMissionOnMapOne(const std::string& name, FlightPlan flight, const ScenarioProfile& profile = {});
 statistics ScenarioProfileStats(const ScenarioProfile& profile);
 
+// The map's own mission `profile.mission` on `profile.map`, flown with
+// helicopter `profile.helicopter` by `flight`, from `profile` written fresh.
+ScenarioOptions MissionOnMap(FlightPlan flight, const ScenarioProfile& profile);
+
+// Runs a scenario until its mission reaches part `part` (within `frameLimit`
+// frames) and checks every step up to the flight, on map `map`, without a failure.
+ScenarioResult ExpectScenarioReachesPart(ScenarioOptions options, int map, int part, int frameLimit);
+
 // Flies a short mission to its success within `frameLimit` frames and checks
 // the statistics it saved against those `profile` started with: one mission
 // done, `reputation` more, the next mission unlocked.
 ScenarioResult ExpectShortMissionSucceeds(ScenarioOptions options, int frameLimit, int reputation,
                                           const ScenarioProfile& profile = {});
 
-// Writes profile slot 0 ("Pilot") with these statistics on map 1, as the game
-// saves them. Called in the child, before the game starts.
-void WriteProfile(int missionsDone, int reputation, int maxmission, int mission, int numheliSaved);
+// Writes profile slot 0 ("Pilot") with these statistics on `map`, the highest
+// map open, as the game saves them. Called in the child, before the game starts.
+void WriteProfile(int missionsDone, int reputation, int maxmission, int mission, int numheliSaved, int map = 1);
 
 }  // namespace koravel_test

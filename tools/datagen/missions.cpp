@@ -49,15 +49,24 @@ void RoofPad(const HeightField& field, float& x, float& y, float& z) {
     y = field.At(kHospital.x, kHospital.z) + kHospitalRoof + 0.3f;
 }
 
+// The town's zone: a sphere round the ground point at the town's middle. A
+// player finds it by the minimap, whose marker spans about a hundred units
+// either way at 1280 pixels across (more on a narrower window), and holds it
+// at a height the altimeter reads and the texts name: the sphere reaches that
+// far out at that height.
+constexpr float kTownZoneRadius = 150;
+constexpr int kTownZoneLowest = 100;  // the altimeter's reading the texts ask to stay under
+
 // Mission 1 (helicopter 1): a training flight over the town and back to the pad.
 std::string Mission1() {
     Script s;
     s.Line("#mission_time", {900}).Line("#reputation", {50}).Weather(179.6f, 0, 0.1f, 0.00005f);
     s.Line("#part_max", {2});
-    s.Part(0, kReach, kTown.x, -1, kTown.z, 60).Line("#point_time", {3});
-    s.Text("#text", "Fly over the town|and hold the zone");
+    s.Part(0, kReach, kTown.x, -1, kTown.z, kTownZoneRadius).Line("#point_time", {3});
+    s.Text("#text", "Fly low over the town|and hold the zone");
     s.Text("#text_monitor", "Training flight. Take off from the base pad, fly east over the valley town and hold "
-                            "inside the marked zone for a few seconds.");
+                            "low over its marker, under " + std::to_string(kTownZoneLowest) +
+                            " on the altimeter, for a few seconds.");
     s.Part(1, kLand, kBasePadX, -1, kBasePadZ, 20).Line("#target_point_type", {1});
     s.Text("#text", "Land on the base pad|and stop the engine");
     s.Text("#mission_text_end", "Training flight complete");
