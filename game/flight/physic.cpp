@@ -136,7 +136,7 @@ bool InitPhysic() {
 namespace {
 
 // A frame moves the world by at most kLongestWorldFrame (below ten frames a
-// second the world runs slower than the clock), in single steps of at most
+// second the world runs slower than the clock), in equal steps of at most
 // kLongestWorldStep. The controllers set their forces once a frame: held for
 // half a second (two frames a second) the rotor's spin-up tore it off its
 // hinge, so a frame is taken as a tenth of a second at most.
@@ -149,48 +149,51 @@ struct HeldForce {
     btVector3 torque;
 };
 
-std::vector<HeldForce> ForcesOnMovingBodies() {
+// The forces the controllers set for this frame, taken off their bodies.
+std::vector<HeldForce> TakeForcesOfMovingBodies() {
     std::vector<HeldForce> held;
     btAlignedObjectArray<btRigidBody*>& bodies = m_dynamicsWorld->getNonStaticRigidBodies();
-    for (int i = 0; i < bodies.size(); ++i)
+    for (int i = 0; i < bodies.size(); ++i) {
         held.push_back({bodies[i], bodies[i]->getTotalForce(), bodies[i]->getTotalTorque()});
+        bodies[i]->clearForces();
+    }
     return held;
 }
 
-void ApplyAgain(const std::vector<HeldForce>& held) {
+void Apply(const std::vector<HeldForce>& held, float share) {
     for (const HeldForce& h : held) {
-        h.body->applyCentralForce(h.force);
-        h.body->applyTorque(h.torque);
+        h.body->applyCentralForce(h.force * share);
+        h.body->applyTorque(h.torque * share);
     }
 }
 
-// Zero sub-steps in Bullet's terms: each call is exactly one step of the given
-// length. A half frame longer than kLongestWorldStep (a few frames a second,
-// as on a software renderer) is cut into equal pieces: one long step lets a
-// resting body sink deep into the ground and come back with a crash-sized
-// impulse, or fall through it. Bullet clears the controllers' forces after
-// each step, so they are applied again before every piece and act over the
-// same time as in one step.
-void StepWorldHalf(float half) {
-    const int pieces = half > kLongestWorldStep ? static_cast<int>(std::ceil(half / kLongestWorldStep)) : 1;
-    const std::vector<HeldForce> held = pieces > 1 ? ForcesOnMovingBodies() : std::vector<HeldForce>{};
-    for (int i = 0; i < pieces; ++i) {
-        if (i > 0)
-            ApplyAgain(held);
-        m_dynamicsWorld->stepSimulation(half / pieces, 0, 1.0f / 60.0f);
-    }
+// Each half of a frame, and each of its pieces when a half is longer than
+// kLongestWorldStep: one long step lets a resting body sink deep into the
+// ground and come back with a crash-sized impulse, or fall through it.
+int StepsPerHalf(float half) {
+    return half > kLongestWorldStep ? static_cast<int>(std::ceil(half / kLongestWorldStep)) : 1;
 }
 
 }  // namespace
 
-// The controllers' forces act in the first half only, gravity in both. A
-// frame longer than kLongestWorldFrame is taken as that long: the controllers
-// set their forces once a frame from the speeds they see, and held for longer
-// they overshoot and the flight blows up.
+// The world advances in two equal halves. The controllers' forces give the
+// push they would give acting through the first half alone, but spread at
+// half strength over the whole frame: Bullet clears a body's forces after
+// every step, so they are applied again before each one. Held in the first
+// half only against gravity all through, a hover's lift (twice the weight for
+// half the frame) threw the hull up and let it fall back within every frame,
+// and the drag, which sees the speed at the frame's start only, let it keep
+// the rise: a quarter of a unit a second at ten frames a second, a
+// twenty-fourth at sixty.
 void StepWorld(float step) {
     const float world = std::min(step, kLongestWorldFrame);
-    StepWorldHalf(world / 2);
-    StepWorldHalf(world / 2);
+    const int steps = 2 * StepsPerHalf(world / 2);
+    const std::vector<HeldForce> held = TakeForcesOfMovingBodies();
+    for (int i = 0; i < steps; ++i) {
+        Apply(held, 0.5f);
+        // Zero sub-steps in Bullet's terms: each call is exactly one step of the given length.
+        m_dynamicsWorld->stepSimulation(world / steps, 0, 1.0f / 60.0f);
+    }
 }
 
 void UpdatePhysic(float step) {

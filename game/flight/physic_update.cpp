@@ -203,7 +203,9 @@ void RotorSpin() {
         // The start delay: the rotor stands still a moment after the switch.
         s_enginestart = std::min(4.0f, s_enginestart + 0.01f * g_rt);
         return;
-    } else {
+    } else if (g_heli_add_rot_accelerate < ROT_ACCELERATE_MAX) {
+        // Reaching flying speed ends what the lever did by itself on the way,
+        // once: a double tap after it must keep its automatic travel.
         g_heli_add_rot_accelerate += 0.05f * g_rt;
         if (g_heli_add_rot_accelerate >= ROT_ACCELERATE_MAX) {
             g_heli_add_rot_accelerate = ROT_ACCELERATE_MAX;

@@ -46,8 +46,9 @@ bool InitPhysic();
 // rope key.
 void UpdatePhysic(float step);
 // Advances the world by one frame of `step` seconds in two equal halves; a
-// long frame is cut into short steps, and one over half a second counts as
-// half a second.
+// long frame is cut into short steps, and one over a tenth of a second counts
+// as a tenth. The forces set on the bodies before it act at half strength
+// through the whole frame.
 void StepWorld(float step);
 // Tears the world and every body of the game down.
 void FreePhysic();

@@ -1,13 +1,15 @@
 // A small level for flights without a window: the game's physics world, a flat
-// terrain at kGround with a static ground body under it, and the generated
-// helicopter type 0 built as the level build does, standing on the ground at
-// (kStartX, kStartZ). Header-only, for the flight tests and the benchmark.
+// terrain at kGround with a static ground body under it, and a generated
+// helicopter (type 0 unless asked) built as the level build does, standing on
+// the ground at (kStartX, kStartZ). Header-only, for the flight tests and the
+// benchmark.
 #pragma once
 
 #include <BulletSoftBody/btSoftRigidDynamicsWorld.h>
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdio>
 
 #include <memory>
 #include <string>
@@ -55,18 +57,20 @@ inline void ResetGameplay() {
     ResetFlares();
 }
 
-// Loads the generated helicopter type 0 (run from the data folder) and builds
-// it as the level build does, standing on the terrain at (x, z) (or `lift`
-// above it), intact. Only the models the bodies are made of are loaded: the
-// flight models' loader draws loading frames and needs a window.
-inline bool CreateGeneratedHelicopter(float x, float z, float lift = 0) {
+// Loads a generated helicopter type (run from the data folder) and builds it
+// as the level build does, standing on the terrain at (x, z) (or `lift` above
+// it), intact. Only the models the bodies are made of are loaded: the flight
+// models' loader draws loading frames and needs a window.
+inline bool CreateGeneratedHelicopter(float x, float z, float lift = 0, int type = 0) {
     // As a fresh program has them: the rotor placement turns the rotor by the
     // vehicle's rotor angle and rolls it by the drive of the controls.
     vehicle[0] = vehicles{};
     player = gracz{};
     player.nosteer = 1;
-    LoadVehicleData(0, 0, false);
-    const std::string folder = "models/vehicles/vehicle00/";
+    LoadVehicleData(0, type, false);
+    char folder_name[64];
+    snprintf(folder_name, sizeof(folder_name), "models/vehicles/vehicle%02d/", type);
+    const std::string folder = folder_name;
     for (int i = 0; i < 3; i++)
         m_model[i].Unload();
     if (!m_model[0].Load((folder + "vehicle.ms3d").c_str()) ||
@@ -94,8 +98,9 @@ public:
     static constexpr float kGround = 20;
     static constexpr float kStartX = 1000, kStartZ = 1000;
 
-    // runtime: the folder with the generated data. ok() tells whether it all loaded.
-    explicit FlightLevel(const std::string& runtime, const std::string& scratch) {
+    // runtime: the folder with the generated data; type: the helicopter's.
+    // ok() tells whether it all loaded.
+    explicit FlightLevel(const std::string& runtime, const std::string& scratch, int type = 0) : type_(type) {
         // The vehicle loader ends the program without its file: check first.
         if (access((runtime + "/models/vehicles/vehicle00/vehicle.ini").c_str(), R_OK) != 0) return;
         char old[4096];
@@ -132,9 +137,10 @@ private:
         ground_ = std::make_unique<ZAV_PhysicRigid>(m_dynamicsWorld, &groundModel_, 0.0f, ZAV_PHYSIC_SHAPE_BOX,
                                                     At(kStartX, kGround, kStartZ));
 
-        return CreateGeneratedHelicopter(kStartX, kStartZ);
+        return CreateGeneratedHelicopter(kStartX, kStartZ, 0, type_);
     }
 
+    int type_;
     bool ok_ = false;
     ZAV_Ms3d_model groundModel_;
     std::unique_ptr<ZAV_PhysicRigid> ground_;

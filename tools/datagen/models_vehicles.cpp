@@ -795,8 +795,8 @@ std::string VehiclePhyIni(const Design& d, const Mesh& hull) {
     char text[1024];
     snprintf(text, sizeof(text),
              "; %s\n"
-             "; Lift: the collective gives (power x collective + 50) x 0.42 x linear_fforce in the first half\n"
-             "; of each frame, so a linear_fforce of 0.953 x mass hovers at collective 0.\n"
+             "; Lift: the collective gives (power x collective + 50) x 0.21 x linear_fforce through each\n"
+             "; frame, so a linear_fforce of 0.953 x mass hovers at collective 0.\n"
              "#linear_speed 1\n"
              "#linear_fforce %.1f\n"
              "#linear_fdrag %.1f\n"

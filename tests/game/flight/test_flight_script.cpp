@@ -7,115 +7,27 @@
 #include <cmath>
 #include <algorithm>
 #include <cstring>
-#include <iterator>
-#include <functional>
 #include <vector>
 
 #include "child_process.h"
 #include "core/zav.h"
-#include "core/zav_fps.h"
 #include "core/zav_keyboard.h"
-#include "core/zav_playerinput.h"
 #include "flight/flight.h"
 #include "flight/vehicles.h"
-#include "flight_level.h"
-#include "game_harness.h"
 #include "math/dMatrix.h"
 #include "math/dVector.h"
 #include "model/zav_ms3d_model.h"
 #include "physics/zav_physic.h"
-#include "shell/input.h"
 #include "shell/profiles.h"
 #include "shell/shell.h"
-#include "shell/time_scale.h"
-#include "simulation_frame.h"
+#include "scripted_flight.h"
 #include "test_support.h"
 
 namespace {
 
-using koravel_test::FlightLevel;
-using koravel_test::GameHarness;
-using koravel_test::ResetGameplay;
+using koravel_test::Flight;
 
 constexpr int kSecond = 60;
-
-// Keys reach the action map without a window through this table: the
-// keyboard slot of every action reads it instead of the window's key states.
-struct KeyChange {
-    int frame;
-    int vk;
-    bool down;
-};
-bool g_held[256];
-std::vector<KeyChange> g_key_script;
-
-void ScriptedKeyReader(ZAV_PlayerInputStateData* data) {
-    const int vk = data->m_index;
-    data->m_state = (vk > 0 && vk < 256 && g_held[vk]) ? 1.0f : 0.0f;
-}
-
-void ApplyKeyScript(int frame) {
-    for (const KeyChange& k : g_key_script)
-        if (k.frame == frame) g_held[k.vk] = k.down;
-}
-
-float Length(const dVector& v) { return std::sqrt(v % v); }
-
-// One flight: the harness, the level and a frame counter.
-class Flight {
-public:
-    Flight() : level_(KORAVEL_RUNTIME_DIR, dir_.path()) {
-        harness_.PrefillTimeScale();
-        PlayerInputInit();
-        PlayerInitDefaultInputKeyboard();
-        for (int action = 0; action < MAX_KEY; action++)
-            g_player_input->Assign(action, INPUT_STATE_KEYBOARD, ScriptedKeyReader);
-        std::fill(std::begin(g_held), std::end(g_held), false);
-        g_key_script.clear();
-        ResetGameplay();
-    }
-    ~Flight() { PlayerInputFree(); }
-
-    bool ok() const { return level_.ok(); }
-    GameHarness& harness() { return harness_; }
-    int frame() const { return harness_.frames(); }
-
-    void Step() {
-        ApplyKeyScript(frame() + 1);
-        koravel_test::SimulationFrame(harness_);
-    }
-    void Run(int frames) {
-        for (int i = 0; i < frames; i++)
-            Step();
-    }
-    // Runs until done() or `limit` frames; the frames it took, or -1.
-    int RunUntil(const std::function<bool()>& done, int limit) {
-        for (int i = 0; i < limit; i++) {
-            Step();
-            if (done()) return i + 1;
-        }
-        return -1;
-    }
-    // Held from the next frame for `frames` frames.
-    void Hold(int vk, int frames) {
-        g_key_script.push_back({frame() + 1, vk, true});
-        g_key_script.push_back({frame() + 1 + frames, vk, false});
-    }
-    void Release(int vk) { g_key_script.push_back({frame() + 1, vk, false}); }
-    void Tap(int vk) { Hold(vk, 1); }
-
-    dVector Position() const { return ZAV_PhysicBodyGetMatrix(level_.hull()).m_posit; }
-    dVector Velocity() const { return ZAV_PhysicBodyGetLinearVelocity(level_.hull()); }
-    float CombinedSpeed() const {
-        return Length(Velocity()) + Length(ZAV_PhysicBodyGetAngularVelocity(level_.hull()));
-    }
-    float Height() const { return Position().m_y - FlightLevel::kGround; }
-
-private:
-    koravel_test::TempDir dir_;
-    GameHarness harness_;
-    FlightLevel level_;
-};
 
 // What one scripted flight saw, for the comparison of two runs.
 struct FlightLog {
@@ -230,9 +142,7 @@ TEST(FlightScript, StartLiftHoverForwardLandAndCrashTheSameTwice) {
 TEST(FlightScript, AtTwoFramesASecondTheRotorSpinsUpAndLiftsOff) {
     Flight f;
     ASSERT_TRUE(f.ok());
-    ZAV_SetFrameRateForTesting(2);
-    std::fill(badan_fps, badan_fps + FPS_HISTORY, 2.0f);
-    UpdateTimeScale(2);
+    f.SetFrameRate(2);
     const float ground = f.Position().m_y;
     f.Tap(ZAVK_r);
     f.Run(2);
@@ -245,7 +155,6 @@ TEST(FlightScript, AtTwoFramesASecondTheRotorSpinsUpAndLiftsOff) {
     f.Run(40);
     EXPECT_GT(f.Position().m_y - ground, 1) << "lifted off";
     EXPECT_NE(g_helicopter.m_joint, nullptr);
-    ZAV_SetFrameRateForTesting(60);
 }
 
 // The generated type's tuning, with no wind: lift-off within 10 s of flying
@@ -280,8 +189,12 @@ TEST(FlightScript, FlightCheckOnTheGeneratedHelicopter) {
     EXPECT_LT(drift, 2);
     EXPECT_LT(climb, 3);
 
+    // Down as a pilot lands: the lever a little below neutral, a sink of a few
+    // units a second (held fully down it comes down at ten, a crash).
     f.Tap(ZAVK_h);
     f.Hold(ZAVK_s, 40 * kSecond);
+    f.RunUntil([] { return player.collective <= -6; }, 2 * kSecond);
+    f.Release(ZAVK_s);
     float touchdown = -1;
     f.RunUntil(
         [&] {

@@ -65,10 +65,15 @@ TEST_F(WorldStep, ABoxDroppedOnTheGroundRestsOnItAtAnyFrameLength) {
     }
 }
 
-// A controller pushes once per frame before the step, and the push lasts the
-// frame's first half. Twice the weight for half the frame brings the vertical
-// speed back to nothing at the end of every frame, however long the frame.
-TEST_F(WorldStep, APushLastsTheWholeFirstHalfAtAnyFrameLength) {
+// A controller pushes once per frame before the step, and the push gives what
+// it would acting through the frame's first half alone: twice the weight
+// carries the weight, with no vertical speed at the end of any frame, however
+// long the frame. It acts at half strength through the whole frame, so it
+// holds the body where it is: acting in the first half alone against the
+// weight all through, it threw the body up and let it fall back in every
+// frame, a rise of g x frame^2 / 4 a frame that a controller's drag, seeing
+// only the speed at the frame's start, never took back.
+TEST_F(WorldStep, APushOfTwiceTheWeightHoldsTheBodyStillAtAnyFrameLength) {
     for (float frame : kFrameLengths) {
         SCOPED_TRACE(frame);
         TearDown();
@@ -76,11 +81,12 @@ TEST_F(WorldStep, APushLastsTheWholeFirstHalfAtAnyFrameLength) {
         const float mass = 10;
         btRigidBody* body = Box(1, 1, 1, 500, mass);
         const btVector3 weight = m_dynamicsWorld->getGravity() * mass;
-        for (int i = 0; i < 3; ++i) {
+        for (int i = 0; i < 50; ++i) {
             body->applyCentralForce(-2 * weight);
             Frame(frame);
             EXPECT_NEAR(body->getLinearVelocity().y(), 0.0f, 0.05f * weight.length() / mass * frame + 1e-3f);
         }
+        EXPECT_NEAR(body->getCenterOfMassPosition().y(), 500.0f, 0.01f);
     }
 }
 
