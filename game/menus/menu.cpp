@@ -352,6 +352,9 @@ void ComposeScreen(int mx, int my) {
 }
 
 void EnterMenu(MenuState& state, bool gamewas) {
+    // The menu shows what is said while it is open (a save that failed), not
+    // the flight's messages, which would stand over its panel for their time.
+    HideConsole();
     SaveStats(activeprofile);
     Set3DView();
     if (czywmisji)
