@@ -139,10 +139,10 @@ void DrawRows(const MenuState& state) {
     for (int row = 0; row < kMenuRows; ++row) {
         if (!MenuRowShown(state.page, row, state.gamewas))
             continue;
-        const float i = static_cast<float>(row);
-        DrawRowPart(Slot(kTexBar), 0, 1, 0.085f, 0.7f, 0.89f - 0.05f * i, 0.846f - 0.05f * i);
+        const MenuBarSpan bar = MenuRowBarSpan(row, false);
+        DrawRowPart(Slot(kTexBar), 0, 1, 0.085f, 0.7f, bar.top, bar.bottom);
         if (kinds[row] == 2)
-            DrawRowPart(Slot(kTexValueBox), 0, 0.5f, 0.7f, 0.85f, 0.89f - 0.05f * i, 0.846f - 0.05f * i);
+            DrawRowPart(Slot(kTexValueBox), 0, 0.5f, 0.7f, 0.85f, bar.top, bar.bottom);
     }
 }
 
@@ -152,15 +152,16 @@ void DrawPointedRow(const MenuState& state, float mx, float my) {
     const int row = MenuPointedQuad(mx, my, scwidth, scheight);
     if (row < 0 || !MenuRowShown(state.page, row, state.gamewas))
         return;
-    const float i = static_cast<float>(row);
     glColor4f(0, 1, 0, 1);
     const int zone = MenuPointerZone(mx, scwidth);
     if (zone == kZoneLabel) {
-        DrawRowPart(Slot(kTexBar), 0, 1, 0.085f, 0.7f, 0.905f - 0.05f * i, 0.895f - 0.051f * (i + 1));
+        const MenuBarSpan bar = MenuRowBarSpan(row, true);
+        DrawRowPart(Slot(kTexBar), 0, 1, 0.085f, 0.7f, bar.top, bar.bottom);
     } else if (MenuRowKinds(state.page)[row] == 2) {
         const bool left = zone == kZoneLeftArrow;
+        const MenuBarSpan bar = MenuRowBarSpan(row, false);
         DrawRowPart(Slot(kTexValueBox), left ? 0 : 0.25f, left ? 0.25f : 0.5f, left ? 0.7f : 0.775f,
-                    left ? 0.775f : 0.85f, 0.89f - 0.05f * i, 0.846f - 0.05f * i);
+                    left ? 0.775f : 0.85f, bar.top, bar.bottom);
     }
 }
 
@@ -352,6 +353,9 @@ void ComposeScreen(int mx, int my) {
 }
 
 void EnterMenu(MenuState& state, bool gamewas) {
+    // The menu shows what is said while it is open (a save that failed), not
+    // the flight's messages, which would stand over its panel for their time.
+    HideConsole();
     SaveStats(activeprofile);
     Set3DView();
     if (czywmisji)

@@ -148,6 +148,14 @@ int MenuPointedQuad(float mx, float my, int w, int h) {
     return pointed;
 }
 
+MenuBarSpan MenuRowBarSpan(int row, bool enlarged) {
+    constexpr float kPitch = 0.05f, kTop = 0.89f, kBottom = 0.846f;
+    constexpr float kGrowth = 0.5f * (kPitch - (kTop - kBottom));  // half the gap between two bars
+    const float i = static_cast<float>(row);
+    const float grow = enlarged ? kGrowth : 0;
+    return {kBottom - kPitch * i - grow, kTop - kPitch * i + grow};
+}
+
 int MenuPointerZone(float mx, int w) {
     if (mx <= static_cast<float>(OfWidth(774, w)))
         return kZoneLabel;

@@ -61,6 +61,16 @@ MenuQuad MenuHitQuad(int row, int w, int h);
 // The last row quad holding the pointer, -1 for none or outside the panel's x span.
 int MenuPointedQuad(float mx, float my, int w, int h);
 
+// Where a row's bar lies on the page, fractions of the height, y up: row i
+// from 0.846 - 0.05 i to 0.89 - 0.05 i. The pointed row's bar is drawn again,
+// larger: it grows into half the gap to each neighbour and no further, so it
+// never covers the next row's bar where the tilted panel brings the rows'
+// right ends together.
+struct MenuBarSpan {
+    float bottom, top;
+};
+MenuBarSpan MenuRowBarSpan(int row, bool enlarged);
+
 // Where across a row the pointer is.
 constexpr int kZoneLabel = -1, kZoneBeyond = 0, kZoneLeftArrow = 1, kZoneRightArrow = 2;
 int MenuPointerZone(float mx, int w);

@@ -110,10 +110,19 @@ void glPrint2d(int x, int y, const char* string, int, float size) {
     if (!string)
         return;
     glBindTexture(GL_TEXTURE_2D, GL_texturefont);
+    // Each glyph's square reaches well into its neighbours' (the glyphs are
+    // built larger than the pen advance), all at one depth: with the depth test
+    // on, every glyph after the first would fail where the one before it
+    // stands, and a line would show as its first letter. So text is never
+    // depth-tested, and the caller's test is left as it was.
+    const GLboolean depthTest = glIsEnabled(GL_DEPTH_TEST);
+    glDisable(GL_DEPTH_TEST);
     glPushMatrix();
     glTranslatef(static_cast<float>(x), static_cast<float>(y), 0);
     CallGlyphs(string, size);
     glPopMatrix();
+    if (depthTest)
+        glEnable(GL_DEPTH_TEST);
 }
 
 float PrintWidth(int length, float size, int w) {

@@ -24,7 +24,8 @@ unsigned int LoadFont(const char* imagename, ZAV_DecodedImage& atlas, int size);
 void UseFont(unsigned int texturefont, int ona);
 // Prints at pixel (x, y), y up, in a screen projection of its own; `set` is not read.
 void glPrint(int x, int y, const char* string, int set, float size);
-// The same in the current projection.
+// The same in the current projection, never depth-tested (the caller's depth
+// test is left as it was).
 void glPrint2d(int x, int y, const char* string, int set, float size);
 void KillFonts();
 // What a print of `length` characters at `size` covers on a w by h screen, in

@@ -74,6 +74,10 @@ struct PixelBox {
     float left, bottom, right, top;
 };
 PixelBox LoadingCaptionBox(const loadingtexts& caption, bool current, int w, int h);
+// Its two pieces: the icon, centred on the caption's point, and the text,
+// printed from the icon's right edge at the point's height.
+PixelBox LoadingCaptionIconBox(const loadingtexts& caption, bool current, int w, int h);
+PixelBox LoadingCaptionTextBox(const loadingtexts& caption, bool current, int w, int h);
 PixelBox LoadingCardBox(int w, int h);
 
 // A mission description cut into lines of about 50 characters for the loading

@@ -100,15 +100,17 @@ void DrawCurrentShot(int index, const char* caption) {
 }
 
 void DrawCaptions() {
-    const float w = static_cast<float>(scwidth), h = static_cast<float>(scheight);
     const int current = static_cast<int>(actualloadingtext);
     for (int i = 0; i + 1 < ileloadtext; ++i) {
         const bool isCurrent = i == current;
-        const float x = loadtext[i].x * w, y = (1 - loadtext[i].y) * h;
-        DrawSquare(gTexture[kCaptionIcon], x, y, kIconHalf * w * (isCurrent ? 1.5f : 1.0f));
+        const PixelBox icon = LoadingCaptionIconBox(loadtext[i], isCurrent, scwidth, scheight);
+        const float half = 0.5f * (icon.right - icon.left);
+        DrawSquare(gTexture[kCaptionIcon], icon.left + half, icon.bottom + half, half);
+        const PixelBox text = LoadingCaptionTextBox(loadtext[i], isCurrent, scwidth, scheight);
         char caption[LOADING_TEXT_NAME_SIZE + 1];
         snprintf(caption, sizeof(caption), " %s", loadtext[i].name);
-        glPrint2d(static_cast<int>(x), static_cast<int>(y), caption, 0, isCurrent ? kCurrentSize : kOtherSize);
+        glPrint2d(static_cast<int>(text.left), static_cast<int>(text.bottom), caption, 0,
+                  isCurrent ? kCurrentSize : kOtherSize);
         if (misjaczynie) {
             if (const game_missions_part_t* part = MissionCurrentPart())
                 LoadingMissionDesc(part->m_text_monitor ? part->m_text_monitor : part->m_text);
@@ -160,12 +162,29 @@ void DrawSpinner() {
 
 }  // namespace
 
-PixelBox LoadingCaptionBox(const loadingtexts& caption, bool current, int w, int h) {
+PixelBox LoadingCaptionIconBox(const loadingtexts& caption, bool current, int w, int h) {
     const float x = caption.x * static_cast<float>(w), y = (1 - caption.y) * static_cast<float>(h);
+    const float half = kIconHalf * static_cast<float>(w) * (current ? 1.5f : 1.0f);
+    return {x - half, y - half, x + half, y + half};
+}
+
+PixelBox LoadingCaptionTextBox(const loadingtexts& caption, bool current, int w, int h) {
+    // The text starts at the icon's right edge: printed from the icon's
+    // centre, as the captions were laid out first, the icon (half as large
+    // again on the current caption) hid the first letters.
+    const PixelBox icon = LoadingCaptionIconBox(caption, current, w, h);
+    const float x = icon.right, y = 0.5f * (icon.bottom + icon.top);
     const float size = current ? kCurrentSize : kOtherSize;
     // Printed after a blank; the line end read with it prints nothing.
     const int length = 1 + static_cast<int>(strcspn(caption.name, "\r\n"));
     return {x, y, x + PrintWidth(length, size, w), y + PrintHeight(size, w, h)};
+}
+
+PixelBox LoadingCaptionBox(const loadingtexts& caption, bool current, int w, int h) {
+    const PixelBox icon = LoadingCaptionIconBox(caption, current, w, h);
+    const PixelBox text = LoadingCaptionTextBox(caption, current, w, h);
+    return {std::min(icon.left, text.left), std::min(icon.bottom, text.bottom), std::max(icon.right, text.right),
+            std::max(icon.top, text.top)};
 }
 
 PixelBox LoadingCardBox(int w, int h) {

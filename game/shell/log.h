@@ -32,12 +32,15 @@ bool RedirectOutputToLog(const std::string& logPath);
 
 // The on-screen console: row 0 is the newest line. Only `y` of rows 0 (the
 // newest line's slide-in, 100 down to 0) and 1 (the whole console's
-// visibility, 5 down to 0) carry meaning.
+// visibility, 5 down to 0) carry meaning. Every row also keeps its own time
+// on screen, `life` (5 down to 0), moving down with it: a newer line, or the
+// same hint shown afresh, never brings back an older line whose time is over.
 #define CONSOLE_ROWS 10
 #define CONSOLE_TEXT_SIZE 100
 struct consol {
     char text[CONSOLE_TEXT_SIZE];
     float y;
+    float life;
 };
 extern consol console[CONSOLE_ROWS];
 // Puts txt (its first 99 characters) into the console as the newest line; the
@@ -46,6 +49,12 @@ extern consol console[CONSOLE_ROWS];
 void AddTextToConsole(const char* txt);
 // Once a frame of each of them: the newest line slides in and the lines fade.
 void DecayConsole();
+// Takes every line off the screen at once; they stay in the rows, and the
+// same text arriving again shows as a new line would.
+void HideConsole();
+// How opaque row `row` is drawn now (0 once its time is over): the newest line
+// as it slides in, the older ones fainter with their age.
+float ConsoleRowAlpha(int row);
 
 // Says whether a save went through. When it did not: one log line "cannot save
 // <path>: <the system's reason>" and, on the console, whatever the pilot is

@@ -363,17 +363,6 @@ void PlaceCamera() {
 void UseMiniFont() { UseFont(font_mini, 2); }
 void UseScriptFont() { UseFont(font_script, 1); }
 
-}  // namespace
-
-void DecayConsole() {
-    if (!(console[1].y > 0))
-        return;
-    console[0].y = std::max(console[0].y - 5 * g_rt, 0.0f);
-    console[1].y = std::max(console[1].y - 0.004f * g_rt, 0.0f);
-}
-
-namespace {
-
 // Step 17: the running mission's hint near its target goes to the console.
 void AddMissionHint() {
     if (g_mission_in_progress && g_helicopter.m_physic) {

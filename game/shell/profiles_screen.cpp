@@ -194,10 +194,8 @@ void DrawUpright(int texture, float s1, float s2, float x1, float x2, float top,
 }
 
 void DrawRowPart(int texture, float s1, float s2, float x1, float x2, int row, bool enlarged) {
-    const float i = static_cast<float>(row);
-    const float top = enlarged ? 0.905f - 0.05f * i : 0.89f - 0.05f * i;
-    const float bottom = enlarged ? 0.895f - 0.051f * (i + 1) : 0.846f - 0.05f * i;
-    DrawUpright(texture, s1, s2, x1 * Width(), x2 * Width(), top * Height(), bottom * Height());
+    const MenuBarSpan bar = MenuRowBarSpan(row, enlarged);
+    DrawUpright(texture, s1, s2, x1 * Width(), x2 * Width(), bar.top * Height(), bar.bottom * Height());
 }
 
 void DrawBar(int row, bool enlarged) { DrawRowPart(TextureSlot(kTexBar), 0, 1, 0.085f, 0.7f, row, enlarged); }

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -17,6 +18,7 @@
 #include "shell/settings.h"
 #include "shell/shell.h"
 #include "shell/texts.h"
+#include "shell/time_scale.h"
 #include "sys_files.h"
 
 std::string szPathlogg;
@@ -124,6 +126,11 @@ void FatalError(const char* text) {
 
 namespace {
 
+// A line's time on screen in time units: fully opaque while above 1, fading
+// out over the last unit; 0.004 of it passes every 1/60 s, about 21 s in all.
+constexpr float kConsoleLineLife = 5;
+constexpr float kConsoleFadePerTimeUnit = 0.004f;
+
 // Makes `line` the newest row (unless row 0 holds it already) and shows the
 // console afresh.
 void ShowConsoleLine(const char (&line)[CONSOLE_TEXT_SIZE]) {
@@ -134,6 +141,7 @@ void ShowConsoleLine(const char (&line)[CONSOLE_TEXT_SIZE]) {
     }
     console[0].y = 100;
     console[1].y = 5;
+    console[0].life = kConsoleLineLife;
     nextconsoletext = 200;
 }
 
@@ -154,6 +162,34 @@ void AddTextToConsole(const char* txt) {
     if (strcmp(line, console[0].text) == 0 && nextconsoletext > 0)
         return;
     ShowConsoleLine(line);
+}
+
+void DecayConsole() {
+    console[0].y = std::max(console[0].y - 5 * g_rt, 0.0f);
+    for (consol& row : console)
+        row.life = std::max(row.life - kConsoleFadePerTimeUnit * g_rt, 0.0f);
+    console[1].y = std::max(console[1].y - kConsoleFadePerTimeUnit * g_rt, 0.0f);
+}
+
+void HideConsole() {
+    for (consol& row : console)
+        row.life = 0;
+    console[0].y = 0;
+    console[1].y = 0;
+    nextconsoletext = 0;
+}
+
+float ConsoleRowAlpha(int row) {
+    if (row < 0 || row >= CONSOLE_ROWS)
+        return 0;
+    const float fade = std::min(console[row].life, 1.0f);
+    const bool sliding = console[0].y > 0;
+    if (row == 0)
+        return sliding ? (1 - 0.01f * console[0].y) * fade : fade;
+    // The lines below the newest: fainter by a quarter each, counted from the
+    // first line under the one sliding in.
+    const int age = sliding ? row - 1 : row;
+    return std::max(0.5f * fade * (1 - 0.25f * static_cast<float>(age)), 0.0f);
 }
 
 bool ReportIfNotSaved(const char* what, const std::string& path, const Sys_WriteResult& result) {

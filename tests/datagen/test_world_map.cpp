@@ -506,6 +506,10 @@ Mission ReadMission(const std::string& text) {
             m.texts.push_back(t[1]);
             EXPECT_EQ(t[1].find('-'), std::string::npos) << "a hyphen in a text";
             if (t[0] == "#text") {
+                // The objective box keeps a text of 25 characters or fewer on
+                // one line and prints a '|' in it as it stands.
+                if (t[1].size() <= 25)
+                    EXPECT_EQ(t[1].find('|'), std::string::npos) << "a '|' the box would print";
                 size_t start = 0;
                 for (size_t bar = t[1].find('|'); ; bar = t[1].find('|', start)) {
                     const size_t end = bar == std::string::npos ? t[1].size() : bar;

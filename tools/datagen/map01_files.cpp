@@ -173,16 +173,18 @@ struct Caption {
     const char* text;
     float worldX, worldZ;  // what its screenshot shows
 };
+// Two columns of four down the screen's upper half, the second one clear of
+// the longest caption of the first with its icon; the current caption's card
+// fills the lower right.
 const Caption kCaptions[] = {
-    {0.12f, 0.2f, "The base airfield in the west", kBase.x, kBase.z},
-    {0.3f, 0.32f, "Valley town and its fire station", kTown.x, kTown.z},
-    {0.48f, 0.22f, "The hospital with its roof pad", kHospital.x, kHospital.z},
-    {0.62f, 0.38f, "The harbour on the east coast", kQuayX - 60, (kQuayZ0 + kQuayZ1) / 2},
-    {0.2f, 0.5f, "The south cape helipad", kCapePad.x, kCapePad.z},
-    {0.45f, 0.56f, "Beaches of the north shore", kBeach.x, kBeach.z - 450},
-    // Left of the captions above: the current caption's card fills the lower right.
-    {0.08f, 0.4f, "Forests over the island hills", -1, -1},  // the densest wood
-    {0.35f, 0.7f, "Roads across the island", 5200, 5950},
+    {0.1f, 0.2f, "The base airfield in the west", kBase.x, kBase.z},
+    {0.1f, 0.3f, "Valley town and its fire station", kTown.x, kTown.z},
+    {0.1f, 0.4f, "The hospital with its roof pad", kHospital.x, kHospital.z},
+    {0.1f, 0.5f, "Forests over the island hills", -1, -1},  // the densest wood
+    {0.53f, 0.2f, "The harbour on the east coast", kQuayX - 60, (kQuayZ0 + kQuayZ1) / 2},
+    {0.53f, 0.3f, "The south cape helipad", kCapePad.x, kCapePad.z},
+    {0.53f, 0.4f, "Beaches of the north shore", kBeach.x, kBeach.z - 450},
+    {0.53f, 0.5f, "Roads across the island", 5200, 5950},
 };
 
 void WriteLoadingText(const Context& context) {

@@ -46,6 +46,8 @@ inline std::string Number(float v) {
 // Writes one script line by line.
 class Script {
 public:
+    static constexpr size_t kDialogLine = 25;  // characters the objective box keeps on one line
+
     Script& Line(const std::string& keyword, std::initializer_list<float> values = {}) {
         text_ += keyword;
         for (float v : values)
@@ -54,6 +56,11 @@ public:
         return *this;
     }
     Script& Text(const std::string& keyword, const std::string& text) {
+        // The objective box breaks a dialog text at '|' only when the whole
+        // text is longer than one line of 25 characters; a shorter one shows
+        // its '|' as a character.
+        if (keyword == "#text" && text.size() <= kDialogLine && text.find('|') != std::string::npos)
+            throw std::logic_error("a '|' in a one line dialog text: " + text);
         text_ += keyword + " \"" + text + "\"\n";
         return *this;
     }

@@ -8,7 +8,8 @@
 // 2250 kg) cannot take the container, so those carry the water tank.
 //
 // Rules the scripts keep: texts in double quotes without hyphens, dialog
-// lines of at most 25 characters (a '|' breaks a longer one); a fill or sink
+// lines of at most 25 characters (a '|' breaks a longer text, never a shorter
+// one, where the box would print it); a fill or sink
 // part is never followed straight by a hook or hoist part, because those
 // parts set up no rope.
 #include <cmath>
@@ -123,7 +124,7 @@ std::string FireMission(const HeightField& field, float fireX, float fireZ, floa
     s.Part(3, kDeliver, bucketX, -1, bucketZ, 15).Line("#target_object_index", {0}).Line("#remove_rope", {1});
     s.Text("#text", "Set the bucket down|beside the pad");
     s.Part(4, kLand, landX, -1, landZ, 20).Line("#target_point_type", {1});
-    s.Text("#text", "Land and stop|the engine");
+    s.Text("#text", "Land and stop the engine");
     s.Text("#mission_text_end", "The fire is out");
     return s.Str();
 }

@@ -247,7 +247,7 @@ std::string FireFight(Flight& f, Spot fire, int rounds, int cells, float spread,
         f.Extinguish(0, fire, round == 0 ? "Drop the water|on the fire" : "Fill again and drop|on the flames");
     }
     f.Deliver(0, f.BesidePad(), "Set the bucket down|beside the pad");
-    f.Land(f.BasePad(), "Land and stop|the engine");
+    f.Land(f.BasePad(), "Land and stop the engine");
     return f.Done(monitor, end);
 }
 
@@ -276,7 +276,7 @@ std::string Haul(Flight& f, int model, Spot from, Spot to, Spot land, const char
     if (carry)
         f.Carry(0, to, "Carry it over|the drop zone");
     f.Deliver(0, to, "Set it down|on the marked spot");
-    f.Land(land, "Land and stop|the engine");
+    f.Land(land, "Land and stop the engine");
     return f.Done(monitor, end);
 }
 
@@ -352,7 +352,7 @@ Missions ValleyMissions(const MapDesign& d, const HeightField& field) {
     {
         Flight f = flight(1500, 120, kShowers);
         const Spot a = f.Find().Water(lake, 4), b = f.Find().Water({lake.x + 150, lake.z + 500}, 4);
-        m.push_back(Rescue(f, {a, b}, true, kAnimSwim, "Hoist both|from the lake",
+        m.push_back(Rescue(f, {a, b}, true, kAnimSwim, "Hoist both from the lake",
                            "A rowing boat capsized in a squall on the lake. Two people are in the cold water. Hoist "
                            "them both and fly them to the hospital.",
                            "Both are out of the lake", true));
@@ -481,7 +481,7 @@ Missions IslesMissions(const MapDesign& d, const HeightField& field) {
     {
         Flight f = flight(1500, 80, kClear);
         m.push_back(Patrol(f,
-                           {{eastJetty, "Over the east|isle jetty"}, {southJetty, "Over the south|isle jetty"},
+                           {{eastJetty, "Over the east isle jetty"}, {southJetty, "Over the south isle jetty"},
                             {f.Pad(0), "Over the north|west isle pad"}},
                            "Fly the ferry routes: over the jetty of the east isle, the jetty of the south isle and "
                            "the pad on the north west isle, then back to the base.",
@@ -601,7 +601,7 @@ Missions ForestMissions(const MapDesign& d, const HeightField& field) {
         m.push_back(Rescue(f,
                            {f.Find().Land({south.x + 1500, south.z - 1800}), f.Find().Land({south.x + 2300, south.z - 1200}),
                             f.Find().Land({south.x + 900, south.z - 2600})},
-                           false, kAnimHelp, "Hoist the three|hikers",
+                           false, kAnimHelp, "Hoist the three hikers",
                            "At dusk, three hikers hurt in a rock fall wait in the forest hills. Hoist all three and "
                            "fly to the hospital.",
                            "All hikers are safe"));

@@ -303,4 +303,24 @@ TEST(SteeringRow, StaysWithinKeyboardAndPad) {
     }
 }
 
+// The pointed row's larger bar stays within half the gap to each
+// neighbour: it never reaches the next row's bar, whose right end the tilted
+// panel brings close.
+TEST(MenuRules, ThePointedRowsBarLeavesItsNeighboursClear) {
+    for (int row = 0; row < kMenuRows; ++row) {
+        SCOPED_TRACE(row);
+        const MenuBarSpan own = MenuRowBarSpan(row, false), pointed = MenuRowBarSpan(row, true);
+        EXPECT_NEAR(own.top, 0.89f - 0.05f * row, 1e-5f);
+        EXPECT_NEAR(own.bottom, 0.846f - 0.05f * row, 1e-5f);
+        EXPECT_GT(pointed.top, own.top);
+        EXPECT_LT(pointed.bottom, own.bottom);
+        if (row + 1 < kMenuRows) {
+            EXPECT_GT(pointed.bottom, MenuRowBarSpan(row + 1, false).top) << "clear of the next row";
+        }
+        if (row > 0) {
+            EXPECT_LT(pointed.top, MenuRowBarSpan(row - 1, false).bottom) << "clear of the row before";
+        }
+    }
+}
+
 }  // namespace

@@ -163,6 +163,32 @@ TEST_F(FontTest, SizeScalesTheGlyphAndCorrectsTheAspect) {
     ExpectEmpty(100 + 21, 100 + 2);
 }
 
+// The game's glyphs are built larger than the pen advance, so each square
+// reaches into the next. Whatever depth test the caller left on, every glyph
+// shows whole where it stands, and the caller's depth test is left as it was.
+TEST_F(FontTest, OverlappingGlyphsAllShowWhateverTheDepthTest) {
+    constexpr int kWideGlyph = 30;  // reaches 18 units into the next glyph
+    ASSERT_NE(LoadFont(dir.file("font.png").c_str(), kWideGlyph), 0u);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, kWidth, 0, kHeight, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    for (const bool depthTest : {false, true}) {
+        SCOPED_TRACE(depthTest ? "depth test on" : "depth test off");
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        if (depthTest)
+            glEnable(GL_DEPTH_TEST);
+        else
+            glDisable(GL_DEPTH_TEST);
+        glPrint2d(100, 100, "AB", 0, 0);
+        // Inside both squares: the later glyph lies over the earlier one.
+        EXPECT_TRUE(Near(ReadPixel(100 + kAdvance + 5, 110), GlyphColour('B')))
+            << Describe(ReadPixel(100 + kAdvance + 5, 110));
+        EXPECT_EQ(glIsEnabled(GL_DEPTH_TEST), depthTest ? GL_TRUE : GL_FALSE);
+    }
+}
+
 TEST_F(FontTest, NullTextDrawsNothing) {
     ASSERT_NE(Load("font.png"), 0u);
     glEnable(GL_DEPTH_TEST);

@@ -193,6 +193,25 @@ TEST(LoadingText, GeneratedCaptionsStayOnTheScreenAndClearOfTheCard) {
     EXPECT_GE(maps, 5);
 }
 
+// A caption's icon stands on its point and its text begins at the icon's
+// right edge, at the point's height, for the current (larger) caption too.
+TEST(LoadingText, TheIconLeavesTheCaptionsFirstLetterClear) {
+    loadingtexts caption{};
+    caption.x = 0.1f;
+    caption.y = 0.5f;
+    snprintf(caption.name, sizeof caption.name, "The dam holds back the lake\n");
+    for (const auto& screen : {std::pair<int, int>{1280, 720}, {800, 600}})
+        for (const bool current : {false, true}) {
+            SCOPED_TRACE(testing::Message() << screen.first << "x" << screen.second << (current ? " current" : ""));
+            const PixelBox icon = LoadingCaptionIconBox(caption, current, screen.first, screen.second);
+            const PixelBox text = LoadingCaptionTextBox(caption, current, screen.first, screen.second);
+            EXPECT_FLOAT_EQ(0.5f * (icon.left + icon.right), 0.1f * screen.first) << "the icon on the point";
+            EXPECT_FLOAT_EQ(0.5f * (icon.bottom + icon.top), 0.5f * screen.second);
+            EXPECT_GE(text.left, icon.right) << "the text clear of the icon";
+            EXPECT_FLOAT_EQ(text.bottom, 0.5f * screen.second);
+        }
+}
+
 // The card's corners at 1280 x 720: the frame, 0.9 * 0.178 H to each side and
 // 0.178 H up and down of a point 0.025 H below the centre, turned by 4 degrees.
 TEST(LoadingText, TheCardLiesInTheLowerRight) {

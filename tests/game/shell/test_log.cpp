@@ -2,6 +2,7 @@
 // errors, and the on-screen console.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -14,6 +15,7 @@
 #include "shell/log.h"
 #include "shell/profiles.h"
 #include "shell/shell.h"
+#include "shell/time_scale.h"
 #include "test_support.h"
 #include "user_folder.h"
 
@@ -117,6 +119,16 @@ protected:
         nextconsoletext = 0;
         g_player_active = false;
         g_heli_add_rot_accelerate = ROT_ACCELERATE_MAX;
+        g_rt = 1;
+    }
+    void TearDown() override { g_rt = 1; }
+    // Frames of 1/60 s as the frame loop runs them: the console decays and the
+    // repeat clock of the same line runs down.
+    static void RunFrames(int frames) {
+        for (int i = 0; i < frames; ++i) {
+            DecayConsole();
+            nextconsoletext = std::max(nextconsoletext - g_rt, 0.0f);
+        }
     }
     int RowsInUse() const {
         int rows = 0;
@@ -158,6 +170,61 @@ TEST_F(ConsoleTest, ALongTextIsCutToARowAndSentAgainStaysOneRow) {
     AddTextToConsole(hint.c_str());
     EXPECT_EQ(RowsInUse(), 1);
     EXPECT_EQ(std::string(console[0].text), hint.substr(0, CONSOLE_TEXT_SIZE - 1));
+}
+
+// A line is shown for 5 time units at 0.004 a frame (1250 frames, about 21 s),
+// opaque until its last unit, then gone; the pace follows the time scale.
+TEST_F(ConsoleTest, ALineFadesOutWhenItsTimeIsOver) {
+    AddTextToConsole("Cockpit view.");
+    RunFrames(30);  // slid in
+    EXPECT_FLOAT_EQ(ConsoleRowAlpha(0), 1);
+    RunFrames(990 - 30);
+    EXPECT_FLOAT_EQ(ConsoleRowAlpha(0), 1);
+    RunFrames(135);
+    EXPECT_NEAR(ConsoleRowAlpha(0), 0.5f, 0.01f);
+    RunFrames(130);
+    EXPECT_EQ(ConsoleRowAlpha(0), 0) << "its time is over";
+
+    AddTextToConsole("Chase view.");
+    g_rt = 6;  // ten frames a second: the same time in a sixth of the frames
+    RunFrames(209);
+    EXPECT_EQ(ConsoleRowAlpha(0), 0);
+}
+
+// Each line keeps its own time: a newer line, or a hint shown afresh every
+// 200 time units while the helicopter stays by its target, never keeps an
+// older line on screen past its time.
+TEST_F(ConsoleTest, NewerLinesDoNotKeepAnOlderOneOnScreen) {
+    AddTextToConsole("Cockpit view.");
+    RunFrames(600);
+    AddTextToConsole("Hover over the zone");
+    EXPECT_GT(ConsoleRowAlpha(1), 0) << "the older line, fainter under the newest";
+    for (int i = 0; i < 20; ++i) {
+        RunFrames(50);
+        AddTextToConsole("Hover over the zone");
+    }
+    RunFrames(30);
+    EXPECT_STREQ(console[1].text, "Cockpit view.");
+    EXPECT_EQ(ConsoleRowAlpha(1), 0) << "its own time ran out";
+    EXPECT_GT(ConsoleRowAlpha(0), 0.9f) << "the hint, shown afresh";
+    for (int row = 2; row < CONSOLE_ROWS; ++row)
+        EXPECT_EQ(ConsoleRowAlpha(row), 0) << "row " << row;
+}
+
+// The menu takes the flight's lines off the screen as it opens; a line
+// arriving afterwards, even the same text, shows at once.
+TEST_F(ConsoleTest, HiddenLinesLeaveTheScreenAndTheSameTextShowsAgain) {
+    AddTextToConsole("Cockpit view.");
+    AddTextToConsole("Chase view.");
+    RunFrames(30);
+    HideConsole();
+    for (int row = 0; row < CONSOLE_ROWS; ++row)
+        EXPECT_EQ(ConsoleRowAlpha(row), 0) << "row " << row;
+    EXPECT_STREQ(console[1].text, "Cockpit view.") << "the rows are kept";
+    AddTextToConsole("Chase view.");
+    RunFrames(30);
+    EXPECT_EQ(ConsoleRowAlpha(0), 1);
+    EXPECT_EQ(ConsoleRowAlpha(1), 0);
 }
 
 TEST_F(ConsoleTest, NothingArrivesWhileThePilotWalksOrTheRotorsAreSlow) {
