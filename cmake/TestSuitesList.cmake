@@ -1,12 +1,15 @@
-# Run by CTest through koravel_add_suite_tests (TestSuites.cmake): lists the
-# program's suites with --gtest_list_tests and writes into OUTPUT one add_test
-# for the whole program, or one per suite when COSTS names one of them, or one
-# per test when PER_TEST is set. Inputs (-D): PROGRAM, NAME,
-# EMULATOR, WORKING_DIRECTORY, TIMEOUT, COST, COSTS, PER_TEST, ENVIRONMENT.
+# Lists a test program's suites with --gtest_list_tests and writes into OUTPUT
+# one add_test for the whole program, or one per suite when COSTS names one of
+# them, or one per test when PER_TEST is set. Run by the build after the
+# program's link, and by CTest for a program built since (see TestSuites.cmake):
+#   cmake -DARGUMENTS=<program>_suites_arguments.cmake -P TestSuitesList.cmake
+# The arguments file sets PROGRAM, NAME, EMULATOR, WORKING_DIRECTORY, TIMEOUT,
+# COST, COSTS, PER_TEST, ENVIRONMENT and OUTPUT.
 # COSTS is a file of "<ctest name> <seconds>" lines: a test found there (or,
 # for a per-test entry, its suite) gets the seconds as its COST.
 # Listing runs no test, so it needs no X server: the emulator (xvfb-run) is
 # only the fallback, since starting a server per program is slow on a busy machine.
+include("${ARGUMENTS}")
 foreach(runner "" "${EMULATOR}")
   execute_process(
     COMMAND ${runner} "${PROGRAM}" --gtest_list_tests
