@@ -10,6 +10,13 @@
 # Listing runs no test, so it needs no X server: the emulator (xvfb-run) is
 # only the fallback, since starting a server per program is slow on a busy machine.
 include("${ARGUMENTS}")
+# A listing's leak check is no test of anything, yet takes half its time
+# under the sanitizers; a user's own options stand before it.
+if("$ENV{ASAN_OPTIONS}" STREQUAL "")
+  set(ENV{ASAN_OPTIONS} "detect_leaks=0")
+else()
+  set(ENV{ASAN_OPTIONS} "$ENV{ASAN_OPTIONS}:detect_leaks=0")
+endif()
 foreach(runner "" "${EMULATOR}")
   execute_process(
     COMMAND ${runner} "${PROGRAM}" --gtest_list_tests
@@ -101,6 +108,10 @@ if(whole)
     math(EXPR count "${count} + ${suite_count}")
   endforeach()
   if(suites)
+    # The first line tells CTest that this list names no test of the
+    # program, so it still holds after the program is rebuilt (see
+    # TestSuitesRegister.cmake).
+    string(PREPEND script "# whole program\n")
     add_entry("${NAME}" "*" ${count} "${NAME}")
   endif()
   file(WRITE "${OUTPUT}" "${script}")

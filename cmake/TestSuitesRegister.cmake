@@ -1,11 +1,15 @@
 # Read by CTest when it starts (see TestSuites.cmake): adds the tests of every
 # program KORAVEL_SUITE_ARGUMENTS names (by its TestSuitesList.cmake arguments
 # file) from the suite list the build wrote. KORAVEL_SUITE_CMAKE is the build's
-# cmake, which CTest does not name. A list older than its program,
-# its arguments, the listing script or the costs table may name tests the
-# program no longer has, or miss new ones: those programs are listed again
-# first, side by side, with a line saying so (after a `touch` or a build of
-# the programs alone they are many, and a run must not look hung).
+# cmake, which CTest does not name.
+#
+# A list that names suites or tests of a program rebuilt since (built alone,
+# `--target <program>`, or touched) may name tests the program no longer has,
+# or miss new ones: those programs are listed again first, side by side, with
+# a line saying so. A list that runs its program whole names no test, so it
+# holds whatever the program became; listing all two hundred sanitized
+# programs again would keep CTest from its first test for minutes. Any list
+# older than its arguments, the listing script or the costs table is made again.
 
 set(list_script ${CMAKE_CURRENT_LIST_DIR}/TestSuitesList.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/UsableCores.cmake)
@@ -25,9 +29,14 @@ function(koravel_suite_state arguments_file state suites_file program_name)
     set(${state} STALE PARENT_SCOPE)
     return()
   endif()
+  set(inputs "${arguments_file}" "${list_script}" "${COSTS}")
+  file(STRINGS "${OUTPUT}" first_line LIMIT_COUNT 1)
+  if(NOT first_line STREQUAL "# whole program")
+    list(APPEND inputs "${PROGRAM}")
+  endif()
   # IS_NEWER_THAN also holds for equal times: a list is stale only when an
   # input is strictly newer. No costs table is nothing to be older than.
-  foreach(input "${PROGRAM}" "${arguments_file}" "${list_script}" "${COSTS}")
+  foreach(input IN LISTS inputs)
     if(EXISTS "${input}" AND NOT "${OUTPUT}" IS_NEWER_THAN "${input}")
       set(${state} STALE PARENT_SCOPE)
     endif()

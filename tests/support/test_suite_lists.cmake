@@ -1,7 +1,8 @@
 # The test programs' suite lists (cmake/TestSuites.cmake) on a small project
-# whose program only answers --gtest_list_tests: the build lists the program,
-# CTest starts from that list without listing it again, and a list older than
-# its program is never trusted, so CTest never runs a test the program lost.
+# whose programs only answer --gtest_list_tests: the build lists a program,
+# CTest starts from that list without listing it again, and a list that names
+# tests is never trusted when older than its program, so CTest never runs a
+# test the program lost. A program run whole keeps its list.
 #   cmake -DWORK=<empty folder> -DREPO=<source tree> -DGENERATOR=<CMake generator>
 #         -DCOMPILER=<C++ compiler> -P test_suite_lists.cmake
 set(source ${WORK}/source)
@@ -15,15 +16,18 @@ include([==[${REPO}/cmake/TestSuites.cmake]==])
 add_executable(fake_tests fake_tests.cpp)
 koravel_add_suite_tests(fake_tests PER_TEST WORKING_DIRECTORY [==[${WORK}]==] TIMEOUT 10
   ENVIRONMENT KORAVEL_UNATTENDED=1 ASAN_OPTIONS=detect_leaks=0)
+add_executable(fake_whole fake_tests.cpp)
+koravel_add_suite_tests(fake_whole WORKING_DIRECTORY [==[${WORK}]==] TIMEOUT 10)
 ")
-# Each listing leaves a line in `listings`, so the test sees who listed when.
+# Each listing leaves the program's path in `listings`, so the test sees who
+# listed which program when.
 file(WRITE ${source}/fake_tests.cpp "#include <cstdio>
 #include <cstring>
 #include \"suites.h\"
 int main(int argc, char** argv) {
     if (argc > 1 && strcmp(argv[1], \"--gtest_list_tests\") == 0) {
         FILE* log = fopen(\"${listings}\", \"a\");
-        fputs(\"listed\\n\", log);
+        fprintf(log, \"%s\\n\", argv[0]);
         fclose(log);
         fputs(SUITES, stdout);
     }
@@ -57,10 +61,11 @@ function(build_project)
   run(${CMAKE_COMMAND} --build ${build} ${ARGN})
 endfunction()
 
-function(listing_count result)
+# How many times `program` was listed.
+function(listing_count program result)
   set(count 0)
   if(EXISTS ${listings})
-    file(STRINGS ${listings} lines)
+    file(STRINGS ${listings} lines REGEX "/${program}$")
     list(LENGTH lines count)
   endif()
   set(${result} ${count} PARENT_SCOPE)
@@ -84,11 +89,11 @@ endfunction()
 give_tests(Takeoff Hover)
 run(${CMAKE_COMMAND} -S ${source} -B ${build} -G ${GENERATOR} -DCMAKE_CXX_COMPILER=${COMPILER})
 build_project()
-listing_count(count)
+listing_count(fake_tests count)
 check(count EQUAL 1)
 ctest_names(names)
-check(names STREQUAL "fake_tests.Flight.Takeoff fake_tests.Flight.Hover")
-listing_count(count)
+check(names STREQUAL "fake_tests.Flight.Takeoff fake_tests.Flight.Hover fake_whole")
+listing_count(fake_tests count)
 check(count EQUAL 1)
 
 # The tests keep the environment they were registered with.
@@ -111,28 +116,32 @@ check(environment STREQUAL "KORAVEL_UNATTENDED=1 ASAN_OPTIONS=detect_leaks=0")
 # longer shows the test.
 give_tests(Takeoff)
 build_project()
-listing_count(count)
+listing_count(fake_tests count)
 check(count EQUAL 2)
 ctest_names(names)
-check(names STREQUAL "fake_tests.Flight.Takeoff")
+check(names STREQUAL "fake_tests.Flight.Takeoff fake_whole")
 
 # The program built alone leaves its list older than itself: CTest lists it
 # once, then keeps the list it made.
 give_tests(Land)
 build_project(--target fake_tests)
 ctest_names(names)
-check(names STREQUAL "fake_tests.Flight.Land")
-listing_count(count)
+check(names STREQUAL "fake_tests.Flight.Land fake_whole")
+listing_count(fake_tests count)
 check(count EQUAL 3)
 ctest_names(names)
-listing_count(count)
+listing_count(fake_tests count)
 check(count EQUAL 3)
 
-# A program newer than its list, as after a `touch`, is listed again.
+# A program newer than a list that names its tests, as after a `touch`, is
+# listed again; one run whole keeps its list, which holds whatever it runs.
 execute_process(COMMAND ${CMAKE_COMMAND} -E sleep 1)
-file(TOUCH ${build}/fake_tests)
+listing_count(fake_whole whole_count)
+file(TOUCH ${build}/fake_tests ${build}/fake_whole)
 ctest_names(names)
-check(names STREQUAL "fake_tests.Flight.Land")
-listing_count(count)
+check(names STREQUAL "fake_tests.Flight.Land fake_whole")
+listing_count(fake_tests count)
 check(count EQUAL 4)
+listing_count(fake_whole count)
+check(count EQUAL whole_count)
 message(STATUS "suite lists: every case passed")
