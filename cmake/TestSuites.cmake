@@ -12,9 +12,10 @@
 # The build lists each program's suites right after linking it, as a job of
 # its own beside the rest of the build, into <program>_suites.cmake: CTest
 # then starts its first test at once instead of listing two hundred sanitized
-# programs one after another. A list older than its program (the program
-# alone was built, `--target <program>`) is never trusted: CTest lists those
-# programs again before it starts, side by side (TestSuitesRegister.cmake).
+# programs one after another. A list that names suites or tests and is older
+# than its program (the program alone was built, `--target <program>`) is
+# never trusted: CTest lists those programs again before it starts, side by
+# side (TestSuitesRegister.cmake).
 #
 #   koravel_add_suite_tests(TARGET WORKING_DIRECTORY dir TIMEOUT seconds
 #                           [COST weight] [COSTS file] [PER_TEST]
