@@ -72,24 +72,42 @@ function(cache_folder result)
   set(${result} ${folder} PARENT_SCOPE)
 endfunction()
 
+# A step of a minute or more says when it starts and, as it ends, how long it
+# took (the build shows these lines as they come): a build must not look hung.
+function(step_started what)
+  message(STATUS "Generated data: ${what}")
+  string(TIMESTAMP now "%s")
+  set(step_start ${now} PARENT_SCOPE)
+endfunction()
+
+function(step_took what)
+  string(TIMESTAMP now "%s")
+  math(EXPR seconds "${now} - ${step_start}")
+  message(STATUS "Generated data: ${what} took ${seconds} s")
+endfunction()
+
 # Builds the generator when this run needs it; its compiler lines are shown
 # only when it fails, so the outer build stays quiet.
 function(build_generator)
   if(NOT GENERATOR_BUILD_DIR)
     return()
   endif()
+  step_started("building the data generator")
   execute_process(COMMAND ${CMAKE_COMMAND} -DDATAGEN_BUILD_DIR=${GENERATOR_BUILD_DIR}
                           -P ${CMAKE_CURRENT_LIST_DIR}/DataGeneratorBuild.cmake
                   RESULT_VARIABLE failed OUTPUT_VARIABLE output ERROR_VARIABLE output)
   if(failed)
     message(FATAL_ERROR "The data generator's build failed:\n${output}")
   endif()
+  step_took("building the data generator")
 endfunction()
 
 # Runs the generator into the folder; a failed run removes what it wrote
-# there when `partial` is set (a cache entry that was never whole).
+# there when `partial` is set (a cache entry that was never whole). The
+# generator says when each of its stages starts and ends.
 function(generate into partial)
   build_generator()
+  step_started("generating into ${into}")
   execute_process(COMMAND ${GENERATOR} ${into} ${SOURCE_DIR}/assets ${GENERATOR_OPTIONS} RESULT_VARIABLE failed)
   if(failed)
     if(partial)
@@ -97,6 +115,7 @@ function(generate into partial)
     endif()
     message(FATAL_ERROR "The data generator failed (${failed})")
   endif()
+  step_took("generating")
 endfunction()
 
 data_key(key)

@@ -49,5 +49,8 @@ add_custom_command(OUTPUT ${datagen_stamp}
   DEPENDS ${datagen_depends} ${datagen_inputs} ${CMAKE_SOURCE_DIR}/cmake/DataCache.cmake
           ${CMAKE_SOURCE_DIR}/cmake/DataGeneratorBuild.cmake
   COMMENT "Laying out the game data (generated once per version of its sources, see cmake/DataCache.cmake)"
+  # Straight to the terminal or log, not held back until the step ends: the
+  # generator's stages say when they start and end, over minutes.
+  USES_TERMINAL
   VERBATIM)
 add_custom_target(koravel_generated_data ALL DEPENDS ${datagen_stamp})

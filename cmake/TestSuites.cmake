@@ -9,9 +9,13 @@
 # game, a window) is paid once. `ctest -R Hangar` picks a test, and the
 # program itself takes --gtest_filter for a single GoogleTest test.
 #
-# As gtest_discover_tests(... DISCOVERY_MODE PRE_TEST), the suites are listed
-# when CTest starts, from the built program, and listed again only when the
-# program or these scripts change.
+# The build lists each program's suites right after linking it, as a job of
+# its own beside the rest of the build, into <program>_suites.cmake: CTest
+# then starts its first test at once instead of listing two hundred sanitized
+# programs one after another. A list that names suites or tests and is older
+# than its program (the program alone was built, `--target <program>`) is
+# never trusted: CTest lists those programs again before it starts, side by
+# side (TestSuitesRegister.cmake).
 #
 #   koravel_add_suite_tests(TARGET WORKING_DIRECTORY dir TIMEOUT seconds
 #                           [COST weight] [COSTS file] [PER_TEST]
@@ -31,6 +35,7 @@
 # CTest's skip pattern would also hide a failure beside a skip.
 
 set(KORAVEL_SUITE_LIST_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/TestSuitesList.cmake)
+set(KORAVEL_SUITE_REGISTER_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/TestSuitesRegister.cmake)
 
 function(koravel_add_suite_tests target)
   cmake_parse_arguments(PARSE_ARGV 1 arg "PER_TEST" "WORKING_DIRECTORY;TIMEOUT;COST;COSTS" "ENVIRONMENT")
@@ -38,36 +43,47 @@ function(koravel_add_suite_tests target)
     set(arg_COST 1)
   endif()
   get_property(emulator TARGET ${target} PROPERTY CROSSCOMPILING_EMULATOR)
-  set(tests_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake)
-  set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites_include.cmake)
-  file(GENERATE OUTPUT ${include_file} CONTENT
-"set(program [==[$<TARGET_FILE:${target}>]==])
-if(NOT EXISTS \"\${program}\")
-  add_test(${target}_NOT_BUILT ${target}_NOT_BUILT)
-  return()
-endif()
-if(NOT EXISTS [==[${tests_file}]==] OR NOT [==[${tests_file}]==] IS_NEWER_THAN \"\${program}\"
-   OR NOT [==[${tests_file}]==] IS_NEWER_THAN \"\${CMAKE_CURRENT_LIST_FILE}\"
-   OR NOT [==[${tests_file}]==] IS_NEWER_THAN [==[${KORAVEL_SUITE_LIST_SCRIPT}]==]
-   OR (EXISTS [==[${arg_COSTS}]==] AND NOT [==[${tests_file}]==] IS_NEWER_THAN [==[${arg_COSTS}]==]))
-  execute_process(COMMAND [==[${CMAKE_COMMAND}]==]
-    \"-DPROGRAM=\${program}\"
-    [==[-DNAME=${target}]==]
-    [==[-DEMULATOR=${emulator}]==]
-    [==[-DWORKING_DIRECTORY=${arg_WORKING_DIRECTORY}]==]
-    [==[-DTIMEOUT=${arg_TIMEOUT}]==]
-    [==[-DCOST=${arg_COST}]==]
-    [==[-DCOSTS=${arg_COSTS}]==]
-    [==[-DPER_TEST=${arg_PER_TEST}]==]
-    [==[-DENVIRONMENT=${arg_ENVIRONMENT}]==]
-    [==[-DOUTPUT=${tests_file}]==]
-    -P [==[${KORAVEL_SUITE_LIST_SCRIPT}]==]
-    RESULT_VARIABLE listed)
-  if(NOT listed EQUAL 0)
-    message(FATAL_ERROR \"could not list the suites of ${target}\")
-  endif()
-endif()
-include([==[${tests_file}]==])
+  set(suites_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake)
+  # What TestSuitesList.cmake needs to list the program; written only when
+  # its content changes, so a changed option lists the program again.
+  set(arguments_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites_arguments.cmake)
+  file(GENERATE OUTPUT ${arguments_file} CONTENT
+"set(PROGRAM [==[$<TARGET_FILE:${target}>]==])
+set(NAME [==[${target}]==])
+set(EMULATOR [==[${emulator}]==])
+set(WORKING_DIRECTORY [==[${arg_WORKING_DIRECTORY}]==])
+set(TIMEOUT [==[${arg_TIMEOUT}]==])
+set(COST [==[${arg_COST}]==])
+set(COSTS [==[${arg_COSTS}]==])
+set(PER_TEST [==[${arg_PER_TEST}]==])
+set(ENVIRONMENT [==[${arg_ENVIRONMENT}]==])
+set(OUTPUT [==[${suites_file}]==])
 ")
-  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
+  add_custom_command(OUTPUT ${suites_file}
+    COMMAND ${CMAKE_COMMAND} -DARGUMENTS=${arguments_file} -P ${KORAVEL_SUITE_LIST_SCRIPT}
+    DEPENDS ${target} ${arguments_file} ${KORAVEL_SUITE_LIST_SCRIPT} ${arg_COSTS}
+    COMMENT "Listing the suites of ${target}"
+    VERBATIM)
+  add_custom_target(${target}_suites ALL DEPENDS ${suites_file})
+
+  # One file for CTest per folder, naming every program's arguments, written
+  # once the folder's last program is known.
+  get_property(programs DIRECTORY PROPERTY KORAVEL_SUITE_ARGUMENTS)
+  if(NOT programs)
+    cmake_language(DEFER CALL koravel_write_suite_register)
+  endif()
+  set_property(DIRECTORY APPEND PROPERTY KORAVEL_SUITE_ARGUMENTS ${arguments_file})
+endfunction()
+
+function(koravel_write_suite_register)
+  get_property(programs DIRECTORY PROPERTY KORAVEL_SUITE_ARGUMENTS)
+  set(register_file ${CMAKE_CURRENT_BINARY_DIR}/koravel_suites_register.cmake)
+  list(JOIN programs "]==]\n  [==[" program_lines)
+  file(GENERATE OUTPUT ${register_file} CONTENT
+"set(KORAVEL_SUITE_CMAKE [==[${CMAKE_COMMAND}]==])
+set(KORAVEL_SUITE_ARGUMENTS
+  [==[${program_lines}]==])
+include([==[${KORAVEL_SUITE_REGISTER_SCRIPT}]==])
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${register_file})
 endfunction()

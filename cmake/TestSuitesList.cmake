@@ -1,12 +1,22 @@
-# Run by CTest through koravel_add_suite_tests (TestSuites.cmake): lists the
-# program's suites with --gtest_list_tests and writes into OUTPUT one add_test
-# for the whole program, or one per suite when COSTS names one of them, or one
-# per test when PER_TEST is set. Inputs (-D): PROGRAM, NAME,
-# EMULATOR, WORKING_DIRECTORY, TIMEOUT, COST, COSTS, PER_TEST, ENVIRONMENT.
+# Lists a test program's suites with --gtest_list_tests and writes into OUTPUT
+# one add_test for the whole program, or one per suite when COSTS names one of
+# them, or one per test when PER_TEST is set. Run by the build after the
+# program's link, and by CTest for a program built since (see TestSuites.cmake):
+#   cmake -DARGUMENTS=<program>_suites_arguments.cmake -P TestSuitesList.cmake
+# The arguments file sets PROGRAM, NAME, EMULATOR, WORKING_DIRECTORY, TIMEOUT,
+# COST, COSTS, PER_TEST, ENVIRONMENT and OUTPUT.
 # COSTS is a file of "<ctest name> <seconds>" lines: a test found there (or,
 # for a per-test entry, its suite) gets the seconds as its COST.
 # Listing runs no test, so it needs no X server: the emulator (xvfb-run) is
 # only the fallback, since starting a server per program is slow on a busy machine.
+include("${ARGUMENTS}")
+# A listing's leak check is no test of anything, yet takes half its time
+# under the sanitizers; a user's own options stand before it.
+if("$ENV{ASAN_OPTIONS}" STREQUAL "")
+  set(ENV{ASAN_OPTIONS} "detect_leaks=0")
+else()
+  set(ENV{ASAN_OPTIONS} "$ENV{ASAN_OPTIONS}:detect_leaks=0")
+endif()
 foreach(runner "" "${EMULATOR}")
   execute_process(
     COMMAND ${runner} "${PROGRAM}" --gtest_list_tests
@@ -98,6 +108,10 @@ if(whole)
     math(EXPR count "${count} + ${suite_count}")
   endforeach()
   if(suites)
+    # The first line tells CTest that this list names no test of the
+    # program, so it still holds after the program is rebuilt (see
+    # TestSuitesRegister.cmake).
+    string(PREPEND script "# whole program\n")
     add_entry("${NAME}" "*" ${count} "${NAME}")
   endif()
   file(WRITE "${OUTPUT}" "${script}")

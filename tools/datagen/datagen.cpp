@@ -38,6 +38,23 @@ size_t StartRank(const Stage& stage) {
     return static_cast<size_t>(std::distance(std::begin(kLongStages), found));
 }
 
+// Each line is written out at once, even into a build log (a pipe or a file,
+// which stdout would otherwise hold back until the end): a run takes minutes
+// and must never look hung. One line at a time from the threads.
+std::mutex print_mutex;
+
+void PrintStageStarted(const Stage& stage) {
+    const std::lock_guard<std::mutex> lock(print_mutex);
+    printf("datagen: %s started\n", stage.name);
+    fflush(stdout);
+}
+
+void PrintStageTook(const StageRun& run) {
+    const std::lock_guard<std::mutex> lock(print_mutex);
+    printf("datagen: %s took %.1f s%s\n", run.stage->name, run.seconds, run.error.empty() ? "" : ", failed");
+    fflush(stdout);
+}
+
 }  // namespace
 
 std::vector<StageRun> RunStages(const Context& context, const std::vector<const Stage*>& stages) {
@@ -53,6 +70,7 @@ std::vector<StageRun> RunStages(const Context& context, const std::vector<const 
     // stage's own loops share the same threads.
     ParallelFor(static_cast<int>(order.size()), [&](int k) {
         StageRun& run = runs[order[static_cast<size_t>(k)]];
+        PrintStageStarted(*run.stage);
         const auto start = std::chrono::steady_clock::now();
         try {
             run.stage->run(context);
@@ -60,6 +78,7 @@ std::vector<StageRun> RunStages(const Context& context, const std::vector<const 
             run.error = e.what();
         }
         run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        PrintStageTook(run);
     });
     return runs;
 }

@@ -35,8 +35,9 @@ struct StageRun {
     std::string error;
 };
 // Runs the stages side by side on the generator's threads (see SetJobs), the
-// long ones first; a failing stage does not stop the others. Returns them in
-// the order given.
+// long ones first; a failing stage does not stop the others. Prints a line as
+// each stage starts and another with its time as it ends. Returns them in the
+// order given.
 std::vector<StageRun> RunStages(const Context& context, const std::vector<const Stage*>& stages);
 // Registers a stage from its own file: DATAGEN_STAGE(fonts, WriteFonts);
 #define DATAGEN_STAGE(name, function) static ::datagen::StageRegistrar datagen_stage_##name(#name, function)
