@@ -400,12 +400,14 @@ TEST_P(WorldMap, NoGrassGrowsOnRoadsPadsOrBuildings) {
     }
     EXPECT_GE(pads, 1);
 
+    // Blades of cell c stand within c - 1 .. c + 1, and the near ones are
+    // drawn twice more shifted by up to a cell: cells c - 1 .. c + 2 reach c.
     int grassy = 0;
     for (const CellBlock& block : blocks)
-        for (int k = std::max(block.k0, 1); k <= std::min(block.k1, 498); ++k)
-            for (int j = std::max(block.j0, 1); j <= std::min(block.j1, 498); ++j)
+        for (int k = std::max(block.k0 - 1, 1); k <= std::min(block.k1 + 2, 498); ++k)
+            for (int j = std::max(block.j0 - 1, 1); j <= std::min(block.j1 + 2, 498); ++j)
                 if (GrowthFactor(normals.get(), j, k) > 0.1f && ++grassy <= 5)
-                    ADD_FAILURE() << "grass may grow on " << block.what << " in cell " << j << ", " << k;
+                    ADD_FAILURE() << "grass of cell " << j << ", " << k << " may grow on " << block.what;
     EXPECT_EQ(grassy, 0);
 }
 

@@ -106,9 +106,16 @@ int VegetationTexel(int cell) { return int(kVegetationTexelsPerCell * float(cell
 
 int CellAt(float world) { return std::clamp(int(std::floor(world / kTerrainCellSize)), 0, kTerrainCells - 1); }
 
+// A cell's blades stand up to a cell below and above its corner, and the near
+// ones are drawn twice more, shifted by up to a cell either way: blades of
+// cells j - 1 .. j + 2 can stand on cell j's ground.
+constexpr int kBladeReachBelow = 1, kBladeReachAbove = 2;
+
+// Bare: the cells of `range` and every cell whose blades reach into them.
 void MarkCells(std::vector<bool>& bare, const CellRange& range) {
-    for (int k = range.k0; k <= range.k1; ++k)
-        for (int j = range.j0; j <= range.j1; ++j)
+    const int last = kTerrainCells - 1;
+    for (int k = std::max(0, range.k0 - kBladeReachBelow); k <= std::min(last, range.k1 + kBladeReachAbove); ++k)
+        for (int j = std::max(0, range.j0 - kBladeReachBelow); j <= std::min(last, range.j1 + kBladeReachAbove); ++j)
             bare[size_t(k) * kTerrainCells + j] = true;
 }
 

@@ -62,9 +62,9 @@ void WriteHeightImage(const Context& context, const std::string& folder, const H
 // The level build's terrain grid: 500 cells a side, each 25 units square.
 constexpr int kTerrainCells = 500;
 constexpr float kTerrainCellSize = 25;
-// The cells in which no grass may grow: every cell that holds a texel the
-// level build reads as road (any texel of the road picture that is not black)
-// and every cell a placed building's footprint touches, pads included.
+// The cells in which no grass may grow: every cell whose blades could stand on
+// a texel the level build reads as road (any texel of the road picture that
+// is not black) or on a placed building's footprint, pads included.
 // Indexed [k * kTerrainCells + j], j along x and k along z.
 std::vector<bool> BareCells(const Image& roads, const std::vector<Placed>& buildings);
 // The cells a building's footprint touches, as (j, k) ranges along x and z;
