@@ -16,6 +16,7 @@
 #include "shell/loading.h"
 #include "shell/log.h"
 #include "shell/models.h"
+#include "shell/profiles.h"
 #include "shell/settings.h"
 #include "shell/sounds.h"
 #include "shell/texts.h"
@@ -181,7 +182,19 @@ bool LoadSmoothAddOn(ZAV_Ms3d_model& model, const std::string& folder, int n, bo
     return LoadAddOn(model, folder, n, Textures::With, Report::Logged);
 }
 
-// The alternative skin on model from file; without the file the choice is dropped.
+// The body's picture in a set: skin 0 its own, skin 1 the alternative.
+std::string SkinFile(VehicleSet set, bool alternative) {
+    const char* skin = alternative ? "material1" : "material0";
+    return std::string(skin) + (set == VehicleSet::Flight ? ".png" : "low.png");
+}
+
+bool WearsAlternativeSkin(int num, int map, VehicleSet set) {
+    const std::string file = VehicleFolder(num) + SkinFile(set, true);
+    return HeliAlternativeSkin(map, num) && ZAV_ExistFile(file.c_str());
+}
+
+// The alternative skin on the rope gear, when the body wears it; without the
+// file the body keeps its skin and the gear its own.
 void ApplyAlternativeSkin(ZAV_Ms3d_model& model, const std::string& file) {
     if (!g_heli_alternative_skin)
         return;
@@ -192,6 +205,15 @@ void ApplyAlternativeSkin(ZAV_Ms3d_model& model, const std::string& file) {
         g_heli_alternative_skin = false;
         AddToLog("not loaded vehicle alternative skin");
     }
+}
+
+// The body in the skin the current map gives type num; the choice is made
+// here, at every load, so no earlier screen's choice lingers on the model.
+void PaintBody(ZAV_Ms3d_model& body, int num, VehicleSet set) {
+    g_heli_alternative_skin = WearsAlternativeSkin(num, level, set);
+    if (set == VehicleSet::Flight && HeliAlternativeSkin(level, num))
+        AddToLog(g_heli_alternative_skin ? "loaded vehicle alternative skin" : "not loaded vehicle alternative skin");
+    ReplaceFirstTexture(body, VehicleBodySkin(num, level, set));
 }
 
 void ReloadNormalMap(unsigned int& texture, const std::string& file, Report report) {
@@ -296,6 +318,15 @@ void LoadVehicleData(int slot, int num, bool startpos) {
     AddToLog("loaded vehicle data 2");
 }
 
+bool HeliAlternativeSkin(int map, int heli) {
+    const bool oddMap = map == 1 || map == 3 || map == 5;
+    return !(oddMap && heli % 2 == 0);
+}
+
+std::string VehicleBodySkin(int num, int map, VehicleSet set) {
+    return VehicleFolder(num) + SkinFile(set, WearsAlternativeSkin(num, map, set));
+}
+
 void LoadVehicleModel(int num, bool unload, int slot) {
     const std::string folder = VehicleFolder(num);
     const vehicles& record = vehicle[slot];
@@ -304,7 +335,7 @@ void LoadVehicleModel(int num, bool unload, int slot) {
     UnloadIfLoaded(m_model[0], unload, nullptr);
     m_model[0].Load((folder + "vehicle.ms3d").c_str());
     m_model[0].LoadTextures();
-    ApplyAlternativeSkin(m_model[0], folder + "material1.png");
+    PaintBody(m_model[0], num, VehicleSet::Flight);
     LoadingItemLoaded();
 
     if (record.addedmesh > 2) {
@@ -342,15 +373,7 @@ void LoadVehicleModelForMenu(int num, bool unload, int slot) {
         m_model[0].Unload();
     m_model[0].Load((folder + "vehicle.ms3d").c_str());
 
-    std::string skin = folder + "material0low.png";
-    if (g_heli_alternative_skin) {
-        const std::string alternative = folder + "material1low.png";
-        if (ZAV_ExistFile(alternative.c_str()))
-            skin = alternative;
-        else
-            g_heli_alternative_skin = false;
-    }
-    ReplaceFirstTexture(m_model[0], skin);
+    PaintBody(m_model[0], num, VehicleSet::Menu);
 
     // The preview set: the first add-ons with their textures, the cockpit with its own.
     if (record.addedmesh > 0) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 #include "model/zav_ms3d_model.h"
 #include "shell/texts.h"
@@ -50,7 +51,19 @@ extern ZAV_Ms3d_model g_model_smooth_back_rotor;      // "vehicle_add7.ms3d"
 extern ZAV_Ms3d_model g_model_smooth_back_rotor_add;  // "vehicle_add8.ms3d"
 extern ZAV_Ms3d_model g_model_rope_stuff;             // "vehicle_add9.ms3d"
 extern unsigned int vehnormal, vehnormalint;  // normal maps of the body and the interior, 0 none
-extern bool g_heli_alternative_skin;          // the alternative skin is chosen
+extern bool g_heli_alternative_skin;          // the loaded body wears its alternative skin
+
+// The two sets a helicopter type is loaded with: full size for flight, the
+// lighter one for the menus' previews (the hangar and its computer).
+enum class VehicleSet { Flight, Menu };
+// Whether helicopter `heli` wears its alternative skin on map `map`: every
+// type does, except the even ones on maps 1, 3 and 5.
+bool HeliAlternativeSkin(int map, int heli);
+// The picture on type `num`'s body in `set` on map `map`: its alternative skin
+// where the map gives it one and the file is there, else its own. Every loader
+// paints the body with it, so the hangar, the computer's preview and the
+// flight show one look.
+std::string VehicleBodySkin(int num, int map, VehicleSet set);
 
 // The pieces of a "vehicle.ini" read line by line as text mode delivers it (CR
 // LF already LF): at most 24 characters of name, 10 of a label, 9 of a value,

@@ -6,6 +6,7 @@
 #include <GL/glew.h>
 #include <GL/glu.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "core/zav.h"
@@ -20,6 +21,7 @@
 #include "math/dVector.h"
 #include "math/zav_matrix.h"
 #include "menus/hangar.h"
+#include "menus/hangar_parking.h"
 #include "menus/hangar_rules.h"
 #include "menus/hangar_scene.h"
 #include "menus/menus.h"
@@ -72,13 +74,44 @@ float Hf() { return static_cast<float>(scheight); }
 
 // ---- entry ---------------------------------------------------------------------------------
 
-// The helicopter stands turned 40 degrees, its lowest point on the floor;
-// type 3 is the longest and stands further back.
+FloorBox FloorBoxOf(const ZAV_Ms3d_model& model, float shiftZ) {
+    return {model.m_boxMin[0], model.m_boxMax[0], model.m_boxMin[2] + shiftZ, model.m_boxMax[2] + shiftZ};
+}
+
+void Enclose(FloorBox& box, const FloorBox& part) {
+    box = {std::min(box.x0, part.x0), std::max(box.x1, part.x1), std::min(box.z0, part.z0),
+           std::max(box.z1, part.z1)};
+}
+
+// The hull alone, and the hull with the rotors as the scene draws them.
+void HelicopterFloorBoxes(FloorBox& hull, FloorBox& whole) {
+    const vehicles& v = vehicle[0];
+    hull = whole = FloorBoxOf(m_model[0], 0);
+    if (v.addedmesh > 0 && m_model[1].GetNumVertices() > 0)
+        Enclose(whole, FloorBoxOf(m_model[1], v.rozmz1));
+    if (v.addedmesh > 1 && m_model[2].GetNumVertices() > 0)
+        Enclose(whole, FloorBoxOf(m_model[2], v.rozmz2));
+}
+
+// The chosen helicopter's preview set, so the hangar shows the one the
+// computer last chose and not the one flown or browsed before.
+void ShowChosenHelicopter() {
+    if (!HelicopterTypeAvailable(numheli))
+        return;
+    LoadVehicleData(0, numheli, false);
+    LoadVehicleModelForMenu(numheli, true, 0);
+}
+
+// The helicopter stands where its size lets it clear the walls and the
+// people, its lowest point on the floor.
 void PlaceHelicopter() {
+    FloorBox hull, whole;
+    HelicopterFloorBoxes(hull, whole);
+    const HangarParking parking = ParkHelicopter(hull, whole);
     g_heli_matrix = GetIdentityMatrix();
     const float lowest = m_model[0].m_boxMin[1];
-    g_heli_matrix.m_posit = dVector(-3, lowest < 0 ? -lowest : lowest, numheli == 3 ? 6.0f : 7.5f, 1);
-    g_heli_matrix = dYawMatrix(0.6981317f) * g_heli_matrix;
+    g_heli_matrix.m_posit = dVector(parking.x, lowest < 0 ? -lowest : lowest, parking.z, 1);
+    g_heli_matrix = dYawMatrix(parking.yaw * 0.017453292f) * g_heli_matrix;
 }
 
 void SetWalkerPoint(t_actor_walker::t_actor_point& point, float x, float z, float rad, int idle, int reverse,
@@ -113,8 +146,14 @@ void PlaceMechanic() {
     m.m_target_point_max = 1;
     dVector door(0, 0, 0, 1);
     const int joint = m_model[0].FindJointByName("#door1");
-    if (joint >= 0)
-        ZAV_MatrixGetModelJointStaticPosition(&m_model[0], joint, g_heli_matrix, door);
+    if (joint >= 0) {
+        // A step out from the door, so he works beside the fuselage, not in it.
+        ZAV_MatrixGetModelJointStaticPosition(&m_model[0], joint, GetIdentityMatrix(), door);
+        FloorBox hull, whole;
+        HelicopterFloorBoxes(hull, whole);
+        MechanicBesideDoor(hull, door.m_x, door.m_z);
+        door = g_heli_matrix.TransformVector(door);
+    }
     m.m_actor_walk = false;
     SetWalkerPoint(point, door.m_x, door.m_z, 0, 100, 30, 1, 1);
     ActorWalkerSetStartPosition(&m, 0, 0.05f);
@@ -127,12 +166,17 @@ void PlaceWalker() {
     w.m_collision = false;
     ActorWalkerModelInit(&w, 2);
     w.m_target_point_max = 5;
-    SetWalkerPoint(w.m_target_point[0], 12, -8, 6, 10, 30, 1, 4);
-    SetWalkerPoint(w.m_target_point[1], 12, 0, 6, 20, 40, 2, 0);
-    SetWalkerPoint(w.m_target_point[2], 17.5f, 12.5f, 0.5f, 10, 30, 3, 1);
-    SetWalkerPoint(w.m_target_point[3], -11.5f, 12.5f, 0.5f, 50, 40, 4, 2);
+    struct Timing {
+        int idle, reverse, next, previous;
+    };
+    static const Timing kTimings[kWalkerStops] = {{10, 30, 1, 4}, {20, 40, 2, 0}, {10, 30, 3, 1}, {50, 40, 4, 2},
+                                                  {0, 40, 0, 3}};
+    for (int i = 0; i < kWalkerStops; ++i) {
+        const WalkerStop& stop = HangarWalkerStop(i);
+        const Timing& t = kTimings[i];
+        SetWalkerPoint(w.m_target_point[i], stop.x, stop.z, stop.rad, t.idle, t.reverse, t.next, t.previous);
+    }
     SetWorkAnimations(w.m_target_point[3]);
-    SetWalkerPoint(w.m_target_point[4], -11.5f, -13.5f, 0.5f, 0, 40, 0, 3);
     ActorWalkerSetStartPosition(&w, ZAV_Rndi(0, 3), 0.05f);
 }
 
@@ -144,8 +188,14 @@ void LoadCurrentMission() {
     glEnable(GL_DEPTH_TEST);
 }
 
-void EnterHangar() {
+// The chosen helicopter parked, and the mechanic at its door.
+void ParkChosenHelicopter() {
+    ShowChosenHelicopter();
     PlaceHelicopter();
+}
+
+void EnterHangar() {
+    ParkChosenHelicopter();
     g_heli_dlc.airplane1.enable = false;
     SetUpHangarShadows();
     glClearColor(1, 1, 1, 1);
@@ -345,8 +395,13 @@ int ActOnHotspot(int hotspot) {
             showstatstable = true;
             return kStay;
         case HOTSPOT_COMPUTER:
-            if (!DrawMonitorBackground(true))
+            if (!DrawMonitorBackground(true)) {
+                // The computer may have chosen another helicopter: park that one.
+                ParkChosenHelicopter();
+                ActorWalkerModelFree(&actor_walker_mechanic);
+                PlaceMechanic();
                 return kStay;
+            }
             // A mission without parts has nothing to fly.
             if (undiscov || g_mission.m_part_max <= 0) {
                 RefuseFlight();

@@ -97,11 +97,6 @@ float HeliPreviewScale(int heli) {
     return heli >= 0 && heli < 8 ? kScale[heli] : 1.0f;
 }
 
-bool HeliAlternativeSkin(int map, int heli) {
-    const bool oddMap = map == 1 || map == 3 || map == 5;
-    return !(oddMap && heli % 2 == 0);
-}
-
 int ComputerRowText(int row) {
     static const int kText[ROW_COUNT] = {59, 58, 60, 63};
     return kText[row >= 0 && row < ROW_COUNT ? row : 0];
@@ -986,31 +981,15 @@ void ChooseHelicopter(int heli) {
     if (HelicopterTypeAvailable(remlastheli)) LoadVehicleData(0, remlastheli, false);
 }
 
-void LoadPreviewModel(int& loadedmodel) {
+void LoadPreviewModel() {
     if (!HelicopterTypeAvailable(numheli)) return;
     LoadVehicleData(0, numheli, true);
     LoadVehicleModelForMenu(numheli, true, 0);
-    loadedmodel = numheli;
-}
-
-// Leaving by the row puts the running game's helicopter back in the hangar.
-void RestoreRunningHelicopter(int memnumheli, int loadedmodel) {
-    if (!HelicopterTypeAvailable(remlastheli)) return;
-    if (remlastheli != memnumheli) {
-        LoadVehicleData(0, remlastheli, false);
-        memnumheli = remlastheli;
-    }
-    if (memnumheli != loadedmodel) {
-        LoadVehicleData(0, memnumheli, false);
-        LoadVehicleModelForMenu(remlastheli, true, 0);
-    }
 }
 
 }  // namespace
 
 bool DrawMonitorBackground(bool active) {
-    const int memnumheli = numheli;
-    int loadedmodel = remlastheli;
     LoadHeliPreviewTexture(numheli);
     ComputerState state;
     ScreenInput in;  // the pointer starts at the top left
@@ -1026,8 +1005,7 @@ bool DrawMonitorBackground(bool active) {
         const ComputerStepResult step = ComputerStep(state, CurrentComputerContext(), in,
                                                      active ? escbutton : passiveEsc);
         undiscov = state.undiscov;
-        if (step.loadModel) LoadPreviewModel(loadedmodel);
-        g_heli_alternative_skin = HeliAlternativeSkin(level, numheli);
+        if (step.loadModel) LoadPreviewModel();
         if (step.missionStep != 0) {
             // The hangar map is rendered in the screen's 2D projection.
             glDisable(GL_DEPTH_TEST);
@@ -1050,8 +1028,8 @@ bool DrawMonitorBackground(bool active) {
             case ComputerOutcome::Accept:
                 return true;
             case ComputerOutcome::Leave:
+                // The hangar parks the chosen helicopter on its return.
                 CopyScreenToComputer();
-                RestoreRunningHelicopter(memnumheli, loadedmodel);
                 return false;
             case ComputerOutcome::Escape:
                 CopyScreenToComputer();

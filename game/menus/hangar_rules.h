@@ -101,8 +101,6 @@ int StepToAvailableHelicopter(int heli, int step, bool (*available)(int heli));
 int FirstAllowedHelicopter(int map, int mission, unsigned types);
 // The 3D preview's scale for helicopter `heli`; 1 outside the table.
 float HeliPreviewScale(int heli);
-// The helicopter is painted in its other skin except for even types on maps 1, 3 and 5.
-bool HeliAlternativeSkin(int map, int heli);
 
 // The computer's left column: mission page, helicopter page, leave, accept.
 enum ComputerRow { ROW_MISSION, ROW_HELICOPTER, ROW_LEAVE, ROW_ACCEPT, ROW_COUNT };

@@ -2,9 +2,9 @@
 // maps: "map.ini" and "mapdesc.txt" through the bounded line reads,
 // "bdgs.ini" in its binary layout with every slot in the model lists, the
 // pictures in the sizes the level build expects, land above the sea at the
-// start and at every pad, hospital and base, every mission line a keyword the
-// mission reader knows and every mission zone on land or water as its part
-// needs.
+// start and at every pad, hospital and base, no grass on roads, pads and
+// buildings, every mission line a keyword the mission reader knows and every
+// mission zone on land or water as its part needs.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,6 +22,8 @@
 #include "datagen.h"
 #include "image/zav_image.h"
 #include "map01_layout.h"
+#include "model/zav_ms3d_model.h"
+#include "ms3d_load.h"
 #include "test_support.h"
 #include "world/compass.h"
 #include "world_maps.h"
@@ -56,7 +58,7 @@ protected:
         context.assets = KORAVEL_ASSETS;
         context.small = true;
         const std::set<std::string> stages = {"model_lists", "map01_terrain", "map01_files", "missions",
-                                              "maps",        "map_missions"};
+                                              "maps",        "map_missions", "buildings"};
         for (const datagen::Stage& stage : datagen::Stages())
             if (stages.count(stage.name))
                 stage.run(context);
@@ -325,6 +327,92 @@ TEST_P(WorldMap, PlacedBuildingsUseListedSlotsAndStandOnTheGround) {
     // The town, the hospital, the harbour (not on the airfield's plain) and the base are all there.
     for (int slot : {1, 4, 5, 6, 7, 9, 10, 11, 14})
         EXPECT_TRUE(kinds.count(slot) || (Map() == 6 && (slot == 6 || slot == 7))) << slot;
+}
+
+// ---- grass -----------------------------------------------------------------------
+
+// The level build's cells, 25 units square, and where it reads a cell's growth:
+// texel (trunc(2.048 j), trunc(2.048 k)) of the 1024-texel normal map, whose
+// blue, red and green give the slope factor; grass needs a factor above 0.1.
+constexpr int kCells = 500;
+constexpr float kCellSize = 25;
+
+int CellAt(float world) { return std::clamp(int(std::floor(world / kCellSize)), 0, kCells - 1); }
+
+float GrowthFactor(const ZAV_surface* normals, int j, int k) {
+    const int tx = int(2.048f * float(j)), tz = int(2.048f * float(k));
+    const unsigned char* p = normals->data + size_t(normals->h - 1 - tz) * normals->r + size_t(tx) * normals->c;
+    const float nr = p[0], ng = p[1], nb = p[2];
+    return ((1.6f * (nb + nr) - 1.6f * ng) / 255) * ((1.8f * (ng + nb) - 1.8f * nr) / 255);
+}
+
+// A rectangle of cells, inclusive, and what stands on it.
+struct CellBlock {
+    int j0, j1, k0, k1;
+    std::string what;
+};
+
+// Every cell holding a texel the level build reads as road (not black).
+std::vector<CellBlock> RoadBlocks(const ZAV_surface* roads) {
+    std::vector<CellBlock> blocks;
+    const float texel = kMapSize / float(roads->w);
+    for (int r = 0; r < roads->h; ++r)
+        for (int c = 0; c < roads->w; ++c) {
+            const unsigned char* p = roads->data + size_t(r) * roads->r + size_t(c) * roads->c;
+            if (p[0] + p[1] + p[2] == 0)
+                continue;
+            const float x = float(c) * texel, z = float(roads->h - 1 - r) * texel;
+            blocks.push_back({CellAt(x), CellAt(x + texel * 0.999f), CellAt(z), CellAt(z + texel * 0.999f), "road"});
+        }
+    return blocks;
+}
+
+// The cells under a placed building's model box, turned as its matrix turns it.
+CellBlock BuildingBlock(const Building& b, const ZAV_Ms3d_model& model, const std::string& path) {
+    float x0 = 1e9f, x1 = -1e9f, z0 = 1e9f, z1 = -1e9f;
+    for (const float lx : {model.m_boxMin[0], model.m_boxMax[0]})
+        for (const float lz : {model.m_boxMin[2], model.m_boxMax[2]}) {
+            const float x = b.m[12] + lx * b.m[0] + lz * b.m[8], z = b.m[14] + lx * b.m[2] + lz * b.m[10];
+            x0 = std::min(x0, x), x1 = std::max(x1, x), z0 = std::min(z0, z), z1 = std::max(z1, z);
+        }
+    return {CellAt(x0), CellAt(x1), CellAt(z0), CellAt(z1), path};
+}
+
+TEST_P(WorldMap, NoGrassGrowsOnRoadsPadsOrBuildings) {
+    const Surface normals(ZAV_LoadImage(File(Folder() + "heightmap_NRM_NRM.png").c_str()));
+    const Surface roads(ZAV_LoadImage(File(Folder() + "roadmap.png").c_str()));
+    ASSERT_TRUE(normals && roads);
+    ASSERT_EQ(normals->w, 1024);
+    std::vector<CellBlock> blocks = RoadBlocks(roads.get());
+    ASSERT_FALSE(blocks.empty());
+
+    ModelLists lists;
+    ReadList(Text("data/model_global.txt"), lists);
+    ReadList(Text(Folder() + "model.txt"), lists);
+    koravel_test::ResetMs3dModule();
+    std::map<int, std::unique_ptr<ZAV_Ms3d_model>> models;
+    int pads = 0;
+    for (const Building& b : ReadBuildings(Text(Folder() + "bdgs.ini"))) {
+        const std::string& path = lists.buildings[b.typ];
+        auto& model = models[b.typ];
+        if (!model) {
+            model = std::make_unique<ZAV_Ms3d_model>();
+            ASSERT_TRUE(model->BaseLoad(File(path).c_str())) << path;
+        }
+        pads += path.find("helipad") != std::string::npos;
+        blocks.push_back(BuildingBlock(b, *model, path));
+    }
+    EXPECT_GE(pads, 1);
+
+    // Blades of cell c stand within c - 1 .. c + 1, and the near ones are
+    // drawn twice more shifted by up to a cell: cells c - 1 .. c + 2 reach c.
+    int grassy = 0;
+    for (const CellBlock& block : blocks)
+        for (int k = std::max(block.k0 - 1, 1); k <= std::min(block.k1 + 2, 498); ++k)
+            for (int j = std::max(block.j0 - 1, 1); j <= std::min(block.j1 + 2, 498); ++j)
+                if (GrowthFactor(normals.get(), j, k) > 0.1f && ++grassy <= 5)
+                    ADD_FAILURE() << "grass of cell " << j << ", " << k << " may grow on " << block.what;
+    EXPECT_EQ(grassy, 0);
 }
 
 // ---- pictures --------------------------------------------------------------------

@@ -23,11 +23,6 @@ namespace {
 
 const std::string kFolder = "gfx/maps/map01/";
 
-struct Placed {
-    int slot;
-    float x, z, yaw;  // yaw in degrees about the vertical
-};
-
 float DistanceToPolyline(float x, float z, const RoadPoint* points, size_t count) {
     float best = 1e9f;
     for (size_t i = 0; i + 1 < count; ++i) {
@@ -57,47 +52,6 @@ void Lamps(std::vector<Placed>& out, const RoadPoint* points, size_t count, floa
     }
 }
 
-std::vector<Placed> Placements() {
-    std::vector<Placed> out;
-    // The base: terminal, tower, hangar, pad and a fence along its north side.
-    out.push_back({kSlotTerminal, kBase.x, kBase.z + 80, 0});
-    out.push_back({kSlotTower, kBase.x - 150, kBase.z - 80, 0});
-    out.push_back({kSlotBaseHangar, kBase.x + 180, kBase.z - 40, 90});
-    out.push_back({kSlotHelipad, kBasePadX, kBasePadZ, 0});
-    for (int i = 0; i < 24; ++i)
-        out.push_back({kSlotFence, kBase.x - 72 + 6 * i + 3, kBase.z - 250, 0});
-    // The town: a block grid round the main street, clear of the roads.
-    Random random("map01 town");
-    for (float z = kTown.z - 480; z <= kTown.z + 480; z += 48)
-        for (float x = kTown.x - 520; x <= kTown.x + 560; x += 44) {
-            const float fromCentre = std::hypot(x - kTown.x, z - kTown.z);
-            if (fromCentre > kTown.radius * 0.9f || DistanceToTownRoads(x, z) < 22 ||
-                std::hypot(x - kHospital.x, z - kHospital.z) < 70 ||
-                std::hypot(x - kFireStation.x, z - kFireStation.z) < 45)
-                continue;
-            const int pick = random.Int(0, 9);
-            const int slot = fromCentre < 200 ? (pick < 4 ? kSlotApartments : pick < 7 ? kSlotShop : kSlotHouseBrick)
-                                              : (pick < 6 ? kSlotHouseSmall : kSlotHouseBrick);
-            if (random.Int(0, 4) == 0)
-                continue;  // gardens
-            out.push_back({slot, x + random.Range(-4, 4), z + random.Range(-4, 4), float(90 * random.Int(0, 3))});
-        }
-    out.push_back({kSlotHospital, kHospital.x, kHospital.z, 0});
-    out.push_back({kSlotFireStation, kFireStation.x, kFireStation.z, 0});
-    // The harbour: quay sections along the sea edge, two cranes, warehouses.
-    for (float z = kQuayZ0 + 30; z < kQuayZ1; z += 60)
-        out.push_back({kSlotQuay, kQuayX - 12, z, 0});
-    out.push_back({kSlotCrane, kQuayX - 6, 6200, 0});
-    out.push_back({kSlotCrane, kQuayX - 6, 6450, 0});
-    out.push_back({kSlotWarehouse, kQuayX - 60, 6150, 90});
-    out.push_back({kSlotWarehouse, kQuayX - 60, 6470, 90});
-    // The south cape's pad, and lamps along the town's streets.
-    out.push_back({kSlotHelipad, kCapePad.x, kCapePad.z, 0});
-    Lamps(out, kRoadTownMain, std::size(kRoadTownMain), 90);
-    Lamps(out, kRoadTownToHarbour, std::size(kRoadTownToHarbour), 120);
-    Lamps(out, kRoadTownToHospital, std::size(kRoadTownToHospital), 100);
-    return out;
-}
 
 // Through the game's own codec, so the generator and the editor write one layout.
 void WriteBuildings(const Context& context) {
@@ -307,6 +261,48 @@ void WriteMap01Files(const Context& context) {
 }
 
 }  // namespace
+
+std::vector<Placed> Placements() {
+    std::vector<Placed> out;
+    // The base: terminal, tower, hangar, pad and a fence along its north side.
+    out.push_back({kSlotTerminal, kBase.x, kBase.z + 80, 0});
+    out.push_back({kSlotTower, kBase.x - 150, kBase.z - 80, 0});
+    out.push_back({kSlotBaseHangar, kBase.x + 180, kBase.z - 40, 90});
+    out.push_back({kSlotHelipad, kBasePadX, kBasePadZ, 0});
+    for (int i = 0; i < 24; ++i)
+        out.push_back({kSlotFence, kBase.x - 72 + 6 * i + 3, kBase.z - 250, 0});
+    // The town: a block grid round the main street, clear of the roads.
+    Random random("map01 town");
+    for (float z = kTown.z - 480; z <= kTown.z + 480; z += 48)
+        for (float x = kTown.x - 520; x <= kTown.x + 560; x += 44) {
+            const float fromCentre = std::hypot(x - kTown.x, z - kTown.z);
+            if (fromCentre > kTown.radius * 0.9f || DistanceToTownRoads(x, z) < 22 ||
+                std::hypot(x - kHospital.x, z - kHospital.z) < 70 ||
+                std::hypot(x - kFireStation.x, z - kFireStation.z) < 45)
+                continue;
+            const int pick = random.Int(0, 9);
+            const int slot = fromCentre < 200 ? (pick < 4 ? kSlotApartments : pick < 7 ? kSlotShop : kSlotHouseBrick)
+                                              : (pick < 6 ? kSlotHouseSmall : kSlotHouseBrick);
+            if (random.Int(0, 4) == 0)
+                continue;  // gardens
+            out.push_back({slot, x + random.Range(-4, 4), z + random.Range(-4, 4), float(90 * random.Int(0, 3))});
+        }
+    out.push_back({kSlotHospital, kHospital.x, kHospital.z, 0});
+    out.push_back({kSlotFireStation, kFireStation.x, kFireStation.z, 0});
+    // The harbour: quay sections along the sea edge, two cranes, warehouses.
+    for (float z = kQuayZ0 + 30; z < kQuayZ1; z += 60)
+        out.push_back({kSlotQuay, kQuayX - 12, z, 0});
+    out.push_back({kSlotCrane, kQuayX - 6, 6200, 0});
+    out.push_back({kSlotCrane, kQuayX - 6, 6450, 0});
+    out.push_back({kSlotWarehouse, kQuayX - 60, 6150, 90});
+    out.push_back({kSlotWarehouse, kQuayX - 60, 6470, 90});
+    // The south cape's pad, and lamps along the town's streets.
+    out.push_back({kSlotHelipad, kCapePad.x, kCapePad.z, 0});
+    Lamps(out, kRoadTownMain, std::size(kRoadTownMain), 90);
+    Lamps(out, kRoadTownToHarbour, std::size(kRoadTownToHarbour), 120);
+    Lamps(out, kRoadTownToHospital, std::size(kRoadTownToHospital), 100);
+    return out;
+}
 
 }  // namespace map01
 }  // namespace datagen

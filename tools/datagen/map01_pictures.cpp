@@ -75,7 +75,12 @@ Image RoadImage(int n) {
     });
 }
 
-void WriteRoads(const Context& context) { WriteRoadPictures(context, kFolder, RoadImage(context.small ? 512 : 4096)); }
+// The roads, and the normal map that keeps grass off them and off every building.
+void WriteRoadsAndNormals(const Context& context, const HeightField& field) {
+    const Image roads = RoadImage(context.small ? 512 : 4096);
+    WriteRoadPictures(context, kFolder, roads);
+    WriteTerrainNormals(context, kFolder, field, BareCells(roads, Placements()));
+}
 
 }  // namespace
 
@@ -149,17 +154,16 @@ const Colour kGrassGreen = {0.25f, 0.5f, 0.15f};
 
 void WriteMap01Terrain(const Context& context) {
     const HeightField& field = IslandHeights(context.small);
-    const int jobs = 6 + int(std::size(kSurfaces));
+    const int jobs = 5 + int(std::size(kSurfaces));
     ParallelFor(jobs, [&](int job) {
         switch (job) {
         case 0: WriteHeightImage(context, kFolder, field); break;
         case 1: WriteVegetation(context, field); break;
-        case 2: WriteTerrainNormals(context, kFolder, field); break;
-        case 3: WriteRoads(context); break;
-        case 4: WriteMapPictures(context, field); break;
-        case 5: WriteGrassDecal(context, kFolder, kGrassGreen); break;
+        case 2: WriteRoadsAndNormals(context, field); break;
+        case 3: WriteMapPictures(context, field); break;
+        case 4: WriteGrassDecal(context, kFolder, kGrassGreen); break;
         // Map 01's surfaces take their seeds from their own names.
-        default: WriteTerrainSurface(context, kFolder, kSurfaces[job - 6], kSurfaces[job - 6].colour); break;
+        default: WriteTerrainSurface(context, kFolder, kSurfaces[job - 5], kSurfaces[job - 5].colour); break;
         }
     });
 }

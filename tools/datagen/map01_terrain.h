@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "models_buildings.h"
+
 namespace datagen {
 namespace map01 {
 
@@ -35,6 +37,9 @@ float ThirdsToHeight(int thirds);
 // about two units), so what is placed on the ground stands on the game's
 // ground and not above or under it.
 void SnapToGameSteps(HeightField& field);
+
+// Every building map 01 places, in the order of its "bdgs.ini".
+std::vector<Placed> Placements();
 
 }  // namespace map01
 }  // namespace datagen

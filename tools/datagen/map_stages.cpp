@@ -95,10 +95,73 @@ void WriteHeightImage(const Context& context, const std::string& folder, const H
     WritePng(context, folder + "heightmap.png", image);
 }
 
-void WriteTerrainNormals(const Context& context, const std::string& folder, const HeightField& field) {
-    const int n = 1024;
+namespace {
+
+// The level build reads cell j's vegetation from texel trunc(2.048 j) of the
+// 1024-texel pictures; a cell's texels run from its own to the next cell's.
+constexpr int kVegetationTexels = 1024;
+constexpr float kVegetationTexelsPerCell = 2.048f;
+
+int VegetationTexel(int cell) { return int(kVegetationTexelsPerCell * float(cell)); }
+
+int CellAt(float world) { return std::clamp(int(std::floor(world / kTerrainCellSize)), 0, kTerrainCells - 1); }
+
+// A cell's blades stand up to a cell below and above its corner, and the near
+// ones are drawn twice more, shifted by up to a cell either way: blades of
+// cells j - 1 .. j + 2 can stand on cell j's ground.
+constexpr int kBladeReachBelow = 1, kBladeReachAbove = 2;
+
+// Bare: the cells of `range` and every cell whose blades reach into them.
+void MarkCells(std::vector<bool>& bare, const CellRange& range) {
+    const int last = kTerrainCells - 1;
+    for (int k = std::max(0, range.k0 - kBladeReachBelow); k <= std::min(last, range.k1 + kBladeReachAbove); ++k)
+        for (int j = std::max(0, range.j0 - kBladeReachBelow); j <= std::min(last, range.j1 + kBladeReachAbove); ++j)
+            bare[size_t(k) * kTerrainCells + j] = true;
+}
+
+void MarkRoadCells(std::vector<bool>& bare, const Image& roads) {
+    const float texel = kMapSize / float(roads.w);
+    for (int r = 0; r < roads.h; ++r)
+        for (int c = 0; c < roads.w; ++c) {
+            const uint8_t* p = roads.at(c, r);
+            if (p[0] == 0 && p[1] == 0 && p[2] == 0)
+                continue;
+            // The texel's whole square, which may straddle a cell edge.
+            const float x0 = float(c) * texel, z0 = float(roads.h - 1 - r) * texel;
+            MarkCells(bare, {CellAt(x0), CellAt(x0 + texel * 0.999f), CellAt(z0), CellAt(z0 + texel * 0.999f)});
+        }
+}
+
+}  // namespace
+
+CellRange FootprintCells(const Placed& building) {
+    const FloorExtent e = BuildingFloorExtent(building.slot);
+    if (e.x0 == e.x1 || e.z0 == e.z1)
+        return {0, -1, 0, -1};
+    // The footprint's corners turned as the building file's matrix turns them.
+    const float a = building.yaw * 3.14159265f / 180, c = std::cos(a), s = std::sin(a);
+    float x0 = 1e9f, x1 = -1e9f, z0 = 1e9f, z1 = -1e9f;
+    for (const float lx : {e.x0, e.x1})
+        for (const float lz : {e.z0, e.z1}) {
+            const float x = building.x + lx * c + lz * s, z = building.z - lx * s + lz * c;
+            x0 = std::min(x0, x), x1 = std::max(x1, x), z0 = std::min(z0, z), z1 = std::max(z1, z);
+        }
+    return {CellAt(x0), CellAt(x1), CellAt(z0), CellAt(z1)};
+}
+
+std::vector<bool> BareCells(const Image& roads, const std::vector<Placed>& buildings) {
+    std::vector<bool> bare(size_t(kTerrainCells) * kTerrainCells, false);
+    MarkRoadCells(bare, roads);
+    for (const Placed& building : buildings)
+        MarkCells(bare, FootprintCells(building));
+    return bare;
+}
+
+void WriteTerrainNormals(const Context& context, const std::string& folder, const HeightField& field,
+                         const std::vector<bool>& bareCells) {
+    const int n = kVegetationTexels;
     const float texel = kMapSize / n;
-    const Image image = PaintMapPicture(n, [&](float x, float z, uint8_t* p) {
+    Image image = PaintMapPicture(n, [&](float x, float z, uint8_t* p) {
         const float sx = (field.At(x + texel, z) - field.At(x - texel, z)) / (2 * texel);
         const float sz = (field.At(x, z + texel) - field.At(x, z - texel)) / (2 * texel);
         const float length = std::sqrt(sx * sx + sz * sz + 1);
@@ -106,6 +169,15 @@ void WriteTerrainNormals(const Context& context, const std::string& folder, cons
         p[1] = uint8_t(std::lround((-sz / length * 0.5f + 0.5f) * 255));
         p[2] = uint8_t(std::lround((1 / length * 0.5f + 0.5f) * 255));
     });
+    for (int k = 0; k < kTerrainCells; ++k)
+        for (int j = 0; j < kTerrainCells; ++j) {
+            if (!bareCells[size_t(k) * kTerrainCells + j])
+                continue;
+            // Texel row z is picture row n - 1 - z.
+            for (int tz = VegetationTexel(k); tz < std::min(n, VegetationTexel(k + 1)); ++tz)
+                for (int tx = VegetationTexel(j); tx < std::min(n, VegetationTexel(j + 1)); ++tx)
+                    image.at(tx, n - 1 - tz)[2] = 0;
+        }
     WritePng(context, folder + "heightmap_NRM_NRM.png", image);
 }
 

@@ -12,10 +12,12 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "datagen.h"
 #include "image.h"
 #include "map01_terrain.h"
+#include "models_buildings.h"
 #include "pictures_draw.h"
 
 namespace datagen {
@@ -58,8 +60,27 @@ HeightField ErodedHeights(int size, float (*rawHeight)(float x, float z), int pa
 
 // "heightmap.png": the heights in thirds of a grey step spread over the channels.
 void WriteHeightImage(const Context& context, const std::string& folder, const HeightField& field);
-// "heightmap_NRM_NRM.png": the slopes as a normal map (blue up; flat ground is 128, 128, 255).
-void WriteTerrainNormals(const Context& context, const std::string& folder, const HeightField& field);
+// The level build's terrain grid: 500 cells a side, each 25 units square.
+constexpr int kTerrainCells = 500;
+constexpr float kTerrainCellSize = 25;
+// The cells in which no grass may grow: every cell whose blades could stand on
+// a texel the level build reads as road (any texel of the road picture that
+// is not black) or on a placed building's footprint, pads included.
+// Indexed [k * kTerrainCells + j], j along x and k along z.
+std::vector<bool> BareCells(const Image& roads, const std::vector<Placed>& buildings);
+// The cells a building's footprint touches, as (j, k) ranges along x and z;
+// an empty range for a slot without a model.
+struct CellRange {
+    int j0, j1, k0, k1;  // inclusive
+};
+CellRange FootprintCells(const Placed& building);
+
+// "heightmap_NRM_NRM.png": the slopes as a normal map (flat ground is 128,
+// 128, 255). The terrain's shading bends its normal by red and green only;
+// the level build's vegetation rule also reads blue, and with blue 0 it lets
+// neither grass nor trees grow. So the texels of every bare cell get blue 0.
+void WriteTerrainNormals(const Context& context, const std::string& folder, const HeightField& field,
+                         const std::vector<bool>& bareCells);
 // "roadmap.png" as drawn, and "roadmap.dds" at a half (small data) or an eighth of its size.
 void WriteRoadPictures(const Context& context, const std::string& folder, const Image& roads);
 

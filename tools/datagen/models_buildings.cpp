@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <functional>
+#include <map>
 
 #include "datagen.h"
 #include "image.h"
@@ -453,6 +454,21 @@ const std::vector<BuildingModel>& WorldBuildings() {
         return list;
     }();
     return models;
+}
+
+FloorExtent BuildingFloorExtent(int slot) {
+    // Built once, from the same makers that write the files.
+    static const std::map<int, FloorExtent> extents = [] {
+        std::map<int, FloorExtent> out;
+        for (const Maker& maker : Makers()) {
+            WorldMesh mesh = AtlasModel("");
+            maker.build(mesh, maker.model.lods);
+            out[maker.model.slot] = mesh.Extent();
+        }
+        return out;
+    }();
+    const auto found = extents.find(slot);
+    return found == extents.end() ? FloorExtent{0, 0, 0, 0} : found->second;
 }
 
 const std::vector<BuildingModel>& SlingLoads() {

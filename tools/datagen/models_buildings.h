@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "world_mesh.h"
+
 namespace datagen {
 
 // Building model slots of the lists (b_model).
@@ -45,6 +47,17 @@ struct BuildingModel {
 const std::vector<BuildingModel>& WorldBuildings();
 // The sling loads' slots and files (their models come with the helicopters).
 const std::vector<BuildingModel>& SlingLoads();
+
+// A building placed on a map: its model slot, where it stands and its turn
+// about the vertical in degrees.
+struct Placed {
+    int slot;
+    float x, z, yaw;
+};
+
+// The ground the full model of building slot `slot` covers, in its own axes;
+// all zero for a slot this generator does not make.
+FloorExtent BuildingFloorExtent(int slot);
 
 // The hospital's roof pad: its height above the building's origin and its offset.
 constexpr float kHospitalRoof = 12.2f;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "map01_terrain.h"
+#include "models_buildings.h"
 
 namespace datagen {
 namespace maps {
@@ -105,11 +106,7 @@ float Fbm(float x, float z, int octaves, int seed);
 // Ridged noise, 0..1, sharp crests: mountain chains.
 float Ridges(float x, float z, int octaves, int seed);
 
-// A placed building: model slot, position and turn about the vertical.
-struct Placed {
-    int slot;
-    float x, z, yaw;
-};
+using datagen::Placed;
 std::vector<Placed> Placements(const MapDesign& design, const HeightField& field);
 // The height a placed building stands at.
 float PlacedHeight(const MapDesign& design, const HeightField& field, const Placed& placed);

@@ -60,14 +60,21 @@ void PaintStrip(Image& image, const Strip& strip) {
         }
 }
 
-void WriteRoads(const Context& context, const MapDesign& d) {
+Image RoadPicture(const Context& context, const MapDesign& d) {
     Image roads(context.small ? 512 : 4096, context.small ? 512 : 4096, 3);
     for (const std::vector<Spot>& road : d.roads)
         for (size_t i = 0; i + 1 < road.size(); ++i)
             PaintStrip(roads, {road[i], road[i + 1], 9, 0});
     for (const Strip& strip : d.strips)
         PaintStrip(roads, strip);
+    return roads;
+}
+
+// The roads, and the normal map that keeps grass off them and off every building.
+void WriteRoadsAndNormals(const Context& context, const MapDesign& d, const HeightField& field) {
+    const Image roads = RoadPicture(context, d);
     WriteRoadPictures(context, Folder(d.number), roads);
+    WriteTerrainNormals(context, Folder(d.number), field, BareCells(roads, Placements(d, field)));
 }
 
 Image ReliefImage(const MapDesign& d, const HeightField& field, int n) {
@@ -198,7 +205,7 @@ void WriteModelList(const Context& context, const MapDesign& d, const HeightFiel
 }
 
 constexpr int kSurfaceCount = 7;
-constexpr int kJobsPerMap = 8 + kSurfaceCount;
+constexpr int kJobsPerMap = 7 + kSurfaceCount;
 
 void MapJob(const Context& context, int map, int job) {
     const MapDesign& d = Design(map);
@@ -207,21 +214,20 @@ void MapJob(const Context& context, int map, int job) {
     switch (job) {
     case 0: WriteHeightImage(context, folder, field); break;
     case 1: WriteVegetation(context, d, field); break;
-    case 2: WriteTerrainNormals(context, folder, field); break;
-    case 3: WriteRoads(context, d); break;
-    case 4: WriteMapPictures(context, d, field); break;
-    case 5: WriteGrassDecal(context, folder, GrassGreen(d)); break;
-    case 6:
+    case 2: WriteRoadsAndNormals(context, d, field); break;
+    case 3: WriteMapPictures(context, d, field); break;
+    case 4: WriteGrassDecal(context, folder, GrassGreen(d)); break;
+    case 5:
         WriteBuildings(context, d, field);
         WriteMapIni(context, d);
         WriteMapDesc(context, d);
         WriteLoadingText(context, d);
         WriteModelList(context, d, field);
         break;
-    case 7: WriteViews(context, d); break;
+    case 6: WriteViews(context, d); break;
     default: {
         // These surfaces take their seeds from their whole paths, so every map's differ.
-        const TerrainSurface surface = Surfaces(d)[size_t(job - 8)];
+        const TerrainSurface surface = Surfaces(d)[size_t(job - 7)];
         WriteTerrainSurface(context, folder, surface, folder + surface.colour);
         break;
     }

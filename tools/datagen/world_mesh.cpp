@@ -252,6 +252,21 @@ void WorldMesh::Sphere(Vec3 centre, float radius, int segments, int rings, bool 
         }
 }
 
+FloorExtent WorldMesh::Extent() const {
+    if (triangles_.empty())
+        return {0, 0, 0, 0};
+    const Vec3 first = triangles_[0].c[0].position;
+    FloorExtent e{first.x, first.x, first.z, first.z};
+    for (const Tri& t : triangles_)
+        for (const Corner& c : t.c) {
+            e.x0 = std::min(e.x0, c.position.x);
+            e.x1 = std::max(e.x1, c.position.x);
+            e.z0 = std::min(e.z0, c.position.z);
+            e.z1 = std::max(e.z1, c.position.z);
+        }
+    return e;
+}
+
 void WorldMesh::Save(const std::string& path) const {
     // Corners that share a position share a vertex, so the engine finds the
     // neighbours of every triangle for its shadow volumes.

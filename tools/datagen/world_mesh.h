@@ -13,6 +13,11 @@
 
 namespace datagen {
 
+// What a model covers seen from above, in its own axes.
+struct FloorExtent {
+    float x0, x1, z0, z1;
+};
+
 class WorldMesh {
 public:
     // A material with a colour texture (a path beside the model, may be empty)
@@ -64,6 +69,8 @@ public:
 
     int NumTriangles() const { return int(triangles_.size()); }
     int NumGroups() const { return int(groups_.size()); }
+    // The x and z range of every shape so far (all zero for an empty model).
+    FloorExtent Extent() const;
     // Writes the model; throws std::runtime_error when it does not fit the format or cannot be written.
     void Save(const std::string& path) const;
 

@@ -10,6 +10,7 @@
 #include "model/zav_ms3d_model.h"
 #include "ms3d_load.h"
 #include "shell/models.h"
+#include "shell/profiles.h"
 #include "user_folder.h"
 
 namespace {
@@ -108,7 +109,47 @@ TEST_F(VehicleModels, TheMenuSetHasNoPilotNorFastRotors) {
     EXPECT_NE(vehnormal, 0u);
 }
 
+// The name the texture manager holds for a texture, empty when it holds none.
+std::string TextureFile(unsigned int id) {
+    for (const zav_texture_manager::t_data& record : ZAV_TextureManager->textures)
+        if (record.id == id)
+            return record.name;
+    return "";
+}
+
+bool AlternativeSkin(const std::string& file) { return file.find("/material1") != std::string::npos; }
+
+// The hangar after the profile loads, the computer's preview and the flight
+// paint each helicopter with the skin its map gives it, whatever skin the
+// previous screen left chosen.
+TEST_F(VehicleModels, EveryPlaceShowsTheSkinTheMapGives) {
+    const int map = level;
+    for (int m : {1, 2})
+        for (int heli = 0; heli < 8; ++heli) {
+            SCOPED_TRACE("map " + std::to_string(m) + " helicopter " + std::to_string(heli));
+            level = m;
+            const bool expected = HeliAlternativeSkin(m, heli);
+            g_heli_alternative_skin = !expected;  // what another screen left behind
+            std::string resolved;
+            InRuntime([&] {
+                LoadVehicleData(0, heli, false);
+                LoadVehicleModelForMenu(heli, true, 0);
+                resolved = VehicleBodySkin(heli, m, VehicleSet::Menu);
+            });
+            const std::string preview = TextureFile(m_model[0].GetMaterial(0)->texID);
+            g_heli_alternative_skin = !expected;
+            InRuntime([&] { LoadVehicleModel(heli, true, 0); });
+            const std::string flight = TextureFile(m_model[0].GetMaterial(0)->texID);
+            EXPECT_EQ(AlternativeSkin(preview), expected) << preview;
+            EXPECT_EQ(AlternativeSkin(flight), expected) << flight;
+            EXPECT_EQ(preview, resolved);
+        }
+    level = map;
+}
+
 TEST_F(VehicleModels, AMissingAlternativeSkinIsDropped) {
+    const int map = level;
+    level = 2;  // a map on which type 0 wears its alternative skin
     g_heli_alternative_skin = true;
     koravel_test::TempDir copy;
     // A type folder without the alternative skin's pictures.
@@ -123,6 +164,7 @@ TEST_F(VehicleModels, AMissingAlternativeSkinIsDropped) {
     });
     EXPECT_FALSE(g_heli_alternative_skin);
     EXPECT_TRUE(Loaded(m_model[0]));
+    level = map;
 }
 
 }  // namespace

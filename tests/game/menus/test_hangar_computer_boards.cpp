@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "flight/vehicles.h"
 #include "menus/hangar_rules.h"
 #include "shell/daylight.h"
 #include "world/sky.h"
