@@ -127,15 +127,16 @@ inline void TapAndSettle(GameHarness& harness, int vk, int settle) {
 }
 
 // Brings the game to `view`. The views are visited in kSceneViews' order:
-// the first aboard boards the pilot (the engine stays off), who stays aboard.
+// the first aboard boards the pilot (the engine stays off), who stays aboard,
+// whichever of them a sweep asks for.
 inline void PoseSceneView(GameHarness& harness, SceneView view) {
+    if (view != SceneView::OnFoot && g_player_active)
+        GameFadeRunAction(GFA_HELI_IN, 0);
     switch (view) {
         case SceneView::OnFoot:
             TapAndSettle(harness, 0, 10);
             break;
         case SceneView::Chase:
-            if (g_player_active)
-                GameFadeRunAction(GFA_HELI_IN, 0);
             TapAndSettle(harness, ZAVK_F2, 30);
             break;
         case SceneView::Cockpit:

@@ -438,6 +438,12 @@ Mesh BuildRotorDisc(float radius, bool tail, float x) {
 
 // ---- cockpit, pilot and rope gear ----------------------------------------------------
 
+// A seated pilot: the seat's cushion over the cabin floor and his eyes over
+// the cushion. The dashboard stands no higher than half a metre under his
+// eyes, however tall the cabin, so that he looks out over it.
+constexpr float kSeatHeight = 0.45f, kEyeOverSeat = 0.75f;
+constexpr float kDashboardHeight = kSeatHeight + kEyeOverSeat - 0.5f;
+
 // Interior: group 0 the cabin (floor, seats, dashboard), group 1 the instrument screen.
 Mesh BuildCockpit(const Design& d, const Layout& l) {
     Mesh m;
@@ -448,13 +454,13 @@ Mesh BuildCockpit(const Design& d, const Layout& l) {
     const float w = d.width * 0.42f, floorY = l.cabinBottom + 0.12f;
     const float front = l.podFront - (l.podFront - l.podRear) * (d.rotors == Rotors::tandem ? 0.06f : 0.14f);
     AddBox(m, cabin, {-w, floorY - 0.05f, l.podRear * 0.3f}, {w, floorY, front}, {0, 0.5f, 0.5f, 1});
-    const float dashZ = front - 0.25f, dashY = floorY + d.height * 0.42f;
+    const float dashZ = front - 0.25f, dashY = floorY + std::min(d.height * 0.42f, kDashboardHeight);
     AddBox(m, cabin, {-w, floorY, dashZ - 0.12f}, {w, dashY, dashZ + 0.2f}, {0.5f, 0.5f, 1, 1});
     for (float side : {-1.0f, 1.0f}) {
         const float x = side * w * 0.5f, seatZ = dashZ - 1.0f;
-        AddBox(m, cabin, {x - 0.25f, floorY, seatZ - 0.25f}, {x + 0.25f, floorY + 0.45f, seatZ + 0.25f},
+        AddBox(m, cabin, {x - 0.25f, floorY, seatZ - 0.25f}, {x + 0.25f, floorY + kSeatHeight, seatZ + 0.25f},
                {0, 0, 0.5f, 0.5f});
-        AddBox(m, cabin, {x - 0.25f, floorY + 0.45f, seatZ - 0.3f}, {x + 0.25f, floorY + 1.15f, seatZ - 0.2f},
+        AddBox(m, cabin, {x - 0.25f, floorY + kSeatHeight, seatZ - 0.3f}, {x + 0.25f, floorY + 1.15f, seatZ - 0.2f},
                {0, 0, 0.5f, 0.5f});
     }
     // The instrument screen, tilted toward the pilots.
@@ -470,7 +476,7 @@ Mesh BuildCockpit(const Design& d, const Layout& l) {
 Vec3 PilotSeat(const Design& d, const Layout& l) {
     const float w = d.width * 0.42f;
     const float front = l.podFront - (l.podFront - l.podRear) * (d.rotors == Rotors::tandem ? 0.06f : 0.14f);
-    return {-w * 0.5f, l.cabinBottom + 0.12f + 0.45f, front - 0.25f - 1.0f};
+    return {-w * 0.5f, l.cabinBottom + 0.12f + kSeatHeight, front - 0.25f - 1.0f};
 }
 
 Mesh BuildPilot(const Design& d, const Layout& l) {
@@ -767,9 +773,12 @@ std::string VehicleIni(const Design& d, const Layout& l) {
         {"sizez", d.width * 0.6f},
         {"rot2dir", d.rotors != Rotors::tail ? 1.0f : 0.0f},
         {"type", static_cast<float>(d.engineClass)},
-        {"headright", seat.x},
-        {"headfront", seat.z},
-        {"headup", seat.y + 0.75f},
+        // The cockpit camera moves the eye along the hull's rows: "right" is
+        // the model's z (the nose), "front" its x (the side), as for the
+        // rotor offsets above.
+        {"headright", seat.z},
+        {"headfront", seat.x},
+        {"headup", seat.y + kEyeOverSeat},
         {"lifting", 2000 + d.mass * 0.4f},
         {"height", (l.rotor1.y + 0.3f - l.ground) * metresToFeet},
         {"length", overall * metresToFeet},

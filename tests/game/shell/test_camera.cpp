@@ -1,16 +1,27 @@
 // The orbit camera's eye on a headless Bullet world over a flat terrain grid,
-// and its zoom keys.
+// and its zoom keys; the cockpit camera in each generated helicopter.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <cstdio>
 #include <memory>
+#include <vector>
 
+#include "angles.h"
+#include "flight/dlc.h"
+#include "flight/flight.h"
+#include "flight/player.h"
+#include "flight/vehicles.h"
+#include "in_folder.h"
 #include "math/dVector.h"
 #include "missions/missions.h"
 #include "model/zav_ms3d_model.h"
+#include "ms3d_load.h"
 #include "physic_fixtures.h"
 #include "physics/zav_physic.h"
 #include "shell/camera.h"
+#include "shell/shell.h"
 #include "shell/time_scale.h"
 #include "world/buildings.h"
 #include "world/terrain.h"
@@ -208,6 +219,158 @@ TEST(CinematicCamera, ANewShotStartsOnlyWhenTheOldOneRunsOut) {
     EXPECT_FLOAT_EQ(cam.y, GetLandHeight(cam.x, cam.z) + 25);
     EXPECT_GE(fakecam.change, 300);
     EXPECT_LT(fakecam.mrot, 360);
+}
+
+}  // namespace
+
+namespace {
+
+// ---- the cockpit camera in the generated helicopters ----------------------------------
+
+using Triangle = std::array<btVector3, 3>;
+
+// Each triangle of the model's group `group` (every group with -1), corners
+// in the model's frame.
+std::vector<Triangle> Triangles(ZAV_Ms3d_model& model, int group = -1) {
+    std::vector<Triangle> triangles;
+    for (int g = 0; g < model.GetNumGroups(); ++g) {
+        if (group >= 0 && g != group)
+            continue;
+        for (int t = 0; t < model.GetGroupNumTriangles(g); ++t) {
+            Triangle corners;
+            for (int k = 0; k < 3; ++k) {
+                float p[3];
+                model.GetVertexPosition(model.GetTriangleVertexIndex(model.GetGroupTriangleIndex(g, t), k), p);
+                corners[k] = btVector3(p[0], p[1], p[2]);
+            }
+            triangles.push_back(corners);
+        }
+    }
+    return triangles;
+}
+
+struct Box {
+    btVector3 low{1e9f, 1e9f, 1e9f}, high{-1e9f, -1e9f, -1e9f};
+    bool Holds(const btVector3& p) const {
+        for (int axis = 0; axis < 3; ++axis)
+            if (p[axis] <= low[axis] || p[axis] >= high[axis])
+                return false;
+        return true;
+    }
+};
+
+// The bounds of the hull model's cabin, the group the pilot sits in.
+Box CabinBounds(ZAV_Ms3d_model& hull) {
+    const int cabin = hull.FindGroupByName("cabin");
+    EXPECT_GE(cabin, 0);
+    Box box;
+    for (const Triangle& triangle : Triangles(hull, cabin))
+        for (const btVector3& corner : triangle) {
+            box.low.setMin(corner);
+            box.high.setMax(corner);
+        }
+    return box;
+}
+
+// A ray from `from` along `direction` meets the triangle ahead of `from`.
+bool RayMeets(const btVector3& from, const btVector3& direction, const Triangle& t) {
+    const btVector3 edge1 = t[1] - t[0], edge2 = t[2] - t[0];
+    const btVector3 p = direction.cross(edge2);
+    const float det = edge1.dot(p);
+    if (std::fabs(det) < 1e-9f)
+        return false;
+    const btVector3 s = from - t[0];
+    const float u = s.dot(p) / det;
+    const btVector3 q = s.cross(edge1);
+    const float v = direction.dot(q) / det;
+    return u >= 0 && v >= 0 && u + v <= 1 && edge2.dot(q) / det > 0;
+}
+
+// A helicopter type flown in the cockpit view: its definition read as the
+// game reads it and a hull body placed at will (the camera reads only the
+// body's frame, so a box stands in for the hull's shape).
+class CockpitCamera : public testing::Test {
+protected:
+    void SetUp() override {
+        koravel_test::ResetMs3dModule();
+        g_camera_mode = 2;
+        g_player_active = editmode = cinematicmode = false;
+        g_heli_dlc.airplane1.enable = false;
+    }
+    void TearDown() override {
+        g_helicopter.m_physic = nullptr;
+        HelicopterUnloadDefinition();
+        vehicle[0] = vehicles{};
+        g_camera_mode = 0;
+        freecameraon = false;
+    }
+    // Type n's definition, and its model `file` into `model`.
+    static void LoadType(int n, const char* file, ZAV_Ms3d_model& model) {
+        koravel_test::InFolder(KORAVEL_RUNTIME_DIR, [&] {
+            LoadVehicleData(0, n, false);
+            char path[64];
+            snprintf(path, sizeof(path), "models/vehicles/vehicle%02d/%s", n, file);
+            ASSERT_TRUE(model.BaseLoad(path)) << path;
+        });
+    }
+    // The view entered afresh with the hull at `frame`; the eye in the hull's frame.
+    btVector3 EnterCockpit(const dMatrix& frame) {
+        body_ = std::make_unique<ZAV_PhysicRigid>(&physics_.world, new btBoxShape(btVector3(1, 1, 1)), 0, frame);
+        g_helicopter.m_physic = body_.get();
+        freecameraon = false;
+        UpdateCamera();
+        const dVector eye = frame.UntransformVector(dVector(cam.x, cam.y, cam.z, 1));
+        return btVector3(eye.m_x, eye.m_y, eye.m_z);
+    }
+
+    koravel_test::PhysicWorld physics_;
+    std::unique_ptr<ZAV_PhysicRigid> body_;
+};
+
+constexpr int kHelicopterTypes = 8;
+
+// The hull's model has its nose along z; the camera's matrix looks along its
+// "right" row. Whatever the hull's attitude, the eye sits in the cabin, in
+// the hull's frame, and looks where the nose points.
+TEST_F(CockpitCamera, TheEyeSitsInTheCabinAndLooksAlongTheNose) {
+    using koravel_test::Radians;
+    const struct {
+        float heading, pitch, roll;
+    } attitudes[] = {{0, 0, 0}, {90, 0, 0}, {-135, 0, 0}, {30, 10, 0}, {200, -8, 12}};
+    for (int n = 0; n < kHelicopterTypes; ++n) {
+        SCOPED_TRACE("helicopter " + std::to_string(n));
+        ZAV_Ms3d_model hull;
+        LoadType(n, "vehicle.ms3d", hull);
+        const Box cabin = CabinBounds(hull);
+        for (const auto& a : attitudes) {
+            SCOPED_TRACE(std::to_string(a.heading) + " " + std::to_string(a.pitch) + " " + std::to_string(a.roll));
+            const dMatrix turn =
+                dRollMatrix(Radians(a.roll)) * dPitchMatrix(Radians(a.pitch)) * dYawMatrix(Radians(a.heading));
+            const dMatrix frame = koravel_test::At(3000, 120, 4000, turn);
+            const btVector3 eye = EnterCockpit(frame);
+            EXPECT_TRUE(cabin.Holds(eye)) << "eye at " << eye.x() << ", " << eye.y() << ", " << eye.z()
+                                          << " in the hull's frame";
+            const dVector nose = frame.m_right, view = g_camera_matrix.m_right;
+            EXPECT_GT(nose % view, 0.97f) << "looks along " << view.m_x << ", " << view.m_y << ", " << view.m_z;
+        }
+    }
+}
+
+// Straight ahead and a little below it the pilot sees out: nothing of the
+// cockpit's interior (dashboard, instrument screen, seats) stands in the way.
+TEST_F(CockpitCamera, ThePilotLooksOutOverTheDashboard) {
+    const float down = koravel_test::Radians(10);
+    const btVector3 ahead(0, 0, 1), belowAhead(0, -std::sin(down), std::cos(down));
+    for (int n = 0; n < kHelicopterTypes; ++n) {
+        SCOPED_TRACE("helicopter " + std::to_string(n));
+        ZAV_Ms3d_model cockpit;
+        LoadType(n, "vehicle_add3.ms3d", cockpit);
+        const btVector3 eye = EnterCockpit(koravel_test::At(3000, 120, 4000));
+        int blocked = 0;
+        for (const Triangle& triangle : Triangles(cockpit))
+            blocked += RayMeets(eye, ahead, triangle) + RayMeets(eye, belowAhead, triangle);
+        EXPECT_EQ(blocked, 0) << "triangles in the way of the eye at " << eye.y() << " over the hull's origin";
+    }
 }
 
 }  // namespace
