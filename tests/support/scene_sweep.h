@@ -14,7 +14,7 @@
 // Shared by bench_scenes (the whole sweep, as pictures to look at) and the
 // end-to-end scene test (a small part of it, checked). Beside the views a
 // flight begins with, bench_scenes can show the sea from altitude: the
-// helicopter lifted high over its pad, turned to the nearest edge of the map,
+// helicopter lifted 300 units over its pad, turned to the nearest edge of the map,
 // in the chase camera.
 #pragma once
 
@@ -178,8 +178,9 @@ inline void PoseSceneView(GameHarness& harness, SceneView view) {
         case SceneView::Sea:
             if (g_player_active)
                 GameFadeRunAction(GFA_HELI_IN, 0);
-            LiftHelicopterFacingTheSea(400);
-            TapAndSettle(harness, ZAVK_F2, 20);
+            LiftHelicopterFacingTheSea(300);
+            // Long enough for the chase camera to catch up with the lift.
+            TapAndSettle(harness, ZAVK_F2, 90);
             break;
     }
 }
