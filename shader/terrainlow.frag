@@ -1,7 +1,9 @@
 #version 130
 // Low terrain: grass, sand and rock by height and slope, map normal, sun and
-// fog. Land lower than "param" (world units) x "landcut" is cut away, and
-// "poziom" is the alpha the image keeps for the water pass.
+// fog. In the mirror passes land lower than "param" (world units) x "landcut"
+// is cut away; the refraction pass ("param" 0) keeps it all, since what lies
+// under the water is what it shows. "poziom" is the alpha the image keeps for
+// the water pass.
 #include "lib/fog.glsl"
 #include "lib/sun.glsl"
 uniform sampler2D NormalMap;
@@ -28,7 +30,7 @@ in float eyeDistance;
 
 void main()
 {
-    if (worldPosition.y < param * landcut)
+    if (param > 0.0 && worldPosition.y < param * landcut)
         discard;
     vec2 tileUv = worldPosition.xz * 0.04 * texturescale;
     vec3 bend = texture2D(NormalMap, worldPosition.xz * texscale).xyz * 2.0 - 1.0;

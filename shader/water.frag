@@ -1,8 +1,11 @@
 #version 130
-// Water: two scrolling normal maps bent by the dudv picture, reflection and
-// refraction pictures mixed by a Fresnel term, the deep-water tint
-// "waterDepth", sun glitter, searchlight, cloud shadows and a shore fade from
-// the height picture. 8 fetches.
+// Water: two scrolling normal maps bent by the dudv picture; what lies under
+// the surface (the refraction picture) seen through a depth of water that
+// tints it towards the deep-water colour ("waterDepth" mixed with the "water_2"
+// picture); the sky and shore mirrored on top by a Fresnel term; sun glitter,
+// searchlight and cloud shadows. The depth comes from the height picture,
+// filtered finer than the terrain's cells, so the shallows brighten smoothly
+// towards the shore whatever the triangles' line along it. 8 fetches.
 #include "lib/searchlight.glsl"
 #include "lib/cloudshadow.glsl"
 uniform sampler2D water_normalmap;
@@ -31,6 +34,31 @@ in vec3 worldPosition;
 in vec4 clipPosition;
 in vec4 eyePosition;
 
+// The height picture's top row is the map's far edge (z = 12500), as the
+// level build reads it; beyond the map lies the open sea of its edges.
+float seaFloorHeight(vec2 worldXZ)
+{
+    vec2 uv = clamp(vec2(worldXZ.x, 12500.0 - worldXZ.y) * texscale, 0.0, 1.0);
+    vec3 h = texture2D(heightmap, uv).rgb;
+    float grey = (h.r + h.g + h.b) / 3.0 * 255.0;
+    return (grey * 0.25 - 1.0) * 25.0;
+}
+
+// How much of the ground under `depth` units of water still shows: all of it
+// at the shore line, a half under about four units, nothing in open sea.
+float waterClarity(float depth)
+{
+    return exp(-max(depth, 0.0) * heightalpha * 2.0);
+}
+
+// Fresnel reflectance of water (Schlick): a few per cent looking straight
+// down, all of the sky at a grazing view.
+float waterFresnel(float cosView)
+{
+    float k = 1.0 - clamp(cosView, 0.0, 1.0);
+    return 0.02 + 0.98 * k * k * k * k * k;
+}
+
 void main()
 {
     vec2 uv = gl_TexCoord[0].st;
@@ -44,11 +72,11 @@ void main()
     vec3 reflection = texture2D(water_reflection, screen + ripple).rgb;
     vec3 refraction = texture2D(water_refraction, screen - ripple).rgb;
 
+    vec3 deepColour = mix(texture2D(water_2, uv * 0.25).rgb, waterDepth.rgb * 0.4, waterDepth.a);
+    float depth = -seaFloorHeight(worldPosition.xz);
+    vec3 below = mix(deepColour, refraction, waterClarity(depth));
     vec3 toEye = normalize(viewpos.xyz - worldPosition);
-    float fresnel = clamp(pow(1.0 - max(dot(toEye, normal), 0.0), 2.0) + 0.1, 0.0, 1.0);
-    vec3 deep = mix(refraction, waterDepth.rgb * 0.4, waterDepth.a * 0.5);
-    vec3 colour = mix(deep, reflection, fresnel);
-    colour = mix(colour, texture2D(water_2, uv * 0.25).rgb, 0.1);
+    vec3 colour = mix(below, reflection, waterFresnel(dot(toEye, normal)));
 
     vec3 towardSun = normalize(lightpos.xyz + vec3(0.0, 1e-4, 0.0) - worldPosition * lightpos.w);
     vec3 h = normalize(towardSun + toEye);
@@ -60,7 +88,7 @@ void main()
     // light reaching the water's colour is the same as on the ground.
     colour += searchlight(eyePosition.xyz, eyeNormal, LightPower * LightAtten) * 0.1;
 
-    float shore = texture2D(heightmap, worldPosition.xz * texscale).r;
-    float alpha = alp * clamp(1.0 - shore / max(heightalpha, 1e-4) * 0.25, 0.2, 1.0);
-    gl_FragColor = vec4(colour, alpha);
+    // Opaque: the land under the water is not drawn yet when the water is,
+    // so anything less would let the sky behind show through the sea.
+    gl_FragColor = vec4(colour, alp);
 }

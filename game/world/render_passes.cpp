@@ -309,8 +309,8 @@ void WithoutIdleAlphaTest(float lowestAlpha, Draw draw) {
         glEnable(GL_ALPHA_TEST);
 }
 
-// The sea's alpha is at least a fifth of the alpha it is drawn with (its shore fade).
-const float kSeaLowestAlpha = 0.2f;
+// The sea is opaque: every fragment keeps the alpha it is drawn with.
+const float kSeaLowestAlpha = 1.0f;
 
 // Whether the land above the sea's plane goes into the depth buffer before
 // the sky: only from above the sea, where no such land can lie behind the water.

@@ -12,7 +12,10 @@
 // scene, a line drawn edge to edge).
 //
 // Shared by bench_scenes (the whole sweep, as pictures to look at) and the
-// end-to-end scene test (a small part of it, checked).
+// end-to-end scene test (a small part of it, checked). Beside the views a
+// flight begins with, bench_scenes can show the sea from altitude: the
+// helicopter lifted 300 units over its pad, turned to the nearest edge of the map,
+// in the chase camera.
 #pragma once
 
 #include <GL/glew.h>
@@ -32,6 +35,7 @@
 #include "game_harness.h"
 #include "menus/hangar.h"
 #include "menus/menus.h"
+#include "physics/zav_physic.h"
 #include "shell/camera.h"
 #include "shell/daylight.h"
 #include "shell/fade.h"
@@ -40,6 +44,7 @@
 #include "shell/settings.h"
 #include "shell/shell.h"
 #include "world/render_passes.h"
+#include "world/terrain.h"
 
 namespace koravel_test {
 
@@ -51,13 +56,14 @@ struct SceneHour {
 };
 constexpr SceneHour kSceneHours[] = {{"dawn", 6.5f}, {"noon", 12.0f}, {"dusk", 19.0f}, {"night", 21.0f}};
 
-enum class SceneView { OnFoot, Chase, Cockpit, Free };
+enum class SceneView { OnFoot, Chase, Cockpit, Free, Sea };
 struct SceneViewName {
     SceneView view;
     const char* name;
 };
 constexpr SceneViewName kSceneViews[] = {
-    {SceneView::OnFoot, "foot"}, {SceneView::Chase, "chase"}, {SceneView::Cockpit, "cockpit"}, {SceneView::Free, "free"}};
+    {SceneView::OnFoot, "foot"}, {SceneView::Chase, "chase"}, {SceneView::Cockpit, "cockpit"},
+    {SceneView::Free, "free"},   {SceneView::Sea, "sea"}};
 
 constexpr int kSceneMaps = 6;
 constexpr int kSceneHelicopters = 8;
@@ -126,6 +132,31 @@ inline void TapAndSettle(GameHarness& harness, int vk, int settle) {
         RunPlayFrame();
 }
 
+// The helicopter `height` units over the ground under it, its nose turned
+// towards the nearest edge of the map (where the open sea lies), at rest.
+inline void LiftHelicopterFacingTheSea(float height) {
+    if (!g_helicopter.m_physic)
+        return;
+    btRigidBody* body = g_helicopter.m_physic->m_body;
+    dMatrix m = ZAV_PhysicBodyGetMatrix(body);
+    const float x = m.m_posit.m_x, z = m.m_posit.m_z, size = TERRAIN_CELLS * TERRAIN_CELL_SIZE;
+    // dYawMatrix(a) turns (1, 0, 0) to (cos a, 0, -sin a); the nose lies along the hull's right axis.
+    const float nose = std::atan2(-m.m_right.m_z, m.m_right.m_x), quarter = 1.5707963f;
+    const float edges[][2] = {{x, 2 * quarter}, {size - x, 0}, {z, quarter}, {size - z, -quarter}};
+    float heading = edges[0][1], nearest = edges[0][0];
+    for (const auto& edge : edges)
+        if (edge[0] < nearest) {
+            nearest = edge[0];
+            heading = edge[1];
+        }
+    m.m_posit = dVector(0, 0, 0, 1);
+    m = m * dYawMatrix(heading - nose);
+    m.m_posit = dVector(x, GetLandHeight(x, z) + height, z, 1);
+    ZAV_PhysicBodySetMatrix(body, m);
+    ZAV_PhysicBodySetLinearVelocity(body, dVector(0, 0, 0, 0));
+    ZAV_PhysicBodySetAngularVelocity(body, dVector(0, 0, 0, 0));
+}
+
 // Brings the game to `view`. The views are visited in kSceneViews' order:
 // the first aboard boards the pilot (the engine stays off), who stays aboard,
 // whichever of them a sweep asks for.
@@ -144,6 +175,13 @@ inline void PoseSceneView(GameHarness& harness, SceneView view) {
             break;
         case SceneView::Free:
             TapAndSettle(harness, ZAVK_F3, 30);
+            break;
+        case SceneView::Sea:
+            if (g_player_active)
+                GameFadeRunAction(GFA_HELI_IN, 0);
+            LiftHelicopterFacingTheSea(300);
+            // Long enough for the chase camera to catch up with the lift.
+            TapAndSettle(harness, ZAVK_F2, 90);
             break;
     }
 }

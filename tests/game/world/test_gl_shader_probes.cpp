@@ -889,10 +889,10 @@ GLuint UseTerrain(ShaderProbeTest& test, float shadow_power, float fog_density) 
     return p;
 }
 
-// Flat ground at y = 0 over x0..x1, z0..z1, laid out as the terrain buffer is
-// (x, y, z, edge flag) with upward normals.
-void DrawGround(float x0, float x1, float z0, float z1) {
-    const float position[16] = {x0, 0, z0, 0, x0, 0, z1, 0, x1, 0, z0, 0, x1, 0, z1, 0};
+// Flat ground at y = `y` over x0..x1, z0..z1, laid out as the terrain buffer
+// is (x, y, z, edge flag) with upward normals.
+void DrawGround(float x0, float x1, float z0, float z1, float y = 0) {
+    const float position[16] = {x0, y, z0, 0, x0, y, z1, 0, x1, y, z0, 0, x1, y, z1, 0};
     const float normal[12] = {0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0};
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_NORMAL_ARRAY);
@@ -1015,6 +1015,144 @@ TEST_F(TerrainProbe, FogTendsToTheFogColourWithDistance) {
         EXPECT_LE(std::min(near_ground[i], fog[i]), middle[i] + 1) << "channel " << i;
         EXPECT_GE(std::max(near_ground[i], fog[i]), middle[i] - 1) << "channel " << i;
         EXPECT_GT(std::abs(middle[i] - fog[i]), 2) << "channel " << i;
+    }
+}
+
+// ---- water: what shows through the sea, and what it mirrors ---------------------------------
+
+// The water program with plain pictures: what lies under the surface (the
+// refraction picture) pure red, the mirrored sky pure green, the deep-water
+// picture pure blue, flat waves, no sun glitter and no cloud shadow. The height
+// picture is two rows as the game loads a map's: the first uploaded is the
+// picture's top row, the map's far half (z above 6250), here shallows two
+// units deep; the near half is the sea floor at -25. It repeats, as the
+// game's textures do.
+GLuint UseWater(ShaderProbeTest& test, const Camera& cam) {
+    const GLuint p = test.Program("water.frag", "water.vert");
+    const char* samplers[] = {"water_normalmap", "water_reflection", "water_refraction", "water_dudvmap",
+                              "water_nmap",      "water_2",          "cShadowMap"};
+    const Rgba flat_normal = {128, 128, 255, 255};
+    const Rgba pictures[] = {flat_normal,          {0, 255, 0, 255},     {255, 0, 0, 255},     {128, 128, 0, 255},
+                             flat_normal,          {0, 0, 255, 255},     {255, 255, 255, 255}};
+    for (int unit = 0; unit < 7; ++unit) {
+        SetSampler(p, samplers[unit], unit);
+        Bind(unit, test.Keep(MakeSolid(pictures[unit])));
+    }
+    const GLuint heights = test.Keep(MakeTexture(1, 2, {{4, 4, 3, 255}, {0, 0, 0, 255}}));
+    Bind(7, heights);
+    glActiveTexture(GL_TEXTURE7);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    glActiveTexture(GL_TEXTURE0);
+    SetSampler(p, "heightmap", 7);
+    SetVec4(p, "waterDepth", 0.5f, 0.7f, 0.8f, 0.7f);
+    SetFloat(p, "LightAtten", 1);
+    SetFloat(p, "heightalpha", 0.08f);
+    SetVec4(p, "viewpos", cam.eye.x, cam.eye.y, cam.eye.z, 1);
+    SetVec4(p, "lightpos", 0.2f, 1, 0.1f, 0);
+    SetFloat(p, "time", 0);
+    SetFloat(p, "time2", 0);
+    SetFloat(p, "modyf", 1);
+    SetFloat(p, "specularpower", 0);
+    SetFloat(p, "texscale", 0.00008f);
+    SetFloat(p, "shadowscale", 1);
+    SetVec2(p, "windxy", 0, 0);
+    SetFloat(p, "alp", 1);
+    SetFloat(p, "LightPower", 0);
+    return p;
+}
+
+// The water plane at y = 0 over the map and well beyond it.
+void DrawSeaPlane() {
+    const float position[12] = {-25000, 0, -25000, 37500, 0, -25000, 37500, 0, 37500, -25000, 0, 37500};
+    const float texcoord[8] = {0, 0, 1000, 0, 1000, 1000, 0, 1000};
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(3, GL_FLOAT, 0, position);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glTexCoordPointer(2, GL_FLOAT, 0, texcoord);
+    glDrawArrays(GL_QUADS, 0, 4);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    glDisableClientState(GL_VERTEX_ARRAY);
+}
+
+TEST_F(ShaderProbeTest, SeaShowsItsGroundOnlyInTheShallowsAndMirrorsTheSkyOnlyAtAGrazingView) {
+    enum class Shows { DeepWater, Ground, Sky };
+    const struct {
+        const char* where;
+        Camera cam;
+        Vec3 looked_at;
+        Shows shows;
+    } cases[] = {
+        {"open sea from above", {{3000, 300, 3000}, 180, 60}, {3000, 0, 3173}, Shows::DeepWater},
+        {"shallows from above", {{3000, 300, 9000}, 180, 60}, {3000, 0, 9173}, Shows::Ground},
+        // Beyond the map the sea is its edge's, not the far side's come round again.
+        {"beyond the shallow edge", {{3000, 300, 15000}, 180, 60}, {3000, 0, 15173}, Shows::Ground},
+        {"open sea far ahead", {{3000, 20, 1000}, 180, 0.5f}, {3000, 0, 3000}, Shows::Sky},
+    };
+    for (const auto& c : cases) {
+        ApplyCamera(c.cam, 40000);
+        glClear(GL_COLOR_BUFFER_BIT);
+        UseWater(*this, c.cam);
+        DrawSeaPlane();
+        const Rgba seen = PixelAt(c.looked_at);
+        const int ground = seen[0], sky = seen[1], deep = seen[2];
+        switch (c.shows) {
+            case Shows::DeepWater:
+                EXPECT_LT(ground, 60) << c.where;
+                EXPECT_GT(deep, 100) << c.where;
+                break;
+            case Shows::Ground:
+                EXPECT_GT(ground, 170) << c.where;
+                break;
+            case Shows::Sky:
+                EXPECT_GT(sky, 180) << c.where;
+                EXPECT_LT(ground, 60) << c.where;
+                break;
+        }
+    }
+}
+
+// The low terrain program with plain pictures, as `useTerrainLow(param, 0)` leaves it.
+GLuint UseTerrainLow(ShaderProbeTest& test, float param) {
+    const GLuint p = test.Program("terrainlow.frag", "terrainlow.vert");
+    const char* samplers[] = {"NormalMap", "ColorMap", "SandMap", "RockMap", "DirtNMap", "RockNMap"};
+    const Rgba flat_normal = {128, 128, 255, 255};
+    const Rgba pictures[] = {flat_normal, {100, 160, 60, 255}, {200, 180, 120, 255}, {90, 90, 90, 255},
+                             flat_normal, flat_normal};
+    for (int unit = 0; unit < 6; ++unit) {
+        SetSampler(p, samplers[unit], unit);
+        Bind(unit, test.Keep(MakeSolid(pictures[unit])));
+    }
+    SetFloat(p, "texscale", 0.00008f);
+    SetFloat(p, "param", param * 25);
+    SetFloat(p, "fog2", 8);
+    SetFloat(p, "sunpower", 1.6f);
+    SetFloat(p, "fogcolors", 0);
+    SetVec4(p, "fogcolors2", 0.3f, 0.41f, 0.57f, 1);
+    SetFloat(p, "fogscale", 0);
+    SetVec3(p, "lpos", 0.2f, 1, 0.1f);
+    SetFloat(p, "poziom", 0);
+    SetFloat(p, "modyf", 1);
+    SetFloat(p, "texturescale", 1);
+    SetFloat(p, "landcut", 0.9f);
+    return p;
+}
+
+// The mirror passes cut the low land away (param 2: below 45 units); the
+// refraction pass (param 0) must keep the sea floor, which is what the water
+// shows in its shallows.
+TEST_F(ShaderProbeTest, LowTerrainKeepsTheSeaFloorForTheRefractionAndCutsLowLandFromMirrors) {
+    const struct {
+        float param, ground;
+        bool drawn;
+    } cases[] = {{0, -5, true}, {0, 60, true}, {2, -5, false}, {2, 30, false}, {2, 60, true}};
+    for (const auto& c : cases) {
+        const Camera cam = {{500, c.ground + 100, 500}, 180, 60};
+        ApplyCamera(cam);
+        glClear(GL_COLOR_BUFFER_BIT);
+        UseTerrainLow(*this, c.param);
+        DrawGround(0, 1000, 0, 1000, c.ground);
+        EXPECT_EQ(!IsBlack(PixelAt({500, c.ground, 558})), c.drawn) << "param " << c.param << ", ground at " << c.ground;
     }
 }
 
