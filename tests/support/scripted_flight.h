@@ -108,6 +108,8 @@ public:
         return std::sqrt(v % v) + std::sqrt(w % w);
     }
     float Height() const { return Position().m_y - FlightLevel::kGround; }
+    // The height of the hull's up axis: 1 level, 0 on its side, below 0 over.
+    float Upright() const { return ZAV_PhysicBodyGetMatrix(level_.hull()).m_up.m_y; }
 
 private:
     TempDir dir_;

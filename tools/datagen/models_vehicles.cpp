@@ -793,14 +793,39 @@ std::string VehicleIni(const Design& d, const Layout& l) {
     return out;
 }
 
-// The flight tuning: lift, drive and drag scale with the mass, turning and
-// its damping with the hull's inertia, so every type answers the controls alike.
-std::string VehiclePhyIni(const Design& d, const Mesh& hull) {
+// The turning drag, per unit of the inertia it is tuned on: the turn settles in
+// about a quarter of a second.
+constexpr float kDragPerInertia = 4;
+
+// The controller's turning drag is one figure for every axis, so a hull feels
+// it as many times harder about its roll axis as its pitch inertia exceeds its
+// roll inertia. The drag is taken from the hull's turn at the frame's start and
+// a frame can move the world 0.1 s: past a drag of about this many times the
+// roll inertia a second, each long frame swings the roll back wider than it
+// was, until the hull is over (measured: the Swift S6 at 39 settles at two
+// frames a second, the tandem at 60 rolls over after lift-off, at 40 it holds).
+constexpr float kMostRollDragRate = 40;
+
+// The inertia the turning is tuned on: the pitch inertia, so every type answers
+// the controls alike, but never so much that the roll drag exceeds the above.
+// The turning force follows it down, so the turn rates the controls give stay.
+float TurningInertia(const Design& d, const Mesh& hull) {
     Vec3 lo, hi;
     hull.Bounds(lo, hi);
     const Vec3 size = hi - lo + Vec3(0.08f, 0.08f, 0.08f);
-    // Bullet's compound inertia about the pitch axis, from the shape's box.
-    const float inertia = d.mass / 12 * (size.y * size.y + size.z * size.z);
+    // Bullet's compound inertia, from the shape's box; the hull's length lies along z.
+    const float pitch = d.mass / 12 * (size.y * size.y + size.z * size.z);
+    // The hinged rotors (100 kg discs, boxes to Bullet) roll with the hull.
+    const int rotors = d.rotors == Rotors::tail ? 1 : 2;
+    const float disc = 2 * d.rotorRadius + 0.08f;
+    const float roll = d.mass / 12 * (size.x * size.x + size.y * size.y) + rotors * 100.0f / 12 * disc * disc;
+    return std::min(pitch, kMostRollDragRate * roll / kDragPerInertia);
+}
+
+// The flight tuning: lift, drive and drag scale with the mass, turning and
+// its damping with the hull's inertia.
+std::string VehiclePhyIni(const Design& d, const Mesh& hull) {
+    const float inertia = TurningInertia(d, hull);
     char text[1024];
     snprintf(text, sizeof(text),
              "; %s\n"
@@ -824,7 +849,8 @@ std::string VehiclePhyIni(const Design& d, const Mesh& hull) {
              "#angular_stabilise_speed_up 50\n"
              "#angular_stabilise_speed_front 0\n"
              "#angular_stabilise_speed_right 50\n",
-             d.name, 0.953 * d.mass, 2.5 * d.mass, static_cast<double>(inertia), 4.0 * inertia);
+             d.name, 0.953 * d.mass, 2.5 * d.mass, static_cast<double>(inertia),
+             static_cast<double>(kDragPerInertia * inertia));
     return text;
 }
 

@@ -2,11 +2,13 @@
 // helicopters at 60, 10 and 2 frames a second: at the neutral lever (0, where
 // autohover holds it) the rotor carries the hull's weight and no more, so it
 // neither rises from the ground after the engine's spin-up nor climbs in a
-// hover; the lever held down brings it down. Times are the world's: below ten
-// frames a second it runs slower than the clock.
+// hover; the lever held down brings it down; and it hovers level, however long
+// the frame. Times are the world's: below ten frames a second it runs slower
+// than the clock.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,9 +22,10 @@ namespace {
 using koravel_test::Flight;
 
 constexpr int kTypes = 8;
-constexpr int kTitan = 3;  // the tandem type
 // Rising less than this counts as staying where it was.
 constexpr float kStill = 0.3f;
+// A hull whose up axis stays within this angle of the vertical flies level.
+constexpr float kLevelDegrees = 10;
 
 struct Case {
     int type;
@@ -37,11 +40,7 @@ std::vector<Case> Cases() {
     std::vector<Case> cases;
     for (int type = 0; type < kTypes; ++type)
         for (float fps : {60.0f, 10.0f, 2.0f})
-            // The tandem type rolls over at ten frames a second and fewer: its
-            // roll damping, tuned on its pitch inertia, overshoots in long
-            // frames (a fault of its own, not of the collective).
-            if (type != kTitan || fps == 60)
-                cases.push_back({type, fps});
+            cases.push_back({type, fps});
     return cases;
 }
 
@@ -59,34 +58,51 @@ protected:
         return static_cast<int>(std::ceil(seconds / std::fmin(1 / GetParam().fps, 0.1f) - 0.01f));
     }
 
+    // The flight's own stepping, noting after each frame how far the hull leans.
+    bool NoteLean() {
+        leastUpright_ = std::fmin(leastUpright_, flight_.Upright());
+        return false;
+    }
+    void Step() {
+        flight_.Step();
+        NoteLean();
+    }
+    int RunUntil(const std::function<bool()>& done, int limit) {
+        return flight_.RunUntil([&] { return NoteLean() || done(); }, limit);
+    }
+    void Run(int frames) { flight_.RunUntil([&] { return NoteLean(); }, frames); }
+
     // The highest the hull stands above where it stood, over `seconds`.
     float HighestRise(float seconds, float from) {
         float highest = flight_.Height() - from;
         for (int i = 0; i < Frames(seconds); ++i) {
-            flight_.Step();
+            Step();
             highest = std::fmax(highest, flight_.Height() - from);
         }
         return highest;
     }
+    // The most the hull has leant from level so far, in degrees.
+    float MostLean() const { return std::acos(std::fmin(leastUpright_, 1.0f)) * 57.29578f; }
 
     // Engine on and spun up, then W until the hull is 10 units up, then the
     // lever put back to neutral and a few seconds for the climb to die away.
     void HoverAtNeutral() {
         flight_.Tap(ZAVK_r);
-        flight_.RunUntil([] { return g_heli_add_rot_accelerate >= ROT_ACCELERATE_MAX; }, Frames(30));
+        RunUntil([] { return g_heli_add_rot_accelerate >= ROT_ACCELERATE_MAX; }, Frames(30));
         flight_.Hold(ZAVK_w, Frames(30));
-        flight_.RunUntil([&] { return flight_.Height() - ground_ > 10; }, Frames(30));
+        RunUntil([&] { return flight_.Height() - ground_ > 10; }, Frames(30));
         flight_.Release(ZAVK_w);
-        flight_.Run(1);
+        Run(1);
         player.collective = 0;
         player.collective_speed = 0;
-        flight_.Run(Frames(4));
+        Run(Frames(4));
         ASSERT_EQ(player.collective, 0);
         ASSERT_GT(flight_.Height() - ground_, 8) << "airborne";
     }
 
     Flight flight_{GetParam().type};
     float ground_ = 0;
+    float leastUpright_ = 1;
 };
 
 TEST_P(Collective, NeutralStaysOnTheGroundThroughTheSpinUp) {
@@ -112,7 +128,7 @@ TEST_P(Collective, NeutralAndAutohoverHoldTheHeight) {
     EXPECT_GT(flight_.Height() - hover, -1) << "nor does it sink away";
 
     flight_.Tap(ZAVK_h);
-    flight_.Run(Frames(2));
+    Run(Frames(2));
     ASSERT_TRUE(g_helicopter.m_autohover);
     const float held = flight_.Height();
     EXPECT_LT(HighestRise(10, held), kStill) << "autohover";
@@ -125,7 +141,17 @@ TEST_P(Collective, LoweredBringsAHoverDown) {
     flight_.Hold(ZAVK_s, Frames(30));
     EXPECT_LT(HighestRise(3, hover), 0.05f) << "never up";
     EXPECT_LT(flight_.Height() - hover, -1) << "on the way down after 3 s";
-    EXPECT_GT(flight_.RunUntil([] { return g_helicopter.m_contact; }, Frames(27)), 0) << "down on the ground";
+    EXPECT_GT(RunUntil([] { return g_helicopter.m_contact; }, Frames(27)), 0) << "down on the ground";
+}
+
+// Lift-off and a hover with the stick left alone: the hull stays level and
+// keeps its rotors (a roll that swings wider each long frame tears them off).
+TEST_P(Collective, LiftsOffAndHoversLevel) {
+    HoverAtNeutral();
+    ASSERT_FALSE(HasFatalFailure());
+    Run(Frames(20));
+    EXPECT_LT(MostLean(), kLevelDegrees);
+    EXPECT_NE(g_helicopter.m_joint, nullptr) << "rotors on";
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryHelicopter, Collective, ::testing::ValuesIn(Cases()), Name);
