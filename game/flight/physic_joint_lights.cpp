@@ -303,6 +303,11 @@ void DrawFlareQuads(const float* verts, const float* texs, const float* cols, in
     UploadFloatBuffer(vbo_fftexture, texs, floats, GL_DYNAMIC_DRAW);
     UploadFloatBuffer(vbo_ffcolor, cols, floats, GL_DYNAMIC_DRAW);
 
+    // The quads lay only their picture's alpha over the scene. Whatever drew
+    // before may have left blending off (a load's sling does): the quads
+    // would then cover the view as opaque squares and bars.
+    const GLboolean blending = glIsEnabled(GL_BLEND);
+    glEnable(GL_BLEND);
     glDepthMask(GL_FALSE);
     glShadeModel(GL_FLAT);
     useSingleFlare();
@@ -336,6 +341,8 @@ void DrawFlareQuads(const float* verts, const float* texs, const float* cols, in
     glActiveTexture(GL_TEXTURE0);
     glShadeModel(GL_SMOOTH);
     glDepthMask(GL_TRUE);
+    if (!blending)
+        glDisable(GL_BLEND);
 }
 
 }  // namespace

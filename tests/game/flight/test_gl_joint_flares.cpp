@@ -185,6 +185,24 @@ TEST_F(JointFlareDraw, ABatchLightsThePixelsAtItsLightsInTheirColours) {
     }
 }
 
+// A load's sling leaves blending off before the helicopter's lights are
+// drawn: the lights still lay only their picture over the scene (a point on
+// a streak, where the picture is clear, keeps the grey behind it), and the
+// caller's blending is given back as it was.
+TEST_F(JointFlareDraw, LightsDrawnAfterBlendingWasSwitchedOffStillBlend) {
+    Load(LightBox({{"#flare_group0_num0", {0, 0, 0}}}), {{1, 0, 0}});
+    BeginFrame();
+    glClearColor(0.5f, 0.5f, 0.5f, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glDisable(GL_BLEND);
+    JointFlareRender(&list_, &model_, koravel_test::At(0, 0, -30), 1);
+    EXPECT_FALSE(glIsEnabled(GL_BLEND));
+    const std::array<int, 2> onStreak = Project(dVector(1.5f, 0, -30, 1)), atLight = Project(dVector(0, 0, -30, 1));
+    EXPECT_NEAR(koravel_test::ReadPixel(onStreak[0], onStreak[1])[1], 128, 8)
+        << "the streak's clear texels covered the scene";
+    EXPECT_GT(koravel_test::ReadPixel(atLight[0], atLight[1])[0], 200) << "the light itself";
+}
+
 std::vector<uint8_t> ReadFrame() {
     std::vector<uint8_t> pixels(static_cast<size_t>(kWidth) * kHeight * 4);
     glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
