@@ -373,6 +373,7 @@ void DrawCockpitCircles(bool inside, int hour, int min, int sec) {
     btRigidBody* body = FlownBody();
     if (!body)
         return;
+    const ScopedCapability noCulling(GL_CULL_FACE, false);  // see DrawTimMeter
     const GaugeInputs in = InstrumentInputs(ReadFlight(body), CurrentControls());
     glColor4f(1, 1, 1, 1);
     if (inside)
@@ -383,6 +384,9 @@ void DrawCockpitCircles(bool inside, int hour, int min, int sec) {
 }
 
 void DrawTimMeter(float heading, int hour, int min, int sec) {
+    // The world is drawn with front-face culling, and a mission's rope leaves
+    // it on; these screen quads face the other way and would all be culled.
+    const ScopedCapability noCulling(GL_CULL_FACE, false);
     glPushMatrix();
     glTranslatef(0.5f * W(), 0.91f * H(), 0);
     DrawBQuad(Tex(kClockBar), 0, 1, 0, 1, -0.1f * H(), 0.1f * H(), -0.025f * H(), 0.025f * H());

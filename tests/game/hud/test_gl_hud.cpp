@@ -175,6 +175,23 @@ TEST_F(InstrumentsDraw, StripStandsAtTheTopCentre) {
     EXPECT_TRUE(NearRgb(ReadPixel(x + 85, tape), kBlack));
 }
 
+// The world is drawn with front-face culling, and a mission's rope leaves it
+// on; the instruments' screen quads face the other way and must still show.
+TEST_F(InstrumentsDraw, TheWorldsFaceCullingHidesNoInstrument) {
+    gTexture[75] = Solid(kBlue);    // clock bar
+    gTexture[14] = Solid(kYellow);  // heading tape
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_FRONT);
+    DrawTimMeter(30, 12, 0, 0);
+    DrawCockpitCircles(false, 0, 0, 0);
+    const int x = kW / 2, bar = static_cast<int>(0.91f * kH), tape = static_cast<int>(0.95f * kH);
+    EXPECT_TRUE(NearRgb(ReadPixel(x + 40, bar), kBlue)) << "the clock's bar";
+    EXPECT_TRUE(NearRgb(ReadPixel(x + 70, tape), kYellow)) << "the heading tape";
+    EXPECT_TRUE(NearRgb(ReadPixel(GaugeX(0.64f), static_cast<int>(0.14f * kH)), kMagenta)) << "the horizon";
+    EXPECT_TRUE(NearRgb(ReadPixel(GaugeX(0.14f) + 30, static_cast<int>(0.14f * kH)), kYellow)) << "the speed face";
+    glDisable(GL_CULL_FACE);
+}
+
 TEST_F(InstrumentsDraw, NoFlownBodyDrawsNothing) {
     delete g_helicopter.m_physic;
     g_helicopter.m_physic = nullptr;
