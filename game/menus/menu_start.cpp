@@ -145,17 +145,11 @@ void LoadLevel(int remlevel) {
 // Play opens on the last loading picture, which fades out at the first
 // physics step, when the fade machine prepares the level.
 void HandOverBehindFade() {
-    g_game_fade = 1;
-    g_game_fade_status = 2;
-    g_game_fade_done = false;
-    g_game_fade_speed = 0.05f;
-    g_game_fade_action = 0;
     loadingtab();
     glBindTexture(GL_TEXTURE_2D, mblur);
     glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, scwidth, scheight);
     glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, fFBO);
-    g_game_fade_texture = mblur;
-    g_game_fade_action = GFA_GAME_START;
+    GameFadeFromLoadingPicture(mblur);
 }
 
 void SilenceGameSounds() {

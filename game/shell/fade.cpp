@@ -19,6 +19,8 @@ namespace {
 // initialisation, so owners may register from their own static initialisers.
 GameFadeAction g_fade_actions[GFA_ACTION_MAX] = {};
 
+bool g_fading_from_loading = false;
+
 bool IsAction(int action) { return action > 0 && action < GFA_ACTION_MAX; }
 
 }  // namespace
@@ -29,6 +31,7 @@ void GameFadeRegisterAction(int action, GameFadeAction handler) {
 }
 
 void GameFadeRequest(int action) {
+    g_fading_from_loading = false;
     g_game_fade_status = 1;
     g_game_fade_speed = 0.05f;
     g_game_fade_action = action;
@@ -59,6 +62,7 @@ void GameFadeUpdate(float step) {
         g_game_fade_status = 0;
         g_game_fade_done = false;
         g_game_fade_texture = 0;
+        g_fading_from_loading = false;
     }
     // The level start's action is taken in the first pass, whatever the
     // phase: the level is prepared under the captured loading picture.
@@ -71,4 +75,18 @@ void GameFadeUpdate(float step) {
 void GameFadeRunAction(int action, float step) {
     if (IsAction(action) && g_fade_actions[action])
         g_fade_actions[action](step);
+}
+
+void GameFadeFromLoadingPicture(unsigned int texture) {
+    g_game_fade = 1;
+    g_game_fade_status = 2;
+    g_game_fade_done = false;
+    g_game_fade_speed = 0.05f;
+    g_game_fade_texture = texture;
+    g_game_fade_action = GFA_GAME_START;
+    g_fading_from_loading = true;
+}
+
+bool GameFadeShowsLoadingPicture() {
+    return g_fading_from_loading && g_game_fade_status == 2 && g_game_fade > 0;
 }

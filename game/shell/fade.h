@@ -42,3 +42,11 @@ void GameFadeUpdate(float step);
 // Runs the handler the owner of an action registered; an action nobody owns
 // does nothing.
 void GameFadeRunAction(int action, float step);
+
+// Play opens on the loading screen's last picture (`texture`), which fades out
+// while the level start's action runs in the first pass.
+void GameFadeFromLoadingPicture(unsigned int texture);
+// Whether some of that picture still lies over the frame. The heads-up
+// layer's dialog boxes wait until it has gone: seen through it, a box would
+// sit on the loading list's lines.
+bool GameFadeShowsLoadingPicture();

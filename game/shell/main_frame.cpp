@@ -679,7 +679,8 @@ void DrawHeadsUpLayer() {
     DrawConsole();
     DrawKeyHelp();
     DrawInstruments();
-    DrawPostedDialogLabels();
+    if (!GameFadeShowsLoadingPicture())
+        DrawPostedDialogLabels();
     DrawStartCinematic();
     CheckBforBigtexture();
     DrawShadowMapTiles();

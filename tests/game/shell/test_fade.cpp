@@ -65,4 +65,40 @@ TEST_F(FadeMachine, ActionsWithoutAnOwnerFadeOutAndBackQuietly) {
     }
 }
 
+// Play opens on the loading screen's last picture; a dialog box posted under
+// it would show through on the loading list's lines, so boxes wait until the
+// picture has gone, and only that picture holds them back.
+TEST_F(FadeMachine, TheLoadingPictureHoldsTheDialogBoxesBackUntilItHasGone) {
+    constexpr unsigned kLoadingPicture = 7;
+    GameFadeFromLoadingPicture(kLoadingPicture);
+    EXPECT_EQ(g_game_fade_texture, kLoadingPicture);
+    EXPECT_EQ(g_game_fade_action, GFA_GAME_START);
+    g_game_fade_action = 0;  // the level start's action needs a world
+    int passes = 0;
+    while (g_game_fade > 0 && passes < 100) {
+        EXPECT_TRUE(GameFadeShowsLoadingPicture()) << "pass " << passes;
+        GameFadeUpdate(1.0f / 60);
+        ++passes;
+    }
+    EXPECT_GT(passes, 1);
+    EXPECT_FLOAT_EQ(g_game_fade, 0);
+    EXPECT_FALSE(GameFadeShowsLoadingPicture());
+    EXPECT_GT(PassesToRest(1.0f / 60), 0);
+    EXPECT_FALSE(GameFadeShowsLoadingPicture());
+}
+
+TEST_F(FadeMachine, OtherFadesLetTheDialogBoxesShow) {
+    // An action asked for while the loading picture fades turns to black.
+    GameFadeFromLoadingPicture(7);
+    g_game_fade_action = 0;
+    GameFadeRequest(kTestAction);
+    EXPECT_FALSE(GameFadeShowsLoadingPicture());
+    EXPECT_GT(PassesToRest(1.0f / 60), 0);
+    // The opening shot's end fades from its own last frame.
+    g_game_fade_texture = 7;
+    g_game_fade = 1;
+    g_game_fade_status = 2;
+    EXPECT_FALSE(GameFadeShowsLoadingPicture());
+}
+
 }  // namespace
