@@ -198,6 +198,27 @@ TEST_F(PicturesTest, LightFlareHoldsARoundGlowAndAThinStreak) {
     }
 }
 
+// The sun's glare adds the lens picture to the frame (one to one, its alpha
+// unused) over a disc a fifth of the view wide: only a faint colour reads as
+// a lens ghost; a bright one paints an opaque disc over the evening sky.
+TEST_F(PicturesTest, LensGhostAddsOnlyAFaintColour) {
+    const Surface lens = Load(PathOf("gfx/lens.png"));
+    ASSERT_NE(lens, nullptr);
+    ASSERT_EQ(lens->c, 4);
+    double sum = 0;
+    int brightest = 0;
+    const size_t texels = size_t(lens->w) * lens->h;
+    for (size_t i = 0; i < texels; ++i)
+        for (int k = 0; k < 3; ++k) {
+            const int value = lens->data[i * 4 + k];
+            sum += value;
+            brightest = std::max(brightest, value);
+        }
+    EXPECT_LT(brightest, 128);
+    EXPECT_LT(sum / (3.0 * texels), 40.0) << "mean colour";
+    EXPECT_GT(brightest, 30) << "the ghost is still there";
+}
+
 // The instruments draw their pictures on quads whose bottom edge is v = 0, and
 // the loader keeps a file's first row at v = 0: a picture stands upright on
 // screen only when its file holds the bottom row first.

@@ -327,6 +327,12 @@ void Lens(const Context& context, const std::string& path) {
     }
     FillPolygon(canvas, hexagon, {0.7f, 0.85f, 1.0f, 0.25f});
     Ring(canvas, c, c, s * 0.38f, s * 0.03f, {0.9f, 0.8f, 1.0f, 0.3f});
+    // The sun's glare adds this picture's colour to the frame and ignores
+    // its alpha, so the colour is stored already weighted by its coverage:
+    // a faint ghost of the lens, not a bright disc over the sky.
+    for (size_t i = 0; i < canvas.px.size(); i += 4)
+        for (size_t k = 0; k < 3; ++k)
+            canvas.px[i + k] *= canvas.px[i + 3];
     WriteCanvas(context, path, canvas);
 }
 void MapCircle(const Context& context, const std::string& path) {
