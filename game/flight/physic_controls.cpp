@@ -239,7 +239,9 @@ void Autohover(const control_frame& f) {
         if (press && !s.autohover) {
             s.autohover = true;
             SetAutohover(!g_helicopter.m_autohover);
-            if (g_helicopter.m_autohover && czyfreefly && tutorialtext == 7)
+            // The lesson asks for the switch, either way: the engine's start
+            // leaves autohover off, so a pilot may well switch it on here.
+            if (czyfreefly && tutorialtext == 7)
                 tutorialtext = 8;
         }
     } else {

@@ -14,6 +14,7 @@
 #include "flight/physics.h"
 #include "flight/player.h"
 #include "hud/instruments.h"
+#include "menus/hangar.h"
 #include "math/dMatrix.h"
 #include "math/dVector.h"
 #include "model/zav_ms3d_model.h"
@@ -23,6 +24,7 @@
 #include "shell/fade.h"
 #include "shell/input.h"
 #include "shell/settings.h"
+#include "shell/shell.h"
 #include "shell/time_scale.h"
 
 namespace {
@@ -246,6 +248,38 @@ TEST_F(FlightControls, AutohoverOnlyBelowSpeed18) {
     ZAV_PhysicBodySetLinearVelocity(hull_->m_body, dVector(0, 0, 20, 1));
     Frame();
     EXPECT_FALSE(g_helicopter.m_autohover) << "off by itself above 18";
+}
+
+// The tutorial's hover lesson passes on the pilot's switch, off or on; the
+// switch-off above speed 18 is not his and does not count.
+TEST_F(FlightControls, TheHoverLessonPassesOnEitherSwitch) {
+    struct Case {
+        const char* what;
+        bool hoverBefore;
+        float speed;
+        bool pressed;
+        int stepAfter;
+    } const cases[] = {
+        {"switched off", true, 0, true, 8},
+        {"switched on", false, 0, true, 8},
+        {"no press", false, 0, false, 7},
+        {"off by itself above 18", true, 20, false, 7},
+    };
+    const bool freeFlight = czyfreefly;
+    czyfreefly = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        g_update_state = game_update_state{};
+        g_helicopter.m_autohover = c.hoverBefore;
+        ZAV_PhysicBodySetLinearVelocity(hull_->m_body, dVector(0, 0, c.speed, 1));
+        tutorialtext = 7;
+        Tap(KEY_AUTO_HOVER, c.pressed);
+        Frame();
+        Release();
+        EXPECT_EQ(tutorialtext, c.stepAfter);
+    }
+    czyfreefly = freeFlight;
+    tutorialtext = 0;
 }
 
 }  // namespace
