@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -104,17 +105,20 @@ int SweepOne(const Options& o, int map, int helicopter) {
     }
     const SceneWeather weather = MissionWeather(map);
     // Each view at every hour before the next view: the pilot sees the scene
-    // from his start before he boards, and stays aboard after.
-    for (const SceneViewName& view : kSceneViews) {
-        if (!Wanted(o.views, view.name))
-            continue;
+    // from his start before he boards, and stays aboard after. The cameras
+    // keep where the last key left them, so every view and hour is posed,
+    // wanted or not: a part of the sweep shows what the whole sweep shows.
+    const auto lastWanted = std::find_if(std::rbegin(kSceneViews), std::rend(kSceneViews),
+                                         [&](const SceneViewName& v) { return Wanted(o.views, v.name); });
+    const auto end = lastWanted.base();  // one past the last wanted view
+    for (auto view = std::begin(kSceneViews); view != end; ++view) {
         for (const SceneHour& hour : kSceneHours) {
-            if (!Wanted(o.hours, hour.name))
-                continue;
             SetSceneHour(hour.hour, weather);
-            PoseSceneView(harness, view.view);
+            PoseSceneView(harness, view->view);
+            if (!Wanted(o.views, view->name) || !Wanted(o.hours, hour.name))
+                continue;
             const SceneFrame frame = CaptureSceneFrame();
-            const std::string file = o.out + "/" + ShotName(map, helicopter, hour.name, view.name);
+            const std::string file = o.out + "/" + ShotName(map, helicopter, hour.name, view->name);
             WritePicture(file, frame.presented);
             fprintf(g_out, "%s: widest light ridge %.2f of the width%s\n", file.c_str(), WidestRidge(frame.world),
                     OneColour(frame.presented) ? ", ONE COLOUR" : "");
