@@ -325,8 +325,8 @@ void Lens(const Context& context, const std::string& path) {
         DialPoint(c, c, s * 0.42f, 30.0f + i * 60, x, y);
         hexagon.push_back(x), hexagon.push_back(y);
     }
-    FillPolygon(canvas, hexagon, {0.7f, 0.85f, 1.0f, 0.25f});
-    Ring(canvas, c, c, s * 0.38f, s * 0.03f, {0.9f, 0.8f, 1.0f, 0.3f});
+    FillPolygon(canvas, hexagon, {0.7f, 0.85f, 1.0f, 0.1f});
+    Ring(canvas, c, c, s * 0.38f, s * 0.03f, {0.9f, 0.8f, 1.0f, 0.25f});
     // The sun's glare adds this picture's colour to the frame and ignores
     // its alpha, so the colour is stored already weighted by its coverage:
     // a faint ghost of the lens, not a bright disc over the sky.
