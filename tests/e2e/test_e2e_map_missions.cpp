@@ -4,9 +4,10 @@
 // level start, the walk and the engine, to the part's place as the minimap
 // shows it, at a height a person picks.
 //
-// - Map 01, mission 1: "Fly low over the town and hold the zone", flown to
-//   the town's marker and held there, 30 over the ground and as far off the
-//   zone's middle as the minimap's marker lets a person see.
+// - Map 01, mission 1: "Fly low over the town and hold the zone", and map
+//   02, mission 1: "Fly up the valley to the dam", each flown to its marker
+//   and held there, 30 over the ground and as far off the zone's middle as
+//   the minimap's marker lets a person see.
 // - Map 02, mission 3: the fire bucket beside the raised pad hooked, filled
 //   in the lake and emptied over the burning woods.
 #include <gtest/gtest.h>
@@ -22,7 +23,7 @@ namespace {
 
 using namespace koravel_test;
 
-// ---- map 01, mission 1: the town's zone -------------------------------------------------------
+// ---- a zone to hold: map 01's town, map 02's dam --------------------------------------------
 
 constexpr float kLiftOff = 15;      // over the pad before the autohover goes on
 constexpr float kCruise = 40;       // units a second on the way
@@ -32,10 +33,13 @@ constexpr float kOverTheTown = 30;  // ALT a person holds over the roofs
 // at 1280 pixels across.
 constexpr float kPersonsMiss = 80;
 
-void TownZone(FlightContext& c) {
+// The first part's zone, flown to and held as a person holds it, `missX`
+// units east of its middle.
+void HoldTheZone(FlightContext& c, float missX) {
     const FlightState& s = c.state;
     // Where the minimap marks the zone.
-    const float x = g_mission.m_part[0].m_target[0].m_point[0], z = g_mission.m_part[0].m_target[0].m_point[2];
+    const float x = g_mission.m_part[0].m_target[0].m_point[0] + missX;
+    const float z = g_mission.m_part[0].m_target[0].m_point[2];
     const float height = std::max(s.ground, 0.0f) + kOverTheTown;
     switch (c.phase) {
         case 0:
@@ -43,22 +47,33 @@ void TownZone(FlightContext& c) {
                 c.phase = 1;
             break;
         case 1:
-            c.pilot.Hold(CruiseTo(s, x - kPersonsMiss, z, std::max(TestPilot::GroundAhead(s, 4), 0.0f) + kOverTheTown,
-                                  kCruise));
-            if (DistanceTo(s, x - kPersonsMiss, z) < 20)
+            c.pilot.Hold(CruiseTo(s, x, z, std::max(TestPilot::GroundAhead(s, 4), 0.0f) + kOverTheTown, kCruise));
+            if (DistanceTo(s, x, z) < 20)
                 c.phase = 2;
             break;
         default:  // over the marker, short of its middle, at the height the altimeter reads
-            c.pilot.Hold(HoverOver(s, x - kPersonsMiss, z, height));
+            c.pilot.Hold(HoverOver(s, x, z, height));
             break;
     }
 }
+
+void TownZone(FlightContext& c) { HoldTheZone(c, -kPersonsMiss); }
+// Held from the east of the dam's middle, where the hand-flown test of this
+// mission hovered, higher ground than the middle's.
+void DamZone(FlightContext& c) { HoldTheZone(c, kPersonsMiss); }
 
 // Map 1's first mission: a fresh profile with it unlocked, helicopter 1.
 constexpr ScenarioProfile kTownProfile{0, 0, 1, 1, 1};
 
 TEST(MapMissions, TheTownZoneOfMapOneIsHeldAtAPersonsHeight) {
     ExpectScenarioReachesPart(MissionOnMap(TownZone, kTownProfile), 1, 1, 16000);
+}
+
+// Map 2's first mission, its first part over the dam, helicopter 6 (as played by hand).
+constexpr ScenarioProfile kDamProfile{11, 400, 1, 6, 2};
+
+TEST(MapMissions, TheDamZoneOfMapTwoIsHeldAtAPersonsHeight) {
+    ExpectScenarioReachesPart(MissionOnMap(DamZone, kDamProfile), 2, 1, 24000);
 }
 
 // ---- map 02, mission 3: the fire bucket ----------------------------------------------------------

@@ -16,6 +16,12 @@ namespace datagen {
 
 enum PartType { kHoist = 0, kReach = 1, kLand = 2, kHook = 3, kDeliver = 4, kFill = 5, kExtinguish = 6,
                 kBringHooked = 9, kSink = 10 };
+// A zone to fly to and hold: a sphere round a ground point. A player finds
+// it by the minimap, whose marker spans about a hundred units either way at
+// 1280 pixels across (more on a narrower window), and holds it low over the
+// marker, where the ground may stand well above the point's: the sphere
+// reaches that far out at such a height.
+constexpr float kMarkedZoneRadius = 150;
 // People models and animations the scripts use, by the names the people
 // stage gives their slots, so a person's role and model always agree.
 inline int ActorSlot(const char* name) {

@@ -50,12 +50,7 @@ void RoofPad(const HeightField& field, float& x, float& y, float& z) {
     y = field.At(kHospital.x, kHospital.z) + kHospitalRoof + 0.3f;
 }
 
-// The town's zone: a sphere round the ground point at the town's middle. A
-// player finds it by the minimap, whose marker spans about a hundred units
-// either way at 1280 pixels across (more on a narrower window), and holds it
-// at a height the altimeter reads and the texts name: the sphere reaches that
-// far out at that height.
-constexpr float kTownZoneRadius = 150;
+// The town's zone is held at a height the altimeter reads and the texts name.
 constexpr int kTownZoneLowest = 100;  // the altimeter's reading the texts ask to stay under
 
 // Mission 1 (helicopter 1): a training flight over the town and back to the pad.
@@ -63,7 +58,7 @@ std::string Mission1() {
     Script s;
     s.Line("#mission_time", {900}).Line("#reputation", {50}).Weather(179.6f, 0, 0.1f, 0.00005f);
     s.Line("#part_max", {2});
-    s.Part(0, kReach, kTown.x, -1, kTown.z, kTownZoneRadius).Line("#point_time", {3});
+    s.Part(0, kReach, kTown.x, -1, kTown.z, kMarkedZoneRadius).Line("#point_time", {3});
     s.Text("#text", "Fly low over the town|and hold the zone");
     s.Text("#text_monitor", "Training flight. Take off from the base pad, fly east over the valley town and hold "
                             "low over its marker, under " + std::to_string(kTownZoneLowest) +

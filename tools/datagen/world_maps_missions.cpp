@@ -304,7 +304,7 @@ std::string Patrol(Flight& f, const std::vector<std::pair<Spot, const char*>>& z
                    const char* end) {
     f.Parts(int(zones.size()) + 1);
     for (const auto& [at, text] : zones)
-        f.Reach(at, 80, text);
+        f.Reach(at, kMarkedZoneRadius, text);
     f.Land(f.BasePad(), "Land on the base pad|and stop the engine");
     return f.Done(monitor, end);
 }
