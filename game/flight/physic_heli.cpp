@@ -250,6 +250,8 @@ void HelicopterSetSleepMode(bool sleep) {
 }
 
 void HelicopterDelete() {
+    // The rope hangs from the hull: its joints go before the hull they hold.
+    RopeDelete();
     ZAV_Helicopter& h = g_helicopter;
     h.m_model_default.Unload();
     RemoveJoint(h.m_joint);

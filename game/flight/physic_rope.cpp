@@ -495,6 +495,11 @@ void RopeDelete() {
     ReleaseActor(g_helicopter.m_actor_victim);
 }
 
+void RopeLetGoOf(const btRigidBody* body) {
+    if (body && g_physic_target_rope_joint && &g_physic_target_rope_joint->getRigidBodyA() == body)
+        RopeDelete();
+}
+
 void RopeCreate(int frame, dMatrix matrix) {
     btRigidBody* hull = HullBody();
     if (!m_dynamicsWorld || !hull || !g_rope.m_ragdoll_definition)

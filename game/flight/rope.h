@@ -74,6 +74,10 @@ void SetRopeLen(float len);
 // Removes every rope body and joint and the people hanging on the rope; a
 // hooked load gets its level mass back.
 void RopeDelete();
+// Takes the rope down, as a release does, when the load joint holds `body`.
+// Whatever deletes a building's body calls this first: a joint left holding a
+// freed body would touch it when the rope is next taken down.
+void RopeLetGoOf(const btRigidBody* body);
 // The rope key: asks for hooking (fade action 3) while a load is in reach, or
 // for releasing the hooked load (action 4) when it hangs low enough; else,
 // with a load too high, prints a line. One request per press. Returns 0.

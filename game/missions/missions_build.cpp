@@ -95,9 +95,7 @@ void ApplyFireStep() {
 
 // Building k's body again, for its current type.
 void RebuildBody(int k) {
-    ZAV_DynamicObject& object = g_physic_building[k];
-    delete object.m_physic;
-    object.m_physic = nullptr;
+    BuildingDeleteBody(k);
     BuildingMakeBody(k);
 }
 
@@ -392,8 +390,7 @@ void MissionRemoveObjects() {
         game_missions_object_t& object = g_mission.m_object[i];
         if (object.m_building >= 0 && object.m_building == MAXBUILDINGS - 1) {
             building[object.m_building].jest = false;
-            delete g_physic_building[object.m_building].m_physic;
-            g_physic_building[object.m_building].m_physic = nullptr;
+            BuildingDeleteBody(object.m_building);
             --MAXBUILDINGS;
         }
         object.m_building = -1;

@@ -6,6 +6,7 @@
 #include "editor/editor.h"
 #include "flight/building_physics.h"
 #include "flight/physics.h"
+#include "flight/rope.h"
 #include "math/dMatrix.h"
 #include "math/dVector.h"
 #include "model/zav_ms3d_model.h"
@@ -120,11 +121,6 @@ void FlattenAround(int i) {
 }
 
 void MarkCell(int i) { pole[building[i].polx][building[i].polz].building = true; }
-
-void DestroyBody(int i) {
-    delete g_physic_building[i].m_physic;
-    g_physic_building[i].m_physic = nullptr;
-}
 
 void RebuildJointLightList() {
     g_building_joint_render_list_max = 0;
@@ -242,6 +238,14 @@ void TexturingOff(std::initializer_list<int> units) {
 
 }  // namespace
 
+void BuildingDeleteBody(int i) {
+    ZAV_PhysicRigid*& rigid = g_physic_building[i].m_physic;
+    if (rigid)
+        RopeLetGoOf(rigid->m_body);
+    delete rigid;
+    rigid = nullptr;
+}
+
 void BuildingMakeBody(int i) {
     const int t = building[i].typ;
     const ZAV_BuildingData& data = g_building_data[t];
@@ -289,7 +293,7 @@ void LoadLevelBuildings(int maplevel, void (*loadingFrame)()) {
     AddToLog("deleting previous physics buildings");
     for (int i = 0; i < BUILDINGS_MAX; ++i)
         if (g_physic_building[i].m_physic)
-            DestroyBody(i);
+            BuildingDeleteBody(i);
     loadingFrame();
     AddToLog("buildings on level: ", MAXBUILDINGS);
     g_building_joint_render_list_max = 0;
@@ -333,7 +337,7 @@ void RemoveBuilding() {
         return;
     const int n = MAXBUILDINGS;
     EditorReleasePickedBody();  // the editor's drag must not outlive the body
-    DestroyBody(k);
+    BuildingDeleteBody(k);
     // Each body moves down with its record.
     for (int i = k; i < n - 1; ++i) {
         building[i] = building[i + 1];

@@ -35,6 +35,8 @@ extern ZAV_DynamicObject g_physic_building[BUILDINGS_MAX];
 // it. The slot forgets an earlier occupant's mass and collision type first, so
 // only a positive mass makes a movable body.
 void BuildingMakeBody(int i);
+// Deletes building i's body, if it has one; a rope that holds it lets go first.
+void BuildingDeleteBody(int i);
 
 // The map's own buildings: indices 0..g_building_level_max-1. Mission objects
 // are appended after them and never reach "bdgs.ini".

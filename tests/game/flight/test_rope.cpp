@@ -1,9 +1,9 @@
 // The rope and sling loads without a window, on the generated helicopter and
 // the generated crate over a flat level: hooking, carrying and releasing a
 // load through the rope key and the fade, the key's rules, the connect zone
-// and markers, the load's damping, what RopeDelete gives back, current-part
-// indices that point nowhere, the ragdoll rope, and the hooked load's check
-// under Bullet. The helicopter is held where a test wants it (its flight is
+// and markers, the load's damping, what RopeDelete gives back, the rope
+// taken down before a body it holds is deleted, current-part indices that
+// point nowhere, the ragdoll rope, and the hooked load's check under Bullet. The helicopter is held where a test wants it (its flight is
 // tested elsewhere); everything else runs as the simulation frame runs it.
 #include <gtest/gtest.h>
 
@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -144,6 +145,23 @@ protected:
         g_mission.m_part = part_.data();
         g_mission.m_part_max = static_cast<int>(part_.size());
         g_mission.m_part_num = 0;
+    }
+
+    // A mission as a script starts one: its parts on the heap (freeing the
+    // mission deletes them) and the two crates placed as its objects.
+    void StartMissionPlacingTheLoads() {
+        for (int i : {0, 1}) {
+            if (!g_physic_building[i].m_physic)
+                PlaceLoad(i, FlightLevel::kStartX + 30 * (i + 1), FlightLevel::kGround, FlightLevel::kStartZ);
+            g_mission.m_object[i].m_building = i;
+        }
+        g_mission.m_part = new game_missions_part_t[2]{part_[0], part_[0]};
+        g_mission.m_part_max = 2;
+        g_mission.m_part_num = 0;
+        g_mission_in_progress = true;
+        g_mission_target_index = 0;
+        SetRopeLen(part_[0].m_rope_len);
+        SetRope(part_[0].m_rope_type);  // the hook of the helicopter flown now
     }
 
     // A crate standing with its foot at (x, y, z), as the level build places it.
@@ -501,6 +519,67 @@ TEST_F(RopeTest, TheLoadGetsItsMassBackWhateverTakesTheRopeAway) {
         EXPECT_EQ(g_physic_target_rope_joint, nullptr);
         EXPECT_FLOAT_EQ(Mass(Load(0)), kCrateMass);
         EXPECT_FLOAT_EQ(Mass(Load(1)), kCrateMass);
+    }
+}
+
+// Deleting a body takes the joints that hold it out of the world; a rope joint
+// the game keeps that is not in the world holds a body that is gone.
+void ExpectKeptRopeJointsInTheWorld() {
+    for (btTypedConstraint* joint : {static_cast<btTypedConstraint*>(g_physic_target_rope_joint),
+                                     static_cast<btTypedConstraint*>(g_joint_rope_alt)}) {
+        bool inWorld = false;
+        for (int i = 0; i < m_dynamicsWorld->getNumConstraints(); ++i)
+            inWorld = inWorld || m_dynamicsWorld->getConstraint(i) == joint;
+        EXPECT_TRUE(!joint || inWorld);
+    }
+}
+
+// Every way out of a mission with something on the rope, each followed by
+// what the next level does (a new helicopter, then the rope rebuilt). Whatever
+// deletes a body the rope holds (the mission's objects, the hull) has to take
+// the rope down first: a joint left behind holds freed memory, and taking it
+// down later touches that memory (the abandoned sling load that crashed the
+// next level's loading).
+TEST_F(RopeTest, NoRopeJointOutlivesTheBodiesItHolds) {
+    const auto hookTheLoad = [this] { HookLoadZero(); };
+    const auto lowerTheHoist = [] {
+        g_mission.m_part[0].m_actor_hero_index = -1;  // the rope without a rescuer on it
+        GameFadeRunAction(GFA_HELI_ROPE_RESCUE_IN, 1.0f / kSecond);
+        ASSERT_NE(g_joint_rope_alt, nullptr);
+    };
+    const auto nothingMore = [] {};
+    struct row {
+        const char* name;
+        std::function<void()> hang;
+        std::function<void()> wayOut;
+    };
+    const row rows[] = {
+        {"abandoned, quit to the menu or another mission chosen", hookTheLoad, [] { ZAV_MissionPartFree(); }},
+        {"a part completion that removes the objects",
+         hookTheLoad,
+         [] {
+             g_mission.m_part[0].m_remove_object = true;
+             GameFadeRunAction(GFA_MISSION_PART_COMPLETTE, 1.0f / kSecond);
+         }},
+        {"the next level with the load still on", hookTheLoad, nothingMore},
+        {"the next level with the hoist rope out", lowerTheHoist, nothingMore},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.name);
+        StartMissionPlacingTheLoads();
+        Frames(kSecond);  // the loads come to rest
+        r.hang();
+        r.wayOut();
+        ExpectKeptRopeJointsInTheWorld();
+        HelicopterDelete();  // the next level's first step
+        EXPECT_EQ(g_physic_target_rope_joint, nullptr);
+        EXPECT_EQ(g_joint_rope_alt, nullptr);
+        EXPECT_EQ(g_physic_rope_alt, nullptr);
+        koravel_test::InFolder(kRuntime, [] {
+            ASSERT_TRUE(koravel_test::CreateGeneratedHelicopter(FlightLevel::kStartX, FlightLevel::kStartZ));
+        });
+        RopeDelete();  // as the next level rebuilds the rope
+        ZAV_MissionPartFree();
     }
 }
 
