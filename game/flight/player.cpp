@@ -425,6 +425,12 @@ bool UsePressed(player_update_state& s) {
 void PlayerCreate(dMatrix matrix, float radius, float height, float mass) {
     PlayerDelete();
     g_physic_player = new ZAV_PhysicRigid(m_dynamicsWorld, new btCapsuleShape(radius, height), mass, matrix);
+    // The new body stands with full friction and has taken no step. The body
+    // before it may have been gliding to the last, into the door or at the
+    // level's end: kept, that switch would hold the new one's friction while
+    // he walks, to a fraction of his pace, until the key was let go.
+    g_player_update_state.changezero = false;
+    g_player_update_state.last_posit_set = false;
     btRigidBody* body = g_physic_player->m_body;
     if (body) {
         body->setActivationState(DISABLE_DEACTIVATION);  // the pilot never sleeps

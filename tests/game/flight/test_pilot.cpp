@@ -210,6 +210,23 @@ TEST_F(Pilot, RunsTwiceAndSwimsThreeQuartersAsFastAsHeWalks) {
     }
 }
 
+// A pilot's body is made anew at each level start and each time he climbs
+// out, and the one before may have been walking to the last: into the door,
+// or when the level ended. With the forward key still held, the new body
+// walks at full pace all the same.
+TEST_F(Pilot, ANewBodyWalksAtFullPaceWhateverTheOneBeforeWasDoing) {
+    // On the level's ground body, where his friction tells.
+    const float x = FlightLevel::kStartX + 30, z = FlightLevel::kStartZ;
+    PutPilotAt(x, z);
+    Step(30);
+    const float walk = SteadyForwardSpeed();
+    ASSERT_GT(walk, 3.0f);
+    g_action[KEY_FORWARD] = 1;
+    Step(30);
+    PutPilotAt(x, z);
+    EXPECT_NEAR(SteadyForwardSpeed(), walk, 0.05f * walk);
+}
+
 // One jump per press, only with ground within 1.1 units under the pilot's
 // centre; a press in the air is used up, not kept for the landing.
 TEST_F(Pilot, JumpsOncePerPressFromTheGroundOnly) {
