@@ -77,12 +77,18 @@ void GameFadeRunAction(int action, float step) {
         g_fade_actions[action](step);
 }
 
-void GameFadeFromLoadingPicture(unsigned int texture) {
+void GameFadeFromPicture(unsigned int texture) {
     g_game_fade = 1;
     g_game_fade_status = 2;
     g_game_fade_done = false;
     g_game_fade_speed = 0.05f;
     g_game_fade_texture = texture;
+    g_game_fade_action = 0;
+    g_fading_from_loading = false;
+}
+
+void GameFadeFromLoadingPicture(unsigned int texture) {
+    GameFadeFromPicture(texture);
     g_game_fade_action = GFA_GAME_START;
     g_fading_from_loading = true;
 }

@@ -43,6 +43,9 @@ void GameFadeUpdate(float step);
 // does nothing.
 void GameFadeRunAction(int action, float step);
 
+// The frame comes back from `texture`, a captured picture, as it fades out;
+// no action waits.
+void GameFadeFromPicture(unsigned int texture);
 // Play opens on the loading screen's last picture (`texture`), which fades out
 // while the level start's action runs in the first pass.
 void GameFadeFromLoadingPicture(unsigned int texture);

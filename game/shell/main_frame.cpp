@@ -433,12 +433,7 @@ void UpdateStartCinematic() {
     if (!PlayerInputGetAnyInput() && !(cinematictime < 0))
         return;
     g_cinematic_ended = true;
-    g_game_fade_texture = mblur;
-    g_game_fade = 1;
-    g_game_fade_status = 2;
-    g_game_fade_done = false;
-    g_game_fade_speed = 0.05f;
-    g_game_fade_action = 0;
+    GameFadeFromPicture(mblur);
     cinematictime = 0;
     cinematicmode = false;
     cam.x = mapstartgx;

@@ -556,13 +556,23 @@ ScenarioResult RunScenario(const ScenarioOptions& options) {
     return result;
 }
 
+namespace {
+
+// Whether the scenario ran at all; a failure is added when it did not.
+bool Ran(const ScenarioResult& result) {
+    if (result.progress && result.run)
+        return true;
+    ADD_FAILURE() << "the scenario did not run";
+    return false;
+}
+
+}  // namespace
+
 ScenarioResult ExpectScenarioMissionSucceeds(const ScenarioOptions& options, const statistics& before,
                                              int reputation) {
     ScenarioResult result = RunScenario(options);
-    if (!result.progress || !result.run) {
-        ADD_FAILURE() << "the scenario did not run";
+    if (!Ran(result))
         return result;
-    }
     SCOPED_TRACE(result.Account());
     ExpectStepsReached(result, options, kStepMissionDone);
     // "stats.txt" as the success saved it, through the game's own reader.
@@ -577,10 +587,8 @@ ScenarioResult ExpectScenarioMissionSucceeds(const ScenarioOptions& options, con
 
 ScenarioResult ExpectScenarioMissionFails(const ScenarioOptions& options, const statistics& before) {
     ScenarioResult result = RunScenario(options);
-    if (!result.progress || !result.run) {
-        ADD_FAILURE() << "the scenario did not run";
+    if (!Ran(result))
         return result;
-    }
     const ScenarioProgress& progress = *result.progress;
     SCOPED_TRACE(result.Account());
     ExpectStepsReached(result, options);
@@ -620,10 +628,8 @@ ScenarioResult ExpectScenarioReachesPart(ScenarioOptions options, int map, int p
     options.endAtPart = part;
     options.frameLimit = frameLimit;
     ScenarioResult result = RunScenario(options);
-    if (!result.progress || !result.run) {
-        ADD_FAILURE() << "the scenario did not run";
+    if (!Ran(result))
         return result;
-    }
     SCOPED_TRACE(result.Account());
     ExpectStepsReached(result, options, kStepRotorUp);
     EXPECT_EQ(result.progress->map, map);

@@ -94,10 +94,12 @@ TEST_F(FadeMachine, OtherFadesLetTheDialogBoxesShow) {
     GameFadeRequest(kTestAction);
     EXPECT_FALSE(GameFadeShowsLoadingPicture());
     EXPECT_GT(PassesToRest(1.0f / 60), 0);
-    // The opening shot's end fades from its own last frame.
-    g_game_fade_texture = 7;
-    g_game_fade = 1;
-    g_game_fade_status = 2;
+    // The opening shot's end fades from its own last frame, even while the
+    // loading picture's fade still ran.
+    GameFadeFromLoadingPicture(7);
+    GameFadeFromPicture(8);
+    EXPECT_EQ(g_game_fade_texture, 8u);
+    EXPECT_EQ(g_game_fade_action, 0);
     EXPECT_FALSE(GameFadeShowsLoadingPicture());
 }
 
