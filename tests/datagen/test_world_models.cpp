@@ -99,7 +99,7 @@ TEST_F(WorldModels, CommentsCarryThePhysicsAndDrawingKeys) {
         {"house_small.ms3d", {"#collision CONVEXHULL", "#strength"}},
         {"hospital.ms3d", {"#collision TRIANGLE"}},
         {"quay.ms3d", {"#collision TRIANGLE"}},
-        {"helipad.ms3d", {"#collision CONVEXHULL", "#nodetail"}},
+        {"helipad.ms3d", {"#collision TRIANGLE", "#nodetail"}},
         {"lamppost.ms3d", {"#collision CONVEXHULL", "#nodetail"}},
         {"fence.ms3d", {"#collision BOX", "#alpha_zero"}},
         {"tower.ms3d", {"#collision CONVEXHULL", "#anim_speed 0.4"}},

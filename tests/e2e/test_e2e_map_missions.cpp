@@ -10,6 +10,8 @@
 //   the minimap's marker lets a person see.
 // - Map 02, mission 3: the fire bucket beside the raised pad hooked, filled
 //   in the lake and emptied over the burning woods.
+// - Map 05, mission 1, the one a large helicopter may fly: its fire bucket
+//   hooked with the Albatross.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -89,6 +91,13 @@ constexpr int kFirePart = 2;
 // from the pad to the lake and the walk and spin-up before it.
 TEST(MapMissions, TheFireBucketOfMapTwoIsHookedAndFilled) {
     ExpectScenarioReachesPart(MissionOnMap(FireBucketFlight, kBucketProfile), 2, kFirePart, 30000);
+}
+
+// Map 5 open, its first mission flown with helicopter 2, the Albatross.
+constexpr ScenarioProfile kLargeBucketProfile{40, 3000, 1, 2, 5};
+
+TEST(MapMissions, TheFireBucketOfMapFiveIsHookedByALargeHelicopter) {
+    ExpectScenarioReachesPart(MissionOnMap(FireBucketFlight, kLargeBucketProfile), 5, 1, 16000);
 }
 
 }  // namespace

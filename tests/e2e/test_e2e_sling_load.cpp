@@ -72,13 +72,15 @@ void HookTheCrate(FlightContext& c) {
 }
 
 // Set down in the zone: the apex lowered to just over its resting height,
-// then, with the crate no longer rising or sinking, the rope key.
+// then, with the crate no longer rising or sinking, the rope key. A crate
+// that swung down onto the ground is set down as well: the hover round a
+// swinging load holds its height only to half a unit.
 void SetDown(FlightContext& c) {
     const FlightState& s = c.state;
     const float apex = s.loadGround + g_notes.restingApex + kSetDownGap;
     c.pilot.Hold(HoldLoadAt(s, kFieldX, kFieldZ, apex));
     if (c.phase == 6) {
-        if (HeldFor(std::fabs(s.loadY - apex) < 0.5f && std::fabs(s.loadVY) < 0.5f, 30)) {
+        if (HeldFor(s.loadY < apex + 0.5f && std::fabs(s.loadVY) < 0.5f, 30)) {
             c.pilot.TapRope();
             c.phase = 7;
         }

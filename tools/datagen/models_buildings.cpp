@@ -322,9 +322,12 @@ void Tower(WorldMesh& mesh, bool detail) {
 }
 
 // A helipad on the ground with four edge lights that blink in turn. Its
-// collision is the disc's hull: the engine's cylinder lies along X.
+// collision is its own triangles, as the hospital's pad: the engine's
+// cylinder lies along X, and the hull the engine builds of a wide flat disc
+// keeps only some of its rim, so its side became a ramp too steep to walk up
+// where the whole riser is a step.
 void Helipad(WorldMesh& mesh) {
-    mesh.SetComment("#collision CONVEXHULL #nodetail");
+    mesh.SetComment("#collision TRIANGLE #nodetail");
     MarkedPad(mesh, {0, 0.3f, 0}, 10, 0);
     for (int i = 0; i < 4; ++i) {
         const float a = i * 1.5707963f;

@@ -183,11 +183,17 @@ protected:
                ZAV_GetDist(p, door.at));
     }
 
-    // The frames a walk to the door may take from where the pilot stands.
-    static int WalkBudget(const Door& door) {
+    // The frames a walk to the door may take from where the pilot stands, at
+    // `rate` frames a second.
+    static int WalkBudget(const Door& door, float rate) {
         const dVector p = ZAV_PhysicBodyGetMatrix(WalkingPilot()).m_posit;
         const float distance = std::hypot(door.at.m_x - p.m_x, door.at.m_z - p.m_z);
-        return static_cast<int>((distance / kWalkingPace + kSpareSeconds) * 60);
+        return static_cast<int>((distance / kWalkingPace + kSpareSeconds) * rate);
+    }
+
+    static void RunAt(float rate) {
+        for (int i = 0; i < FPS_HISTORY; ++i)
+            UpdateTimeScale(rate);
     }
 
     // Walks until the door is within reach; the frames it took, or -1 after
@@ -221,12 +227,10 @@ protected:
             Key(key, false);
         for (int i = 0; i < 30; ++i)
             koravel_test::SimulationFrame(harness_);
-        for (int i = 0; i < FPS_HISTORY; ++i)
-            UpdateTimeScale(rate);
+        RunAt(rate);
         TapE();
         const bool boarded = !g_player_active;
-        for (int i = 0; i < FPS_HISTORY; ++i)
-            UpdateTimeScale(60);
+        RunAt(60);
         return boarded;
     }
 
@@ -238,19 +242,23 @@ protected:
 // Every map's start with the helicopter a new pilot flies, map 02 (whose pad
 // stands on ground that falls away from its rim) with each of the eight,
 // the big wheeled types on the maps where they were hard to board, and the
-// airfield's airplane, whose door lies under its high wing. Out of the
-// helicopter again on map 02, one press boards at 2 and 10 frames a second
-// too.
+// airfield's airplane, whose door lies under its high wing. The walks go at
+// 60 frames a second, the pace at which a pilot takes the smallest steps up
+// a rim, and on map 05 at 10 as well. Out of the helicopter again on map 02,
+// one press boards at 2 and 10 frames a second too.
 TEST_F(PilotWalk, FromEveryStartTheWalkReachesTheDoorAndOnePressBoards) {
     struct Road {
         int map;
         int helicopter;
+        float rate = 60;  // the frames a second the pilot walks at
     };
-    std::vector<Road> roads = {{1, 1}, {3, 1}, {4, 1}, {5, 1}, {3, 2}, {5, 4}, {kAirfieldMap, kAirplane}};
+    std::vector<Road> roads = {{1, 1},     {3, 1},     {4, 1},     {5, 1},       {3, 2},
+                               {5, 2},     {5, 2, 10}, {5, 4},     {5, 3, 10},   {kAirfieldMap, kAirplane}};
     for (int helicopter = 0; helicopter < 8; ++helicopter)
         roads.push_back({2, helicopter});
     for (const Road& road : roads) {
-        SCOPED_TRACE(testing::Message() << "map " << road.map << ", helicopter " << road.helicopter);
+        SCOPED_TRACE(testing::Message() << "map " << road.map << ", helicopter " << road.helicopter << ", "
+                                        << road.rate << " frames a second");
         if (!koravel_test::FileExists(kRuntime + "/gfx/maps/map0" + std::to_string(road.map) + "/heightmap.png"))
             GTEST_SKIP() << "no generated map " << road.map << " in " << kRuntime;
         StartLevel(road.map, road.helicopter);
@@ -260,10 +268,12 @@ TEST_F(PilotWalk, FromEveryStartTheWalkReachesTheDoorAndOnePressBoards) {
         ASSERT_TRUE(DoorOf(door));
         ASSERT_FALSE(WithinReach(door)) << "the pilot starts away from the door";
 
-        const int budget = WalkBudget(door);
+        const int budget = WalkBudget(door, road.rate);
         float rise = 0;
+        RunAt(road.rate);
         const int frames = WalkToTheDoor(door, budget, rise);
-        EXPECT_GE(frames, 0) << "the door out of reach after " << budget / 60.0f << " s";
+        RunAt(60);
+        EXPECT_GE(frames, 0) << "the door out of reach after " << budget / road.rate << " s";
         EXPECT_LT(rise, 2.0f) << "a walk on the ground, never up the hull";
         EXPECT_TRUE(OnePressBoards(60));
         if (road.map != 2)
