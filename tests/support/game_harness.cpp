@@ -69,9 +69,9 @@ void GameHarness::SetSeed(unsigned seed) { ZAV_Srand(seed); }
 
 void GameHarness::SetFramesPerDrawing(int frames) { ::SetFramesPerDrawing(frames); }
 
-void GameHarness::PrefillTimeScale() {
-    std::fill(badan_fps, badan_fps + FPS_HISTORY, 60.0f);
-    UpdateTimeScale(60);
+void GameHarness::PrefillTimeScale(float framesPerSecond) {
+    std::fill(badan_fps, badan_fps + FPS_HISTORY, framesPerSecond);
+    UpdateTimeScale(framesPerSecond);
 }
 
 void GameHarness::Add(const ScriptEvent& event) {

@@ -61,8 +61,10 @@ public:
     // frame's events here (at frames()).
     using FrameObserver = std::function<void(GameHarness&)>;
     void SetFrameObserver(FrameObserver observer) { observer_ = std::move(observer); }
-    // Fills the frame-rate history with 60, so g_rt is 1 from the first frame.
-    void PrefillTimeScale();
+    // Fills the frame-rate history with `framesPerSecond`, so the time scale is
+    // that rate's from the next frame (1 at 60) as the game's own would be
+    // after a steady run.
+    void PrefillTimeScale(float framesPerSecond = 60);
     // The game draws one frame in `frames` (1, the start: every frame), in
     // play, the main menu and the hangar; the frames between update the game
     // all the same and count as frames here. A frame that a click comes to is

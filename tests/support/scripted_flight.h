@@ -20,7 +20,6 @@
 #include "math/dVector.h"
 #include "physics/zav_physic.h"
 #include "shell/input.h"
-#include "shell/time_scale.h"
 #include "simulation_frame.h"
 #include "test_support.h"
 
@@ -73,8 +72,7 @@ public:
     // scale and the world's step follow it.
     void SetFrameRate(float framesPerSecond) {
         ZAV_SetFrameRateForTesting(framesPerSecond);
-        std::fill(badan_fps, badan_fps + FPS_HISTORY, framesPerSecond);
-        UpdateTimeScale(framesPerSecond);
+        harness_.PrefillTimeScale(framesPerSecond);
     }
 
     void Step() {

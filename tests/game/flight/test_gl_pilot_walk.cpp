@@ -39,7 +39,6 @@
 #include "shell/loading.h"
 #include "shell/settings.h"
 #include "shell/shell.h"
-#include "shell/time_scale.h"
 #include "simulation_frame.h"
 #include "sys_input.h"
 #include "test_support.h"
@@ -191,11 +190,6 @@ protected:
         return static_cast<int>((distance / kWalkingPace + kSpareSeconds) * rate);
     }
 
-    static void RunAt(float rate) {
-        for (int i = 0; i < FPS_HISTORY; ++i)
-            UpdateTimeScale(rate);
-    }
-
     // Walks until the door is within reach; the frames it took, or -1 after
     // `budget`. The highest the pilot rose above his start is kept in `rise`.
     int WalkToTheDoor(const Door& door, int budget, float& rise) {
@@ -227,10 +221,10 @@ protected:
             Key(key, false);
         for (int i = 0; i < 30; ++i)
             koravel_test::SimulationFrame(harness_);
-        RunAt(rate);
+        harness_.PrefillTimeScale(rate);
         TapE();
         const bool boarded = !g_player_active;
-        RunAt(60);
+        harness_.PrefillTimeScale(60);
         return boarded;
     }
 
@@ -270,9 +264,9 @@ TEST_F(PilotWalk, FromEveryStartTheWalkReachesTheDoorAndOnePressBoards) {
 
         const int budget = WalkBudget(door, road.rate);
         float rise = 0;
-        RunAt(road.rate);
+        harness_.PrefillTimeScale(road.rate);
         const int frames = WalkToTheDoor(door, budget, rise);
-        RunAt(60);
+        harness_.PrefillTimeScale(60);
         EXPECT_GE(frames, 0) << "the door out of reach after " << budget / road.rate << " s";
         EXPECT_LT(rise, 2.0f) << "a walk on the ground, never up the hull";
         EXPECT_TRUE(OnePressBoards(60));

@@ -557,8 +557,7 @@ TEST_F(PlayFrame, GrassAndParticlesGiveTheShadowSplitsBack) {
 // none is drawn: the input and the update are the same either way.
 void RunAt(koravel_test::GameHarness& harness, int rate) {
     ZAV_SetFrameRateForTesting(rate);
-    std::fill(badan_fps, badan_fps + FPS_HISTORY, static_cast<float>(rate));
-    UpdateTimeScale(static_cast<float>(rate));
+    harness.PrefillTimeScale(static_cast<float>(rate));
     harness.SetFramesPerDrawing(1000000);
 }
 
