@@ -196,6 +196,8 @@ void StepWorld(float step) {
     }
 }
 
+float WorldTimeScale() { return std::min(g_rt, kLongestWorldFrame * 60); }
+
 void UpdatePhysic(float step) {
     if (m_dynamicsWorld) {
         const float start = GetGameTime();

@@ -7,6 +7,7 @@
 
 #include "core/zav.h"
 #include "flight/flight.h"
+#include "flight/physics.h"
 #include "flight/player.h"
 #include "math/dMatrix.h"
 #include "math/dVector.h"
@@ -56,6 +57,7 @@ struct control_frame {
     float rate;       // R: how fast the lever moves
     float lift;       // L2: how much lift the height leaves
     bool rotorReady;
+    float rt;         // the world's time scale: what the held keys move by
 };
 
 bool RotorReady() {
@@ -83,16 +85,16 @@ void MapEdgeGuard(const dVector& p) {
     returntolevel = std::max(0.0f, returntolevel - g_rt);
 }
 
-void Pedals() {
-    const float rate = (player.freeroll + 50) * 0.004f * player.enginepower / player.nosteer;
+void Pedals(float rt) {
+    const float rate = (player.freeroll + 50) * 0.004f * player.enginepower / player.nosteer * rt;
     const bool left = Pressed(KEY_LEFT_PEDAL), leftMouse = ZAV_GetMouseButton(MOUSE_LEFT);
     if (left || leftMouse) {
-        player.freeroll -= (left ? State(KEY_LEFT_PEDAL) : 1) * rate * g_rt;
+        player.freeroll -= (left ? State(KEY_LEFT_PEDAL) : 1) * rate;
         player.freeroll = std::max(player.freeroll, -50.0f);
     }
     const bool right = Pressed(KEY_RIGHT_PEDAL), rightMouse = ZAV_GetMouseButton(MOUSE_RIGHT);
     if (right || rightMouse) {
-        player.freeroll += (right ? State(KEY_RIGHT_PEDAL) : 1) * rate * g_rt;
+        player.freeroll += (right ? State(KEY_RIGHT_PEDAL) : 1) * rate;
         player.freeroll = std::min(player.freeroll, 50.0f);
     }
 }
@@ -103,11 +105,11 @@ void CollectiveLever(const control_frame& f) {
     const bool wheelUp = ZAV_GetMouseButton(WHEEL_UP), wheelDown = ZAV_GetMouseButton(WHEEL_DOWN);
     if (Pressed(KEY_COLLECTIVE_RAISE) || wheelUp) {
         const float k = (wheelUp ? 2.0f : 1.0f) * f.reduction;
-        player.collective_speed = std::min(1.0f, player.collective_speed + player.enginepower * 0.015f * k * g_rt);
+        player.collective_speed = std::min(1.0f, player.collective_speed + player.enginepower * 0.015f * k * f.rt);
     }
     if (Pressed(KEY_COLLECTIVE_LOWER) || wheelDown) {
         const float k = (wheelDown ? 2.0f : 1.0f) * f.reduction;
-        player.collective_speed = std::max(-1.0f, player.collective_speed - player.enginepower * 0.02f * k * g_rt);
+        player.collective_speed = std::max(-1.0f, player.collective_speed - player.enginepower * 0.02f * k * f.rt);
     }
 }
 
@@ -281,7 +283,7 @@ void DoubleTap(int action, bool& latch, char& taps, unsigned int& firstTap, floa
     }
 }
 
-void CollectiveAutomation(float rate) {
+void CollectiveAutomation(float rate, float rt) {
     game_update_state& s = g_update_state;
     const float none = NAN;
     if (!g_collective_auto) {
@@ -299,7 +301,7 @@ void CollectiveAutomation(float rate) {
     }
     if (!g_collective_auto || g_heli_add_rot_accelerate != ROT_ACCELERATE_MAX)
         return;
-    const float amount = g_collective_auto_speed * player.enginepower * rate * g_rt;
+    const float amount = g_collective_auto_speed * player.enginepower * rate * rt;
     if (g_collective_target > player.collective && player.enginestart) {
         player.collective += amount;
         if (player.collective >= g_collective_target) {
@@ -321,18 +323,18 @@ void HelicopterControls() {
     btRigidBody* hull = g_helicopter.m_physic ? g_helicopter.m_physic->m_body : nullptr;
     if (!hull || !g_helicopter.m_control)
         return;
-    control_frame f{hull, g_helicopter.m_control, 1, g_control_steer_low, 1, 1, RotorReady()};
+    control_frame f{hull, g_helicopter.m_control, 1, g_control_steer_low, 1, 1, RotorReady(), WorldTimeScale()};
     if (f.reduced)
         f.reduction = g_control_reduction;
 
     if (player.enginestart || g_real_engine_power != 0) {
         const dMatrix m = ZAV_PhysicBodyGetMatrix(hull);
         MapEdgeGuard(m.m_posit);
-        Pedals();
+        Pedals(f.rt);
         CollectiveLever(f);
         AltitudeFactors(f, m.m_posit.m_y, m.m_posit);
         if (f.rotorReady)
-            player.collective += player.collective_speed * 2.5f * f.rate * g_rt;
+            player.collective += player.collective_speed * 2.5f * f.rate * f.rt;
         const dVector v = ZAV_PhysicBodyGetLinearVelocity(hull);
         g_hspeed = Clamp(std::sqrt(v % v) * 0.05f, 0.05f, 1);
         if (f.rotorReady) {
@@ -343,6 +345,6 @@ void HelicopterControls() {
         }
         Autohover(f);
     }
-    CollectiveAutomation(f.rate);
+    CollectiveAutomation(f.rate, f.rt);
     player.collective = Clamp(player.collective, COLLECTIVE_MIN, COLLECTIVE_MAX);
 }

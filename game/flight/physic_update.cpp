@@ -412,18 +412,22 @@ void EngineSwitch() {
 
 // ---- the intact vehicle ---------------------------------------------------------------------------------
 
-// Decay of the controls. The factors stop at 0: at low frame rates g_rt is
-// large and 1 - k g_rt would turn negative and amplify instead.
-float Decay(float k) { return std::max(0.0f, 1 - k * g_rt); }
+// Decay of the controls over a frame of the world's time scale rt. The factors
+// stop at 0: a large rt would turn 1 - k rt negative and amplify instead.
+float Decay(float k, float rt) { return std::max(0.0f, 1 - k * rt); }
 
+// The controls decay with the world, as the flight controls move them: at the
+// same pace in its time whatever the frame rate. The engine spools with the
+// rotor, by the clock's time scale.
 void DampingAndEnginePower(float q) {
-    player.freeroll *= Decay(0.1f);
-    player.collective_speed *= Decay(0.1f);
-    vehicle[0].roty *= Decay(0.02f);
-    player.freepitch *= Decay(0.02f);
-    player.sidespeed *= Decay(0.01f);
-    player.nosteer *= Decay(0.05f);
-    if (player.nosteer < 10 * g_rt)
+    const float rt = WorldTimeScale();
+    player.freeroll *= Decay(0.1f, rt);
+    player.collective_speed *= Decay(0.1f, rt);
+    vehicle[0].roty *= Decay(0.02f, rt);
+    player.freepitch *= Decay(0.02f, rt);
+    player.sidespeed *= Decay(0.01f, rt);
+    player.nosteer *= Decay(0.05f, rt);
+    if (player.nosteer < 10 * rt)
         player.nosteer = 1;
     realspeed = vehicle[0].maxspeed / 833333 * player.powerangle * player.enginepower;
     if (!player.enginestart) {

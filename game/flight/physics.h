@@ -50,6 +50,11 @@ void UpdatePhysic(float step);
 // as a tenth. The forces set on the bodies before it act at half strength
 // through the whole frame.
 void StepWorld(float step);
+// The time scale of what a frame moves the world by: g_rt, but never more than
+// the tenth of a second StepWorld moves it at most. What acts with the world,
+// such as the flight controls, moves by this, so a held key does as much in
+// the world's time at four frames a second as at sixty.
+float WorldTimeScale();
 // Tears the world and every body of the game down.
 void FreePhysic();
 // Takes a joint out of the world (while there is one) and frees it; the

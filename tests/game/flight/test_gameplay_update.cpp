@@ -107,9 +107,10 @@ TEST_F(GameplayUpdate, StartDelayThenSpinUp) {
     EXPECT_FALSE(g_collective_auto) << "flying speed ends the automatic collective";
 }
 
-// At 1 frame a second g_rt is 60: the decay factors stop at 0 instead of
-// turning negative and amplifying.
-TEST_F(GameplayUpdate, DecayStopsAtZeroAtLowFrameRates) {
+// At 1 frame a second g_rt is 60, but the frame moves the world a tenth of a
+// second: the controls decay by that tenth (a time scale of 6), as the world
+// moves, not by a whole second's 60 that would turn the factors negative.
+TEST_F(GameplayUpdate, ControlsDecayByTheWorldsTenthOfASecondAtLowFrameRates) {
     g_rt = RT_MAX;
     player.freeroll = 40;
     player.collective_speed = 0.5f;
@@ -118,12 +119,12 @@ TEST_F(GameplayUpdate, DecayStopsAtZeroAtLowFrameRates) {
     player.nosteer = 150;
     vehicle[0].roty = 10;
     UpdateGame();
-    EXPECT_EQ(player.freeroll, 0.0f);
-    EXPECT_EQ(player.collective_speed, 0.0f);
-    EXPECT_EQ(vehicle[0].roty, 0.0f);
-    EXPECT_EQ(player.freepitch, 0.0f);
-    EXPECT_EQ(player.nosteer, 1.0f) << "back to rest";
-    EXPECT_FLOAT_EQ(player.sidespeed, 50 * (1 - 0.01f * RT_MAX)) << "its factor stays above 0";
+    EXPECT_FLOAT_EQ(player.freeroll, 40 * (1 - 0.1f * 6));
+    EXPECT_FLOAT_EQ(player.collective_speed, 0.5f * (1 - 0.1f * 6));
+    EXPECT_FLOAT_EQ(vehicle[0].roty, 10 * (1 - 0.02f * 6));
+    EXPECT_FLOAT_EQ(player.freepitch, 20 * (1 - 0.02f * 6));
+    EXPECT_FLOAT_EQ(player.sidespeed, 50 * (1 - 0.01f * 6));
+    EXPECT_FLOAT_EQ(player.nosteer, 150 * (1 - 0.05f * 6)) << "still above its rest threshold of 60";
 }
 
 TEST_F(GameplayUpdate, PauseStopsEverything) {
