@@ -1,0 +1,193 @@
+// How each of the eight generated helicopters answers a pilot's keys: lowering
+// the collective and then pushing the nose down still flies it forward, toward
+// a point ahead; and a held pedal, a tap of the collective and the collective
+// held down do as much in the world's time at ten and four frames a second as
+// at sixty (below ten the world runs slower than the clock, a tenth of a
+// second a frame).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "core/zav_keyboard.h"
+#include "flight/flight.h"
+#include "flight/player.h"
+#include "scripted_flight.h"
+
+namespace {
+
+using koravel_test::Flight;
+
+constexpr int kTypes = 8;
+
+// A flight at one frame rate, timed in the world's seconds.
+class TimedFlight {
+public:
+    TimedFlight(int type, float fps) : flight_(type), fps_(fps) {}
+
+    bool Start() {
+        if (!flight_.ok())
+            return false;
+        flight_.SetFrameRate(fps_);
+        flight_.Run(Frames(2));  // the hull settles on its gear
+        ground_ = flight_.Height();
+        return true;
+    }
+    Flight& flight() { return flight_; }
+
+    // Frames that move the world `seconds`: a frame moves it a tenth of a second at most.
+    int Frames(float seconds) const {
+        return static_cast<int>(std::ceil(seconds / std::fmin(1 / fps_, 0.1f) - 0.01f));
+    }
+    void Run(float seconds) { flight_.Run(Frames(seconds)); }
+    void Hold(int key, float seconds) { flight_.Hold(key, Frames(seconds)); }
+
+    // Engine on and spun up, then W until the hull is `height` up and the
+    // lever put back to neutral, the hull still rising.
+    void ClimbTo(float height) {
+        flight_.Tap(ZAVK_r);
+        flight_.RunUntil([] { return g_heli_add_rot_accelerate >= ROT_ACCELERATE_MAX; }, Frames(30));
+        Hold(ZAVK_w, 1);
+        flight_.RunUntil([&] { return flight_.Height() - ground_ > height; }, Frames(60));
+        player.collective = 0;
+        player.collective_speed = 0;
+    }
+    // As ClimbTo, and three seconds for the climb to die away.
+    void HoverAt(float height) {
+        ClimbTo(height);
+        Run(3);
+    }
+
+    // The hull's nose, flat, and its heading in degrees.
+    dVector Nose() const {
+        const dVector r = ZAV_PhysicBodyGetMatrix(g_helicopter.m_physic->m_body).m_right;
+        const float length = std::sqrt(r.m_x * r.m_x + r.m_z * r.m_z);
+        return dVector(r.m_x / length, 0, r.m_z / length, 0);
+    }
+    float Heading() const {
+        const dVector n = Nose();
+        return std::atan2(n.m_x, n.m_z) * 57.29578f;
+    }
+    float GroundDistance(const dVector& to) const {
+        const dVector d = to - flight_.Position();
+        return std::sqrt(d.m_x * d.m_x + d.m_z * d.m_z);
+    }
+
+private:
+    Flight flight_;
+    float fps_;
+    float ground_ = 0;
+};
+
+struct Case {
+    int type;
+    float fps;
+};
+
+std::string Name(const ::testing::TestParamInfo<Case>& info) {
+    return "type" + std::to_string(info.param.type) + "_" + std::to_string(static_cast<int>(info.param.fps)) + "fps";
+}
+
+std::vector<Case> Cases(std::initializer_list<float> rates) {
+    std::vector<Case> cases;
+    for (int type = 0; type < kTypes; ++type)
+        for (float fps : rates)
+            cases.push_back({type, fps});
+    return cases;
+}
+
+// ---- nose down after the collective -----------------------------------------------------
+
+class DescentNoseDown : public ::testing::TestWithParam<Case> {};
+
+// From cruise, S held for three seconds takes the lever to its bottom; Up then
+// tilts the rotor forward. The rotor's thrust is smallest there, but it still
+// drives the hull along its nose: never backwards, toward a point ahead.
+TEST_P(DescentNoseDown, KeepsFlyingTowardAPointAhead) {
+    TimedFlight t(GetParam().type, GetParam().fps);
+    ASSERT_TRUE(t.Start());
+    Flight& f = t.flight();
+    // The cyclic answers only a moving hull (or autohover): it is pushed
+    // while the climb still carries it.
+    t.ClimbTo(120);
+    t.Hold(ZAVK_UP, 6);
+    t.Run(6);
+    const dVector nose = t.Nose();
+    ASSERT_GT(f.Velocity() % nose, 5) << "cruising forward";
+    const dVector ahead = f.Position() + nose.Scale(2000);
+
+    float slowest = f.Velocity() % nose;
+    auto note = [&] {
+        slowest = std::fmin(slowest, f.Velocity() % nose);
+        return false;
+    };
+    t.Hold(ZAVK_s, 3);
+    f.RunUntil(note, t.Frames(3));
+    ASSERT_EQ(player.collective, COLLECTIVE_MIN);
+    t.Hold(ZAVK_UP, 5);
+    f.RunUntil(note, t.Frames(1));
+    const float before = t.GroundDistance(ahead);
+    f.RunUntil(note, t.Frames(4));
+    EXPECT_GT(slowest, -0.1f) << "never backwards";
+    EXPECT_GT(f.Velocity() % nose, 1) << "forward at the end, nose down";
+    EXPECT_LT(t.GroundDistance(ahead), before - 4) << "on the way to the point ahead";
+    EXPECT_GT(f.Height(), 20) << "still in the air";
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryHelicopter, DescentNoseDown, ::testing::ValuesIn(Cases({60.0f, 10.0f})), Name);
+
+// ---- the same answer at any frame rate --------------------------------------------------
+
+// What the keys did: the heading turned by a pedal held one second and the
+// three after; the lever after a 0.2 s tap of W and a second; the lever after
+// S then held one second.
+struct Response {
+    float turn;
+    float tapped;
+    float lowered;
+};
+
+Response Respond(int type, float fps) {
+    TimedFlight t(type, fps);
+    if (!t.Start())
+        return {NAN, NAN, NAN};
+    t.HoverAt(30);
+    const float heading = t.Heading();
+    t.Hold(ZAVK_a, 1);
+    t.Run(4);
+    Response r{};
+    r.turn = std::remainder(t.Heading() - heading, 360.0f);
+    t.Hold(ZAVK_w, 0.2f);
+    t.Run(1.2f);
+    r.tapped = player.collective;
+    t.Hold(ZAVK_s, 1);
+    t.Run(1);
+    r.lowered = player.collective;
+    return r;
+}
+
+class SteadyResponse : public ::testing::TestWithParam<int> {};
+
+// Within an eighth of the answer at sixty frames a second: the controls' own
+// steps (a frame's decay of 1 - 0.1 x the time scale, the lever moved by the
+// speed it had at the frame's start) leave a few hundredths between the rates.
+TEST_P(SteadyResponse, HeldKeysDoAsMuchAtTenAndFourFramesASecond) {
+    const Response at60 = Respond(GetParam(), 60);
+    ASSERT_FALSE(std::isnan(at60.turn));
+    ASSERT_GT(std::fabs(at60.turn), 5) << "the pedal turns it";
+    ASSERT_GT(at60.tapped, 1) << "the tap raises the lever";
+    ASSERT_LT(at60.lowered, at60.tapped - 10) << "S lowers it";
+    for (float fps : {10.0f, 4.0f}) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(fps)) + " frames a second");
+        const Response r = Respond(GetParam(), fps);
+        EXPECT_NEAR(r.turn, at60.turn, std::fabs(at60.turn) / 8) << "pedal";
+        EXPECT_NEAR(r.tapped, at60.tapped, std::fabs(at60.tapped) / 8) << "collective tapped";
+        EXPECT_NEAR(r.lowered, at60.lowered, std::fabs(at60.lowered) / 8) << "collective held down";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryHelicopter, SteadyResponse, ::testing::Range(0, kTypes),
+                         [](const ::testing::TestParamInfo<int>& info) { return "type" + std::to_string(info.param); });
+
+}  // namespace
