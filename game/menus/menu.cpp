@@ -442,6 +442,10 @@ void AfterOtherScreen(MenuState& state) {
 }  // namespace
 
 int ShowMenu(bool gamewas) {
+    // The menu turns the camera square to its panel. Play that resumes goes
+    // on looking where it looked: on foot the camera's heading is the
+    // pilot's, and a pause must not turn him.
+    const float playHeading = cam.rotx, playPitch = cam.roty;
     MenuState state;
     EnterMenu(state, gamewas);
     const int remlevel = level;
@@ -465,6 +469,8 @@ int ShowMenu(bool gamewas) {
             case MenuAction::ResumeByEsc:
             case MenuAction::ResumeByRow:
                 Resume(step.action == MenuAction::ResumeByRow);
+                cam.rotx = playHeading;
+                cam.roty = playPitch;
                 return 0;
             case MenuAction::Play: {
                 glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);

@@ -20,6 +20,7 @@
 #include "shell/input.h"
 #include "shell/loading.h"
 #include "shell/profiles.h"
+#include "shell/camera.h"
 #include "shell/settings.h"
 #include "shell/shell.h"
 #include "sys_input.h"
@@ -101,6 +102,31 @@ TEST_F(MainMenu, EscResumesARunningGame) {
     EXPECT_FALSE(done);
     EXPECT_LT(harness->frames(), 20);
     EXPECT_EQ(remlastheli, 2);
+}
+
+// The menu squares the camera to its panel; the game it resumes looks where
+// it looked, however it is resumed.
+TEST_F(MainMenu, ResumingKeepsTheViewThePlayHad) {
+    struct way {
+        const char* name;
+        bool byRow;
+    };
+    for (const way& w : {way{"Esc", false}, way{"the resume row", true}}) {
+        SCOPED_TRACE(w.name);
+        const int at = harness->frames();
+        cam.rotx = 270;
+        cam.roty = 12;
+        if (w.byRow) {
+            Point(at + 1, 2);
+            harness->KeyTap(at + 3, ZAVK_ENTER);
+        } else {
+            harness->KeyTap(at + 3, ZAVK_ESCAPE);
+        }
+        EXPECT_EQ(Run(true, at + 20), 0);
+        EXPECT_LT(harness->frames(), at + 20) << "resumed, not ended by the frame limit";
+        EXPECT_EQ(cam.rotx, 270);
+        EXPECT_EQ(cam.roty, 12);
+    }
 }
 
 TEST_F(MainMenu, OptionsAreSavedWhenTheirPageIsLeft) {
