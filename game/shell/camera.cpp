@@ -2,6 +2,7 @@
 #include <GL/glew.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/zav.h"
@@ -136,6 +137,30 @@ ViewKind UpdateView() {
     return ViewKind::Nothing;
 }
 
+// The lowest an orbit eye may stand: 5 high, else 1 over the ground under it.
+float LowestOrbitEye(const dVector& eye) {
+    return eye.m_y < 5 ? 5 : std::max(eye.m_y, GetLandHeight(eye.m_x, eye.m_z) + 1);
+}
+
+// The eye at height `y` on the same heading from `target`, as far from it as
+// it was (straight over it when that height lies farther off).
+void SlideUpTheOrbit(OrbitView& view, const dVector& target, float y) {
+    const float dx = view.eye.m_x - target.m_x, dy = view.eye.m_y - target.m_y, dz = view.eye.m_z - target.m_z;
+    const float across = std::sqrt(dx * dx + dz * dz);
+    const float distance = std::sqrt(across * across + dy * dy);
+    const float rise = y - target.m_y;
+    const float reach = std::sqrt(std::max(distance * distance - rise * rise, 0.0f));
+    const float scale = across > 1e-4f ? reach / across : 0;
+    view.eye = dVector(target.m_x + dx * scale, y, target.m_z + dz * scale, 1);
+}
+
+// The heading and pitch that look from the eye at `target`.
+void LookAt(OrbitView& view, const dVector& target) {
+    const float dx = view.eye.m_x - target.m_x, dy = view.eye.m_y - target.m_y, dz = view.eye.m_z - target.m_z;
+    view.rotx = fast_atan2f(-dx, -dz) / -kDegree + 180;
+    view.roty = fast_atan2f(-dy, std::sqrt(dx * dx + dz * dz)) / -kDegree;
+}
+
 }  // namespace
 
 OrbitView OrbitCameraView(const dVector& target, float distance, float rotX, float rotY, btDynamicsWorld* world,
@@ -154,12 +179,14 @@ OrbitView OrbitCameraView(const dVector& target, float distance, float rotX, flo
         if (ZAV_PhysicGetRayBody(world, from, to, kCameraPassesThrough, ignore, hit, normal))
             view.eye = dVector(hit.x() - ax, hit.y() - ay, hit.z() - az, 1);
     }
-    if (view.eye.m_y < 5) {
-        view.eye.m_y = 5;
-    } else {
-        const float ground = GetLandHeight(view.eye.m_x, view.eye.m_z) + 1;
-        if (view.eye.m_y < ground)
-            view.eye.m_y = ground;
+    const float floor = LowestOrbitEye(view.eye);
+    if (view.eye.m_y < floor) {
+        // Raised straight up, an eye pitched under the vehicle would end
+        // beneath its belly, or inside it over a landing spot, looking up at
+        // nothing. It climbs the orbit instead: as far off, on the same
+        // heading, looking at the vehicle.
+        SlideUpTheOrbit(view, target, floor);
+        LookAt(view, target);
     }
     return view;
 }

@@ -60,7 +60,9 @@ struct OrbitView {
 // The orbit eye `distance` from `target` at the orbit angles (degrees): one
 // unit short of the first body a ray from the target meets on the way (bodies
 // whose collision flags share a bit with 0x400, and `ignore`, let it pass; no
-// world, no ray), then at least 5 high and at least 1 above the terrain.
+// world, no ray), then at least 5 high and at least 1 above the terrain: an
+// eye lower than that climbs the orbit, as far off as it was, and looks at
+// the target from there.
 OrbitView OrbitCameraView(const dVector& target, float distance, float rotX, float rotY, btDynamicsWorld* world,
                           btRigidBody* ignore);
 // The orbit distance after one frame of the zoom keys (closer wins): never

@@ -198,6 +198,30 @@ TEST_F(PicturesTest, LightFlareHoldsARoundGlowAndAThinStreak) {
     }
 }
 
+// The rings that guide the rope's top to a load are drawn as flat rings whose
+// hole is the inner half of their radius: the picture over the outer half
+// must read as a ring, most of it opaque, or a pilot sees only a few specks
+// under the helicopter.
+TEST_F(PicturesTest, RopeRingsFillTheBandTheGameDraws) {
+    for (const char* relative : {"gfx/maps/map_target_dir.png", "gfx/maps/map_heli_target.png"}) {
+        SCOPED_TRACE(relative);
+        const Surface ring = Load(PathOf(relative));
+        ASSERT_NE(ring, nullptr);
+        ASSERT_EQ(ring->c, 4);
+        const int w = ring->w, h = ring->h;
+        int band = 0, opaque = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const float r = std::hypot((x + 0.5f) / w - 0.5f, (y + 0.5f) / h - 0.5f);
+                if (r < 0.25f || r > 0.5f)
+                    continue;
+                ++band;
+                opaque += ring->data[(size_t(y) * w + x) * 4 + 3] > 128;
+            }
+        EXPECT_GT(opaque, band / 2) << "opaque texels of the band";
+    }
+}
+
 // The sun's glare adds the lens picture to the frame (one to one, its alpha
 // unused) over a disc a fifth of the view wide: only a faint colour reads as
 // a lens ghost; a bright one paints an opaque disc over the evening sky.

@@ -568,6 +568,7 @@ struct Mission {
     std::vector<Part> parts;
     std::vector<std::string> texts;  // what the player reads: briefing, objectives, the closing line
     std::vector<std::string> objectModels;
+    std::vector<std::array<float, 2>> objects;  // where each load stands: x, z
     std::vector<std::array<float, 2>> ships;
 };
 
@@ -612,6 +613,7 @@ Mission ReadMission(const std::string& text) {
         if (t[0] == "#object_create") {
             EXPECT_EQ(t[2], "#b_model");
             m.objectModels.push_back(t[3]);
+            m.objects.push_back({std::stof(t[4]), std::stof(t[6])});
         } else if (t[0] == "#ship_create") {
             m.ships.push_back({std::stof(t[3]), std::stof(t[5])});
         } else {
@@ -703,6 +705,36 @@ TEST_P(WorldMap, MissionPlacesLieOnLandOrAtSeaAsTheyShould) {
         for (const auto& ship : m.ships)
             EXPECT_LT(Height(ship[0], ship[1]), -5) << "a ship in open water";
     }
+}
+
+// A load waiting by the base pad, where the helicopter starts, lies off the
+// pad and clear of a rotor there, yet close enough for a pilot on the pad to
+// see it and its hook marker at full strength: the marker fades from 40 units
+// between the rope's top and the load's apex, and the night hides a load much
+// farther off.
+TEST_P(WorldMap, LoadsBesideTheBasePadLieInFullViewOfItsPilot) {
+    if (Map() > kMissionMaps)
+        return;
+    MapIni ini;
+    std::string why;
+    ASSERT_TRUE(ReadMapIni(Text(Folder() + "map.ini"), ini, why)) << why;
+    const float padX = ini.values[0], padZ = ini.values[1];
+    const float kClearOfTheRotors = 20, kFullMarker = 40 - 5;  // less the heights of rope top and apex
+    const float kBesideThePad = 60;
+    int beside = 0;
+    for (int number = 1; number <= 9; ++number) {
+        const Mission m = ReadMission(Text(MissionPath(Map(), number)));
+        for (const auto& load : m.objects) {
+            const float distance = std::hypot(load[0] - padX, load[1] - padZ);
+            if (distance > kBesideThePad)
+                continue;
+            ++beside;
+            EXPECT_GE(distance, kClearOfTheRotors) << "mission " << number;
+            EXPECT_LE(distance, kFullMarker) << "mission " << number;
+        }
+    }
+    if (Map() <= 3)  // the bucket flights and the hauls from the base
+        EXPECT_GT(beside, 0);
 }
 
 // ---- directions in the mission texts --------------------------------------------

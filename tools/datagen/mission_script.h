@@ -22,6 +22,11 @@ enum PartType { kHoist = 0, kReach = 1, kLand = 2, kHook = 3, kDeliver = 4, kFil
 // marker, where the ground may stand well above the point's: the sphere
 // reaches that far out at such a height.
 constexpr float kMarkedZoneRadius = 150;
+// Where a load waits beside a base pad, from the pad's middle: off the 10-unit
+// pad and clear of the largest rotor on it, yet near enough that a pilot
+// sitting on the pad sees the load and its hook marker at full strength (the
+// marker fades from 40 units between the rope's top and the load's apex).
+constexpr float kBesidePadX = 25, kBesidePadZ = -12.5f;
 // People models and animations the scripts use, by the names the people
 // stage gives their slots, so a person's role and model always agree.
 inline int ActorSlot(const char* name) {

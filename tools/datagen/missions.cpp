@@ -96,7 +96,7 @@ std::string Mission2(const HeightField& field) {
 // hillside, then the bucket back and a landing.
 std::string FireMission(const HeightField& field, float fireX, float fireZ, float timeOfDay, float clouds, const char* monitor,
                         float landX, float landZ) {
-    const float bucketX = kBasePadX + 40, bucketZ = kBasePadZ - 20;
+    const float bucketX = kBasePadX + kBesidePadX, bucketZ = kBasePadZ + kBesidePadZ;
     const float seaZ = kBase.z, seaX = SeaWest(field, kBase.x, seaZ) - 100;
     Script s;
     s.Line("#mission_time", {1800}).Line("#reputation", {120}).Line("#fire_time_step", {90});

@@ -159,18 +159,24 @@ void MapTarget(const Context& context, const std::string& path) {
     Target(canvas, s / 2, s / 2, s, kRed);
     WriteCanvas(context, path, canvas);
 }
+// The two rings under the rope's top. The game lays each picture over a flat
+// ring whose hole is the inner half of its radius, tinted orange or green, so
+// only a band over the picture's outer half shows: a bold white band the tint
+// colours, the one still looking for its load with a dark arrowhead in it
+// pointing up the picture, which the game turns toward the load.
+void RopeRingBand(Canvas& canvas, float s) { Ring(canvas, s / 2, s / 2, s * 0.375f, s * 0.2f, kWhite); }
 void MapTargetDirection(const Context& context, const std::string& path) {
     const float s = float(PictureSize(context, 64)), c = s / 2;
     Canvas canvas{int(s), int(s)};
-    FillPolygon(canvas, {c, s * 0.08f, c + s * 0.28f, s * 0.5f, c - s * 0.28f, s * 0.5f}, kRed);
-    FillRect(canvas, c - s * 0.1f, s * 0.48f, c + s * 0.1f, s * 0.9f, kRed);
+    RopeRingBand(canvas, s);
+    FillPolygon(canvas, {c, s * 0.04f, c + s * 0.13f, s * 0.22f, c - s * 0.13f, s * 0.22f}, kShadow);
     WriteCanvas(context, path, canvas);
 }
 void MapHeliTarget(const Context& context, const std::string& path) {
     const float s = float(PictureSize(context, 64));
     Canvas canvas{int(s), int(s)};
-    Ring(canvas, s / 2, s / 2, s * 0.4f, s * 0.08f, kGreen);
-    HeliSymbol(canvas, s / 2, s / 2, s * 0.7f, kGreen);
+    RopeRingBand(canvas, s);
+    HeliSymbol(canvas, s / 2, s / 2, s * 0.4f, kGreen);
     WriteCanvas(context, path, canvas);
 }
 

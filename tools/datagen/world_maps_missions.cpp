@@ -213,7 +213,7 @@ public:
     }
 
     Spot BasePad() const { return d_.basePad; }
-    Spot BesidePad() const { return {d_.basePad.x + 40, d_.basePad.z - 20}; }
+    Spot BesidePad() const { return {d_.basePad.x + kBesidePadX, d_.basePad.z + kBesidePadZ}; }
     Spot Quay(size_t port = 0) const {
         return {d_.ports[port].quayX - 50, (d_.ports[port].z0 + d_.ports[port].z1) / 2};
     }

@@ -2,10 +2,12 @@
 // and its zoom keys; the cockpit camera in each generated helicopter.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "angles.h"
@@ -80,20 +82,53 @@ TEST_F(OrbitCamera, InTheOpenTheEyeIsTheDistanceAwayAtEveryAngle) {
 
 // The view turns the direction from the eye to the target into GL's "ahead",
 // -z: first by the heading about y, then by the pitch about x.
+void ExpectLooksAt(const OrbitView& view, const dVector& target, const char* where) {
+    const float k = 0.017453292f;
+    float x = target.m_x - view.eye.m_x, y = target.m_y - view.eye.m_y, z = target.m_z - view.eye.m_z;
+    const float length = std::sqrt(x * x + y * y + z * z);
+    x /= length, y /= length, z /= length;
+    const float h = view.rotx * k, p = view.roty * k;
+    const float x1 = x * std::cos(h) + z * std::sin(h), z1 = -x * std::sin(h) + z * std::cos(h);
+    const float y2 = y * std::cos(p) - z1 * std::sin(p), z2 = y * std::sin(p) + z1 * std::cos(p);
+    EXPECT_NEAR(x1, 0, 1e-2) << where;
+    EXPECT_NEAR(y2, 0, 1e-2) << where;
+    EXPECT_NEAR(z2, -1, 1e-2) << where;
+}
+
 TEST_F(OrbitCamera, LooksAtTheTarget) {
     const float angles[][2] = {{0, -30}, {90, 0}, {180, 20}, {-90, 45}, {30, -60}};
-    const float k = 0.017453292f;
     for (const auto& a : angles) {
         const OrbitView view = OrbitCameraView(kTarget, kDistance, a[0], a[1], nullptr, nullptr);
-        float x = kTarget.m_x - view.eye.m_x, y = kTarget.m_y - view.eye.m_y, z = kTarget.m_z - view.eye.m_z;
-        const float length = std::sqrt(x * x + y * y + z * z);
-        x /= length, y /= length, z /= length;
-        const float h = view.rotx * k, p = view.roty * k;
-        const float x1 = x * std::cos(h) + z * std::sin(h), z1 = -x * std::sin(h) + z * std::cos(h);
-        const float y2 = y * std::cos(p) - z1 * std::sin(p), z2 = y * std::sin(p) + z1 * std::cos(p);
-        EXPECT_NEAR(x1, 0, 1e-2) << a[0] << ", " << a[1];
-        EXPECT_NEAR(y2, 0, 1e-2) << a[0] << ", " << a[1];
-        EXPECT_NEAR(z2, -1, 1e-2) << a[0] << ", " << a[1];
+        ExpectLooksAt(view, kTarget, (std::to_string(a[0]) + ", " + std::to_string(a[1])).c_str());
+    }
+}
+
+// Pitched under a helicopter that stands or hovers low, the eye meets the
+// ground: it stays as far off, on its heading, and looks at the helicopter,
+// never ending under its belly.
+TEST_F(OrbitCamera, AnEyePitchedUnderTheGroundClimbsTheOrbit) {
+    struct Case {
+        float targetY, heading, pitch, terrain;
+    };
+    const Case cases[] = {
+        {2.1f, 0, 89, 0},      // standing on the ground, pitched all the way under
+        {8, 90, 60, 0},        // hovering low: the eye would be under 5
+        {34, 200, 75, 30},     // over high ground
+        {41, -45, 89, 30},     // eleven over the ground, pitched under
+    };
+    for (const Case& c : cases) {
+        SetTerrainHeight(c.terrain);
+        const dVector target(kTarget.m_x, c.targetY, kTarget.m_z, 1);
+        const OrbitView view = OrbitCameraView(target, kDistance, c.heading, c.pitch, nullptr, nullptr);
+        const std::string where = "target " + std::to_string(c.targetY) + ", pitch " + std::to_string(c.pitch);
+        EXPECT_NEAR(Distance(view.eye, target), kDistance, 1e-2) << where;
+        EXPECT_GE(view.eye.m_y, std::max(5.0f, c.terrain + 1) - 1e-3f) << where;
+        // Out on the heading's side, clear of a hull round the target.
+        const float k = 0.017453292f;
+        const float out = (view.eye.m_x - target.m_x) * std::sin(c.heading * k) +
+                          (view.eye.m_z - target.m_z) * std::cos(c.heading * k);
+        EXPECT_GT(out, kDistance / 2) << where;
+        ExpectLooksAt(view, target, where.c_str());
     }
 }
 
