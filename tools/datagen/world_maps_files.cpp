@@ -156,9 +156,8 @@ struct VehicleStart {
 VehicleStart AirplaneOnRunway(const Strip& runway) {
     const float dx = runway.b.x - runway.a.x, dz = runway.b.z - runway.a.z, length = std::hypot(dx, dz);
     const float ux = dx / length, uz = dz / length;
-    const float heading = std::atan2(-uz, ux) * 180 / 3.14159265f;
-    return {runway.a.x + kAirplaneFromRunwayEnd * ux, runway.a.z + kAirplaneFromRunwayEnd * uz,
-            heading < 0 ? heading + 360 : heading};
+    const float heading = std::fmod(std::atan2(-uz, ux) * 180 / 3.14159265f + 360, 360.0f);
+    return {runway.a.x + kAirplaneFromRunwayEnd * ux, runway.a.z + kAirplaneFromRunwayEnd * uz, heading};
 }
 
 // The pilot starts kPilotStartDistance out from the airplane's door 0 side
@@ -167,9 +166,8 @@ FootStart PilotBesideAirplane(const VehicleStart& airplane) {
     const float r = airplane.heading * 3.14159265f / 180;
     const float sideX = std::sin(r), sideZ = std::cos(r);
     // Looking back along the side: (sin h, -cos h) = (-sideX, -sideZ).
-    const float view = -airplane.heading;
     return {airplane.x + kPilotStartDistance * sideX, airplane.z + kPilotStartDistance * sideZ,
-            view < 0 ? view + 360 : view};
+            std::fmod(360 - airplane.heading, 360.0f)};
 }
 
 // A name line, then label and value lines; the reader eats one character
