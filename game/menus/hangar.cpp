@@ -183,7 +183,10 @@ void PlaceWalker() {
 void LoadCurrentMission() {
     glDisable(GL_DEPTH_TEST);
     PushScreenProjection();
-    SetupHangarMissionData(level, g_mission.m_num);
+    // A map without missions (the airfield, flown only in free flight) still
+    // shows its own places on the computer, not the last map's or none.
+    if (!SetupHangarMissionData(level, g_mission.m_num))
+        RenderHangarMap(level);
     PopScreenProjection();
     glEnable(GL_DEPTH_TEST);
 }

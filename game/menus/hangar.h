@@ -67,5 +67,9 @@ bool DrawMonitorBackground(bool active);
 // `map` >= 0 the height picture of that map is loaded first. False, nothing
 // changed, when the mission's script is missing.
 bool SetupHangarMissionData(int map, int mission);
+// Renders the current map's hangar map with the loaded mission's objectives
+// (none when no mission is loaded); with `map` >= 0 the height picture of that
+// map is loaded first. Expects the hangar's 2D projection.
+void RenderHangarMap(int map);
 // Whether helicopter type `num` has its "vehicle.ini".
 bool HelicopterTypeAvailable(int num);

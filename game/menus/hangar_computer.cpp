@@ -706,6 +706,11 @@ void CheckMissionWeather() {
 
 bool SetupHangarMissionData(int map, int mission) {
     if (!SetupHangarMissionScript(mission)) return false;
+    RenderHangarMap(map);
+    return true;
+}
+
+void RenderHangarMap(int map) {
     // What is on the screen now is drawn back over the map's rendering at the end.
     glBindTexture(GL_TEXTURE_2D, mblur);
     glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, scwidth, scheight);
@@ -720,7 +725,6 @@ bool SetupHangarMissionData(int map, int mission) {
     UseFont(font_script, 1);
     glColor4f(1, 1, 1, 1);
     DrawBQuad(static_cast<int>(mblur), 0, 1, 1, 0, 0, Wf(), Hf(), 0);
-    return true;
 }
 
 bool HelicopterTypeAvailable(int num) {

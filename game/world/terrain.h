@@ -120,10 +120,11 @@ struct PieceReach {
 void PiecesInView(const std::vector<TerrainStripPiece>& pieces, ZAV_Frustum& view, const PieceReach& reach,
                   std::vector<int>& firsts, std::vector<int>& counts);
 // The strip of `mesh` cut into pieces of one row and up to `columns` columns
-// each (pairCells: the row and column of every pair, in strip order); the
-// triangles that join one row to the next are pieces of their own. Every
-// triangle of the strip lies in exactly one piece, and every piece starts on
-// an even vertex, so its triangles face the way they do in the whole strip.
+// each (pairCells: the row and column of every pair, in strip order). The
+// triangles that join one row to the next reach across the whole map and are
+// left out; every other triangle of the strip lies in exactly one piece, and
+// every piece starts on an even vertex, so its triangles face the way they do
+// in the whole strip.
 std::vector<TerrainStripPiece> CutTerrainStrip(const TerrainMesh& mesh,
                                                const std::vector<std::pair<int, int>>& pairCells, int columns);
 // The blocks of the ground's program (kWithoutSand, kWithoutDetail) that can

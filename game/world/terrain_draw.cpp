@@ -383,9 +383,10 @@ std::vector<TerrainStripPiece> CutTerrainStrip(const TerrainMesh& mesh,
         const int end = rowEnds ? 2 * p + 2 : 2 * p + 4;
         if (end - 2 * start >= 3)
             pieces.push_back(MakePiece(mesh, 2 * start, end));
-        // The two triangles that join this row's last pair to the next row's first.
-        if (rowEnds && !last)
-            pieces.push_back(MakePiece(mesh, 2 * p, 2 * p + 4));
+        // The two triangles that join this row's last pair to the next row's
+        // first are no ground: they span the map from its one border to the
+        // other, a sheet in the sky wherever those borders stand higher than
+        // the land between them.
         start = p + 1;
     }
     return pieces;

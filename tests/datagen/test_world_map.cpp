@@ -269,16 +269,17 @@ TEST_P(WorldMap, ListsFillEverySlotTheGameLoads) {
     MapIni ini;
     std::string why;
     ASSERT_TRUE(ReadMapIni(Text(Folder() + "map.ini"), ini, why)) << why;
-    const float padX = ini.values[0], padZ = ini.values[1], pilotX = ini.values[3], pilotZ = ini.values[4];
+    const float pilotX = ini.values[3], pilotZ = ini.values[4];
+    // The airfield's start is its airplane's, out on the runway; its pad stays by the base.
+    const bool airfield = Map() == 6;
+    const float padX = airfield ? datagen::maps::Design(6).basePad.x : ini.values[0];
+    const float padZ = airfield ? datagen::maps::Design(6).basePad.z : ini.values[1];
     ASSERT_EQ(lists.workstation.size(), 4u);
     const float zoneX = lists.workstation[0], zoneZ = lists.workstation[2], zoneRadius = lists.workstation[3];
     EXPECT_GT(lists.workstation[1], 0);
     EXPECT_NEAR(lists.workstation[1], Height(zoneX, zoneZ), 3);
-    // The airfield is flown in the airplane: its pilot starts by the hangar
-    // door, in the base zone, and walks to the airplane from there.
-    constexpr int kAirfield = 6;
-    if (GetParam() != kAirfield)
-        EXPECT_GT(std::hypot(zoneX - pilotX, zoneZ - pilotZ), zoneRadius + 5);
+    // A pilot starting in the zone would leave for the hangar at his first press.
+    EXPECT_GT(std::hypot(zoneX - pilotX, zoneZ - pilotZ), zoneRadius + 5);
     const float kHelicopterReach = 20;  // the longest generated helicopter's half length, with its doors
     EXPECT_GT(std::hypot(zoneX - padX, zoneZ - padZ), zoneRadius + 5 + kHelicopterReach);
     ASSERT_GE(lists.lights.size(), 1u);
@@ -539,6 +540,29 @@ TEST_P(WorldMap, RoadsReachTheTownHospitalHarbourAndBase) {
         for (float t : {0.1f, 0.5f, 0.9f})
             EXPECT_GT(road(runway.a.x + (runway.b.x - runway.a.x) * t, runway.a.z + 20), 0.05f) << t;
     }
+}
+
+// The airfield's start is the airplane's: on the runway, its nose (the model's
+// +x, turned to (cos, -sin) by "startr") down the runway's length, and the
+// pilot a short walk from it, looking at it ((sin, -cos) by "pilotr").
+TEST_P(WorldMap, AirfieldStartPutsTheAirplaneOnTheRunwayAndThePilotInSightOfIt) {
+    if (Map() != 6)
+        GTEST_SKIP() << "flown in a helicopter";
+    MapIni ini;
+    std::string why;
+    ASSERT_TRUE(ReadMapIni(Text(Folder() + "map.ini"), ini, why)) << why;
+    const datagen::maps::Strip& runway = datagen::maps::Design(6).strips[0];
+    const float x = ini.values[0], z = ini.values[1], deg = 3.14159265f / 180;
+    EXPECT_LT(datagen::maps::StripDistance(runway, x, z), runway.halfWidth - 10);
+    const float along[2] = {runway.b.x - runway.a.x, runway.b.z - runway.a.z};
+    const float nose[2] = {std::cos(ini.values[2] * deg), -std::sin(ini.values[2] * deg)};
+    EXPECT_NEAR((nose[0] * along[0] + nose[1] * along[1]) / std::hypot(along[0], along[1]), 1, 1e-3);
+    const float toPlane[2] = {x - ini.values[3], z - ini.values[4]};
+    const float distance = std::hypot(toPlane[0], toPlane[1]);
+    EXPECT_GT(distance, 8) << "clear of the wing";
+    EXPECT_LT(distance, 30);
+    const float view[2] = {std::sin(ini.values[5] * deg), -std::cos(ini.values[5] * deg)};
+    EXPECT_GT((view[0] * toPlane[0] + view[1] * toPlane[1]) / distance, 0.95f);
 }
 
 TEST_P(WorldMap, LoadingCaptionsEndWithTheirTerminator) {

@@ -30,6 +30,8 @@
 #include <vector>
 
 #include "core/zav_keyboard.h"
+#include "flight/airplane.h"
+#include "flight/dlc.h"
 #include "flight/flight.h"
 #include "flight/player.h"
 #include "game_harness.h"
@@ -157,12 +159,31 @@ inline void LiftHelicopterFacingTheSea(float height) {
     ZAV_PhysicBodySetAngularVelocity(body, dVector(0, 0, 0, 0));
 }
 
+// The airplane's own camera for a view aboard: its camera keys step through
+// seven views and none of them is inside, so the sweep sets the view itself:
+// the chase behind along its nose, the view from ahead onto the cockpit, and
+// the orbit on the free camera's angles, from where the helicopter's free
+// camera would start.
+inline void PoseAirplaneView(GameHarness& harness, SceneView view) {
+    const int kChase = 0, kAhead = 2, kOrbit = 5;
+    g_camera_view = view == SceneView::Cockpit ? kAhead : view == SceneView::Free ? kOrbit : kChase;
+    if (view == SceneView::Free) {
+        g_rot_x = cam.rotx + 90;
+        g_rot_y = cam.roty - 45;
+    }
+    TapAndSettle(harness, 0, 30);
+}
+
 // Brings the game to `view`. The views are visited in kSceneViews' order:
 // the first aboard boards the pilot (the engine stays off), who stays aboard,
 // whichever of them a sweep asks for.
 inline void PoseSceneView(GameHarness& harness, SceneView view) {
     if (view != SceneView::OnFoot && g_player_active)
         GameFadeRunAction(GFA_HELI_IN, 0);
+    if (view != SceneView::OnFoot && view != SceneView::Sea && g_heli_dlc.airplane1.enable) {
+        PoseAirplaneView(harness, view);
+        return;
+    }
     switch (view) {
         case SceneView::OnFoot:
             TapAndSettle(harness, 0, 10);

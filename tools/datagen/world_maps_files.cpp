@@ -26,7 +26,8 @@ void WriteViews(const Context& context, const MapDesign& design);
 namespace {
 
 constexpr int kAirfieldMap = 6;
-constexpr float kAirfieldPilotHeading = 180;
+// The airplane waits this far in from the runway's first end, nose down the runway.
+constexpr float kAirplaneFromRunwayEnd = 300;
 
 // Red allows trees (above 5); green carries the wood's density.
 void WriteVegetation(const Context& context, const MapDesign& d, const HeightField& field) {
@@ -144,15 +145,41 @@ void WriteBuildings(const Context& context, const MapDesign& d, const HeightFiel
     WriteFile(OutputPath(context, Folder(d.number) + "bdgs.ini"), bytes.data(), bytes.size());
 }
 
+struct VehicleStart {
+    float x, z;
+    float heading;  // "startr": the model's +x axis turns to (cos, -sin) in x and z
+};
+
+// The airfield is flown in the add-on airplane, which is built at the map's
+// start: on the runway, ready for its take-off roll towards the far end
+// (the airplane's nose is its model's +x axis).
+VehicleStart AirplaneOnRunway(const Strip& runway) {
+    const float dx = runway.b.x - runway.a.x, dz = runway.b.z - runway.a.z, length = std::hypot(dx, dz);
+    const float ux = dx / length, uz = dz / length;
+    const float heading = std::fmod(std::atan2(-uz, ux) * 180 / 3.14159265f + 360, 360.0f);
+    return {runway.a.x + kAirplaneFromRunwayEnd * ux, runway.a.z + kAirplaneFromRunwayEnd * uz, heading};
+}
+
+// The pilot starts kPilotStartDistance out from the airplane's door 0 side
+// (its model's +z, turned to (sin, cos)), facing it, clear of the wing.
+FootStart PilotBesideAirplane(const VehicleStart& airplane) {
+    const float r = airplane.heading * 3.14159265f / 180;
+    const float sideX = std::sin(r), sideZ = std::cos(r);
+    // Looking back along the side: (sin h, -cos h) = (-sideX, -sideZ).
+    return {airplane.x + kPilotStartDistance * sideX, airplane.z + kPilotStartDistance * sideZ,
+            std::fmod(360 - airplane.heading, 360.0f)};
+}
+
 // A name line, then label and value lines; the reader eats one character
 // after every value, so the later labels start with a blank.
 void WriteMapIni(const Context& context, const MapDesign& d) {
-    // The airfield is flown in the add-on airplane, not from the pad: its pilot
-    // starts by the hangar door, looking down the apron to the airplane.
-    const FootStart pilot = d.number == kAirfieldMap ? FootStart{d.baseZone.x, d.baseZone.z, kAirfieldPilotHeading}
-                                                     : PilotBesideHelicopter(d.basePad.x, d.basePad.z, d.startHeading);
+    const bool airfield = d.number == kAirfieldMap;
+    const VehicleStart start = airfield ? AirplaneOnRunway(d.strips.front())
+                                        : VehicleStart{d.basePad.x, d.basePad.z, d.startHeading};
+    const FootStart pilot =
+        airfield ? PilotBesideAirplane(start) : PilotBesideHelicopter(d.basePad.x, d.basePad.z, d.startHeading);
     const std::pair<const char*, std::string> entries[] = {
-        {"startx", Value(d.basePad.x)},  {" startz", Value(d.basePad.z)},    {" startr", Value(d.startHeading)},
+        {"startx", Value(start.x)},      {" startz", Value(start.z)},        {" startr", Value(start.heading)},
         {" pilotx", Value(pilot.x)},     {" pilotz", Value(pilot.z)},        {" pilotr", Value(pilot.heading)},
         {" texscale", "1.0"},            {" atmtype", std::to_string(d.atmosphere)},
         {" colourr", Value(d.grade[0], "%.2f")}, {" colourg", Value(d.grade[1], "%.2f")},

@@ -214,6 +214,25 @@ TEST_F(Hangar, TheComputersArrowsChangeTheMissionAndTheHelicopter) {
     ExpectCleanedUp();
 }
 
+// The airfield has no missions: entering its hangar still renders its own
+// map for the computer, over whatever the picture held.
+TEST_F(Hangar, AMapWithoutMissionsStillShowsItsMapOnTheComputer) {
+    level = 6;
+    stats.maxlevel = 6;
+    const std::vector<uint8_t> clear(static_cast<size_t>(kWidth) * kHeight * 4, 0);
+    glBindTexture(GL_TEXTURE_2D, gt_hangar_map);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, clear.data());
+    glBindTexture(GL_TEXTURE_2D, 0);
+    harness->KeyTap(4, ZAVK_ESCAPE);
+    EXPECT_EQ(Run(20), 0);
+    EXPECT_EQ(g_mission.m_part_max, 0) << "no mission on the airfield";
+    const std::vector<uint8_t> map = koravel_test::ReadTextureRGBA(gt_hangar_map);
+    ASSERT_EQ(map.size(), clear.size());
+    for (const Spot at : {Spot{40, 40}, Spot{400, 300}, Spot{760, 560}})
+        EXPECT_GT(map[(static_cast<size_t>(at.y) * kWidth + at.x) * 4 + 3], 0) << at.x << "," << at.y;
+    ExpectCleanedUp();
+}
+
 // Mission 1 allows helicopter 1 only. The helicopter page opens on it when
 // the chosen one is locked; a locked one browsed to there starts nothing.
 TEST_F(Hangar, AcceptStartsMissionOneOnlyWithAnAllowedHelicopter) {

@@ -121,7 +121,10 @@ std::vector<std::pair<int, int>> PairCells(const TerrainMesh& mesh) {
     return cells;
 }
 
-TEST(TerrainStripPieces, HoldEveryTriangleOnceFacingAsInTheWholeStrip) {
+// Whether strip triangle t (vertices t..t + 2) joins one row to the next.
+bool JoinsRows(const TerrainMesh& mesh, int t) { return RowOf(mesh, t / 2) != RowOf(mesh, (t + 2) / 2); }
+
+TEST(TerrainStripPieces, HoldEveryGroundTriangleOnceFacingAsInTheWholeStrip) {
     for (auto height : {Distinct, Patchy}) {
         FillGrid(height);
         const TerrainMesh mesh = BuildTerrainMesh();
@@ -142,29 +145,24 @@ TEST(TerrainStripPieces, HoldEveryTriangleOnceFacingAsInTheWholeStrip) {
                 }
             }
         }
+        // The triangles joining two rows span the map from border to border:
+        // over a plain between hills they hung in the sky as a sheet of ground.
         for (size_t t = 0; t < covered.size(); ++t)
-            ASSERT_EQ(covered[t], 1) << "triangle " << t;
+            ASSERT_EQ(covered[t], JoinsRows(mesh, static_cast<int>(t)) ? 0 : 1) << "triangle " << t;
     }
 }
 
-TEST(TerrainStripPieces, KeepToOneRowAndTheirColumnsBesideTheRowJoins) {
+TEST(TerrainStripPieces, KeepToOneRowAndTheirColumns) {
     FillGrid(Distinct);
     const TerrainMesh mesh = BuildTerrainMesh();
     const std::vector<std::pair<int, int>> cells = PairCells(mesh);
     const std::vector<TerrainStripPiece> pieces = CutTerrainStrip(mesh, cells, 32);
-    int joins = 0;
     for (const TerrainStripPiece& piece : pieces) {
         const int firstPair = piece.first / 2, lastPair = (piece.first + piece.count) / 2 - 1;
-        if (cells[firstPair].first != cells[lastPair].first) {
-            // A join: the last pair of a row and the first of the next.
-            EXPECT_EQ(piece.count, 4);
-            ++joins;
-            continue;
-        }
+        EXPECT_EQ(cells[firstPair].first, cells[lastPair].first) << "piece at " << piece.first;
         // The last pair may be the next piece's first, which closes the gap.
         EXPECT_EQ(cells[lastPair - 1].second / 32, cells[firstPair].second / 32);
     }
-    EXPECT_EQ(joins, kFullLines - 1);
 }
 
 TEST(TerrainStripPieces, NoneForAStripWithoutATriangle) {
