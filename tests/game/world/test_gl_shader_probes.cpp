@@ -997,6 +997,75 @@ TEST_F(TerrainProbe, GroundUnderAnOccluderIsDarkerInEverySplitAndUnchangedWithSh
     glDisable(GL_DEPTH_TEST);
 }
 
+// A shadow takes the direct sun away, never the sky's light round it: under
+// an occluder at full shadow strength, with the sun straight above, the
+// ground and every model keep the ambient share of their sunlit colour
+// instead of going black, and the shadow still shows.
+TEST_F(TerrainProbe, FullShadowDarkensTheSunlitColourWithoutBlackeningIt) {
+    const Camera cam = {{50, 10, 50}, 180, 30};
+    g_roof_centre = {50, 5, 66};
+    g_roof_half = 2;
+    MakeCascadeFor(cam);
+    const Vec3 under = {50, 0, 66}, open = {57, 0, 66};
+    const auto expect_shaded_not_black = [&](const char* program) {
+        const Rgba shaded = PixelAt(under), lit = PixelAt(open);
+        ASSERT_FALSE(IsBlack(lit)) << program;
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_LT(shaded[i], lit[i] * 0.75) << program << " channel " << i;
+            EXPECT_GT(shaded[i], lit[i] * 0.25) << program << " channel " << i;
+        }
+    };
+    const float* bound = zav_cascaded_shadow.m_far_bound;
+
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    UseTerrain(*this, 1, 0);
+    DrawGround(0, 100, 0, 200);
+    expect_shaded_not_black("terrain");
+
+    // The models' programs, each with a sun straight above in its own form.
+    const std::vector<float> far = {100};
+    const PlacementCase models[] = {
+        {"building.frag", "building.vert", false, false,
+         {{"lpos", {0, 1, 0}}, {"nodetail", {1}}, {"shadowsize", far}, {"shadowdistfade", {50}}}},
+        {"heli.frag", "heli.vert", true, false, {{"lightpos", {0, 1, 0, 0}}}},
+        {"model.frag", "model.vert", true, false,
+         {{"lightpos", {0, 100000, 0}}, {"shadowsize", far}, {"shadowdistfade", {50}}}},
+        {"man.frag", "man.vert", true, false, {{"lightpos", {0, 1, 0, 0}}, {"shadowsize", far}}},
+        {"rope.frag", "rope.vert", true, false, {{"shadowsize", far}}},
+    };
+    const float sun_above[4] = {0, 1, 0, 0};
+    glLightfv(GL_LIGHT0, GL_POSITION, sun_above);  // in the camera's eye space, as the frame sets it
+    Bind(0, Keep(MakeSolid({200, 200, 200, 255})));
+    Bind(1, Keep(MakeSolid({128, 128, 255, 255})));
+    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    for (const PlacementCase& c : models) {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        const GLuint p = Program(c.fragment, c.vertex);
+        for (const auto& [name, values] : c.uniforms)
+            SetUniform(p, name, values);
+        SetFloat(p, "sunpower", 2);
+        SetFloat(p, "modyf", 1);
+        SetFloat(p, "ShadowPower", 1);
+        SetSampler(p, "stex", 6);
+        SetVec4(p, "far_d", bound[0], bound[1], bound[2], bound[3]);
+        if (glGetUniformLocation(p, "modelview") >= 0)
+            glUniformMatrix4fv(Location(p, "modelview"), 1, GL_FALSE, identity);
+        glBegin(GL_QUADS);
+        glNormal3f(0, 1, 0);
+        glTexCoord2f(0, 0);
+        glVertex3f(0, 0, 0);
+        glTexCoord2f(0, 1);
+        glVertex3f(0, 0, 200);
+        glTexCoord2f(1, 1);
+        glVertex3f(100, 0, 200);
+        glTexCoord2f(1, 0);
+        glVertex3f(100, 0, 0);
+        glEnd();
+        expect_shaded_not_black(c.fragment);
+    }
+    glDisable(GL_DEPTH_TEST);
+}
+
 TEST_F(TerrainProbe, FogTendsToTheFogColourWithDistance) {
     const Camera cam = {{500, 10, 500}, 180, 10};
     ApplyCamera(cam, 10000);
