@@ -1231,7 +1231,7 @@ TEST_F(ShaderProbeTest, LowTerrainKeepsTheSeaFloorForTheRefractionAndCutsLowLand
 // motion-blur program as the post chain draws it (fixed-function quad over the
 // window, picture and depth on units 0 and 1). Returns the pixel just left of
 // the edge.
-Rgba MotionBlurredEdge(ShaderProbeTest& test, const float* previous_view) {
+void DrawMotionBlurred(ShaderProbeTest& test, const float* previous_view, const std::vector<Rgba>& row) {
     const GLuint p = test.Program("motion.frag", "motion.vert");
     SetSampler(p, "tex", 0);
     SetSampler(p, "tex2", 1);
@@ -1239,10 +1239,7 @@ Rgba MotionBlurredEdge(ShaderProbeTest& test, const float* previous_view) {
     const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     glUniformMatrix4fv(Location(p, "PrevMatrix"), 1, GL_FALSE, previous_view);
     glUniformMatrix4fv(Location(p, "InvMatrix"), 1, GL_FALSE, identity);
-    std::vector<Rgba> halves;
-    for (int x = 0; x < kWindow; ++x)
-        halves.push_back(x < kWindow / 2 ? Rgba{255, 0, 0, 255} : Rgba{0, 0, 255, 255});
-    Bind(0, test.Keep(MakeTexture(kWindow, 1, halves)));
+    Bind(0, test.Keep(MakeTexture(kWindow, 1, row)));
     Bind(1, test.Keep(MakeDepth(0.5f)));
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
@@ -1250,6 +1247,13 @@ Rgba MotionBlurredEdge(ShaderProbeTest& test, const float* previous_view) {
     glLoadIdentity();
     glClear(GL_COLOR_BUFFER_BIT);
     koravel_test::ClipSpaceQuad();
+}
+
+Rgba MotionBlurredEdge(ShaderProbeTest& test, const float* previous_view) {
+    std::vector<Rgba> halves;
+    for (int x = 0; x < kWindow; ++x)
+        halves.push_back(x < kWindow / 2 ? Rgba{255, 0, 0, 255} : Rgba{0, 0, 255, 255});
+    DrawMotionBlurred(test, previous_view, halves);
     return ReadPixel(kWindow / 2 - 2, kWindow / 2);
 }
 
@@ -1266,6 +1270,25 @@ TEST_F(MotionProbe, AViewThatMovedSmearsThePictureAlongTheMotion) {
     const Rgba edge = MotionBlurredEdge(*this, moved);
     EXPECT_LT(edge[0], 250);
     EXPECT_GT(edge[2], 5);
+}
+
+// A quick turn smears a thin bright line into one unbroken streak, never into
+// separate ghost copies with dark gaps between them.
+TEST_F(MotionProbe, AQuickTurnSmearsAThinLineWithoutGaps) {
+    const float moved[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0.4f, 0, 0, 1};
+    std::vector<Rgba> line(kWindow, Rgba{0, 0, 0, 255});
+    line[kWindow / 2] = {255, 255, 255, 255};
+    DrawMotionBlurred(*this, moved, line);
+    int lit_runs = 0, lit = 0;
+    bool was_lit = false;
+    for (int x = 0; x < kWindow; ++x) {
+        const bool now_lit = ReadPixel(x, kWindow / 2)[0] > 4;
+        lit_runs += now_lit && !was_lit;
+        lit += now_lit;
+        was_lit = now_lit;
+    }
+    EXPECT_EQ(lit_runs, 1) << "separate copies";
+    EXPECT_GT(lit, 4) << "the line is smeared";
 }
 
 }  // namespace
