@@ -64,9 +64,11 @@ void main()
     vec3 eyeNormal = mat3(gl_ModelViewMatrix) * normal;
     vec3 towardSunEye = mat3(gl_ModelViewMatrix) * lpos;
 
-    vec3 colour = c.rgb * sunLight(normal, lpos, sunpower, modyf);
+    float fade = shadowDistanceFade(eyeDistance, shadowsize, shadowdistfade);
+    float inSun = cascadeShadow(stex, eyePosition, far_d, ShadowPower, fade, 4);
+    vec3 colour = c.rgb * sunLightShaded(normal, lpos, sunpower, modyf, inSun);
     float shine = max(specularpower, specmin);
-    colour += specularcolor * surfaceSpecular(eyePosition.xyz, eyeNormal, towardSunEye, 1.0, 2.0) * shine;
+    colour += specularcolor * surfaceSpecular(eyePosition.xyz, eyeNormal, towardSunEye, 1.0, 2.0) * shine * inSun;
 
     if (mirror > 0.0) {
         float turn = radians(roty);
@@ -82,10 +84,7 @@ void main()
     }
     colour += c.rgb * (1.0 - c.a) * modyf2 * 0.5;
 
-    float shadow = cloudShadow(cShadowMap, worldPosition.xz, texscale, windxy, shadowscale);
-    float fade = shadowDistanceFade(eyeDistance, shadowsize, shadowdistfade);
-    shadow *= cascadeShadow(stex, eyePosition, far_d, ShadowPower, fade, 4);
-    colour *= shadow;
+    colour *= cloudShadow(cShadowMap, worldPosition.xz, texscale, windxy, shadowscale);
     colour += c.rgb * searchlight(eyePosition.xyz, eyeNormal, LightPower * LightAtten);
     colour = applyFog(colour, eyeDistance, fogcolors, fogscale, fog2, fogcolors2, modyf);
     gl_FragColor = vec4(colour, alphazero > 0.5 ? 0.0 : 1.0);

@@ -48,17 +48,17 @@ void main()
     vec3 towardSun = lightpos.xyz - worldPosition * lightpos.w;
     float glass = glassShare(c.a);
 
-    vec3 colour = c.rgb * sunLight(normal, towardSun, sunpower, modyf);
+    float inSun = cascadeShadow(stex, eyePosition, far_d, ShadowPower, 1.0, 4);
+    vec3 colour = c.rgb * sunLightShaded(normal, towardSun, sunpower, modyf, inSun);
     vec3 env = texture2D(env_texture, sphereMapUv(eyePosition.xyz, eyeNormal)).rgb;
     float shine = mix(bodyenv, glassenv, glass) * (0.5 + envex);
     colour = mix(colour, env * mix(0.3, 1.0, modyf), clamp(shine * 0.4, 0.0, 1.0));
     colour += vec3(surfaceSpecular(eyePosition.xyz, eyeNormal, gl_LightSource[0].position.xyz,
-                                   spec_o * specularpower, spec_h)) * modyf;
+                                   spec_o * specularpower, spec_h)) * modyf * inSun;
     if (rainpower > 0.0) {
         vec4 rain = texture2D(rain_texture, gl_FragCoord.xy / max(screenwh, vec2(1.0)));
         colour = mix(colour, rain.rgb, rain.a * rainpower * glass);
     }
-    colour *= cascadeShadow(stex, eyePosition, far_d, ShadowPower, 1.0, 4);
     colour *= 1.0 - 0.15 * mirror;
     colour = mix(colour, vec3(0.1, 0.2, 0.25), 0.4 * refr);
     colour = applyFog(colour, length(eyePosition.xyz), fogcolors, fogscale, fog2, fogcolors2, modyf);

@@ -36,10 +36,10 @@ void main()
     vec3 bump = texture2D(normal_texture, uv).xyz * 2.0 - 1.0;
     vec3 normal = normalize(normalize(eyeNormal) + bump * 0.25);
     float sunHeight = clamp(normalize(lightpos.xyz + vec3(0.0, 1e-4, 0.0)).y * 2.0, 0.3, 1.0);
-    vec3 colour = c.rgb * sunLight(normal, gl_LightSource[0].position.xyz, sunpower, modyf) * sunHeight;
-    colour *= (1.0 + param) * (modelHeight < yy ? 0.6 : 1.0);
     float eyeDistance = length(eyePosition.xyz);
-    colour *= cascadeShadow(stex, eyePosition, far_d, ShadowPower, shadowDistanceFade(eyeDistance, shadowsize, 50.0), 4);
+    float inSun = cascadeShadow(stex, eyePosition, far_d, ShadowPower, shadowDistanceFade(eyeDistance, shadowsize, 50.0), 4);
+    vec3 colour = c.rgb * sunLightShaded(normal, gl_LightSource[0].position.xyz, sunpower, modyf, inSun) * sunHeight;
+    colour *= (1.0 + param) * (modelHeight < yy ? 0.6 : 1.0);
     colour *= 1.0 - 0.15 * mirror;
     colour = mix(colour, vec3(0.1, 0.2, 0.25), 0.4 * refr);
     colour = applyFog(colour, eyeDistance, fogcolors, fogscale, fog2, fogcolors2, modyf);

@@ -51,13 +51,13 @@ void main()
     float shine = mix(bodyenv, glassenv * 0.25, glass) * (0.5 + envex);
 
     // "param" is a boost in half-percent steps: the hangar's 200 doubles its dim light.
-    vec3 colour = c.rgb * sunLight(normal, lightpos - worldPosition, sunpower, modyf) * (1.0 + 0.005 * param);
-    colour = mix(colour, env * mix(0.3, 1.0, modyf), clamp(shine * 0.3, 0.0, 1.0));
-    colour += vec3(surfaceSpecular(eyePosition.xyz, eyeNormal, gl_LightSource[0].position.xyz,
-                                   spec_o * specularpower, spec_h)) * modyf;
     float eyeDistance = length(eyePosition.xyz);
     float fade = shadowDistanceFade(eyeDistance, shadowsize, shadowdistfade);
-    colour *= cascadeShadow(stex, eyePosition, far_d, ShadowPower, fade, 4);
+    float inSun = cascadeShadow(stex, eyePosition, far_d, ShadowPower, fade, 4);
+    vec3 colour = c.rgb * sunLightShaded(normal, lightpos - worldPosition, sunpower, modyf, inSun) * (1.0 + 0.005 * param);
+    colour = mix(colour, env * mix(0.3, 1.0, modyf), clamp(shine * 0.3, 0.0, 1.0));
+    colour += vec3(surfaceSpecular(eyePosition.xyz, eyeNormal, gl_LightSource[0].position.xyz,
+                                   spec_o * specularpower, spec_h)) * modyf * inSun;
     colour *= 1.0 - 0.15 * mirror;
     colour = mix(colour, vec3(0.1, 0.2, 0.25), 0.4 * refr);
     colour = applyFog(colour, eyeDistance, fogcolors, fogscale, fog2, fogcolors2, modyf);

@@ -7,6 +7,7 @@
 uniform sampler2D tex;
 uniform sampler2D tex2;
 uniform float power;
+const int TAPS = 16;
 in vec4 reprojected;
 in vec4 perDepth;
 
@@ -21,9 +22,17 @@ void main()
         return;
     }
     vec2 previous = (before.xy / before.w) * 0.5 + 0.5;
-    vec2 step = (uv - previous) * power * 0.25;
+    // The smear reaches "power" of the way back along the motion, its taps at
+    // most a pixel apart: further apart, a quick turn shows separate ghost
+    // copies of the picture instead of a blur, so a longer smear is cut short.
+    vec2 smear = (uv - previous) * power;
+    float reach = length(smear * vec2(textureSize(tex, 0)));
+    float longest = float(TAPS - 1);
+    if (reach > longest)
+        smear *= longest / reach;
+    vec2 step = smear / longest;
     vec4 sum = colour;
-    for (int i = 1; i < 5; ++i)
+    for (int i = 1; i < TAPS; ++i)
         sum += texture2D(tex, uv - step * float(i));
-    gl_FragColor = sum * 0.2;
+    gl_FragColor = sum / float(TAPS);
 }

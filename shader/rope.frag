@@ -28,9 +28,9 @@ void main()
 {
     vec4 c = texture2D(color_texture, gl_TexCoord[0].st);
     float eyeDistance = length(eyePosition.xyz);
-    vec3 colour = c.rgb * sunLight(eyeNormal, gl_LightSource[0].position.xyz, sunpower, modyf) * (1.0 + param);
+    float inSun = cascadeShadow(stex, eyePosition, far_d, ShadowPower, shadowDistanceFade(eyeDistance, shadowsize, 50.0), 4);
+    vec3 colour = c.rgb * sunLightShaded(eyeNormal, gl_LightSource[0].position.xyz, sunpower, modyf, inSun) * (1.0 + param);
     colour *= 0.85 + 0.15 * normalize(worldNormal).y;
-    colour *= cascadeShadow(stex, eyePosition, far_d, ShadowPower, shadowDistanceFade(eyeDistance, shadowsize, 50.0), 4);
     colour *= 1.0 - 0.15 * mirror;
     colour = mix(colour, vec3(0.1, 0.2, 0.25), 0.4 * refr);
     colour = applyFog(colour, eyeDistance, fogcolors, fogscale, fog2, fogcolors2, modyf);

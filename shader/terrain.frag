@@ -105,10 +105,10 @@ void main()
     }
 #endif
 
-    vec3 light = sunLight(normal, lpos, sunpower, modyf);
-    light *= cloudShadow(cShadowMap, worldPosition.xz, texscale, windxy, shadowscale);
     float fade = shadowDistanceFade(eyeDistance, shadowsize, shadowdistfade);
-    light *= cascadeShadow(stex, eyePosition, far_d, ShadowPower, fade, 4);
+    float inSun = cascadeShadow(stex, eyePosition, far_d, ShadowPower, fade, 4);
+    vec3 light = sunLightShaded(normal, lpos, sunpower, modyf, inSun);
+    light *= cloudShadow(cShadowMap, worldPosition.xz, texscale, windxy, shadowscale);
     vec3 eyeNormal = mat3(gl_ModelViewMatrix) * normal;
     light += searchlight(eyePosition.xyz, eyeNormal, LightPower * LightAtten);
     colour = applyFog(colour * light, eyeDistance, fogcolors, fogscale, fog2, fogcolors2, modyf);

@@ -47,9 +47,9 @@ void main()
     vec3 ground = texture2D(GrassMap, worldPosition.xz * 0.04 * texturescale).rgb;
     colour = mix(colour, colour * ground * 2.0, 0.15 * detail);
     vec3 normal = gl_FrontFacing ? worldNormal : -worldNormal;
-    colour *= sunLight(normal, lpos, sunpower, modyf);
-    float shadow = cloudShadow(cShadowMap, worldPosition.xz, texscale, windxy, shadowscale);
-    shadow *= cascadeShadow(stex, eyePosition, far_d, ShadowPower, shadowDistanceFade(eyeDistance, shadowsize, 50.0), 4);
-    colour = applyFog(colour * shadow, eyeDistance, fogcolors, fogscale, fog2, fogcolors2, modyf);
+    float inSun = cascadeShadow(stex, eyePosition, far_d, ShadowPower, shadowDistanceFade(eyeDistance, shadowsize, 50.0), 4);
+    colour *= sunLightShaded(normal, lpos, sunpower, modyf, inSun);
+    colour *= cloudShadow(cShadowMap, worldPosition.xz, texscale, windxy, shadowscale);
+    colour = applyFog(colour, eyeDistance, fogcolors, fogscale, fog2, fogcolors2, modyf);
     gl_FragColor = vec4(colour, 1.0);
 }

@@ -312,6 +312,10 @@ void DrawRain() {
     if (rainmaxvbo < 1)
         return;
     UploadChangedRain();
+    // The sheets are laid over the scene by their alpha; the cockpit view
+    // draws them after passes that leave blending off, and unblended each
+    // sheet would stand as an opaque panel hiding the world behind it.
+    const ScopedCapability blending(GL_BLEND, true);
     glDepthMask(GL_FALSE);
     BindSceneDepthOnUnit1();
     // Any atmosphere but rain falls as snow.

@@ -369,6 +369,33 @@ TEST_F(InstrumentPictures, MapIconsAreStripsOfFourCells) {
     }
 }
 
+// The weather board draws icon n from u = n/8 to (n + 1)/8: the strip holds
+// eight square pictures, each whole inside its cell and each its own (four
+// double-width pictures showed as halves).
+TEST_F(InstrumentPictures, WeatherIconsAreEightWholeCells) {
+    const Texels icons = Open("gfx/weather.png");
+    ASSERT_TRUE(icons.surface);
+    const int w = icons.surface->w, h = icons.surface->h;
+    ASSERT_EQ(w, 8 * h);
+    std::set<std::vector<uint8_t>> pictures;
+    for (int cell = 0; cell < 8; ++cell) {
+        int opaque = 0;
+        std::vector<uint8_t> picture;
+        for (int y = 0; y < h; ++y)
+            for (int x = cell * h; x < (cell + 1) * h; ++x) {
+                const uint8_t* p = icons.at(x, y);
+                opaque += p[3] > 128;
+                picture.insert(picture.end(), p, p + 4);
+            }
+        EXPECT_GT(opaque, h * h / 20) << "cell " << cell << " holds a picture";
+        for (const int edge : {cell * h, (cell + 1) * h - 1})
+            for (int y = 0; y < h; ++y)
+                EXPECT_LT(icons.at(edge, y)[3], 40) << "cell " << cell << " is cut at x " << edge;
+        pictures.insert(picture);
+    }
+    EXPECT_EQ(pictures.size(), 8u);
+}
+
 // Same bytes every run, for a subset that crosses every stage.
 TEST(PicturesDeterminism, TwoRunsWriteTheSameBytes) {
     const std::vector<datagen::Picture> subset = {

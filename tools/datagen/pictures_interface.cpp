@@ -614,28 +614,50 @@ void RatingStar(const Context& context, const std::string& path) {
     WriteCanvas(context, path, canvas);
 }
 
-// Weather icons in four cells: clear, cloudy, rain, snow.
+// Weather icons in eight square cells, one picture each, as the weather board
+// picks them by an eighth of the width: clear, some cloud, overcast, light and
+// heavy rain, light and heavy snow, night.
 void WeatherIcons(const Context& context, const std::string& path) {
-    const int h = PictureSize(context, 128), w = h * 4;
+    const int h = PictureSize(context, 128), w = h * 8;
     Canvas canvas(w, h);
     const float m = h * 0.5f;
+    const Colour sun = {1.0f, 0.82f, 0.25f}, white = {0.92f, 0.93f, 0.95f}, grey = {0.6f, 0.63f, 0.68f};
+    const Colour dark = {0.45f, 0.48f, 0.53f}, drop = {0.4f, 0.65f, 1.0f};
+    auto centre = [&](int cell) { return h * (cell + 0.5f); };
     auto cloud = [&](float cx, float cy, Colour colour) {
         FillCircle(canvas, cx - h * 0.14f, cy + h * 0.02f, h * 0.14f, colour);
         FillCircle(canvas, cx + h * 0.03f, cy - h * 0.06f, h * 0.19f, colour);
         FillCircle(canvas, cx + h * 0.2f, cy + h * 0.04f, h * 0.12f, colour);
         FillRect(canvas, cx - h * 0.14f, cy + h * 0.02f, cx + h * 0.2f, cy + h * 0.16f, colour);
     };
-    RadialGlow(canvas, m, m, h * 0.45f, {1, 0.85f, 0.3f, 0.6f}, {1, 0.7f, 0.2f, 0}, 1);
-    FillCircle(canvas, m, m, h * 0.22f, {1.0f, 0.82f, 0.25f});
-    FillCircle(canvas, h * 1.38f, h * 0.38f, h * 0.15f, {1.0f, 0.82f, 0.25f});
-    cloud(h * 1.5f, m + h * 0.05f, {0.92f, 0.93f, 0.95f});
-    cloud(h * 2.5f, m - h * 0.08f, {0.6f, 0.63f, 0.68f});
-    for (int i = 0; i < 3; ++i)
-        Line(canvas, h * (2.36f + 0.13f * i), h * 0.7f, h * (2.32f + 0.13f * i), h * 0.86f, h * 0.035f,
-             {0.4f, 0.65f, 1.0f});
-    cloud(h * 3.5f, m - h * 0.08f, {0.75f, 0.78f, 0.82f});
-    for (int i = 0; i < 3; ++i)
-        FillCircle(canvas, h * (3.36f + 0.13f * i), h * (0.76f + 0.05f * (i % 2)), h * 0.035f, kWhite);
+    // A cloud with `count` strokes of rain or flakes of snow under it.
+    auto falling = [&](int cell, Colour colour, int count, bool snow) {
+        const float cx = centre(cell) - h * 0.03f;
+        cloud(cx, m - h * 0.1f, colour);
+        const float step = 0.36f / count;
+        for (int i = 0; i < count; ++i) {
+            const float x = cx + h * (-0.17f + step * (i + 0.5f));
+            if (snow)
+                FillCircle(canvas, x, h * (0.74f + 0.07f * (i % 2)), h * 0.032f, kWhite);
+            else
+                Line(canvas, x + h * 0.02f, h * 0.68f, x - h * 0.02f, h * 0.86f, h * 0.03f, drop);
+        }
+    };
+    RadialGlow(canvas, centre(0), m, h * 0.45f, {1, 0.85f, 0.3f, 0.6f}, {1, 0.7f, 0.2f, 0}, 1);
+    FillCircle(canvas, centre(0), m, h * 0.22f, sun);
+    FillCircle(canvas, centre(1) - h * 0.12f, h * 0.38f, h * 0.15f, sun);
+    cloud(centre(1), m + h * 0.05f, white);
+    cloud(centre(2) + h * 0.06f, m - h * 0.12f, grey);
+    cloud(centre(2) - h * 0.04f, m + h * 0.1f, white);
+    falling(3, grey, 2, false);
+    falling(4, dark, 5, false);
+    falling(5, white, 3, true);
+    falling(6, grey, 6, true);
+    FillCircle(canvas, centre(7), m, h * 0.24f, {0.9f, 0.9f, 0.8f});
+    FillCircle(canvas, centre(7) - h * 0.07f, m - h * 0.05f, h * 0.05f, {0.78f, 0.78f, 0.7f});
+    FillCircle(canvas, centre(7) + h * 0.08f, m + h * 0.08f, h * 0.04f, {0.78f, 0.78f, 0.7f});
+    for (const float dx : {-0.34f, 0.33f})
+        FillStar(canvas, centre(7) + h * dx, h * (0.2f + 0.5f * (dx > 0)), h * 0.06f, h * 0.025f, 4, kWhite);
     WriteCanvas(context, path, canvas);
 }
 

@@ -997,6 +997,75 @@ TEST_F(TerrainProbe, GroundUnderAnOccluderIsDarkerInEverySplitAndUnchangedWithSh
     glDisable(GL_DEPTH_TEST);
 }
 
+// A shadow takes the direct sun away, never the sky's light round it: under
+// an occluder at full shadow strength, with the sun straight above, the
+// ground and every model keep the ambient share of their sunlit colour
+// instead of going black, and the shadow still shows.
+TEST_F(TerrainProbe, FullShadowDarkensTheSunlitColourWithoutBlackeningIt) {
+    const Camera cam = {{50, 10, 50}, 180, 30};
+    g_roof_centre = {50, 5, 66};
+    g_roof_half = 2;
+    MakeCascadeFor(cam);
+    const Vec3 under = {50, 0, 66}, open = {57, 0, 66};
+    const auto expect_shaded_not_black = [&](const char* program) {
+        const Rgba shaded = PixelAt(under), lit = PixelAt(open);
+        ASSERT_FALSE(IsBlack(lit)) << program;
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_LT(shaded[i], lit[i] * 0.75) << program << " channel " << i;
+            EXPECT_GT(shaded[i], lit[i] * 0.25) << program << " channel " << i;
+        }
+    };
+    const float* bound = zav_cascaded_shadow.m_far_bound;
+
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    UseTerrain(*this, 1, 0);
+    DrawGround(0, 100, 0, 200);
+    expect_shaded_not_black("terrain");
+
+    // The models' programs, each with a sun straight above in its own form.
+    const std::vector<float> far = {100};
+    const PlacementCase models[] = {
+        {"building.frag", "building.vert", false, false,
+         {{"lpos", {0, 1, 0}}, {"nodetail", {1}}, {"shadowsize", far}, {"shadowdistfade", {50}}}},
+        {"heli.frag", "heli.vert", true, false, {{"lightpos", {0, 1, 0, 0}}}},
+        {"model.frag", "model.vert", true, false,
+         {{"lightpos", {0, 100000, 0}}, {"shadowsize", far}, {"shadowdistfade", {50}}}},
+        {"man.frag", "man.vert", true, false, {{"lightpos", {0, 1, 0, 0}}, {"shadowsize", far}}},
+        {"rope.frag", "rope.vert", true, false, {{"shadowsize", far}}},
+    };
+    const float sun_above[4] = {0, 1, 0, 0};
+    glLightfv(GL_LIGHT0, GL_POSITION, sun_above);  // in the camera's eye space, as the frame sets it
+    Bind(0, Keep(MakeSolid({200, 200, 200, 255})));
+    Bind(1, Keep(MakeSolid({128, 128, 255, 255})));
+    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    for (const PlacementCase& c : models) {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        const GLuint p = Program(c.fragment, c.vertex);
+        for (const auto& [name, values] : c.uniforms)
+            SetUniform(p, name, values);
+        SetFloat(p, "sunpower", 2);
+        SetFloat(p, "modyf", 1);
+        SetFloat(p, "ShadowPower", 1);
+        SetSampler(p, "stex", 6);
+        SetVec4(p, "far_d", bound[0], bound[1], bound[2], bound[3]);
+        if (glGetUniformLocation(p, "modelview") >= 0)
+            glUniformMatrix4fv(Location(p, "modelview"), 1, GL_FALSE, identity);
+        glBegin(GL_QUADS);
+        glNormal3f(0, 1, 0);
+        glTexCoord2f(0, 0);
+        glVertex3f(0, 0, 0);
+        glTexCoord2f(0, 1);
+        glVertex3f(0, 0, 200);
+        glTexCoord2f(1, 1);
+        glVertex3f(100, 0, 200);
+        glTexCoord2f(1, 0);
+        glVertex3f(100, 0, 0);
+        glEnd();
+        expect_shaded_not_black(c.fragment);
+    }
+    glDisable(GL_DEPTH_TEST);
+}
+
 TEST_F(TerrainProbe, FogTendsToTheFogColourWithDistance) {
     const Camera cam = {{500, 10, 500}, 180, 10};
     ApplyCamera(cam, 10000);
@@ -1162,7 +1231,7 @@ TEST_F(ShaderProbeTest, LowTerrainKeepsTheSeaFloorForTheRefractionAndCutsLowLand
 // motion-blur program as the post chain draws it (fixed-function quad over the
 // window, picture and depth on units 0 and 1). Returns the pixel just left of
 // the edge.
-Rgba MotionBlurredEdge(ShaderProbeTest& test, const float* previous_view) {
+void DrawMotionBlurred(ShaderProbeTest& test, const float* previous_view, const std::vector<Rgba>& row) {
     const GLuint p = test.Program("motion.frag", "motion.vert");
     SetSampler(p, "tex", 0);
     SetSampler(p, "tex2", 1);
@@ -1170,10 +1239,7 @@ Rgba MotionBlurredEdge(ShaderProbeTest& test, const float* previous_view) {
     const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     glUniformMatrix4fv(Location(p, "PrevMatrix"), 1, GL_FALSE, previous_view);
     glUniformMatrix4fv(Location(p, "InvMatrix"), 1, GL_FALSE, identity);
-    std::vector<Rgba> halves;
-    for (int x = 0; x < kWindow; ++x)
-        halves.push_back(x < kWindow / 2 ? Rgba{255, 0, 0, 255} : Rgba{0, 0, 255, 255});
-    Bind(0, test.Keep(MakeTexture(kWindow, 1, halves)));
+    Bind(0, test.Keep(MakeTexture(kWindow, 1, row)));
     Bind(1, test.Keep(MakeDepth(0.5f)));
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
@@ -1181,6 +1247,13 @@ Rgba MotionBlurredEdge(ShaderProbeTest& test, const float* previous_view) {
     glLoadIdentity();
     glClear(GL_COLOR_BUFFER_BIT);
     koravel_test::ClipSpaceQuad();
+}
+
+Rgba MotionBlurredEdge(ShaderProbeTest& test, const float* previous_view) {
+    std::vector<Rgba> halves;
+    for (int x = 0; x < kWindow; ++x)
+        halves.push_back(x < kWindow / 2 ? Rgba{255, 0, 0, 255} : Rgba{0, 0, 255, 255});
+    DrawMotionBlurred(test, previous_view, halves);
     return ReadPixel(kWindow / 2 - 2, kWindow / 2);
 }
 
@@ -1197,6 +1270,25 @@ TEST_F(MotionProbe, AViewThatMovedSmearsThePictureAlongTheMotion) {
     const Rgba edge = MotionBlurredEdge(*this, moved);
     EXPECT_LT(edge[0], 250);
     EXPECT_GT(edge[2], 5);
+}
+
+// A quick turn smears a thin bright line into one unbroken streak, never into
+// separate ghost copies with dark gaps between them.
+TEST_F(MotionProbe, AQuickTurnSmearsAThinLineWithoutGaps) {
+    const float moved[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0.4f, 0, 0, 1};
+    std::vector<Rgba> line(kWindow, Rgba{0, 0, 0, 255});
+    line[kWindow / 2] = {255, 255, 255, 255};
+    DrawMotionBlurred(*this, moved, line);
+    int lit_runs = 0, lit = 0;
+    bool was_lit = false;
+    for (int x = 0; x < kWindow; ++x) {
+        const bool now_lit = ReadPixel(x, kWindow / 2)[0] > 4;
+        lit_runs += now_lit && !was_lit;
+        lit += now_lit;
+        was_lit = now_lit;
+    }
+    EXPECT_EQ(lit_runs, 1) << "separate copies";
+    EXPECT_GT(lit, 4) << "the line is smeared";
 }
 
 }  // namespace

@@ -603,6 +603,26 @@ protected:
     }
 };
 
+// The cockpit view draws the rain after passes that leave blending off: the
+// rain blends of itself, so the world shows between the drops instead of
+// behind opaque sheets with hard edges.
+TEST_F(SkySceneTest, RainBlendsWhateverBlendingItFinds) {
+    g_pause = true;
+    const auto rained = [](bool blending) {
+        BeginFrame(0.55f, 0.66f, 0.8f);
+        DrawGround();
+        if (!blending) {
+            glDisable(GL_BLEND);
+            glDisable(GL_ALPHA_TEST);
+        }
+        DrawRain();
+        return ReadFrame();
+    };
+    const Pixels blended = rained(true);
+    EXPECT_GT(Differing(Render(kGround), blended), 2000) << "the rain shows";
+    EXPECT_LT(Differing(blended, rained(false)), kWidth * kHeight / 100);
+}
+
 TEST_F(SkySceneTest, EveryLayerShows) {
     g_pause = true;  // the rain's scroll holds still between the renders
     const Pixels all = Render(kAll);
