@@ -186,7 +186,7 @@ int StepsPerHalf(float half) {
 // the rise: a quarter of a unit a second at ten frames a second, a
 // twenty-fourth at sixty.
 void StepWorld(float step) {
-    const float world = std::min(step, kLongestWorldFrame);
+    const float world = WorldFrameLength(step);
     const int steps = 2 * StepsPerHalf(world / 2);
     const std::vector<HeldForce> held = TakeForcesOfMovingBodies();
     for (int i = 0; i < steps; ++i) {
@@ -195,6 +195,8 @@ void StepWorld(float step) {
         m_dynamicsWorld->stepSimulation(world / steps, 0, 1.0f / 60.0f);
     }
 }
+
+float WorldFrameLength(float step) { return std::min(step, kLongestWorldFrame); }
 
 void UpdatePhysic(float step) {
     if (m_dynamicsWorld) {

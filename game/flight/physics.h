@@ -50,6 +50,8 @@ void UpdatePhysic(float step);
 // as a tenth. The forces set on the bodies before it act at half strength
 // through the whole frame.
 void StepWorld(float step);
+// The seconds of world time a frame of `step` seconds moves the world by.
+float WorldFrameLength(float step);
 // Tears the world and every body of the game down.
 void FreePhysic();
 // Takes a joint out of the world (while there is one) and frees it; the
