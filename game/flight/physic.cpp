@@ -186,7 +186,7 @@ int StepsPerHalf(float half) {
 // the rise: a quarter of a unit a second at ten frames a second, a
 // twenty-fourth at sixty.
 void StepWorld(float step) {
-    const float world = std::min(step, kLongestWorldFrame);
+    const float world = WorldFrameLength(step);
     const int steps = 2 * StepsPerHalf(world / 2);
     const std::vector<HeldForce> held = TakeForcesOfMovingBodies();
     for (int i = 0; i < steps; ++i) {
@@ -197,6 +197,7 @@ void StepWorld(float step) {
 }
 
 float WorldTimeScale() { return std::min(g_rt, kLongestWorldFrame * 60); }
+float WorldFrameLength(float step) { return std::min(step, kLongestWorldFrame); }
 
 void UpdatePhysic(float step) {
     if (m_dynamicsWorld) {

@@ -1,6 +1,6 @@
 // The helicopter's flight step: the contact scan and its damage rules, the
-// controller, wind drift and autohover, the rotor spin, the fall limit, the
-// wreck's fire and the searchlight.
+// controller, wind drift and autohover, the water's surface, the rotor spin,
+// the fall limit, the wreck's fire and the searchlight.
 #include <cmath>
 
 #include <BulletSoftBody/btSoftRigidDynamicsWorld.h>
@@ -47,6 +47,9 @@ constexpr float kHullStrikeSpeed = 5.0f;
 // A hooked load cannot fail the mission in the first 5 s after hooking.
 constexpr unsigned int kLoadGraceMs = 5000;
 constexpr float kFallLimit = -40.0f;
+// A floating hull rises this many units a second for each unit it lies under
+// the water line: it settles at the line within a second or two.
+constexpr float kFloatRise = 4.0f;
 constexpr float kLightStep = 0.35f;
 constexpr float kLightLimit = 45.0f;
 constexpr float kPilotRotorRadius = 0.6f;
@@ -206,6 +209,40 @@ void LimitFall(btRigidBody* hull, bool engine) {
     ZAV_PhysicBodySetLinearVelocity(hull, v);
 }
 
+// How far the hull's underside (the lowest corner of the hull model's box)
+// lies under the water line, height 0; 0 or less above it.
+float DepthUnderWater(btRigidBody* hull) {
+    const ZAV_Ms3d_model& model = *g_helicopter.m_model;
+    const dMatrix m = ZAV_PhysicBodyGetMatrix(hull);
+    float lowest = m.m_posit.m_y;
+    for (int corner = 0; corner < 8; corner++) {
+        const dVector p((corner & 1) ? model.m_boxMax[0] : model.m_boxMin[0],
+                        (corner & 2) ? model.m_boxMax[1] : model.m_boxMin[1],
+                        (corner & 4) ? model.m_boxMax[2] : model.m_boxMin[2], 1);
+        lowest = std::fmin(lowest, m.TransformVector(p).m_y);
+    }
+    return -lowest;
+}
+
+// The water is a surface, as the ground is: a hull with its rotors that
+// meets it faster than a hull strike allows (|v| + |w| taken at the frame's
+// start) loses them; slower, it floats, the water lifting it back to the
+// line, and may lift off again. A wreck is not held up: it sinks, slowed by
+// the water (the gameplay update). Without a surface the hull sank whole under
+// the water and flew out of it unharmed.
+void WaterSurface(btRigidBody* hull, const dVector& v, const dVector& w) {
+    if (g_helicopter.m_joint == nullptr || g_helicopter.m_model == nullptr) return;
+    const float depth = DepthUnderWater(hull);
+    if (depth <= 0) return;
+    if (Length3(v) + Length3(w) > kHullStrikeSpeed) {
+        HelicopterRemoveUpRotor();
+        return;
+    }
+    dVector now = ZAV_PhysicBodyGetLinearVelocity(hull);
+    now.m_y = std::fmax(now.m_y, depth * kFloatRise);
+    ZAV_PhysicBodySetLinearVelocity(hull, now);
+}
+
 // A wreck sets the wooded cell it lies in on fire.
 void WreckFire(btRigidBody* hull) {
     if (vehicle[0].exist) return;
@@ -304,16 +341,16 @@ void HelicopterUpdate(bool engine, float rot) {
     }
     if (!engine && g_real_engine_power == 0) HelicopterSetSleepMode(true);
 
+    const dVector v = ZAV_PhysicBodyGetLinearVelocity(hull), w = ZAV_PhysicBodyGetAngularVelocity(hull);
     if (g_helicopter.m_control == nullptr) {
         g_helicopter.m_speed = 0;
     } else {
-        const dVector v = ZAV_PhysicBodyGetLinearVelocity(hull);
         g_helicopter.m_speed = Length3(v);
         if (engine && g_heli_add_rot_accelerate >= ROT_ACCELERATE_MAX) InvertedLift(hull);
 
         float strength = 0;
         ZAV_DynamicObject* load = HookedLoad(strength);
-        ApplyDamageRules(v, ZAV_PhysicBodyGetAngularVelocity(hull), load, strength);
+        ApplyDamageRules(v, w, load, strength);
 
         const bool rotorRunsDown = !engine && !player.enginestart && g_real_engine_power != 0 &&
                                    g_helicopter.m_joint != nullptr;
@@ -324,6 +361,7 @@ void HelicopterUpdate(bool engine, float rot) {
     }
 
     WindAndAutohover(hull);
+    WaterSurface(hull, v, w);
     if (ZAV_PhysicBodyGetMatrix(hull).m_up.m_y < 0) HelicopterRemoveUpRotor();
     if (g_helicopter.m_joint != nullptr) SpinRotor(g_helicopter.m_physic_add, rot);
     if (g_helicopter.m_joint2 != nullptr) SpinRotor(g_helicopter.m_physic_add2, -rot);

@@ -71,7 +71,7 @@ constexpr int kCylinderSlices = 6, kCylinderStacks = 1;
 constexpr float kRopeTextureRepeats = 24;
 constexpr float kRopeShadow = 0.4f;
 
-// The hooked load's damping per frame; under sea level every factor is
+// The hooked load's damping per 1/60 s of world time; under sea level every factor is
 // multiplied by kUnderWater.
 constexpr float kLoadDrift = 0.975f, kLoadSpin = 0.95f, kUnderWater = 0.8f;
 constexpr float kRescuerSpin = 0.85f;
@@ -159,7 +159,18 @@ void DeleteRagdollRope() {
 
 // ---- the hooked load's damping ----------------------------------------------------------------------
 
-// Sideways drift and spin die down; a load that falls keeps its fall.
+// A factor given per 1/60 s, for a frame that moved the world `frames` of them.
+float PerFrame(float factor, float frames) { return std::pow(factor, frames); }
+
+// The load's swing under the helicopter and its spin die down; a load that
+// falls keeps its fall. The swing is the load's motion relative to the hull:
+// damped in the world's frame, the air would hold a load carried at cruise
+// speed back against the rope's swing limit, nearly level with the hook, and
+// the limit would drag at the hull. Under water the water holds it, in the
+// world's frame. Each factor is for 1/60 s of world time, so a low frame rate
+// lets the load swing no further than sixty frames a second do: applied once a
+// frame, at ten frames a second the swing built up past the limit until the
+// load struck the helicopter.
 void DampHookedLoad() {
     const int k = TargetBuilding(flight_mission::HookedTarget());
     btRigidBody* load = k >= 0 ? BuildingBody(k) : nullptr;
@@ -171,14 +182,19 @@ void DampHookedLoad() {
         s.lpy = y;
         s.lpy_set = true;
     }
-    const float d = y >= 0 ? 1 : kUnderWater;
-    dVector v = ZAV_PhysicBodyGetLinearVelocity(load);
-    v.m_x *= kLoadDrift * d;
-    v.m_z *= kLoadDrift * d;
+    const bool underWater = y < 0;
+    const float frames = WorldFrameLength(1 / granica_fps) * 60;
+    const float drift = PerFrame(kLoadDrift * (underWater ? kUnderWater : 1), frames);
+    const float spin = PerFrame(kLoadSpin * (underWater ? kUnderWater : 1), frames);
+    btRigidBody* hull = HullBody();
+    const dVector carried = hull && !underWater ? ZAV_PhysicBodyGetLinearVelocity(hull) : dVector(0, 0, 0, 0);
+    dVector v = ZAV_PhysicBodyGetLinearVelocity(load) - carried;
+    v.m_x *= drift;
+    v.m_z *= drift;
     if (y >= s.lpy)
-        v.m_y *= kLoadDrift * d;
-    ZAV_PhysicBodySetLinearVelocity(load, v);
-    ZAV_PhysicBodySetAngularVelocity(load, ZAV_PhysicBodyGetAngularVelocity(load).Scale(kLoadSpin * d));
+        v.m_y *= drift;
+    ZAV_PhysicBodySetLinearVelocity(load, carried + v);
+    ZAV_PhysicBodySetAngularVelocity(load, ZAV_PhysicBodyGetAngularVelocity(load).Scale(spin));
     s.lpy = y;
 }
 

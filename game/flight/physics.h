@@ -55,6 +55,8 @@ void StepWorld(float step);
 // such as the flight controls, moves by this, so a held key does as much in
 // the world's time at four frames a second as at sixty.
 float WorldTimeScale();
+// The seconds of world time a frame of `step` seconds moves the world by.
+float WorldFrameLength(float step);
 // Tears the world and every body of the game down.
 void FreePhysic();
 // Takes a joint out of the world (while there is one) and frees it; the

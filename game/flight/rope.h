@@ -83,7 +83,7 @@ void RopeLetGoOf(const btRigidBody* body);
 // with a load too high, prints a line. One request per press. Returns 0.
 int CheckRope();
 // The per-frame rope step after the physics step: the ragdoll rope's pose,
-// the hooked load's damping (not scaled by the frame time), the rescuer's spin.
+// the hooked load's damping (for the world time the frame moved), the rescuer's spin.
 void RopeUpdate();
 // Once a frame, before anything is drawn: recomputes g_heli_rope_connect_zone
 // and the frame's guide markers, sliding the help disks; no GL.

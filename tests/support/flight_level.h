@@ -124,6 +124,15 @@ public:
     bool ok() const { return ok_; }
     btRigidBody* hull() const { return g_helicopter.m_physic->m_body; }
 
+    // The ground goes under the sea: the terrain everywhere at `seaFloor`
+    // (below 0, the water surface), with no ground body left to stand on.
+    void Flood(float seaFloor) {
+        ground_.reset();
+        for (int i = 0; i < TERRAIN_GRID; i++)
+            for (int j = 0; j < TERRAIN_GRID; j++)
+                pole[i][j].y = seaFloor;
+    }
+
 private:
     bool Build(const std::string& scratch) {
         ResetMs3dModule();

@@ -65,6 +65,7 @@ public:
     Flight& operator=(const Flight&) = delete;
 
     bool ok() const { return level_.ok(); }
+    void Flood(float seaFloor) { level_.Flood(seaFloor); }
     GameHarness& harness() { return harness_; }
     int frame() const { return harness_.frames(); }
 

@@ -46,6 +46,7 @@
 #include "shell/texts.h"
 #include "shell/time_scale.h"
 #include "simulation_frame.h"
+#include "sling_load.h"
 #include "test_support.h"
 #include "world/buildings.h"
 
@@ -94,10 +95,7 @@ protected:
         editmode = false;
         ResetFade();
 
-        koravel_test::InFolder(kRuntime, [] { ASSERT_TRUE(b_model[kLoadType].Load("models/loads/crate.ms3d")); });
-        g_building_data[kLoadType] = ZAV_BuildingData{};
-        g_building_data[kLoadType].m_collision_type = -1;
-        ASSERT_TRUE(ZAV_CreateCollisionFlag(&g_building_data[kLoadType], &b_model[kLoadType]));
+        ASSERT_TRUE(koravel_test::LoadSlingModel(kLoadType, "crate"));
         ASSERT_EQ(g_building_data[kLoadType].m_mass, kCrateMass);
         float apex[3];
         ASSERT_TRUE(b_model[kLoadType].GetJointStaticPosition(0, apex));
@@ -105,19 +103,7 @@ protected:
         PlaceLoad(0, FlightLevel::kStartX + 30, FlightLevel::kGround, FlightLevel::kStartZ);
         PlaceLoad(1, FlightLevel::kStartX + 60, FlightLevel::kGround, FlightLevel::kStartZ);
 
-        part_.resize(1);
-        ResetMissionPart(&part_[0]);
-        game_missions_part_t& p = part_[0];
-        p.m_rope_type = 1;
-        p.m_rope_len = 10;
-        p.m_target_max = 2;
-        p.m_target[0].m_index = 0;
-        p.m_target[1].m_index = 1;
-        UseParts();
-        g_mission_in_progress = true;
-        g_mission_target_index = 0;
-        SetRopeLen(p.m_rope_len);
-        SetRope(p.m_rope_type);
+        koravel_test::StartSlingMission(part_, 2, 10);
         ASSERT_GE(g_helicopter.m_joint_line_index, 0) << "the generated hull has a cargo hook";
         float hook[3];
         ASSERT_TRUE(g_helicopter.m_model->GetJointStaticPosition(g_helicopter.m_joint_line_index, hook));
@@ -125,17 +111,10 @@ protected:
     }
 
     void TearDown() override {
-        RopeDelete();
-        g_mission = game_missions_t{};
-        g_mission_in_progress = false;
-        g_mission_target_index = 0;
+        koravel_test::EndSlingMission();
         level_.reset();  // the world goes with the buildings' bodies
         MAXBUILDINGS = 0;
-        b_model[kLoadType].Unload();
-        g_building_data[kLoadType] = ZAV_BuildingData{};
-        SetRopeLen(PHYSIC_ROPE_LEN);
-        g_rope_state = rope_state{};
-        g_heli_rope_connect_zone = -1;
+        koravel_test::UnloadSlingModel(kLoadType);
         g_heli_add_rot_accelerate = 0;
         ResetFade();
         PlayerInputFree();
@@ -165,16 +144,7 @@ protected:
     }
 
     // A crate standing with its foot at (x, y, z), as the level build places it.
-    void PlaceLoad(int i, float x, float y, float z) {
-        building[i] = budynki{x, y, z, kLoadType, static_cast<int>(x / 25), static_cast<int>(z / 25), 0, 0, true};
-        ZAV_DynamicObject& object = g_physic_building[i];
-        object.m_start_matrix = koravel_test::At(x, y, z);
-        object.m_mass = g_building_data[kLoadType].m_mass;
-        object.m_collision_type = g_building_data[kLoadType].m_collision_type;
-        object.m_physic = new ZAV_PhysicRigid(m_dynamicsWorld, &b_model[kLoadType], object.m_mass,
-                                              object.m_collision_type, object.m_start_matrix);
-        MAXBUILDINGS = std::max(MAXBUILDINGS, i + 1);
-    }
+    void PlaceLoad(int i, float x, float y, float z) { koravel_test::PlaceSlingLoad(i, kLoadType, x, y, z); }
     btRigidBody* Load(int i) { return g_physic_building[i].m_physic->m_body; }
     dVector Apex(int i) {
         dVector p;
@@ -464,24 +434,35 @@ TEST_F(RopeTest, IndicesThatPointNowhereReadNothing) {
 
 // ---- damping ------------------------------------------------------------------------------------
 
+// The load's swing under the hull dies down, 2.5 % of it each 1/60 s of world
+// time, whatever the frame rate; in the water the water holds the load.
 TEST_F(RopeTest, HookedLoadDamping) {
     struct row {
         const char* what;
+        float fps;
         float y;
         bool falling;
+        float hull;      // the hull's sideways speed on x and z
         float expectVy;  // of 1
-        float factor;    // of the sideways speed; the spin is 0.95 times the water factor
+        float factor;    // of the sideways speed the load has beyond the hull's
     };
+    const float sixFrames = std::pow(0.975f, 6);
     const std::vector<row> rows = {
-        {"rising", 5, false, 0.975f, 0.975f},
-        {"falling keeps its fall", 5, true, 1, 0.975f},
-        {"rising under the sea", -5, false, 0.975f * 0.8f, 0.975f * 0.8f},
-        {"falling under the sea", -5, true, 1, 0.975f * 0.8f},
+        {"rising", 60, 5, false, 0, 0.975f, 0.975f},
+        {"falling keeps its fall", 60, 5, true, 0, 1, 0.975f},
+        {"rising under the sea", 60, -5, false, 0, 0.975f * 0.8f, 0.975f * 0.8f},
+        {"falling under the sea", 60, -5, true, 0, 1, 0.975f * 0.8f},
+        {"carried along, only its swing dies down", 60, 5, true, 0.5f, 1, 0.975f},
+        {"carried along under the sea, the water holds it", 60, -5, true, 0.5f, 1, 0.975f * 0.8f},
+        {"a frame at ten frames a second moves the world six sixtieths", 10, 5, false, 0, sixFrames, sixFrames},
+        {"a frame at four frames a second moves it a tenth of a second", 4, 5, false, 0, sixFrames, sixFrames},
     };
     FakeHook hook(*Load(0), *level_->hull());
     g_mission_target_index = 0;
     for (const row& r : rows) {
         SCOPED_TRACE(r.what);
+        harness_.PrefillTimeScale(r.fps);
+        ZAV_PhysicBodySetLinearVelocity(level_->hull(), dVector(r.hull, 0, r.hull, 0));
         ZAV_PhysicBodySetMatrix(Load(0), koravel_test::At(1100, r.y, 1000));
         g_rope_state.lpy_set = true;
         g_rope_state.lpy = r.falling ? r.y + 0.1f : r.y;
@@ -490,12 +471,17 @@ TEST_F(RopeTest, HookedLoadDamping) {
         RopeUpdate();
         const dVector v = ZAV_PhysicBodyGetLinearVelocity(Load(0));
         const dVector w = ZAV_PhysicBodyGetAngularVelocity(Load(0));
-        EXPECT_FLOAT_EQ(v.m_x, r.factor);
-        EXPECT_FLOAT_EQ(v.m_z, r.factor);
+        const bool inWater = r.y < 0;
+        const float carried = inWater ? 0 : r.hull;
+        EXPECT_FLOAT_EQ(v.m_x, carried + (1 - carried) * r.factor);
+        EXPECT_FLOAT_EQ(v.m_z, carried + (1 - carried) * r.factor);
         EXPECT_FLOAT_EQ(v.m_y, r.expectVy);
-        EXPECT_FLOAT_EQ(w.m_y, 0.95f * r.factor / 0.975f);
+        const float frames = r.fps >= 10 ? 60 / r.fps : 6;
+        EXPECT_FLOAT_EQ(w.m_y, std::pow(0.95f * (inWater ? 0.8f : 1), frames));
         EXPECT_FLOAT_EQ(g_rope_state.lpy, r.y);
     }
+    harness_.PrefillTimeScale();
+    ZAV_PhysicBodySetLinearVelocity(level_->hull(), dVector(0, 0, 0, 0));
 }
 
 // Whenever the load joint goes, the load falls with its own mass again, even
