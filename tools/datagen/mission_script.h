@@ -22,6 +22,14 @@ enum PartType { kHoist = 0, kReach = 1, kLand = 2, kHook = 3, kDeliver = 4, kFil
 // marker, where the ground may stand well above the point's: the sphere
 // reaches that far out at such a height.
 constexpr float kMarkedZoneRadius = 150;
+
+// The sun's angle a script writes for a start at `hour` on the clock (0 to
+// 24). The angle falls as the day goes on; it is kept within the span the
+// hangar's clock keeps it in.
+constexpr float SunAngleAtHour(float hour) {
+    const float angle = 184.5f - hour * 6.2831f / 24;
+    return angle >= 183.5831f ? angle - 6.2831f : angle;
+}
 // People models and animations the scripts use, by the names the people
 // stage gives their slots, so a person's role and model always agree.
 inline int ActorSlot(const char* name) {
