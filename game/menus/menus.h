@@ -138,6 +138,7 @@ struct MenuStep {
     bool save_options = false;   // the options or a controls page was left
     bool save_keybinds = false;  // the steering type changed or an input was rebound
     bool reload_map = false;     // the map row was pressed: map data and loading picture again
+    bool map_locked = false;     // Right on the map row met a map the profile has not opened yet
     int option_row = -1;         // the options row stepped this frame
     bool option_changed = false;
     int rebind_action = -1;      // the action to bind to rebind_input
