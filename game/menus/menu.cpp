@@ -157,12 +157,13 @@ void DrawPointedRow(const MenuState& state, float mx, float my) {
     if (row < 0 || !MenuRowShown(state.page, row, state.gamewas))
         return;
     glColor4f(0, 1, 0, 1);
-    const int zone = MenuPointerZone(mx, scwidth);
-    if (zone == kZoneLabel) {
+    const MenuHighlight lit = MenuPointedHighlight(state.page, row, MenuPointerZone(mx, scwidth));
+    if (lit.bar) {
         const MenuBarSpan bar = MenuRowBarSpan(row, true);
         DrawRowPart(Slot(kTexBar), 0, 1, 0.085f, 0.7f, bar.top, bar.bottom);
-    } else if (MenuRowKinds(state.page)[row] == 2) {
-        const bool left = zone == kZoneLeftArrow;
+    }
+    if (lit.arrow != kZoneLabel) {
+        const bool left = lit.arrow == kZoneLeftArrow;
         const MenuBarSpan bar = MenuRowBarSpan(row, false);
         DrawRowPart(Slot(kTexValueBox), left ? 0 : 0.25f, left ? 0.25f : 0.5f, left ? 0.7f : 0.775f,
                     left ? 0.775f : 0.85f, bar.top, bar.bottom);
