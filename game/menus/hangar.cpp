@@ -60,7 +60,6 @@ namespace {
 
 constexpr int kShell = 100, kInterior = 101;
 constexpr int kTextFirstVisit = 37, kTextLocked = 38;
-constexpr float kLockedShowTime = 200;
 constexpr int kMechanicSource = 10;
 
 HangarEye cams;  // written only here: every entry puts it back

@@ -20,6 +20,8 @@ void FreeHangar();
 // the wind drawn. The level itself is started by the menu after it.
 void StartFreeFlight();
 extern float showundiscovtext;  // time units the locked-helicopter message still shows
+// How long a locked choice is answered on screen, in time units.
+constexpr float kLockedShowTime = 200;
 // A board was chosen this frame; it opens after the frame's actions.
 extern bool showweathertable, showstatstable;
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "core/zav.h"
 #include "core/zav_keyboard.h"
@@ -96,6 +97,9 @@ namespace {
 
 constexpr int kTexBar = 6, kTexValueBox = 7;
 constexpr int kTextHint = 22;
+constexpr int kTextLocked = 73;
+// Time units the map row still says the next map is locked.
+float maplockedtext = 0;
 constexpr int kWaitingText = 50;
 
 // The game's sounds that stop while the menu is open, and play on when it resumes.
@@ -153,12 +157,13 @@ void DrawPointedRow(const MenuState& state, float mx, float my) {
     if (row < 0 || !MenuRowShown(state.page, row, state.gamewas))
         return;
     glColor4f(0, 1, 0, 1);
-    const int zone = MenuPointerZone(mx, scwidth);
-    if (zone == kZoneLabel) {
+    const MenuHighlight lit = MenuPointedHighlight(state.page, row, MenuPointerZone(mx, scwidth));
+    if (lit.bar) {
         const MenuBarSpan bar = MenuRowBarSpan(row, true);
         DrawRowPart(Slot(kTexBar), 0, 1, 0.085f, 0.7f, bar.top, bar.bottom);
-    } else if (MenuRowKinds(state.page)[row] == 2) {
-        const bool left = zone == kZoneLeftArrow;
+    }
+    if (lit.arrow != kZoneLabel) {
+        const bool left = lit.arrow == kZoneLeftArrow;
         const MenuBarSpan bar = MenuRowBarSpan(row, false);
         DrawRowPart(Slot(kTexValueBox), left ? 0 : 0.25f, left ? 0.25f : 0.5f, left ? 0.7f : 0.775f,
                     left ? 0.775f : 0.85f, bar.top, bar.bottom);
@@ -171,13 +176,17 @@ void PrintRow(int row, const char* line) {
 }
 
 void PrintMainPage(const MenuState& state) {
-    char line[512];
+    char line[2 * sizeof text[0].menu + sizeof mapname + 4];
     if (state.gamewas)
         PrintRow(2, text[0].menu);
     PrintRow(3, !state.gamewas ? text[1].menu : misjaczynie ? text[27].menu : text[34].menu);
     PrintRow(4, text[2].menu);
     if (!state.gamewas) {
-        snprintf(line, sizeof line, "%s %s", text[16].menu, mapname);
+        if (maplockedtext > 0)  // the name without its line end, the word after it
+            snprintf(line, sizeof line, "%s %.*s  %s", text[16].menu, static_cast<int>(strcspn(mapname, "\r\n")),
+                     mapname, text[kTextLocked].menu);
+        else
+            snprintf(line, sizeof line, "%s %s", text[16].menu, mapname);
         PrintRow(6, line);
     }
     if (steeringtype == 0)
@@ -258,7 +267,9 @@ void CarryOut(const MenuStep& step) {
     if (step.reload_map) {
         LoadMapData(level);
         ChangeLoadingTexture(level);
+        maplockedtext = step.map_locked ? kLockedShowTime : 0;
     }
+    CountDown(maplockedtext);
 }
 
 void PauseGameSounds() {

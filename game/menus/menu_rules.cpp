@@ -134,6 +134,17 @@ MenuQuad MenuHitQuad(int row, int w, int h) {
     return {{{xl, y0}, {xr, y1}, {xr, y2}, {xl, y3}}};
 }
 
+MenuHighlight MenuPointedHighlight(int page, int row, int zone) {
+    MenuHighlight lit;
+    if (row < 0 || row >= kMenuRows)
+        return lit;
+    const bool value_row = MenuRowKinds(page)[row] == 2;
+    lit.bar = zone == kZoneLabel || value_row;
+    if (value_row && (zone == kZoneLeftArrow || zone == kZoneRightArrow))
+        lit.arrow = zone;
+    return lit;
+}
+
 int MenuPointedQuad(float mx, float my, int w, int h) {
     if (!(mx > static_cast<float>(OfWidth(66, w)) && mx < static_cast<float>(OfWidth(894, w))))
         return -1;

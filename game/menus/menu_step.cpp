@@ -73,6 +73,8 @@ void StepMap(MenuStep& step, int dir) {
     const MapRowStep moved = StepMapRow(level, dir, limit, MapFolderExists);
     level = moved.level;
     step.reload_map = true;
+    // Nothing tells a new pilot why the next map will not come, unless we say it is locked.
+    step.map_locked = !moved.changed && dir > 0 && !devmode && level < kLastMapOpened;
     if (!moved.changed)
         return;
     step.sound_hit = true;

@@ -75,6 +75,16 @@ MenuBarSpan MenuRowBarSpan(int row, bool enlarged);
 constexpr int kZoneLabel = -1, kZoneBeyond = 0, kZoneLeftArrow = 1, kZoneRightArrow = 2;
 int MenuPointerZone(float mx, int w);
 
+// What the pointer lights on its row: the bar, and on a value row the arrow
+// under it (its zone, or kZoneLabel for none). The panel's tilt sets a row's
+// arrows at the far, lower end of its bar, level with the text of a row two
+// further down; the lit bar shows which row they change.
+struct MenuHighlight {
+    bool bar = false;
+    int arrow = kZoneLabel;
+};
+MenuHighlight MenuPointedHighlight(int page, int row, int zone);
+
 // Whether a row is on the page: the main page's resume row only while a game
 // runs, its map row only while none does.
 bool MenuRowShown(int page, int row, bool gamewas);
@@ -138,6 +148,7 @@ struct MenuStep {
     bool save_options = false;   // the options or a controls page was left
     bool save_keybinds = false;  // the steering type changed or an input was rebound
     bool reload_map = false;     // the map row was pressed: map data and loading picture again
+    bool map_locked = false;     // Right on the map row met a map the profile has not opened yet
     int option_row = -1;         // the options row stepped this frame
     bool option_changed = false;
     int rebind_action = -1;      // the action to bind to rebind_input

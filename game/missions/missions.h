@@ -200,6 +200,10 @@ void RegisterMissionFlightAnswers();
 
 // ==== mission check and completion (missions/missions_check.cpp) ========================
 
+// Success on a lower map opens the next one, up to this map; the maps above
+// it are for developer mode and the add-ons.
+constexpr int kLastMapOpened = 5;
+
 // Per frame: counts the dialog time down and runs g_mission.update while a
 // mission runs, else shows the end text while the dialog time lasts.
 void UpdateMission();

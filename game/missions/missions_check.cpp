@@ -55,7 +55,6 @@ constexpr float kPersonCentre = 0.3f;  // above the feet
 constexpr float kRopeSlack = 2;        // the hoist counts as down this close to the full rope
 constexpr float kPartDialogTime = 100;
 constexpr float kEndDialogTime = 150;
-constexpr int kLastMapOpened = 5;  // success on a lower map opens the next one
 constexpr float kDegree = 0.017453292f;
 
 unsigned int Now() { return g_timer; }

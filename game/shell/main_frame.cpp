@@ -116,13 +116,16 @@ void UpdateTimeOfDay() {
     col_b = (0.9f + 0.0084f * e) * weather;
     ef_con = std::max(0.8f - 0.04f * e, 0.0f);
     mnoznik = std::clamp(0.8f - ef_con, 0.0f, 0.78f);
+    // The angle runs backwards as the day advances, so x takes the cosine's
+    // opposite: the sun and the moon climb in the east (+x) and sink in the
+    // west, and stand south (+z) of the map at their highest.
     const double sun = p + M_PI;
-    lp[0] = static_cast<float>(std::cos(sun) * 80000);
+    lp[0] = static_cast<float>(-std::cos(sun) * 80000);
     lp[1] = static_cast<float>(std::sin(sun) * 80000 + 28000);
     lp[2] = static_cast<float>(std::sin(sun) * 27174);
     posmx = p + 3;
     const double moon = posmx + M_PI;
-    mp[0] = static_cast<float>(std::cos(moon) * 72000);
+    mp[0] = static_cast<float>(-std::cos(moon) * 72000);
     mp[1] = static_cast<float>(std::sin(moon) * 72000 + 28000);
     mp[2] = static_cast<float>(std::sin(moon) * 24960);
     shadowalpha = std::clamp(static_cast<float>(std::fabs(180.5 - p) * 0.6), 0.3f, 1.0f);

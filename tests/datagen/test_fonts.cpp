@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "datagen.h"
@@ -104,6 +105,57 @@ TEST_F(FontAtlases, GlyphsAreWhiteAndUpright) {
 TEST(FontAtlasRendering, IsTheSameOnEveryRun) {
     for (datagen::FontLook look : {datagen::FontLook::Menu, datagen::FontLook::Script, datagen::FontLook::Mini})
         EXPECT_EQ(datagen::RenderFontAtlas(look, 16).px, datagen::RenderFontAtlas(look, 16).px);
+}
+
+// The shape of one glyph's ink: how wide it is near its top and near its
+// bottom, and how far it is from its own mirror image.
+struct InkShape {
+    float topWidth = 0, bottomWidth = 0;  // mean ink per row in the top and bottom third
+    float asymmetry = 1;                  // ink that differs from the mirrored glyph, as a share of all ink
+};
+
+InkShape ShapeOfGlyph(const datagen::Image& atlas, uint8_t byte) {
+    const int size = atlas.w / 16, cell = datagen::FontCellOfByte(byte);
+    auto ink = [&](int x, int y) {
+        return static_cast<float>(atlas.at((cell % 16) * size + x, (cell / 16) * size + y)[3]);
+    };
+    int left = size, right = -1, top = size, bottom = -1;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+            if (ink(x, y) > 0) {
+                left = std::min(left, x), right = std::max(right, x);
+                top = std::min(top, y), bottom = std::max(bottom, y);
+            }
+    InkShape shape;
+    if (right < 0)
+        return shape;
+    const int third = (bottom - top + 1) / 3;
+    float total = 0, differs = 0, topInk = 0, bottomInk = 0;
+    for (int y = top; y <= bottom; ++y)
+        for (int x = left; x <= right; ++x) {
+            total += ink(x, y);
+            differs += std::fabs(ink(x, y) - ink(left + right - x, y));
+            topInk += y < top + third ? ink(x, y) : 0;
+            bottomInk += y > bottom - third ? ink(x, y) : 0;
+        }
+    shape.topWidth = topInk / third;
+    shape.bottomWidth = bottomInk / third;
+    shape.asymmetry = differs / total;
+    return shape;
+}
+
+// The speed gauge prints "{" before a forward speed and "}" before a backward
+// one: every font draws them as an arrow up and an arrow down.
+TEST(FontAtlasRendering, GaugeMarksDrawAsArrowsUpAndDown) {
+    for (datagen::FontLook look : {datagen::FontLook::Menu, datagen::FontLook::Script, datagen::FontLook::Mini}) {
+        SCOPED_TRACE(static_cast<int>(look));
+        const datagen::Image atlas = datagen::RenderFontAtlas(look, 64);
+        const InkShape forward = ShapeOfGlyph(atlas, '{'), backward = ShapeOfGlyph(atlas, '}');
+        EXPECT_LT(forward.asymmetry, 0.2f);
+        EXPECT_LT(backward.asymmetry, 0.2f);
+        EXPECT_GT(forward.topWidth, 1.5f * forward.bottomWidth);
+        EXPECT_GT(backward.bottomWidth, 1.5f * backward.topWidth);
+    }
 }
 
 TEST(Windows1252, MapsTheHighControlRangeAndLeavesGapsEmpty) {

@@ -274,6 +274,23 @@ TEST_F(InstrumentPictures, TheHorizonHasItsGroundInTheFirstRows) {
     EXPECT_GT(last[2], last[0]) << "sky, blue, at the quad's top";
 }
 
+// The attitude gauge turns its heading mark round the centre over a quad
+// 0.21 H out each way and prints the heading figure from 0.125 H above the
+// centre: the mark's ink must stay nearer the centre than that at every turn.
+TEST_F(InstrumentPictures, HeadingMarkStaysClearOfTheHeadingFigure) {
+    const Texels mark = Open("gfx/meters/comarr.png");
+    ASSERT_TRUE(mark.surface);
+    const int w = mark.surface->w, h = mark.surface->h;
+    const float figureRadius = 0.125f / 0.21f;  // in half widths of the picture
+    float farthest = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (mark.at(x, y)[3] > 16)
+                farthest = std::max(farthest, std::hypot(2 * (x + 0.5f) / w - 1, 2 * (y + 0.5f) / h - 1));
+    EXPECT_GT(farthest, 0.4f) << "the mark is on the face's ring";
+    EXPECT_LT(farthest, figureRadius);
+}
+
 // A dial's label is printed under its centre on the upright face.
 TEST_F(InstrumentPictures, DialLabelsLieUnderTheCentreOnScreen) {
     for (const char* relative : {"gfx/meters/alt.png", "gfx/meters/spd.png"}) {

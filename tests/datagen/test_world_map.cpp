@@ -594,6 +594,8 @@ struct Mission {
     std::vector<std::string> objectModels;
     std::vector<std::array<float, 2>> objects;  // where each load stands: x, z
     std::vector<std::array<float, 2>> ships;
+    std::vector<std::string> captions;  // the objectives, one per part
+    float timeOfDay = -1;               // the sun's angle the mission starts at
 };
 
 // Reads a script as the mission reader does, failing on any line it would skip.
@@ -617,6 +619,8 @@ Mission ReadMission(const std::string& text) {
         EXPECT_EQ(int(t.size()) - 1, keyword->second) << "argument count";
         if (koravel_test::IsTextKeyword(t[0])) {
             m.texts.push_back(t[1]);
+            if (t[0] == "#text")
+                m.captions.push_back(t[1]);
             EXPECT_EQ(t[1].find('-'), std::string::npos) << "a hyphen in a text";
             if (t[0] == "#text") {
                 // The objective box keeps a text of 25 characters or fewer on
@@ -645,6 +649,8 @@ Mission ReadMission(const std::string& text) {
             for (size_t i = 1; i < t.size(); ++i)
                 EXPECT_TRUE(koravel_test::IsNumber(t[i]) && t[i].find_first_of("eE") == std::string::npos) << t[i];
         }
+        if (t[0] == "#timeofday")
+            m.timeOfDay = std::stof(t[1]);
         if (t[0] == "#part_max") {
             EXPECT_TRUE(m.parts.empty()) << "one #part_max, before the parts";
             m.parts.resize(size_t(atoi(t[1].c_str())));
@@ -763,9 +769,8 @@ TEST_P(WorldMap, LoadsBesideTheBasePadLieInFullViewOfItsPilot) {
 
 // ---- directions in the mission texts --------------------------------------------
 
-// The direction phrases of a text, lower case: "north", "south east", ...;
-// "northern" counts as "north".
-std::vector<std::string> DirectionPhrases(const std::string& text) {
+// The lower-case words of a text.
+std::vector<std::string> Words(const std::string& text) {
     std::vector<std::string> words;
     std::string word;
     for (char c : text + " ") {
@@ -777,6 +782,13 @@ std::vector<std::string> DirectionPhrases(const std::string& text) {
             words.push_back(word);
         word.clear();
     }
+    return words;
+}
+
+// The direction phrases of a text, lower case: "north", "south east", ...;
+// "northern" counts as "north".
+std::vector<std::string> DirectionPhrases(const std::string& text) {
+    const std::vector<std::string> words = Words(text);
     auto direction = [](std::string w) {
         if (w.size() > 3 && w.compare(w.size() - 3, 3, "ern") == 0)
             w.resize(w.size() - 3);
@@ -822,6 +834,74 @@ std::vector<std::string> MissionWords(const Mission& mission, int map, int numbe
     return texts;
 }
 
+// ---- the hour and the things the texts name ---------------------------------------
+
+// The hour the clock shows for a sun angle, as the cockpit and the hangar read it.
+float ClockHour(float sunAngle) {
+    const float hour = (184.5f - sunAngle) * 24 / 6.2831f;
+    return hour > 24 ? hour - 24 : hour;
+}
+
+// Each mission starts at an hour its words agree with: a mission that names
+// no time of day flies by day.
+TEST_P(WorldMap, MissionsStartAtTheHourTheirTextsName) {
+    if (Map() > kMissionMaps)
+        return;
+    struct Span {
+        const char* word;  // nullptr: the texts name no time of day
+        float from, to;    // clock hours; from > to runs over midnight
+    };
+    const Span spans[] = {{"morning", 6, 11}, {"evening", 17, 22}, {"dusk", 19.5f, 22},
+                          {"night", 22, 5},   {nullptr, 8, 18}};
+    auto within = [](float hour, const Span& s) {
+        return s.from < s.to ? hour >= s.from && hour < s.to : hour >= s.from || hour < s.to;
+    };
+    for (int number = 1; number <= 9; ++number) {
+        const Mission m = ReadMission(Text(MissionPath(Map(), number)));
+        ASSERT_NE(m.timeOfDay, -1) << "mission " << number << " sets its hour";
+        const float hour = ClockHour(m.timeOfDay);
+        std::set<std::string> words;
+        for (const std::string& text : MissionWords(m, Map(), number))
+            for (const std::string& w : Words(text))
+                words.insert(w);
+        bool named = false;
+        for (const Span& s : spans) {
+            if (s.word && !words.count(s.word))
+                continue;
+            if (!s.word && named)
+                continue;
+            named = true;
+            EXPECT_TRUE(within(hour, s)) << "mission " << number << " starts at " << hour << " h and says "
+                                         << (s.word ? s.word : "nothing of the hour");
+        }
+    }
+}
+
+// A caption calls a vessel what the briefing calls it: "Find the boat" under
+// a briefing of a ferry sends the player looking for something else.
+TEST_P(WorldMap, CaptionsNameTheVesselsTheBriefingNames) {
+    if (Map() > kMissionMaps)
+        return;
+    const std::set<std::string> vessels = {"boat", "ferry", "ship", "yacht", "canoe", "trawler", "barge"};
+    for (int number = 1; number <= 9; ++number) {
+        const Mission m = ReadMission(Text(MissionPath(Map(), number)));
+        Mission briefing = m;
+        briefing.texts.clear();
+        for (const std::string& text : m.texts)
+            if (std::find(m.captions.begin(), m.captions.end(), text) == m.captions.end())
+                briefing.texts.push_back(text);
+        std::set<std::string> briefed;
+        for (const std::string& text : MissionWords(briefing, Map(), number))
+            for (const std::string& w : Words(text))
+                if (vessels.count(w))
+                    briefed.insert(w);
+        for (const std::string& text : m.captions)
+            for (const std::string& w : Words(text))
+                if (vessels.count(w))
+                    EXPECT_TRUE(briefed.count(w)) << "mission " << number << ": " << text;
+    }
+}
+
 // A direction a mission's texts give: the phrase, and the points it runs
 // from and to (the base or the place the phrase names, and the target).
 struct Heading {
@@ -841,10 +921,10 @@ std::vector<Heading> MapHeadings(int map, Point base, const std::vector<Mission>
         namespace m1 = datagen::map01;
         const Point cape = {m1::kCapePad.x, m1::kCapePad.z}, street = {m1::kTown.x, m1::kTown.z};
         const Point harbour = {m1::kHarbour.x, m1::kHarbour.z};
-        return {{1, "east", base, target(1, 0, 0)},     {2, "north", base, target(2, 0, 0)},
-                {5, "east", cape, target(5, 0, 0)},     {6, "north", street, target(6, 2, 0)},
-                {7, "east", harbour, target(7, 1, 0)},  {8, "south", base, cape},
-                {9, "south", base, target(9, 0, 0)},    {9, "north", base, target(9, 0, 1)}};
+        return {{1, "east", base, target(1, 0, 0)},          {2, "north east", base, target(2, 0, 0)},
+                {5, "east", cape, target(5, 0, 0)},          {6, "north west", street, target(6, 2, 0)},
+                {7, "east", harbour, target(7, 1, 0)},       {8, "south east", base, cape},
+                {9, "south east", base, target(9, 0, 0)},    {9, "north east", base, target(9, 0, 1)}};
     }
     const datagen::maps::MapDesign& d = datagen::maps::Design(map);
     const Point town = {d.town.x, d.town.z};
@@ -852,18 +932,18 @@ std::vector<Heading> MapHeadings(int map, Point base, const std::vector<Mission>
     switch (map) {
     case 2: {
         const Point lake = {d.ports[0].quayX + 400, (d.ports[0].z0 + d.ports[0].z1) / 2};
-        return {{1, "south", base, target(1, 0, 0)}, {3, "west", lake, target(3, 2, 0)}};
+        return {{1, "south", base, target(1, 0, 0)}, {3, "north west", lake, target(3, 2, 0)}};
     }
     case 3: return {{6, "south west", town, target(6, 2, 0)}};
     case 4:
-        return {{1, "east", base, target(1, 0, 0)},       {1, "south", base, target(1, 1, 0)},
-                {1, "north west", base, target(1, 2, 0)}, {3, "east", base, target(3, 1, 0)},
-                {4, "south", base, target(4, 2, 0)},      {6, "south", base, target(6, 0, 0)},
+        return {{1, "north east", base, target(1, 0, 0)}, {1, "south", base, target(1, 1, 0)},
+                {1, "north west", base, target(1, 2, 0)}, {3, "north east", base, target(3, 1, 0)},
+                {4, "south", base, target(4, 2, 0)},      {6, "south east", base, target(6, 0, 0)},
                 {7, "east", base, target(7, 1, 0)},       {8, "north west", base, target(8, 1, 0)},
-                {9, "east", base, target(9, 2, 0)}};
+                {9, "north east", base, target(9, 2, 0)}};
     case 5:
         return {{1, "south east", base, target(1, 2, 0)},  {2, "south", base, target(2, 0, 0)},
-                {3, "south", base, target(3, 1, 0)},       {4, "south east", base, target(4, 0, 0)},
+                {3, "south", base, target(3, 1, 0)},       {4, "east", base, target(4, 0, 0)},
                 {5, "north west", pad(2), target(5, 0, 0)}, {5, "south east", base, pad(2)},
                 {8, "south east", base, target(8, 1, 0)}};
     default: return {};
@@ -872,8 +952,8 @@ std::vector<Heading> MapHeadings(int map, Point base, const std::vector<Mission>
 
 // Every direction word a player reads or hears in a mission matches the
 // bearing of what it names on the compass the instruments and the maps use
-// (north up the map, towards -z): within 45 degrees, so a four-point word
-// is its quarter and no text points the opposite way.
+// (north up the map, towards -z): within 22.5 degrees, the eighth of the
+// compass the word names, so a player who flies the word's way finds it.
 TEST_P(WorldMap, MissionDirectionWordsMatchTheCompass) {
     if (Map() > kMissionMaps)
         return;
@@ -899,7 +979,7 @@ TEST_P(WorldMap, MissionDirectionWordsMatchTheCompass) {
     for (const Heading& h : headings) {
         const float bearing = compass::BearingOf(h.to.x - h.from.x, h.to.z - h.from.z);
         const float off = std::fabs(std::remainder(bearing - PhraseBearing(h.phrase), 360.0f));
-        EXPECT_LE(off, 45) << "mission " << h.mission << " says " << h.phrase << " for a bearing of " << bearing
+        EXPECT_LE(off, 22.5f) << "mission " << h.mission << " says " << h.phrase << " for a bearing of " << bearing
                            << " (" << compass::Word(bearing) << ") from " << h.from.x << ", " << h.from.z << " to "
                            << h.to.x << ", " << h.to.z;
     }

@@ -139,6 +139,16 @@ uint32_t Windows1252ToUnicode(uint8_t byte) {
     return byte;  // the rest of the page is Latin-1
 }
 
+uint32_t GlyphCodepointOfByte(uint8_t byte) {
+    // The speed gauge marks forward and backward flight with these two bytes,
+    // and no text of the game prints a brace.
+    if (byte == '{')
+        return 0x2191;  // upwards arrow
+    if (byte == '}')
+        return 0x2193;  // downwards arrow
+    return Windows1252ToUnicode(byte);
+}
+
 Image RenderFontAtlas(FontLook look, int cell) {
     const LookStyle style = StyleOf(look);
     const TrueTypeFace face(std::string(kFontFolder) + style.file);
@@ -147,7 +157,7 @@ Image RenderFontAtlas(FontLook look, int cell) {
     for (size_t i = 0; i < atlas.px.size(); i += 4)
         atlas.px[i] = atlas.px[i + 1] = atlas.px[i + 2] = 255;
     for (int byte = 0; byte < 256; ++byte) {
-        const uint32_t codepoint = Windows1252ToUnicode(static_cast<uint8_t>(byte));
+        const uint32_t codepoint = GlyphCodepointOfByte(static_cast<uint8_t>(byte));
         const int glyph = codepoint ? stbtt_FindGlyphIndex(face.info(), static_cast<int>(codepoint)) : 0;
         if (glyph == 0)
             continue;

@@ -13,6 +13,10 @@ namespace datagen {
 // for the control bytes and the five bytes the code page leaves undefined.
 uint32_t Windows1252ToUnicode(uint8_t byte);
 
+// The code point whose glyph the atlas draws for a byte: the text's own,
+// except the two marks the speed gauge prints, which draw as arrows.
+uint32_t GlyphCodepointOfByte(uint8_t byte);
+
 // The atlas cell (0..255, counted row by row from the top left) that holds the
 // glyph of a byte: the game passes bytes to GL as signed chars.
 inline int FontCellOfByte(uint8_t byte) { return (byte + 128) % 256; }

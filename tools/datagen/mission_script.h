@@ -27,6 +27,14 @@ constexpr float kMarkedZoneRadius = 150;
 // sitting on the pad sees the load and its hook marker at full strength (the
 // marker fades from 40 units between the rope's top and the load's apex).
 constexpr float kBesidePadX = 25, kBesidePadZ = -12.5f;
+
+// The sun's angle a script writes for a start at `hour` on the clock (0 to
+// 24). The angle falls as the day goes on; it is kept within the span the
+// hangar's clock keeps it in.
+constexpr float SunAngleAtHour(float hour) {
+    const float angle = 184.5f - hour * 6.2831f / 24;
+    return angle >= 183.5831f ? angle - 6.2831f : angle;
+}
 // People models and animations the scripts use, by the names the people
 // stage gives their slots, so a person's role and model always agree.
 inline int ActorSlot(const char* name) {

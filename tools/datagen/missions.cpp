@@ -56,7 +56,7 @@ constexpr int kTownZoneLowest = 100;  // the altimeter's reading the texts ask t
 // Mission 1 (helicopter 1): a training flight over the town and back to the pad.
 std::string Mission1() {
     Script s;
-    s.Line("#mission_time", {900}).Line("#reputation", {50}).Weather(179.6f, 0, 0.1f, 0.00005f);
+    s.Line("#mission_time", {900}).Line("#reputation", {50}).Weather(SunAngleAtHour(10), 0, 0.1f, 0.00005f);
     s.Line("#part_max", {2});
     s.Part(0, kReach, kTown.x, -1, kTown.z, kMarkedZoneRadius).Line("#point_time", {3});
     s.Text("#text", "Fly low over the town|and hold the zone");
@@ -69,17 +69,17 @@ std::string Mission1() {
     return s.Str();
 }
 
-// Mission 2 (helicopters 0 and 1): a swimmer off the north beach, hoisted and flown to the hospital.
+// Mission 2 (helicopters 0 and 1): a swimmer off the beach north east of the base, hoisted and flown to the hospital.
 std::string Mission2(const HeightField& field) {
     float roofX, roofY, roofZ;
     RoofPad(field, roofX, roofY, roofZ);
     const float sx = kBeach.x + 120, sz = kBeach.z - 520;
     Script s;
-    s.Line("#mission_time", {1200}).Line("#reputation", {80}).Weather(179.2f, 0, 0.3f, 0.0001f);
+    s.Line("#mission_time", {1200}).Line("#reputation", {80}).Weather(SunAngleAtHour(11), 0, 0.3f, 0.0001f);
     s.Line("#part_max", {3});
     s.Part(0, kReach, sx, 0, sz, 250).Line("#search_point", {sx, sz});
-    s.Text("#text", "Search the water|off the north beach");
-    s.Text("#text_monitor", "A swimmer is in trouble off the north beach. Find the swimmer, lower the lifeguard "
+    s.Text("#text", "Search the water|north east of the base");
+    s.Text("#text_monitor", "A swimmer is in trouble off the beach north east of the base. Find the swimmer, lower the lifeguard "
                             "on the rope and bring the swimmer to the hospital roof.");
     s.Part(1, kHoist, sx, 0, sz, 12).Line("#rope_len", {15}).Line("#actor_hero_index", {float(kLifeguard)});
     s.Line("#target_actor_action", {1});
@@ -125,7 +125,7 @@ std::string FireMission(const HeightField& field, float fireX, float fireZ, floa
 }
 
 std::string Mission3(const HeightField& field) {
-    return FireMission(field, 5200, 7600, 179.8f, 0.2f,
+    return FireMission(field, 5200, 7600, SunAngleAtHour(13), 0.2f,
                        "Smoke rises from the woods above the town. Take the fire bucket from the base, fill it at "
                        "sea and put the fire out before it spreads.",
                        kBasePadX, kBasePadZ);
@@ -136,7 +136,7 @@ std::string Mission4(const HeightField& field) {
     const float crateX = kQuayX - 50, crateZ = 6330;
     const float dropX = kHospital.x + 40, dropZ = kHospital.z + 40;
     Script s;
-    s.Line("#mission_time", {1200}).Line("#reputation", {90}).Weather(178.6f, 0, 0.4f, 0.0003f);
+    s.Line("#mission_time", {1200}).Line("#reputation", {90}).Weather(SunAngleAtHour(9.5f), 0, 0.4f, 0.0003f);
     s.Line("#object_max", {1});
     s.Load(0, kSlotCrate, crateX, field.At(crateX, crateZ), crateZ);
     s.Line("#part_max", {3});
@@ -159,7 +159,7 @@ std::string Mission5(const HeightField& field) {
     RoofPad(field, roofX, roofY, roofZ);
     const float boatX = 11700, boatZ = 9600;
     Script s;
-    s.Line("#mission_time", {1500}).Line("#reputation", {110}).Weather(178.9f, 0.4f, 0.7f, 0.0006f);
+    s.Line("#mission_time", {1500}).Line("#reputation", {110}).Weather(SunAngleAtHour(15), 0.4f, 0.7f, 0.0006f);
     // The ship: slot 0, the fishing boat's model, drifting; its collision a name.
     s.Line("#ship_create 0 1 " + Number(boatX) + " 0 " + Number(boatZ) + " 30 6000 0 0 0 0.2 CONVEXHULL");
     s.Line("#part_max", {3});
@@ -184,14 +184,14 @@ std::string Mission6(const HeightField& field) {
     const float boxX = kQuayX - 50, boxZ = 6390;
     const float siteX = kTown.x - 150, siteZ = kTown.z - 250;
     Script s;
-    s.Line("#mission_time", {1500}).Line("#reputation", {100}).Weather(180.4f, 0, 0.2f, 0.0002f);
+    s.Line("#mission_time", {1500}).Line("#reputation", {100}).Weather(SunAngleAtHour(12), 0, 0.2f, 0.0002f);
     s.Line("#object_max", {1});
     s.Load(0, kSlotWaterTank, boxX, field.At(boxX, boxZ), boxZ, 90);
     s.Line("#part_max", {4});
     s.Part(0, kHook, boxX, -1, boxZ, 15).Line("#target_object_index", {0}).Line("#rope_len", {12});
     s.Text("#text", "Hook the water tank");
     s.Text("#text_monitor", "The builders in town need water on their site. Lift the water tank from the harbour "
-                            "and carry it to the building site north of the main street.");
+                            "and carry it to the building site north west of the main street.");
     s.Part(1, kBringHooked, siteX, -1, siteZ, 60).Line("#target_object_index", {0});
     s.Text("#text", "Carry it over|the building site");
     s.Part(2, kDeliver, siteX, -1, siteZ, 15).Line("#target_object_index", {0}).Line("#remove_rope", {1});
@@ -208,7 +208,7 @@ std::string Mission7(const HeightField& field) {
     const float boxX = kQuayX - 50, boxZ = 6530;
     const float deepX = 12100, deepZ = 6300;
     Script s;
-    s.Line("#mission_time", {1500}).Line("#reputation", {100}).Weather(183.0f, 0.2f, 0.5f, 0.0004f);
+    s.Line("#mission_time", {1500}).Line("#reputation", {100}).Weather(SunAngleAtHour(20.75f), 0.2f, 0.5f, 0.0004f);
     s.Line("#object_max", {1});
     s.Load(0, kSlotWaterTank, boxX, field.At(boxX, boxZ), boxZ);
     s.Line("#part_max", {3});
@@ -226,8 +226,8 @@ std::string Mission7(const HeightField& field) {
 }
 
 std::string Mission8(const HeightField& field) {
-    return FireMission(field, 6300, 9900, 182.6f, 0.6f,
-                       "Evening. A fire burns on the south cape below the lighthouse pad. Fill the bucket at sea, "
+    return FireMission(field, 6300, 9900, SunAngleAtHour(19.5f), 0.6f,
+                       "Evening. A fire burns on the cape south east of the base, below the lighthouse pad. Fill the bucket at sea, "
                        "put the fire out and land on the cape pad.",
                        kCapePad.x, kCapePad.z);
 }
@@ -238,7 +238,7 @@ std::string Mission9(const HeightField& field) {
     RoofPad(field, roofX, roofY, roofZ);
     const float h1x = 5950, h1z = 9250, h2x = 4300, h2z = 3250;
     Script s;
-    s.Line("#mission_time", {2400}).Line("#reputation", {150}).Weather(179.0f, 0, 0.5f, 0.0003f);
+    s.Line("#mission_time", {2400}).Line("#reputation", {150}).Weather(SunAngleAtHour(14), 0, 0.5f, 0.0003f);
     s.Line("#part_max", {2});
     s.Line("#set_part", {0}).Line("#type", {kHoist}).Line("#actor", {1}).Line("#target_once", {1});
     s.Line("#rope_len", {15}).Line("#actor_hero_index", {float(kLifeguard)}).Line("#target_actor_action", {1});
@@ -250,7 +250,7 @@ std::string Mission9(const HeightField& field) {
     s.Line("#target_actor_max", {1}).Person(0, 1, kHikers[1], kAnimHelp, h2x, -1, h2z, 1);
     s.Line("#target_actor_zombie", {0, 1});
     s.Text("#text", "Hoist both hikers|from the hills");
-    s.Text("#text_monitor", "Two hikers are hurt, one on the south summit and one on the northern hill. Hoist "
+    s.Text("#text_monitor", "Two hikers are hurt, one on the south east summit and one on the north east hill. Hoist "
                             "both of them and fly them to the hospital.");
     s.Part(1, kLand, roofX, roofY, roofZ, 12).Line("#target_point_type", {1});
     s.Line("#target_actor_action", {2}).Line("#actor_out_part_index", {0});

@@ -158,14 +158,16 @@ void HeadingArrow(const Context& context, const std::string& path) {
     WriteInstrument(context, path, canvas);
 }
 
-// The attitude gauge's heading mark: the game draws this picture over 1.6
-// times the face's width and turns it with the heading, so the mark is a small
-// wedge on the face's rim (at 0.62 of the half width) pointing at the centre,
-// standing where the nose points on a north-up dial.
+// The attitude gauge's heading mark: the game draws this picture 0.42 H wide
+// round the gauge's centre and turns it with the heading, so the mark is a
+// small wedge on the face's ring (0.093 H to 0.12 H out) pointing at the
+// centre, standing where the nose points on a north-up dial. The heading
+// figure is printed from 0.125 H above the centre: the wedge stays inside
+// that, or it would cover the figure whenever the nose points north.
 void CompassArrow(const Context& context, const std::string& path) {
     const float s = float(PictureSize(context, 256)), c = s / 2;
     Canvas canvas{int(s), int(s)};
-    const float tip = c - c * 0.5f, base = c - c * 0.68f, half = c * 0.08f;
+    const float tip = c - c * 0.44f, base = c - c * 0.57f, half = c * 0.08f;
     FillPolygon(canvas, {c - half, base, c + half, base, c, tip}, kAmber);
     WriteInstrument(context, path, TurnedToDialNorth(canvas));
 }

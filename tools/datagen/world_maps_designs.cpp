@@ -215,7 +215,7 @@ const MapDesign kArchipelago = {
      {"The port city", {7450, 6350}},
      {"City hospital", {7300, 7150}},
      {"Ferries leave from the port", {8190, 6350}},
-     {"The jetty on the east isle", {11290, 2650}},
+     {"The jetty on the north east isle", {11290, 2650}},
      {"The south isle jetty", {3290, 10150}},
      {"The north west isle pad", {2300, 2500}},
      {"Woods on the main island", {-1, -1}}},

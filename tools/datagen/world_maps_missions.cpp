@@ -39,12 +39,13 @@ const int kAnimHelp = AnimationId("help"), kAnimSwim = AnimationId("swim"),
 struct Weather {
     float timeOfDay, rain, clouds, wind;
 };
-constexpr Weather kClear = {179.6f, 0, 0.1f, 0.0001f};
-constexpr Weather kCloudy = {179.0f, 0, 0.5f, 0.0003f};
-constexpr Weather kShowers = {178.8f, 0.4f, 0.7f, 0.0005f};
-constexpr Weather kDusk = {182.8f, 0.1f, 0.5f, 0.0004f};
-constexpr Weather kNight = {183.4f, 0.2f, 0.6f, 0.0005f};
-constexpr Weather kStorm = {180.6f, 0.8f, 0.95f, 0.0008f};
+// Each starts at an hour its name and the texts of its missions agree with.
+constexpr Weather kClear = {SunAngleAtHour(10.5f), 0, 0.1f, 0.0001f};
+constexpr Weather kCloudy = {SunAngleAtHour(13), 0, 0.5f, 0.0003f};
+constexpr Weather kShowers = {SunAngleAtHour(15), 0.4f, 0.7f, 0.0005f};
+constexpr Weather kDusk = {SunAngleAtHour(20.75f), 0.1f, 0.5f, 0.0004f};
+constexpr Weather kNight = {SunAngleAtHour(23.5f), 0.2f, 0.6f, 0.0005f};
+constexpr Weather kStorm = {SunAngleAtHour(16), 0.8f, 0.95f, 0.0008f};
 
 // Finds spots on a map's ground: every search walks outwards from a point in
 // rings, so the same map always gives the same spot.
@@ -289,11 +290,12 @@ std::string Dump(Flight& f, int model, Spot from, Spot deep, const char* monitor
     return f.Done(monitor, end);
 }
 
-std::string ShipRescue(Flight& f, int ship, Spot near, const char* monitor, const char* end) {
+// `find` is the first caption; it calls the vessel what the briefing calls it.
+std::string ShipRescue(Flight& f, int ship, Spot near, const char* find, const char* monitor, const char* end) {
     const Spot at = f.Find().Water(near, 8);
     f.Ship(ship, at, 40);
     f.Parts(3);
-    f.ReachWater(at, "Find the boat");
+    f.ReachWater(at, find);
     const float deck = ship == 2 ? 5 : 3;
     f.Hoist({at}, false, kAnimHelp, "Hoist the casualty|from the deck", deck);
     f.HospitalRoof();
@@ -337,12 +339,12 @@ Missions ValleyMissions(const MapDesign& d, const HeightField& field) {
         Flight f = flight(1800, 110, kCloudy);
         const Spot fire = f.Find().Land({lake.x - 1400, lake.z - 900});
         m.push_back(FireFight(f, fire, 1, 6, 90,
-                              "Smoke rises from the woods west of the lake. Take the bucket from the base, fill it "
+                              "Smoke rises from the woods north west of the lake. Take the bucket from the base, fill it "
                               "in the lake and put the fire out.",
                               "The fire is out"));
     }
     {
-        Flight f = flight(1500, 100, {179.2f, 0, 0.3f, 0.0005f});
+        Flight f = flight(1500, 100, {SunAngleAtHour(11.5f), 0, 0.3f, 0.0005f});
         const Spot drop = f.Find().Land({hut.x + 60, hut.z + 40});
         m.push_back(Haul(f, kSlotWaterTank, f.BesidePad(), drop, hut, "water tank",
                          "The mountain hut has run dry. Carry the water tank from the base up to the hut and set it "
@@ -397,7 +399,8 @@ Missions ValleyMissions(const MapDesign& d, const HeightField& field) {
 Missions WinterMissions(const MapDesign& d, const HeightField& field) {
     auto flight = [&](int time, int reputation, Weather w) { return Flight(d, field, time, reputation, w); };
     const Spot ski = {d.pads[0].x, d.pads[0].z}, mast = {d.pads[1].x, d.pads[1].z};
-    const Weather snow = {179.4f, 0.4f, 0.7f, 0.0003f}, blizzard = {180.2f, 0.9f, 0.95f, 0.0008f};
+    const Weather snow = {SunAngleAtHour(12), 0.4f, 0.7f, 0.0003f},
+                  blizzard = {SunAngleAtHour(14.5f), 0.9f, 0.95f, 0.0008f};
     Missions m;
     {
         Flight f = flight(1500, 100, kClear);
@@ -422,7 +425,7 @@ Missions WinterMissions(const MapDesign& d, const HeightField& field) {
     }
     {
         Flight f = flight(1500, 130, snow);
-        m.push_back(ShipRescue(f, 1, {f.Quay().x + 1400, f.Quay().z - 800},
+        m.push_back(ShipRescue(f, 1, {f.Quay().x + 1400, f.Quay().z - 800}, "Find the boat",
                                "A fishing boat is stuck in drift ice off the harbour with a sick crewman. Find the boat, "
                                "hoist him from the deck and fly to the hospital.",
                                "The crewman is ashore"));
@@ -459,7 +462,7 @@ Missions WinterMissions(const MapDesign& d, const HeightField& field) {
                          "The station is warm", true));
     }
     {
-        Flight f = flight(2400, 200, {182.6f, 0.6f, 0.8f, 0.0005f});
+        Flight f = flight(2400, 200, {SunAngleAtHour(20.75f), 0.6f, 0.8f, 0.0005f});
         m.push_back(Rescue(f,
                            {f.Find().Land({ski.x + 900, ski.z - 200}), f.Find().Land({ski.x - 400, ski.z - 900}),
                             f.Find().Land({ski.x + 200, ski.z + 1300})},
@@ -481,9 +484,9 @@ Missions IslesMissions(const MapDesign& d, const HeightField& field) {
     {
         Flight f = flight(1500, 80, kClear);
         m.push_back(Patrol(f,
-                           {{eastJetty, "Over the east isle jetty"}, {southJetty, "Over the south isle jetty"},
+                           {{eastJetty, "Over the jetty|of the north east isle"}, {southJetty, "Over the south isle jetty"},
                             {f.Pad(0), "Over the north|west isle pad"}},
-                           "Fly the ferry routes: over the jetty of the east isle, the jetty of the south isle and "
+                           "Fly the ferry routes: over the jetty of the north east isle, the jetty of the south isle and "
                            "the pad on the north west isle, then back to the base.",
                            "The isles patrol is done"));
     }
@@ -499,8 +502,8 @@ Missions IslesMissions(const MapDesign& d, const HeightField& field) {
         Flight f = flight(1500, 110, kCloudy);
         m.push_back(Haul(f, kSlotCrate, f.Find().Land(f.Quay(), 2), f.Find().Land({eastJetty.x - 80, eastJetty.z}),
                          f.BasePad(), "crate",
-                         "The ferry is late and the east isle shop needs its goods. Fly the crate from the port to "
-                         "the east isle jetty.",
+                         "The ferry is late and the north east isle shop needs its goods. Fly the crate from the port to "
+                         "the north east isle jetty.",
                          "The goods are there"));
     }
     {
@@ -511,17 +514,17 @@ Missions IslesMissions(const MapDesign& d, const HeightField& field) {
                          "The container is delivered", true));
     }
     {
-        Flight f = flight(1500, 150, kShowers);
-        m.push_back(ShipRescue(f, 2, {d.ports[0].quayX + 1500, d.ports[0].z0 + 1800},
+        Flight f = flight(1500, 150, {SunAngleAtHour(8.5f), 0.4f, 0.7f, 0.0005f});
+        m.push_back(ShipRescue(f, 2, {d.ports[0].quayX + 1500, d.ports[0].z0 + 1800}, "Find the ferry",
                                "A passenger on the morning ferry has a heart attack. Meet the ferry, hoist the "
                                "passenger from the deck and fly to the hospital.",
                                "The passenger made it"));
     }
     {
-        Flight f = flight(1800, 160, {179.0f, 0.5f, 0.8f, 0.0007f});
+        Flight f = flight(1800, 160, {SunAngleAtHour(15.5f), 0.5f, 0.8f, 0.0007f});
         const Spot a = f.Find().Water({6250, 11500}, 8), b = f.Find().Water({6500, 11800}, 8);
         m.push_back(Rescue(f, {a, b}, true, kAnimSwim, "Hoist both sailors",
-                           "A yacht sank south of the main island in a gale. Two sailors are in the water. Hoist "
+                           "A yacht sank south east of the main island in a gale. Two sailors are in the water. Hoist "
                            "both and fly them to the hospital.",
                            "Both sailors are saved", true));
     }
@@ -545,7 +548,7 @@ Missions IslesMissions(const MapDesign& d, const HeightField& field) {
         Flight f = flight(2100, 200, kStorm);
         m.push_back(Haul(f, kSlotContainer, f.Find().Land(f.Quay(), 2), f.Find().Land({eastJetty.x - 100, eastJetty.z - 60}),
                          {eastJetty.x - 200, eastJetty.z + 60}, "pump container",
-                         "A storm flooded the east isle. Carry the pump container from the port to the jetty "
+                         "A storm flooded the north east isle. Carry the pump container from the port to the jetty "
                          "through the storm and land beside it.",
                          "The pumps are running", true));
     }
@@ -585,7 +588,7 @@ Missions ForestMissions(const MapDesign& d, const HeightField& field) {
         Flight f = flight(1200, 150, kShowers);
         const Spot canoe = f.Find().Water({f.Quay().x + 150, f.Quay().z + 2500}, 3);
         m.push_back(Rescue(f, {canoe}, true, kAnimSwim, "Hoist the canoeist",
-                           "A canoe overturned on the river south east of the base. Find the canoeist in the water and "
+                           "A canoe overturned on the river east of the base. Find the canoeist in the water and "
                            "fly to the hospital.",
                            "The canoeist is safe", true));
     }
@@ -607,14 +610,14 @@ Missions ForestMissions(const MapDesign& d, const HeightField& field) {
                            "All hikers are safe"));
     }
     {
-        Flight f = flight(2100, 220, {179.8f, 0, 0.3f, 0.0007f});
+        Flight f = flight(2100, 220, {SunAngleAtHour(13.5f), 0, 0.3f, 0.0007f});
         m.push_back(FireFight(f, f.Find().Land({d.town.x - 1800, d.town.z - 1400}), 2, 10, 40,
                               "A big fire spreads fast in the dry forest between the base and the town. Two drops "
                               "from the river are needed. Hurry.",
                               "The forest fire is out"));
     }
     {
-        Flight f = flight(1800, 180, {183.4f, 0.6f, 0.8f, 0.0005f});
+        Flight f = flight(1800, 180, {SunAngleAtHour(23), 0.6f, 0.8f, 0.0005f});
         m.push_back(Haul(f, kSlotCrate, f.Find().Land(f.Quay(), 2), f.Find().Land({southEast.x + 60, southEast.z + 40}), southEast,
                          "crate",
                          "Night and rain. The south east ranger pad needs radio parts from the quay. Fly the crate there "
@@ -622,7 +625,7 @@ Missions ForestMissions(const MapDesign& d, const HeightField& field) {
                          "The radio is fixed"));
     }
     {
-        Flight f = flight(2400, 300, {183.2f, 0, 0.5f, 0.0009f});
+        Flight f = flight(2400, 300, {SunAngleAtHour(1), 0, 0.5f, 0.0009f});
         m.push_back(FireFight(f, f.Find().Land({d.town.x - 900, d.town.z + 900}), 3, 14, 30,
                               "The night wind drives a great fire towards the town. Three drops from the river will "
                               "be needed before it reaches the houses.",

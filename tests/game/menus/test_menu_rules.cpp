@@ -5,10 +5,12 @@
 
 #include <sys/stat.h>
 
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "in_folder.h"
 #include "menus/menus.h"
@@ -321,6 +323,47 @@ TEST(MenuRules, ThePointedRowsBarLeavesItsNeighboursClear) {
             EXPECT_LT(pointed.top, MenuRowBarSpan(row - 1, false).bottom) << "clear of the row before";
         }
     }
+}
+
+// Where a point of the menu page (fractions of the page, y up) shows in the
+// window (pixels, y down) on the panel at rest: a 65 degree view, the panel
+// 11 units away, turned 15 degrees about its upright axis.
+MenuPoint OnThePanel(float u, float v, int w, int h) {
+    const double aspect = double(w) / h, turn = 15 * M_PI / 180, focal = 1 / std::tan(32.5 * M_PI / 180);
+    const double x = 5.625 * aspect * (2 * u - 1), y = -6 + 12 * v;
+    const double eyeX = x * std::cos(turn) - 1, eyeZ = -x * std::sin(turn) - 11;
+    const double ndcX = focal / aspect * eyeX / -eyeZ, ndcY = focal * y / -eyeZ;
+    return {float((ndcX + 1) / 2 * w), float((1 - ndcY) / 2 * h)};
+}
+
+// Each option row's arrows are drawn on the tilted panel where that row's hit
+// box lies, and pointing at one lights the row's whole bar with the arrow, so
+// a player sees which row the arrow changes though it stands level with the
+// text of another.
+TEST(MenuArrows, EachArrowLightsTheRowItChangesWhereThatRowIsDrawn) {
+    const struct {
+        int zone;
+        float u;  // the arrow's middle across the page
+    } arrows[] = {{kZoneLeftArrow, 0.7375f}, {kZoneRightArrow, 0.8125f}};
+    for (const auto& size : {std::pair<int, int>{1280, 720}, {800, 600}}) {
+        for (int row = 0; row <= 14; ++row) {
+            for (const auto& arrow : arrows) {
+                SCOPED_TRACE(std::to_string(size.first) + " row " + std::to_string(row) + " zone " +
+                             std::to_string(arrow.zone));
+                const MenuPoint drawn = OnThePanel(arrow.u, 0.868f - 0.05f * row, size.first, size.second);
+                EXPECT_EQ(MenuPointedQuad(drawn.x, drawn.y, size.first, size.second), row);
+                const int zone = MenuPointerZone(drawn.x, size.first);
+                EXPECT_EQ(zone, arrow.zone);
+                const MenuHighlight lit = MenuPointedHighlight(kPageOptions, row, zone);
+                EXPECT_TRUE(lit.bar) << "the row the arrow changes is lit";
+                EXPECT_EQ(lit.arrow, arrow.zone);
+            }
+        }
+    }
+    // A button row lights its bar from its label only; the back row has no arrows.
+    EXPECT_TRUE(MenuPointedHighlight(kPageOptions, 16, kZoneLabel).bar);
+    EXPECT_FALSE(MenuPointedHighlight(kPageOptions, 16, kZoneRightArrow).bar);
+    EXPECT_EQ(MenuPointedHighlight(kPageOptions, 16, kZoneRightArrow).arrow, kZoneLabel);
 }
 
 }  // namespace

@@ -156,15 +156,22 @@ TEST_F(MenuMapRow, ArrowsAndKeysStepTheMapWithinTheUnlockedOnes) {
         MenuInput in;
         int after, mission;
         bool hit;
+        bool locked;  // the row says the next map is locked
     };
     const Case cases[] = {
-        {"Right key over the missing map", false, 4, 1, With(OnLabel(6), &MenuInput::right), 3, 1, true},
-        {"right arrow click", false, 4, 3, With(OnArrow(6, kZoneRightArrow), &MenuInput::mouse_left), 4, 1, true},
-        {"Right at the unlocked limit", false, 3, 3, With(OnLabel(6), &MenuInput::right), 3, 7, false},
+        {"Right key over the missing map", false, 4, 1, With(OnLabel(6), &MenuInput::right), 3, 1, true, false},
+        {"right arrow click", false, 4, 3, With(OnArrow(6, kZoneRightArrow), &MenuInput::mouse_left), 4, 1, true,
+         false},
+        {"Right at the unlocked limit", false, 3, 3, With(OnLabel(6), &MenuInput::right), 3, 7, false, true},
+        {"right arrow click at a new pilot's only map", false, 1, 1,
+         With(OnArrow(6, kZoneRightArrow), &MenuInput::mouse_left), 1, 7, false, true},
+        {"Right at the last map a pilot can open", false, 5, 5, With(OnLabel(6), &MenuInput::right), 5, 7, false,
+         false},
         {"left arrow click over the missing map", false, 4, 3, With(OnArrow(6, kZoneLeftArrow),
-                                                                    &MenuInput::mouse_left), 1, 1, true},
-        {"Left at the first map", false, 4, 1, With(OnLabel(6), &MenuInput::left), 1, 7, false},
-        {"developer Right keeps the mission", true, 1, 3, With(OnLabel(6), &MenuInput::right), 4, 7, true},
+                                                                    &MenuInput::mouse_left), 1, 1, true, false},
+        {"Left at the first map", false, 4, 1, With(OnLabel(6), &MenuInput::left), 1, 7, false, false},
+        {"developer Right keeps the mission", true, 1, 3, With(OnLabel(6), &MenuInput::right), 4, 7, true, false},
+        {"developer Right at the last map", true, 1, 6, With(OnLabel(6), &MenuInput::right), 6, 7, false, false},
     };
     for (const Case& c : cases) {
         but_lf = but_rt = but_ent = false;
@@ -180,6 +187,7 @@ TEST_F(MenuMapRow, ArrowsAndKeysStepTheMapWithinTheUnlockedOnes) {
         EXPECT_EQ(g_mission.m_num, c.mission) << c.what;
         EXPECT_EQ(step.sound_hit, c.hit) << c.what;
         EXPECT_TRUE(step.reload_map) << c.what;
+        EXPECT_EQ(step.map_locked, c.locked) << c.what;
     }
 }
 

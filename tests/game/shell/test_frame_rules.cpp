@@ -102,9 +102,55 @@ TEST(TimeOfDay, ColoursAndSunAtNoonAndDusk) {
         UpdateTimeOfDay();
         EXPECT_NEAR(shadowalpha, c.shadowalpha, 1e-4) << c.possx;
         EXPECT_DOUBLE_EQ(posmx, c.possx + 3);
-        EXPECT_NEAR(lp[0], std::cos(c.possx + M_PI) * 80000, 0.05);
+        EXPECT_NEAR(lp[0], -std::cos(c.possx + M_PI) * 80000, 0.05);
         EXPECT_GE(mnoznik, 0);
         EXPECT_LE(mnoznik, 0.78f);
+    }
+    possx = 179.6;
+}
+
+namespace {
+
+// Compass bearing of a point seen from the map's origin: x runs east, z south.
+double Bearing(float x, float z) { return std::fmod(std::atan2(x, -z) * 180 / M_PI + 360, 360); }
+
+double PossxAtHour(double hours) { return 184.5 - hours * 6.2831 / 24; }
+
+}  // namespace
+
+TEST(TimeOfDay, SunRisesEastStandsSouthSetsWest) {
+    struct Case {
+        double hours;
+        double from, to;  // the bearing the sun must lie within
+    };
+    const Case cases[] = {
+        {8, 45, 135},    // morning: east
+        {12, 90, 270},   // noon: the southern half
+        {20, 225, 315},  // evening: west
+    };
+    skyboxchange = 0;
+    for (const Case& c : cases) {
+        possx = PossxAtHour(c.hours);
+        UpdateTimeOfDay();
+        EXPECT_GT(lp[1], 0) << c.hours << ":00 the sun is up";
+        const double bearing = Bearing(lp[0], lp[2]);
+        EXPECT_GE(bearing, c.from) << c.hours << ":00";
+        EXPECT_LE(bearing, c.to) << c.hours << ":00";
+    }
+    possx = 179.6;
+}
+
+TEST(TimeOfDay, SunAndMoonClimbInTheEastAndSinkInTheWest) {
+    skyboxchange = 0;
+    for (double hours = 0; hours < 24; hours += 0.5) {
+        possx = PossxAtHour(hours);
+        UpdateTimeOfDay();
+        const float sun[3] = {lp[0], lp[1], lp[2]}, moon[3] = {mp[0], mp[1], mp[2]};
+        possx = PossxAtHour(hours + 0.25);
+        UpdateTimeOfDay();
+        const bool sunClimbs = lp[1] > sun[1], moonClimbs = mp[1] > moon[1];
+        EXPECT_EQ(sun[0] > 0, sunClimbs) << "sun at " << hours << " h, x " << sun[0];
+        EXPECT_EQ(moon[0] > 0, moonClimbs) << "moon at " << hours << " h, x " << moon[0];
     }
     possx = 179.6;
 }
