@@ -897,8 +897,9 @@ TEST_P(WorldMap, CaptionsNameTheVesselsTheBriefingNames) {
                     briefed.insert(w);
         for (const std::string& text : m.captions)
             for (const std::string& w : Words(text))
-                if (vessels.count(w))
+                if (vessels.count(w)) {
                     EXPECT_TRUE(briefed.count(w)) << "mission " << number << ": " << text;
+                }
     }
 }
 
