@@ -5,6 +5,8 @@
 // the ground, loses its rotors, and the wreck sinks.
 #include <gtest/gtest.h>
 
+#include <btBulletDynamicsCommon.h>
+
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -14,8 +16,6 @@
 #include "flight/flight.h"
 #include "flight/player.h"
 #include "flight/vehicles.h"
-#include "math/dMatrix.h"
-#include "model/zav_ms3d_model.h"
 #include "physics/zav_physic.h"
 #include "scripted_flight.h"
 
@@ -50,18 +50,11 @@ protected:
         return static_cast<int>(std::ceil(seconds / std::fmin(1 / GetParam().fps, 0.1f) - 0.01f));
     }
 
-    // The lowest corner of the hull model's box where the hull stands now.
+    // The lowest point of the hull's collision shape.
     static float Underside() {
-        const ZAV_Ms3d_model& model = *g_helicopter.m_model;
-        const dMatrix m = ZAV_PhysicBodyGetMatrix(g_helicopter.m_physic->m_body);
-        float lowest = m.m_posit.m_y;
-        for (int corner = 0; corner < 8; corner++) {
-            const dVector p((corner & 1) ? model.m_boxMax[0] : model.m_boxMin[0],
-                            (corner & 2) ? model.m_boxMax[1] : model.m_boxMin[1],
-                            (corner & 4) ? model.m_boxMax[2] : model.m_boxMin[2], 1);
-            lowest = std::min(lowest, m.TransformVector(p).m_y);
-        }
-        return lowest;
+        btVector3 lowest, highest;
+        g_helicopter.m_physic->m_body->getAabb(lowest, highest);
+        return lowest.y();
     }
     static float HullHeight() { return ZAV_PhysicBodyGetMatrix(g_helicopter.m_physic->m_body).m_posit.m_y; }
 
