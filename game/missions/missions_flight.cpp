@@ -76,8 +76,15 @@ void LevelRestarted() {
     WalkerLevelMissionInit();
 }
 
-// A crash ends the mission that ran, with the failure's music.
+// A crash ends the mission that ran, with the failure's music. A running
+// mission fails at once, whatever its part asks of the helicopter, so its
+// failure text says what to do next after every crash, a crash after a
+// level reset as much as the first.
 void Crashed() {
+    if (g_mission_in_progress && !g_mission_failed) {
+        MissionFailed();
+        return;
+    }
     if (!czywmisji)
         return;
     czywmisji = false;

@@ -230,6 +230,14 @@ std::string KeyHelpLine(int action) {
     return line;
 }
 
+bool FreeFlightCrashed() {
+    if (!czyfreefly || RotorAttached())
+        return false;
+    return !g_heli_dlc.airplane1.enable || g_plane_object.m_crash;
+}
+
+bool EscReturnsToTheHangar() { return FreeFlightCrashed() || (g_mission_in_progress && g_mission_failed); }
+
 void ComposeCrashHint(char* out, size_t size) {
     if (!out || size == 0)
         return;
@@ -469,9 +477,7 @@ void DrawShadowMapTiles() {
 
 // Step 25: in free flight after the rotor is lost, how to start again.
 void ShowCrashHint() {
-    if (g_pause || !czyfreefly || RotorAttached())
-        return;
-    if (g_heli_dlc.airplane1.enable && !g_plane_object.m_crash)
+    if (g_pause || !FreeFlightCrashed())
         return;
     char hint[4 * sizeof(text[0].menu) + 256];
     ComposeCrashHint(hint, sizeof(hint));

@@ -396,13 +396,31 @@ void CheckInput() {
         WalkerRenderDebug();
     if (asked.pauseMenu) {
         glEnable(GL_DEPTH_TEST);
-        ShowPauseMenu();
+        OpenMenuForEsc();
     }
 }
 
-void ShowPauseMenu() {
+namespace {
+
+// The menu over the paused game, its time left out of play time.
+void RunMenuOverPlay(bool gamewas) {
     const bool pausedForMenu = PauseForMenu();
-    g_pause_menu(true);
+    g_pause_menu(gamewas);
     ResumeAfterMenu(pausedForMenu);
     RestartMouseLook();
+}
+
+}  // namespace
+
+void ShowPauseMenu() { RunMenuOverPlay(true); }
+
+void OpenMenuForEsc() {
+    if (!EscReturnsToTheHangar()) {
+        ShowPauseMenu();
+        return;
+    }
+    // As the base zone does: the menu goes straight into the hangar, and
+    // the flight that ended cannot be resumed.
+    powrotzmisji_falsemenu = true;
+    RunMenuOverPlay(false);
 }

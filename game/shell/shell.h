@@ -119,6 +119,11 @@ std::string KeyHelpLine(int action);
 // The free-flight crash hint (how to reset, or leave by Esc) into out,
 // truncated to size.
 void ComposeCrashHint(char* out, size_t size);
+// Free flight has lost its aircraft: the crash hint shows.
+bool FreeFlightCrashed();
+// After a crash in free flight or a failed mission the screen's text sends
+// Esc back to the hangar, not into the pause menu.
+bool EscReturnsToTheHangar();
 // Which cockpit warnings are due for the hull's pitch and roll (degrees), its
 // forward plus side speed and its height over the ground: a bank or pitch
 // beyond 35 degrees, and a speed sum above 30 below 30 units of height.
@@ -192,7 +197,10 @@ void CheckInput();
 // mission clock runs on behind it, unless End had paused already; a level
 // start inside the menu restarts the clocks and is left running.
 void ShowPauseMenu();
-// The menu ShowPauseMenu runs; ShowMenu unless a test replaces it.
+// Esc's menu: the pause menu in flight; once the flight is over, the menu,
+// paused the same way, taking the player straight into the hangar.
+void OpenMenuForEsc();
+// The menu ShowPauseMenu and OpenMenuForEsc run; ShowMenu unless a test replaces it.
 extern int (*g_pause_menu)(bool gamewas);
 
 // ==== free-flight tutorial (shell/main_tutorial.cpp) ====================================

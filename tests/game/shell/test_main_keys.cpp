@@ -16,7 +16,9 @@
 #include "flight/flight.h"
 #include "flight/vehicles.h"
 #include "hud/instruments.h"
+#include "menus/hangar.h"
 #include "menus/menus.h"
+#include "missions/missions.h"
 #include "ms3d_load.h"
 #include "physic_fixtures.h"
 #include "shell/camera.h"
@@ -423,6 +425,61 @@ TEST_F(PauseMenuTest, ALevelStartedFromTheMenuRunsFromItsOwnStart) {
     EXPECT_EQ(g_time_pause, 0u);
     Frame(40000 + 16);
     EXPECT_EQ(g_timer, 40016u);
+}
+
+// ---- Esc once the flight is over ------------------------------------------------------
+
+// How the menu was asked to open, and whether it was headed for the hangar.
+struct menu_call {
+    int calls = 0;
+    bool gamewas = false;
+    bool toTheHangar = false;
+};
+menu_call g_menu_call;
+int RecordingMenu(bool gamewas) {
+    ++g_menu_call.calls;
+    g_menu_call.gamewas = gamewas;
+    g_menu_call.toTheHangar = powrotzmisji_falsemenu;
+    powrotzmisji_falsemenu = false;  // as the menu does when it goes there
+    return 0;
+}
+
+// The crash and failure texts say Esc returns to the hangar: after them its
+// menu goes there; in flight it is the pause menu.
+TEST_F(InGameKeysTest, EscGoesToTheHangarOnceTheFlightIsOverElseItPauses) {
+    struct row {
+        const char* name;
+        bool freeFlight;
+        bool rotor;
+        bool missionRuns;
+        bool missionFailed;
+        bool toTheHangar;
+    };
+    const row rows[] = {
+        {"a mission in flight", false, true, true, false, false},
+        {"a failed mission", false, true, true, true, true},
+        {"a failed mission after a crash", false, false, true, true, true},
+        {"free flight in flight", true, true, false, false, false},
+        {"free flight after a crash", true, false, false, false, true},
+    };
+    btHingeConstraint* const intact = reinterpret_cast<btHingeConstraint*>(&g_menu_call);  // never followed
+    g_pause_menu = RecordingMenu;
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.name);
+        czyfreefly = r.freeFlight;
+        g_helicopter.m_joint = r.rotor ? intact : nullptr;
+        g_mission_in_progress = r.missionRuns;
+        g_mission_failed = r.missionFailed;
+        g_menu_call = {};
+        OpenMenuForEsc();
+        EXPECT_EQ(g_menu_call.calls, 1);
+        EXPECT_EQ(g_menu_call.gamewas, !r.toTheHangar) << "a flight that is over cannot be resumed";
+        EXPECT_EQ(g_menu_call.toTheHangar, r.toTheHangar);
+    }
+    g_pause_menu = ShowMenu;
+    g_helicopter.m_joint = nullptr;
+    czyfreefly = g_mission_in_progress = g_mission_failed = false;
+    g_pause = false;
 }
 
 }  // namespace
