@@ -23,6 +23,7 @@
 #include "image/zav_image.h"
 #include "map01_layout.h"
 #include "model/zav_ms3d_model.h"
+#include "models_vehicles.h"
 #include "ms3d_load.h"
 #include "test_support.h"
 #include "world/compass.h"
@@ -58,7 +59,7 @@ protected:
         context.assets = KORAVEL_ASSETS;
         context.small = true;
         const std::set<std::string> stages = {"model_lists", "map01_terrain", "map01_files", "missions",
-                                              "maps",        "map_missions", "buildings"};
+                                              "maps",        "map_missions", "buildings",    "ships"};
         for (const datagen::Stage& stage : datagen::Stages())
             if (stages.count(stage.name))
                 stage.run(context);
@@ -594,8 +595,9 @@ struct Mission {
     std::vector<std::string> objectModels;
     std::vector<std::array<float, 2>> objects;  // where each load stands: x, z
     std::vector<std::array<float, 2>> ships;
-    std::vector<std::string> captions;  // the objectives, one per part
-    float timeOfDay = -1;               // the sun's angle the mission starts at
+    std::vector<std::array<float, 2>> shipTypes;  // each ship's model slot and heading in degrees
+    std::vector<std::string> captions;            // the objectives, one per part
+    float timeOfDay = -1;                         // the sun's angle the mission starts at
 };
 
 // Reads a script as the mission reader does, failing on any line it would skip.
@@ -644,6 +646,7 @@ Mission ReadMission(const std::string& text) {
             m.objects.push_back({std::stof(t[4]), std::stof(t[6])});
         } else if (t[0] == "#ship_create") {
             m.ships.push_back({std::stof(t[3]), std::stof(t[5])});
+            m.shipTypes.push_back({std::stof(t[2]), std::stof(t[6])});
         } else {
             // Plain decimals: the reader's integers stop at the first other character.
             for (size_t i = 1; i < t.size(); ++i)
@@ -765,6 +768,63 @@ TEST_P(WorldMap, LoadsBesideTheBasePadLieInFullViewOfItsPilot) {
     }
     if (Map() <= 3)  // the bucket flights and the hauls from the base
         EXPECT_GT(beside, 0);
+}
+
+// The height of the first triangle of `model` a ray straight down from
+// (x, top, z) meets, or -1e9 when it meets none.
+float FirstHitDown(ZAV_Ms3d_model& model, float x, float top, float z) {
+    float best = -1e9f;
+    for (int i = 0; i < model.GetNumTriangles(); ++i) {
+        float p[3][3];
+        for (int k = 0; k < 3; ++k)
+            if (!model.GetVertexPosition(model.GetTriangleVertexIndex(i, k), p[k]))
+                return -1e9f;
+        // Barycentric test in the x-z plane, then the plane's height there.
+        const float d = (p[1][2] - p[2][2]) * (p[0][0] - p[2][0]) + (p[2][0] - p[1][0]) * (p[0][2] - p[2][2]);
+        if (std::fabs(d) < 1e-9f)
+            continue;
+        const float a = ((p[1][2] - p[2][2]) * (x - p[2][0]) + (p[2][0] - p[1][0]) * (z - p[2][2])) / d;
+        const float b = ((p[2][2] - p[0][2]) * (x - p[2][0]) + (p[0][0] - p[2][0]) * (z - p[2][2])) / d;
+        const float c = 1 - a - b;
+        if (a < 0 || b < 0 || c < 0)
+            continue;
+        const float y = a * p[0][1] + b * p[1][1] + c * p[2][1];
+        if (y <= top)
+            best = std::max(best, y);
+    }
+    return best;
+}
+
+// A casualty waiting on a ship stands on its open deck, where the game
+// places the ship (turned by its heading about its origin): straight above
+// him is sky, straight below the deck under his feet, and the hoist's zone is
+// centred on him. At the ship's middle he stood inside the deckhouse.
+TEST_P(WorldMap, CasualtiesOnShipsStandOnOpenDeck) {
+    if (Map() > kMissionMaps)
+        return;
+    koravel_test::ResetMs3dModule();
+    for (int number = 1; number <= 9; ++number) {
+        SCOPED_TRACE(number);
+        const Mission m = ReadMission(Text(MissionPath(Map(), number)));
+        for (size_t i = 0; i < m.ships.size(); ++i) {
+            ZAV_Ms3d_model ship;
+            const std::string path = std::string(datagen::ShipFolder(int(m.shipTypes[i][0]))) + "/ship.ms3d";
+            ASSERT_TRUE(ship.BaseLoad(File(path).c_str())) << path;
+            const float h = m.shipTypes[i][1] * 3.14159265f / 180, c = std::cos(h), s = std::sin(h);
+            for (const Part& p : m.parts)
+                for (size_t k = 0; k < p.people.size(); ++k) {
+                    const auto& person = p.people[k];
+                    if (person[1] <= 0)
+                        continue;  // on land or in the water
+                    // Into the ship's frame: the inverse of the turn.
+                    const float dx = person[0] - m.ships[i][0], dz = person[2] - m.ships[i][1];
+                    const float x = dx * c - dz * s, z = dx * s + dz * c;
+                    EXPECT_NEAR(FirstHitDown(ship, x, 1000, z), person[1], 0.05f) << "the deck, open to the sky";
+                    EXPECT_FLOAT_EQ(p.targets[k][0], person[0]);
+                    EXPECT_FLOAT_EQ(p.targets[k][2], person[2]);
+                }
+        }
+    }
 }
 
 // ---- directions in the mission texts --------------------------------------------

@@ -23,6 +23,7 @@
 #include "map01_terrain.h"
 #include "models_buildings.h"
 #include "mission_script.h"
+#include "models_vehicles.h"
 #include "people_rig.h"
 
 namespace datagen {
@@ -157,19 +158,22 @@ std::string Mission4(const HeightField& field) {
 std::string Mission5(const HeightField& field) {
     float roofX, roofY, roofZ;
     RoofPad(field, roofX, roofY, roofZ);
-    const float boatX = 11700, boatZ = 9600;
+    const float boatX = 11700, boatZ = 9600, heading = 30;
+    // The fisherman waits on the open deck aft, where the hoist's zone is centred.
+    const DeckSpot deck = ShipDeckSpot(1, boatX, boatZ, heading);
     Script s;
     s.Line("#mission_time", {1500}).Line("#reputation", {110}).Weather(SunAngleAtHour(15), 0.4f, 0.7f, 0.0006f);
     // The ship: slot 0, the fishing boat's model, drifting; its collision a name.
-    s.Line("#ship_create 0 1 " + Number(boatX) + " 0 " + Number(boatZ) + " 30 6000 0 0 0 0.2 CONVEXHULL");
+    s.Line("#ship_create 0 1 " + Number(boatX) + " 0 " + Number(boatZ) + " " + Number(heading) +
+           " 6000 0 0 0 0.2 CONVEXHULL");
     s.Line("#part_max", {3});
     s.Part(0, kReach, boatX, 0, boatZ, 200).Line("#search_point", {boatX, boatZ});
     s.Text("#text", "Find the fishing boat|east of the cape");
     s.Text("#text_monitor", "A fisherman was hurt aboard his boat in rough weather. Find the boat, hoist him "
                                 "up and fly him to the hospital roof.");
-    s.Part(1, kHoist, boatX, 3, boatZ, 12).Line("#rope_len", {14}).Line("#actor_hero_index", {float(kLifeguard)});
-    s.Line("#target_actor_action", {1});
-    s.Line("#target_actor_max", {1}).Person(0, 0, kFisher, kAnimHelp, boatX, 3, boatZ, 1);
+    s.Part(1, kHoist, deck.x, deck.y, deck.z, 12).Line("#rope_len", {14});
+    s.Line("#actor_hero_index", {float(kLifeguard)}).Line("#target_actor_action", {1});
+    s.Line("#target_actor_max", {1}).Person(0, 0, kFisher, kAnimHelp, deck.x, deck.y, deck.z, 1);
     s.Line("#target_actor_stop_move", {0, 1});
     s.Text("#text", "Hoist the fisherman");
     s.Part(2, kLand, roofX, roofY, roofZ, 12).Line("#target_point_type", {1});

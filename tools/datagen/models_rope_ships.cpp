@@ -125,6 +125,9 @@ const UvRect kDeckUv{0, 0.5f, 0.5f, 0.75f};
 const UvRect kHouseUv{0.5f, 0.5f, 1, 0.75f};
 const UvRect kDarkUv{0, 0.75f, 0.5f, 1};
 
+// The lowest deckhouse level's rear wall, z in the ship's frame.
+float HouseRear(const ShipDesign& s) { return -s.length * 0.5f * (s.decks > 1 ? 0.8f : 0.35f); }
+
 Mesh BuildShip(const ShipDesign& s) {
     Mesh m;
     const int material = m.AddMaterial("ship", "ship.png");
@@ -149,7 +152,7 @@ Mesh BuildShip(const ShipDesign& s) {
     // A boat's wheelhouse sits amidships; a ferry's passenger decks run most of her length.
     const bool ferry = s.decks > 1;
     float y = s.freeboard, width = beam * (ferry ? 0.88f : 0.7f);
-    float front = half * (ferry ? 0.45f : 0.2f), rear = -half * (ferry ? 0.8f : 0.35f);
+    float front = half * (ferry ? 0.45f : 0.2f), rear = HouseRear(s);
     const float level = 1.2f + s.length * 0.03f;
     for (int d = 0; d < s.decks; ++d) {
         AddBox(m, house, {-width, y, rear}, {width, y + level, front}, kHouseUv);
@@ -341,6 +344,16 @@ void WriteLoads(const Context& context) {
 }  // namespace
 
 const char* ShipFolder(int slot) { return slot >= 0 && slot < kShipTypes ? kShips[slot].folder : nullptr; }
+DeckSpot ShipDeckSpot(int slot, float x, float z, float heading) {
+    const ShipDesign& s = kShips[slot >= 0 && slot < kShipTypes ? slot : 0];
+    // The deck runs aft to 0.98 of the half length; the deckhouse ends at
+    // HouseRear. Midway between, and off the centreline where a boom runs.
+    const float half = s.length * 0.5f, stern = -half * 0.98f;
+    const float across = s.mast ? s.beam * 0.25f : 0, along = (stern + HouseRear(s)) / 2;
+    // The game's turn: the ship's x axis goes to (cos h, -sin h) on the map, its z axis to (sin h, cos h).
+    const float h = heading * 3.14159265f / 180, c = std::cos(h), n = std::sin(h);
+    return {x + across * c + along * n, s.freeboard, z - across * n + along * c};
+}
 const char* LoadModelPath(int n) { return n >= 0 && n < kLoadTypes ? kLoads[n].path : nullptr; }
 float LoadMass(int n) { return n >= 0 && n < kLoadTypes ? kLoads[n].mass : 0; }
 

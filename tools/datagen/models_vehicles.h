@@ -12,6 +12,13 @@ const char* VehicleName(int n);
 // Ship folders for the "#s_model" slots 0, 1, 2 (each holds ship.ms3d and ship_phy.ini).
 constexpr int kShipTypes = 3;
 const char* ShipFolder(int slot);
+// Where a person waits on the open deck of ship `slot` placed at (x, z) and
+// turned `heading` degrees as the game turns it: aft of the deckhouse, clear
+// of a mast's boom, with open sky above; y is the deck's height.
+struct DeckSpot {
+    float x, y, z;
+};
+DeckSpot ShipDeckSpot(int slot, float x, float z, float heading);
 
 // Hookable sling loads: "models/loads/<name>.ms3d", each with "#mass" in its
 // comment, joint 0 the apex and joints 1 to 4 the sling points.

@@ -25,6 +25,7 @@
 #include "datagen.h"
 #include "mission_script.h"
 #include "models_buildings.h"
+#include "models_vehicles.h"
 #include "world_maps.h"
 
 namespace datagen {
@@ -291,13 +292,16 @@ std::string Dump(Flight& f, int model, Spot from, Spot deep, const char* monitor
 }
 
 // `find` is the first caption; it calls the vessel what the briefing calls it.
+// The casualty waits on the open deck aft, not at the ship's middle, where
+// the deckhouse stands; the hoist's zone is centred on him.
 std::string ShipRescue(Flight& f, int ship, Spot near, const char* find, const char* monitor, const char* end) {
     const Spot at = f.Find().Water(near, 8);
-    f.Ship(ship, at, 40);
+    const float heading = 40;
+    const DeckSpot deck = ShipDeckSpot(ship, at.x, at.z, heading);
+    f.Ship(ship, at, heading);
     f.Parts(3);
     f.ReachWater(at, find);
-    const float deck = ship == 2 ? 5 : 3;
-    f.Hoist({at}, false, kAnimHelp, "Hoist the casualty|from the deck", deck);
+    f.Hoist({{deck.x, deck.z}}, false, kAnimHelp, "Hoist the casualty|from the deck", deck.y);
     f.HospitalRoof();
     return f.Done(monitor, end);
 }
