@@ -332,7 +332,7 @@ void Leave() {
 bool AtDoor(btRigidBody* body, const int doors[2], float doorRadius) {
     for (int i = 0; i < 2; ++i) {
         dVector door;
-        if (doors[i] >= 0 && ZAV_PhysicBodyGetJointPosition(body, doors[i], door) && PilotTouches(door, doorRadius))
+        if (doors[i] >= 0 && ZAV_PhysicBodyGetJointPosition(body, doors[i], door) && PilotAtDoor(door, doorRadius))
             return true;
     }
     return false;
@@ -421,6 +421,10 @@ bool UsePressed(player_update_state& s) {
 }
 
 }  // namespace
+
+bool PilotAtDoor(const dVector& door, float doorRadius) {
+    return g_player_active && PilotBody() && PilotTouches(door, doorRadius);
+}
 
 void PlayerCreate(dMatrix matrix, float radius, float height, float mass) {
     PlayerDelete();

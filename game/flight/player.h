@@ -45,6 +45,10 @@ void PlayerCreate(dMatrix matrix);
 void PlayerReset();
 // The pilot is out of the helicopter, walking or swimming.
 bool PilotOnFoot();
+// The pilot on foot stands within reach of a door at `door` whose own reach
+// is `doorRadius`: where the use key boards, and so where the door's marker
+// shows.
+bool PilotAtDoor(const dVector& door, float doorRadius);
 // The per-frame step: on foot the walk, run, swim and jump; the use key
 // boards at a door, leaves a stopped helicopter, or works the rope. `angle`
 // is the view heading in degrees, which the pilot faces.

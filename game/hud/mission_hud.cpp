@@ -96,17 +96,19 @@ void DrawMarkerQuad(const dVector& at, float size, float alpha, unsigned int tex
     glPopMatrix();
 }
 
-// The two door markers of a body, fading as the pilot comes within 5 units.
-void DrawDoorMarkers(btRigidBody* body, const int (&joints)[2], float angle, unsigned int texture) {
-    btRigidBody* pilot = PilotBody();
-    if (!pilot || !body)
+// The two door markers of a body, each where the use key boards at it.
+void DrawDoorMarkers(btRigidBody* body, const int (&joints)[2], float doorRadius, float angle,
+                     unsigned int texture) {
+    if (!PilotBody() || !body)
         return;
-    const dVector viewer = BodyPosition(pilot);
     const float size = PulsedSize(0.2f, angle);
     for (int joint : joints) {
         dVector door;
-        if (joint >= 0 && ZAV_PhysicBodyGetJointPosition(body, joint, door))
-            DrawMarkerQuad(door, size, MarkerAlpha(ZAV_GetDist(viewer, door), 5), texture);
+        if (joint < 0 || !ZAV_PhysicBodyGetJointPosition(body, joint, door))
+            continue;
+        const float alpha = DoorMarkerAlpha(door, doorRadius);
+        if (alpha > 0)
+            DrawMarkerQuad(door, size, alpha, texture);
     }
 }
 
@@ -315,6 +317,8 @@ float MarkerAlpha(float distance, float range) {
     return 0.75f * std::max(0.0f, ZAV_ConversionBackward(0, range, distance) - 0.25f);
 }
 
+float DoorMarkerAlpha(const dVector& door, float doorRadius) { return PilotAtDoor(door, doorRadius) ? 0.75f : 0; }
+
 unsigned int RemainingTime(unsigned int limit, unsigned int start, unsigned int now) {
     const unsigned int gone = now > start ? now - start : 0;
     return limit > gone ? limit - gone : 0;
@@ -413,12 +417,12 @@ void RenderTargetPoint(dVector posit, unsigned int texture) {
 }
 
 void RenderTargetHeliDoor(unsigned int texture) {
-    DrawDoorMarkers(HullBody(), g_helicopter.m_door_joint_index, g_heli_door_spin, texture);
+    DrawDoorMarkers(HullBody(), g_helicopter.m_door_joint_index, g_helicopter.m_door_rad, g_heli_door_spin, texture);
 }
 
 void RenderTargetAirplaneDoor(unsigned int texture) {
     btRigidBody* body = g_plane_object.m_physic ? g_plane_object.m_physic->m_body : nullptr;
-    DrawDoorMarkers(body, g_plane_object.m_door_joint_index, g_plane_door_spin, texture);
+    DrawDoorMarkers(body, g_plane_object.m_door_joint_index, g_plane_object.m_door_rad, g_plane_door_spin, texture);
 }
 
 void RenderCheckpoint(float) {

@@ -33,6 +33,10 @@ void MissionDebug();
 // A marker's alpha at `distance` from the viewer: 0 nearer than a quarter of
 // `range`, 0.5625 from `range` on.
 float MarkerAlpha(float distance, float range);
+// A door marker's alpha with the door at `door` and its reach `doorRadius`:
+// steady wherever the use key boards at that door, and not drawn elsewhere,
+// so that the marker a player sees is where a press takes him aboard.
+float DoorMarkerAlpha(const dVector& door, float doorRadius);
 // What is left of `limit` ms started at `start`, at `now`; 0 once past, and a
 // start later than now counts as no time gone.
 unsigned int RemainingTime(unsigned int limit, unsigned int start, unsigned int now);

@@ -23,6 +23,7 @@
 #include "flight/rope.h"
 #include "flight_level.h"
 #include "game_harness.h"
+#include "hud/mission_hud.h"
 #include "math/dMatrix.h"
 #include "math/dVector.h"
 #include "menus/hangar.h"
@@ -312,6 +313,38 @@ TEST_F(Pilot, TheUseKeyBoardsAndLeavesOnlyWhenItMay) {
         g_action[KEY_ACTION] = 0;
         EXPECT_EQ(g_game_fade_action, r.action);
         EXPECT_EQ(g_game_fade_status, r.action ? 1 : 0);
+    }
+}
+
+// Walking out from the door, the pilot sees its marker exactly where a press
+// of the use key boards: right at the door as much as at the edge of its
+// reach, and nowhere beyond it.
+TEST_F(Pilot, TheDoorMarkerShowsWhereAPressBoards) {
+    struct row {
+        float out;  // from the door, straight out from the hull's side
+        bool boards;
+    };
+    const float reach = g_helicopter.m_door_rad + 0.6f;
+    const row rows[] = {{0.3f, true}, {0.5f * reach, true}, {reach - 0.3f, true},
+                        {reach + 0.3f, false}, {5, false}, {12, false}};
+    for (const row& r : rows) {
+        SCOPED_TRACE(::testing::Message() << r.out << " out of a reach of " << reach);
+        g_game_fade_status = 0;
+        g_game_fade_action = 0;
+        g_player_update_state = player_update_state{};
+        const dVector door = DoorPosition();
+        PutPilotAt(door.m_x + r.out, door.m_z);
+        // Standing level with the door, as on the ground beside a landed helicopter.
+        dMatrix m = ZAV_PhysicBodyGetMatrix(pilot());
+        m.m_posit.m_y = door.m_y;
+        ZAV_PhysicBodySetMatrix(pilot(), m);
+        const bool markerShown = DoorMarkerAlpha(door, g_helicopter.m_door_rad) > 0;
+        g_action[KEY_ACTION] = 1;
+        PlayerUpdate(0);
+        g_action[KEY_ACTION] = 0;
+        const bool boarded = g_game_fade_action == GFA_HELI_IN;
+        EXPECT_EQ(boarded, r.boards);
+        EXPECT_EQ(markerShown, boarded);
     }
 }
 
