@@ -512,3 +512,61 @@ TEST_F(Pilot, AnEnterTapBetweenTwoPumpsBoardsAtTheDoor) {
 }
 
 }  // namespace
+
+namespace {
+
+// Whether a point lies inside, or on, a body's collision shape.
+bool InsideBody(btRigidBody* body, const dVector& p, float radius) {
+    btSphereShape sphere(radius);
+    btCollisionObject probe;
+    probe.setCollisionShape(&sphere);
+    btTransform at;
+    at.setIdentity();
+    at.setOrigin(btVector3(p.m_x, p.m_y, p.m_z));
+    probe.setWorldTransform(at);
+    struct Touch : btCollisionWorld::ContactResultCallback {
+        bool touched = false;
+        btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper*, int, int,
+                                 const btCollisionObjectWrapper*, int, int) override {
+            if (point.getDistance() < 0)
+                touched = true;
+            return 0;
+        }
+    } touch;
+    m_dynamicsWorld->contactPairTest(&probe, body, touch);
+    return touch.touched;
+}
+
+}  // namespace
+
+// Walking straight at each helicopter from the front, the sides and the back,
+// at 60 frames a second and at 5, the pilot's eye never goes into the hull.
+TEST_F(Pilot, WalkingIntoTheHelicopterKeepsTheEyeOutOfTheHull) {
+    for (const float rate : {60.0f, 5.0f})
+    for (int type = 0; type <= MAX_HELI_TYPE; ++type) {
+        harness_.PrefillTimeScale(rate);
+        level_.reset();  // one physics world at a time
+        level_ = std::make_unique<FlightLevel>(KORAVEL_RUNTIME_DIR, dir_.path(), type);
+        ASSERT_TRUE(level_->ok());
+        const btVector3 hull = level_->hull()->getWorldTransform().getOrigin();
+        for (int side = 0; side < 4; ++side) {
+            SCOPED_TRACE("helicopter " + std::to_string(type) + ", side " + std::to_string(side) + ", " +
+                         std::to_string(int(rate)) + " frames a second");
+            const float heading = 90.0f * side, k = 0.017453292f, away = 14;
+            // Heading h walks toward (-sin h, -cos h): start on the far side of that.
+            PutPilotAt(hull.x() + away * std::sin(heading * k), hull.z() + away * std::cos(heading * k));
+            cam.rotx = g_rot_x = heading;
+            g_action[KEY_FORWARD] = 1;
+            int inside = 0;
+            for (int i = 0; i < int(6 * rate); ++i) {
+                Step();
+                UpdateCamera();
+                if (InsideBody(level_->hull(), dVector(cam.x, cam.y, cam.z, 1), 0.05f))
+                    ++inside;
+            }
+            g_action[KEY_FORWARD] = 0;
+            EXPECT_EQ(inside, 0) << "frames with the eye in the hull";
+            PlayerDelete();
+        }
+    }
+}
