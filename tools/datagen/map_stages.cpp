@@ -181,12 +181,29 @@ void WriteTerrainNormals(const Context& context, const std::string& folder, cons
     WritePng(context, folder + "heightmap_NRM_NRM.png", image);
 }
 
+namespace {
+
+// The picture with its rows the other way up.
+Image RowsReversed(const Image& image) {
+    Image out = image;
+    const size_t row = size_t(image.w) * image.c;
+    for (int y = 0; y < image.h; ++y)
+        std::copy_n(&image.px[size_t(image.h - 1 - y) * row], row, &out.px[size_t(y) * row]);
+    return out;
+}
+
+}  // namespace
+
 void WriteRoadPictures(const Context& context, const std::string& folder, const Image& roads) {
     WritePng(context, folder + "roadmap.png", roads);
     Image smaller = HalfSize(roads);
     if (!context.small)
         smaller = HalfSize(HalfSize(smaller));
-    WriteDds(context, folder + "roadmap.dds", smaller);
+    // The game turns a picture's rows over as it loads it, so that the bottom
+    // row (z = 0) comes first; a DDS goes up block by block as it is stored,
+    // so its rows are stored bottom first, or every road would lie mirrored
+    // about the map's middle (the airfield's runway 500 units into the woods).
+    WriteDds(context, folder + "roadmap.dds", RowsReversed(smaller));
 }
 
 void WriteTerrainSurface(const Context& context, const std::string& folder, const TerrainSurface& surface,

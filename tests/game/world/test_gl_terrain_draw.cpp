@@ -291,6 +291,22 @@ void LookAlongXFrom(float height, float pitch) {
     glEnable(GL_DEPTH_TEST);
 }
 
+// The whole strip as the ground it is, from the arrays bound: each row's
+// triangles, without those that join one row to the next across the map.
+void DrawStripRows() {
+    const TerrainMesh mesh = BuildTerrainMesh();
+    std::vector<std::pair<int, int>> cells;  // each pair's grid row and column, from its first point
+    for (size_t v = 0; v + 1 < static_cast<size_t>(mesh.vertices()); v += 2)
+        cells.emplace_back(static_cast<int>(mesh.positions[v * 4] / 25), static_cast<int>(mesh.positions[v * 4 + 2] / 25));
+    std::vector<GLint> firsts;
+    std::vector<GLsizei> counts;
+    for (const TerrainStripPiece& piece : CutTerrainStrip(mesh, cells, TERRAIN_GRID)) {
+        firsts.push_back(piece.first);
+        counts.push_back(piece.count);
+    }
+    glMultiDrawArrays(GL_TRIANGLE_STRIP, firsts.data(), counts.data(), static_cast<GLsizei>(firsts.size()));
+}
+
 // The whole strip with the ground's program built without `blocks`, its units
 // holding `texture` but for those `own` names (unit and texture, as
 // DrawTerrain binds them: 0 the normal map, 2 the sand, 4 the road map, 5 the
@@ -314,7 +330,7 @@ std::vector<unsigned char> WholeStripWithout(unsigned int blocks, GLuint texture
     glBindBuffer(GL_ARRAY_BUFFER, vbo_normal);
     glEnableClientState(GL_NORMAL_ARRAY);
     glNormalPointer(GL_FLOAT, 0, nullptr);
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, maxvbo);
+    DrawStripRows();
     glDisableClientState(GL_NORMAL_ARRAY);
     glDisableClientState(GL_VERTEX_ARRAY);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
@@ -477,7 +493,7 @@ std::vector<float> WholeStripDepthWithout(unsigned int blocks) {
     glBindBuffer(GL_ARRAY_BUFFER, vbo_vertex);
     glEnableClientState(GL_VERTEX_ARRAY);
     glVertexPointer(4, GL_FLOAT, 0, nullptr);
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, maxvbo);
+    DrawStripRows();
     glDisableClientState(GL_VERTEX_ARRAY);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glUseProgram(0);
@@ -525,6 +541,45 @@ TEST_F(TerrainDrawTest, WaterAndFoamLeaveLandAboveTheShoreUntouched) {
 
 // Map 01's heights as the level build makes them from its height picture
 // (nearest texel, (grey * 0.25 - 1) * 25), drawn with its own textures.
+// The ground's program finds a road at world z on the road texture's row
+// z / 12500 of its height; "roadmap.png", the picture the level build reads,
+// holds z = 0 on its bottom row. The texture drawn, "roadmap.dds" loaded as
+// the game loads it, must put each road where the picture has it, or the
+// roads lie mirrored about the map's middle (the airfield's runway, east to
+// west across it, 500 units off in the woods).
+TEST_F(TerrainDrawTest, TheDrawnRoadMapPutsEachRoadWhereThePictureHasIt) {
+    const std::string map = data_ + "/gfx/maps/map06/";
+    ZAV_surface* picture = ZAV_LoadImage((map + "roadmap.png").c_str());
+    if (!picture)
+        GTEST_SKIP() << "no generated map 06 in " << map;
+    ASSERT_TRUE(ZAV_InitTextureManager());
+    unsigned int drawn = 0;
+    InFolder(data_, [&] { drawn = ZAV_LoadTexture((map + "roadmap.dds").c_str()); });
+    textures_.push_back(drawn);
+    const MipChain levels = ReadMipChain(drawn);
+    ASSERT_FALSE(levels.empty());
+    const MipLevel& d = levels[0];
+    ASSERT_GE(picture->w, d.width);
+    const int k = picture->w / d.width;
+    // A narrow road thins out in the smaller texture, but the program still shows it.
+    const auto drawnRoad = [&](int x, int y) { return d.rgba[(static_cast<size_t>(y) * d.width + x) * 4] > 20; };
+    // Texel (x, y) of the texture against the picture's texel in its middle, counted from the bottom row.
+    const auto pictureRoad = [&](int x, int y) {
+        const int px = x * k + k / 2, py = picture->h - 1 - (y * k + k / 2);
+        return picture->data[static_cast<size_t>(py) * picture->r + static_cast<size_t>(px) * picture->c] > 160;
+    };
+    int roads = 0, apart = 0;
+    for (int x = 0; x < d.width; x += d.width / 32)
+        for (int y = 0; y < d.height; ++y)
+            if (pictureRoad(x, y)) {
+                ++roads;
+                apart += !drawnRoad(x, y);
+            }
+    ZAV_FreeSurface(picture);
+    ASSERT_GT(roads, 0);
+    EXPECT_LT(apart, roads / 5) << roads << " road texels";
+}
+
 TEST_F(TerrainDrawTest, Map01IslandPicture) {
     const std::string map = data_ + "/gfx/maps/map01/";
     ZAV_surface* image = ZAV_LoadImage((map + "heightmap.png").c_str());
