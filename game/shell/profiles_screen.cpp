@@ -333,12 +333,16 @@ void UpdateConfirmation(Screen& s) {
     }
 }
 
-// The item under the mouse; a free slot's icon column holds none, as it shows no icon.
+// The item under the mouse. Only what is drawn holds one: a free slot's icon
+// column shows no icon, and past the icons the rows show nothing (the
+// confirm button there answers a waiting deletion, not a choice).
 int HoveredItem(const Screen& s) {
     if (!InPointingRange(s.layout, s.mouseX) || !kRowShown[s.hoveredRow])
         return -1;
-    if (IsSlotRow(s.hoveredRow) && SlotIsFree(SlotOfRow(s.hoveredRow)) &&
-        ColumnAt(s.layout, s.mouseX) == Column::Icon)
+    const Column column = ColumnAt(s.layout, s.mouseX);
+    if (column == Column::Beyond)
+        return -1;
+    if (IsSlotRow(s.hoveredRow) && SlotIsFree(SlotOfRow(s.hoveredRow)) && column == Column::Icon)
         return -1;
     return ItemOfRow(s.hoveredRow);
 }

@@ -289,6 +289,18 @@ TEST_F(ProfilesScreen, FreeSlotsIconColumnDoesNothing) {
     EXPECT_EQ(activeprofile, 0);
 }
 
+// Beside a row, past its delete icon, nothing is drawn while browsing: a
+// click there does not start naming the free slot beside it.
+TEST_F(ProfilesScreen, ClickBesideTheBarsChoosesNothing) {
+    Click(1, RowOfSlot(5), Column::Confirm);
+    harness->Text(5, "z");
+    harness->KeyTap(7, ZAVK_ENTER);
+
+    EXPECT_EQ(Run(), PROFILES_QUIT);
+    EXPECT_EQ(ReadBytes(folder.slotFile(5, "profile.txt")), "") << "no name entry began";
+    EXPECT_EQ(activeprofile, 0);
+}
+
 // The right button only looks: the progress in force, the map's data and the
 // files stay as they were, whatever way the screen is left.
 TEST_F(ProfilesScreen, RightButtonLooksWithoutLoading) {
