@@ -279,8 +279,13 @@ std::string AnswerName(const testing::TestParamInfo<Answer>& info) {
 INSTANTIATE_TEST_SUITE_P(Answers, DeleteIcon, testing::Values(Answer::Confirm, Answer::Cancel, Answer::Escape),
                          AnswerName);
 
-TEST_F(ProfilesScreen, FreeSlotsIconColumnDoesNothing) {
-    Click(1, RowOfSlot(4), Column::Icon);
+// A free slot shows only its name bar: a click on its empty icon column, or
+// beside the row past the icons, where nothing is drawn while browsing,
+// does not start naming it.
+class ClickOffAFreeSlotsBar : public ProfilesScreen, public testing::WithParamInterface<Column> {};
+
+TEST_P(ClickOffAFreeSlotsBar, DoesNothing) {
+    Click(1, RowOfSlot(4), GetParam());
     harness->Text(5, "z");
     harness->KeyTap(7, ZAVK_ENTER);
 
@@ -289,17 +294,10 @@ TEST_F(ProfilesScreen, FreeSlotsIconColumnDoesNothing) {
     EXPECT_EQ(activeprofile, 0);
 }
 
-// Beside a row, past its delete icon, nothing is drawn while browsing: a
-// click there does not start naming the free slot beside it.
-TEST_F(ProfilesScreen, ClickBesideTheBarsChoosesNothing) {
-    Click(1, RowOfSlot(5), Column::Confirm);
-    harness->Text(5, "z");
-    harness->KeyTap(7, ZAVK_ENTER);
-
-    EXPECT_EQ(Run(), PROFILES_QUIT);
-    EXPECT_EQ(ReadBytes(folder.slotFile(5, "profile.txt")), "") << "no name entry began";
-    EXPECT_EQ(activeprofile, 0);
-}
+INSTANTIATE_TEST_SUITE_P(Columns, ClickOffAFreeSlotsBar, testing::Values(Column::Icon, Column::Confirm),
+                         [](const testing::TestParamInfo<Column>& info) {
+                             return std::string(info.param == Column::Icon ? "IconColumn" : "BesideTheRow");
+                         });
 
 // The right button only looks: the progress in force, the map's data and the
 // files stay as they were, whatever way the screen is left.
