@@ -191,24 +191,33 @@ void AddLinear(ZAV_PhysicControl* control, const dVector& axis, float amount) {
     v.m_z += axis.m_z * amount;
 }
 
+// The least thrust a tilted disk drives the hull along its tilt with: a fifth
+// of the hover's. Near the lever's bottom the thrust falls to nothing, or below
+// it where the engine's power is above 1, and a disk tilted forward would stop
+// driving the hull or drive it backwards, so a pilot letting down toward a
+// target could not reach it. The lift keeps the whole thrust: the lever's
+// bottom still sinks the hull fast.
+constexpr float kLeastDrive = 50 * 0.14f / 5;
+
 // The translation a tilted rotor disk gives, and the lift.
 void RotorForces(const control_frame& f, float ay, float az) {
     const float t = (player.enginepower * player.collective + 50) * 0.14f;
+    const float drive = std::max(t, kLeastDrive);
     const dMatrix hull = ZAV_PhysicBodyGetMatrix(f.hull);
     const float cs = f.control->m_data.m_linear_speed_right;
 
     float side = 0;
     if (az < 180)
-        side = (1 - ZAV_ConversionBackward(90, 180, az)) * t * -5 * g_landy_len;
+        side = (1 - ZAV_ConversionBackward(90, 180, az)) * drive * -5 * g_landy_len;
     else if (az > 180)
-        side = ZAV_ConversionBackward(180, 270, az) * t * 5 * g_landy_len;
+        side = ZAV_ConversionBackward(180, 270, az) * drive * 5 * g_landy_len;
     AddLinear(f.control, hull.m_front, -cs * side * f.reduction);
 
     float forward = 0;
     if (ay < 180)
-        forward = (1 - ZAV_ConversionBackward(90, 180, ay)) * t * 10 * g_landy_len;
+        forward = (1 - ZAV_ConversionBackward(90, 180, ay)) * drive * 10 * g_landy_len;
     else if (ay > 180)
-        forward = ZAV_ConversionBackward(180, 270, ay) * t * -10 * g_landy_len;
+        forward = ZAV_ConversionBackward(180, 270, ay) * drive * -10 * g_landy_len;
     AddLinear(f.control, hull.m_right, cs * forward * f.reduction);
 
     float lift = 1;

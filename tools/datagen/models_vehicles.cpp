@@ -39,11 +39,7 @@ struct Design {
     float rotorRadius;
     float tailRotorRadius;  // tail rotor types
     float mass;             // kg
-    // The flight model's engine power target. The rotor's thrust is
-    // (power x collective + 50) over a lever of -50 to 50, so the power stays
-    // below 1: at 1 the lever's bottom leaves no thrust, and above 1 the thrust
-    // turns over there, pushing the hull down and, with the nose down, backwards.
-    float enginePower;
+    float enginePower;      // the flight model's engine power target (1 lifts twice the hull's weight)
     Paint livery, second;
     // Hangar data: knots, kilometres, feet.
     float speed, range, ceiling;
@@ -54,35 +50,35 @@ struct Design {
 // scales (1.0, 0.96, 0.46, 0.26, 0.5, 0.56, 0.58, 0.5), so every preview shows
 // about the same size.
 const Design kDesigns[8] = {
-    {"Kestrel K2 Trainer", 0, 8.6f, 1.45f, 1.5f, 0.42f, Gear::skids, Rotors::tail, 2, 4.1f, 0.62f, 650, 0.8f,
+    {"Kestrel K2 Trainer", 0, 8.6f, 1.45f, 1.5f, 0.42f, Gear::skids, Rotors::tail, 2, 4.1f, 0.62f, 650, 1.3f,
      {{0.95f, 0.78f, 0.1f}, {0.1f, 0.1f, 0.12f}, {0.9f, 0.9f, 0.9f}, Pattern::stripe},
      {{0.93f, 0.93f, 0.93f}, {0.8f, 0.12f, 0.1f}, {0.2f, 0.2f, 0.22f}, Pattern::stripe},
      110, 400, 14000, 1},
-    {"Falcon F4 Police", 0, 9.0f, 1.7f, 1.6f, 0.48f, Gear::skids, Rotors::tail, 3, 5.0f, 0.78f, 1450, 0.78f,
+    {"Falcon F4 Police", 0, 9.0f, 1.7f, 1.6f, 0.48f, Gear::skids, Rotors::tail, 3, 5.0f, 0.78f, 1450, 1.2f,
      {{0.95f, 0.95f, 0.97f}, {0.08f, 0.2f, 0.62f}, {0.98f, 0.85f, 0.1f}, Pattern::checks},
      {{0.82f, 0.1f, 0.08f}, {0.95f, 0.95f, 0.95f}, {0.1f, 0.1f, 0.1f}, Pattern::stripe},
      135, 620, 16000, 0},
-    {"Albatross AS9 Rescue", 2, 19.0f, 2.9f, 2.6f, 0.6f, Gear::wheels, Rotors::tail, 5, 9.4f, 1.6f, 7600, 0.72f,
+    {"Albatross AS9 Rescue", 2, 19.0f, 2.9f, 2.6f, 0.6f, Gear::wheels, Rotors::tail, 5, 9.4f, 1.6f, 7600, 1.0f,
      {{0.88f, 0.1f, 0.08f}, {0.96f, 0.96f, 0.96f}, {0.1f, 0.1f, 0.12f}, Pattern::band},
      {{0.35f, 0.39f, 0.44f}, {0.9f, 0.9f, 0.9f}, {0.95f, 0.6f, 0.1f}, Pattern::band},
      140, 900, 12000, 0},
-    {"Titan T2 Heavy Lift", 2, 33.0f, 3.6f, 3.4f, 0.97f, Gear::wheels, Rotors::tandem, 3, 9.2f, 0, 13500, 0.7f,
+    {"Titan T2 Heavy Lift", 2, 33.0f, 3.6f, 3.4f, 0.97f, Gear::wheels, Rotors::tandem, 3, 9.2f, 0, 13500, 0.9f,
      {{0.36f, 0.4f, 0.27f}, {0.2f, 0.22f, 0.16f}, {0.1f, 0.1f, 0.1f}, Pattern::plain},
      {{0.55f, 0.57f, 0.6f}, {0.95f, 0.95f, 0.95f}, {0.9f, 0.5f, 0.1f}, Pattern::stripe},
      155, 740, 18000, 0},
-    {"Heron H5 Firefighter", 1, 18.5f, 2.5f, 2.3f, 0.57f, Gear::wheels, Rotors::tail, 4, 7.8f, 1.4f, 4300, 0.74f,
+    {"Heron H5 Firefighter", 1, 18.5f, 2.5f, 2.3f, 0.57f, Gear::wheels, Rotors::tail, 4, 7.8f, 1.4f, 4300, 1.05f,
      {{0.85f, 0.1f, 0.06f}, {0.98f, 0.8f, 0.08f}, {0.1f, 0.1f, 0.1f}, Pattern::cheat},
      {{0.96f, 0.96f, 0.96f}, {0.85f, 0.1f, 0.06f}, {0.1f, 0.1f, 0.1f}, Pattern::cheat},
      145, 580, 15000, 0},
-    {"Swift S6 Air Ambulance", 1, 16.5f, 2.1f, 1.95f, 0.55f, Gear::skids, Rotors::tail, 4, 6.6f, 1.0f, 3100, 0.76f,
+    {"Swift S6 Air Ambulance", 1, 16.5f, 2.1f, 1.95f, 0.55f, Gear::skids, Rotors::tail, 4, 6.6f, 1.0f, 3100, 1.1f,
      {{0.96f, 0.96f, 0.94f}, {0.75f, 0.9f, 0.1f}, {0.85f, 0.1f, 0.1f}, Pattern::checks},
      {{0.85f, 0.12f, 0.1f}, {0.96f, 0.96f, 0.96f}, {0.1f, 0.1f, 0.1f}, Pattern::band},
      150, 680, 17000, 0},
-    {"Orca K7 Coaxial", 1, 14.0f, 2.4f, 2.3f, 0.68f, Gear::wheels, Rotors::coaxial, 3, 7.4f, 0, 5600, 0.72f,
+    {"Orca K7 Coaxial", 1, 14.0f, 2.4f, 2.3f, 0.68f, Gear::wheels, Rotors::coaxial, 3, 7.4f, 0, 5600, 1.0f,
      {{0.96f, 0.45f, 0.08f}, {0.96f, 0.96f, 0.96f}, {0.1f, 0.1f, 0.12f}, Pattern::band},
      {{0.12f, 0.25f, 0.5f}, {0.96f, 0.96f, 0.96f}, {0.95f, 0.75f, 0.1f}, Pattern::band},
      140, 800, 16500, 0},
-    {"Sentinel U8 Utility", 1, 18.0f, 2.4f, 2.0f, 0.52f, Gear::wheels, Rotors::tail, 4, 8.1f, 1.4f, 5000, 0.74f,
+    {"Sentinel U8 Utility", 1, 18.0f, 2.4f, 2.0f, 0.52f, Gear::wheels, Rotors::tail, 4, 8.1f, 1.4f, 5000, 1.05f,
      {{0.1f, 0.14f, 0.25f}, {0.95f, 0.78f, 0.12f}, {0.9f, 0.9f, 0.9f}, Pattern::stripe},
      {{0.3f, 0.34f, 0.24f}, {0.15f, 0.16f, 0.12f}, {0.9f, 0.9f, 0.9f}, Pattern::plain},
      160, 590, 19000, 0},

@@ -95,10 +95,14 @@ void ScriptedFlight(FlightLog& log) {
     noted(3 * kSecond);
     EXPECT_TRUE(vehicle[0].exist);
 
-    // Climb, then a dive into the ground tears the rotors off and the crash runs.
+    // Climb, then a dive with the lever at its bottom: a tilted rotor still
+    // drives the hull along its nose, and a hull on its gear takes the sink, so
+    // the dive goes onto the sea, where striking the water tears the rotors off
+    // and the crash runs.
     f.Release(ZAVK_s);
     f.Hold(ZAVK_w, 6 * kSecond);
     noted(8 * kSecond);
+    f.Flood(-20);
     f.Hold(ZAVK_UP, 20 * kSecond);
     f.Hold(ZAVK_s, 20 * kSecond);
     const int crashed = f.RunUntil([] { return !vehicle[0].exist; }, 20 * kSecond);
