@@ -338,7 +338,7 @@ void HeliOut() {
         if (body) {
             g_player_active = true;
             dMatrix m = ZAV_PhysicBodyGetMatrix(body);
-            m.m_posit = DoorPosition(body, m);
+            m.m_posit = PilotPlaceOutside(body, DoorPosition(body, m));
             PlayerCreate(m);
             btVector3 hit, normal;
             const btVector3 from(m.m_posit.m_x, m.m_posit.m_y, m.m_posit.m_z);

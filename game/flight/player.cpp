@@ -6,6 +6,7 @@
 #include <BulletSoftBody/btSoftBodyHelpers.h>
 #include <BulletSoftBody/btSoftRigidDynamicsWorld.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/zav.h"
@@ -54,6 +55,7 @@ constexpr float kJumpSpeed = 5;
 constexpr float kFallLimit = -30;         // fastest fall the pilot keeps
 constexpr float kSwimFactor = 0.75f;
 constexpr float kPilotRadius = 0.8f;      // the capsule's radius
+constexpr float kPilotCylinder = 0.3f;    // the straight part between the capsule's caps
 constexpr float kPilotFeet = 0.95f;       // the capsule's lowest point below its origin: radius and half the cylinder
 
 // The highest ledge the pilot steps up as he walks, about knee height. The
@@ -455,7 +457,47 @@ void PlayerCreate(dMatrix matrix, float radius, float height, float mass) {
     g_control_player->EnableUpdateLinearUp(false);
 }
 
-void PlayerCreate(dMatrix matrix) { PlayerCreate(matrix, 0.8f, 0.3f, 50); }
+void PlayerCreate(dMatrix matrix) { PlayerCreate(matrix, kPilotRadius, kPilotCylinder, 50); }
+
+namespace {
+
+// A sweep that meets one body only.
+struct SweepAgainst : btCollisionWorld::ClosestConvexResultCallback {
+    SweepAgainst(const btCollisionObject* only, const btVector3& from, const btVector3& to)
+        : ClosestConvexResultCallback(from, to), only_(only) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override { return proxy->m_clientObject == only_; }
+    const btCollisionObject* only_;
+};
+
+}  // namespace
+
+// A door joint sits just off the skin, nearer than the capsule's radius: a
+// pilot made there would start inside the hull, and the solver would throw
+// him up onto the roof with the eye in the fuselage on the way.
+dVector PilotPlaceOutside(btRigidBody* body, const dVector& door) {
+    const btTransform& frame = body->getWorldTransform();
+    const btVector3 to(door.m_x, door.m_y, door.m_z);
+    // Doors open to the side: the way out is along the body's own sideways axis.
+    btVector3 out = frame.getBasis().getColumn(0) * frame.invXform(to).x();
+    out.setY(0);
+    if (out.length() < 1e-3f)
+        return door;
+    btVector3 low, high;
+    body->getAabb(low, high);
+    const btVector3 from = to + out.normalized() * ((high - low).length() + 2 * kPilotRadius);
+    btCapsuleShape capsule(kPilotRadius, kPilotCylinder);
+    btTransform start = btTransform::getIdentity(), end = btTransform::getIdentity();
+    start.setOrigin(from);
+    end.setOrigin(to);
+    SweepAgainst sweep(body, from, to);
+    m_dynamicsWorld->convexSweepTest(&capsule, start, end, sweep);
+    if (!sweep.hasHit())
+        return door;
+    constexpr float kGap = 0.02f;  // clear of the skin, not resting on it
+    const float fraction = std::max(0.0f, sweep.m_closestHitFraction - kGap / (to - from).length());
+    const btVector3 p = from.lerp(to, fraction);
+    return dVector(p.x(), p.y(), p.z(), 1);
+}
 
 void PlayerReset() {
     btRigidBody* body = PilotBody();

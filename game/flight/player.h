@@ -41,6 +41,11 @@ extern player_update_state g_player_update_state;
 // the pilot's own size: radius 0.8, height 0.3, mass 50.
 void PlayerCreate(dMatrix matrix, float radius, float height, float mass);
 void PlayerCreate(dMatrix matrix);
+// Where the pilot's capsule stands clear of `body` beside `door`, out along
+// the body's sideways axis at the door's height: the door itself when the
+// capsule fits there, else the point where the capsule, brought in from
+// outside, first touches the body.
+dVector PilotPlaceOutside(btRigidBody* body, const dVector& door);
 // The pilot back at g_player_default_matrix at rest; made there when missing.
 void PlayerReset();
 // The pilot is out of the helicopter, walking or swimming.

@@ -570,3 +570,40 @@ TEST_F(Pilot, WalkingIntoTheHelicopterKeepsTheEyeOutOfTheHull) {
         }
     }
 }
+
+// Leaving each helicopter, the pilot steps down beside the door: he starts
+// clear of the hull, is not thrown up onto its roof, and the eye never enters it.
+TEST_F(Pilot, LeavingEachHelicopterPutsThePilotBesideTheDoorNotInTheHull) {
+    for (int type = 0; type <= MAX_HELI_TYPE; ++type) {
+        SCOPED_TRACE("helicopter " + std::to_string(type));
+        level_.reset();  // one physics world at a time
+        level_ = std::make_unique<FlightLevel>(KORAVEL_RUNTIME_DIR, dir_.path(), type);
+        ASSERT_TRUE(level_->ok());
+        g_player_update_state = player_update_state{};
+        Step(120);  // the hull settles on its skids or wheels
+        const dVector door = DoorPosition();
+        g_action[KEY_ACTION] = 1;
+        Step();
+        g_action[KEY_ACTION] = 0;
+        for (int i = 0; i < 120 && !pilot(); ++i)
+            Step();
+        ASSERT_NE(pilot(), nullptr);
+        const btVector3 start = pilot()->getWorldTransform().getOrigin();
+        const dVector centre(start.x(), start.y(), start.z(), 1);
+        EXPECT_FALSE(InsideBody(level_->hull(), centre, 0.75f)) << "the pilot's body made in the hull";
+        EXPECT_LT(std::hypot(start.x() - door.m_x, start.z() - door.m_z), 1.5f) << "out at the door";
+        float highest = start.y();
+        int inside = 0;
+        for (int i = 0; i < 60; ++i) {
+            UpdateCamera();
+            if (InsideBody(level_->hull(), dVector(cam.x, cam.y, cam.z, 1), 0.05f))
+                ++inside;
+            Step();
+            highest = std::max(highest, pilot()->getWorldTransform().getOrigin().y());
+        }
+        EXPECT_LT(highest - door.m_y, 0.5f) << "thrown up onto the hull";
+        EXPECT_EQ(inside, 0) << "frames with the eye in the hull";
+        PlayerDelete();
+        g_player_active = false;
+    }
+}
