@@ -3,6 +3,11 @@
 // levelling assist pulls the airplane level, the propellers and surfaces are
 // animated, the force controller gets its thrust and turns, the airplane is
 // kept above the terrain, and a contact too hard wrecks it.
+//
+// Every rate here runs on the world's time scale, not the clock's: below ten
+// frames a second the world moves a tenth of a second a frame whatever the
+// clock says, and a stick that moved by the clock would throw the airplane
+// into a bank or a dive before the world had time to answer.
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -25,7 +30,6 @@
 #include "shell/geometry.h"
 #include "shell/input.h"
 #include "shell/settings.h"
-#include "shell/time_scale.h"
 #include "world/particles.h"
 #include "world/terrain.h"
 
@@ -88,7 +92,7 @@ void ToggleInputs(ZAV_PlaneObject* p) {
 }
 
 void SteerWithKeys(ZAV_PlaneObject* p, StepState& s) {
-    const float g = g_keyboard_sensitive, t = g_rt;
+    const float g = g_keyboard_sensitive, t = WorldTimeScale();
     const float pitchStep = g * p->m_rudder_angular_right * t;
     if (const float down = Action(KEY_UP); down > 0) {
         p->m_angular_right = std::max(-1.0f, p->m_angular_right - pitchStep * down);
@@ -128,12 +132,12 @@ void SteerWithMouse(ZAV_PlaneObject* p, StepState& s) {
         p->m_angular_up_anim = std::clamp(p->m_angular_up_anim + dx, -1.0f, 1.0f);
         s.turnCommanded = true;
     } else {
-        p->m_angular_up = TowardZero(p->m_angular_up, p->m_rudder_angular_up * g_rt);
+        p->m_angular_up = TowardZero(p->m_angular_up, p->m_rudder_angular_up * WorldTimeScale());
     }
 }
 
 void EnginePower(ZAV_PlaneObject* p) {
-    const float t = g_rt;
+    const float t = WorldTimeScale();
     if (!p->m_engine_on) {
         p->m_engine_power = std::max(0.0f, p->m_engine_power - p->m_engine_accelerate * t);
         return;
@@ -161,7 +165,7 @@ void ReadInput(ZAV_PlaneObject* p, StepState& s) {
 
 // Eases the turn out and levels the bank and the pitch.
 void LevellingAssist(ZAV_PlaneObject* p, StepState& s) {
-    const float t = g_rt;
+    const float t = WorldTimeScale();
     if (!s.turnCommanded) {
         const float anim = p->m_angular_up_anim;
         const float step = std::min(std::fabs(anim), 1.0f) * p->m_rudder_angular_up * t;
@@ -198,7 +202,7 @@ void AnimateParts(ZAV_PlaneObject* p, const StepState& s) {
         ZAV_PlaneObjectPart& part = p->m_part[i];
         float& angle = part.m_angle_ryp[part.m_pivot];
         if (part.m_control == 1)
-            angle += part.m_sensitive * p->m_rotor_accelerate * g_rt;
+            angle += part.m_sensitive * p->m_rotor_accelerate * WorldTimeScale();
         else if (part.m_control == 2 && s.turnCommanded)
             angle = part.m_angle_min * p->m_angular_up_anim * part.m_sensitive;
         else if (part.m_control == 3 && s.pitchCommanded)
@@ -219,7 +223,7 @@ float AltitudeFade(const ZAV_PlaneObject* p, const StepState& s) {
 }
 
 void Command(ZAV_PlaneObject* p, const StepState& s) {
-    const float t = g_rt;
+    const float t = WorldTimeScale();
     ZAV_PhysicControl* control = p->m_control;
     control->SetAngularUp(s.speed * p->m_angular_up * p->m_angular_up_multiplier);
     const float k = AltitudeFade(p, s);
@@ -373,9 +377,9 @@ void ZAV_UpdatePlaneObject(ZAV_PlaneObject* plane_object) {
     g_test_angle = ZAV_PhysicMatrixGetAngleXYZ(&s.matrix[0][0]);
 
     if (p->m_engine_on && !p->m_crash)
-        p->m_rotor_accelerate = std::min(10.0f, p->m_rotor_accelerate + 0.1f * g_rt);
+        p->m_rotor_accelerate = std::min(10.0f, p->m_rotor_accelerate + 0.1f * WorldTimeScale());
     else
-        p->m_rotor_accelerate = std::max(0.0f, p->m_rotor_accelerate - 0.01f * g_rt);
+        p->m_rotor_accelerate = std::max(0.0f, p->m_rotor_accelerate - 0.01f * WorldTimeScale());
 
     if (!p->m_crash) {
         if (!g_player_active)

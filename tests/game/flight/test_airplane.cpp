@@ -199,6 +199,19 @@ protected:
         folder_.Write(ini);
         ZAV_ResetPlaneObject(&g_plane_object);
     }
+    // The game's own airplane, as the level build makes it; false without one.
+    bool BuildGenerated() {
+        const std::string runtime = KORAVEL_RUNTIME_DIR;
+        if (!koravel_test::FileExists(runtime + "/models/airplanes/airplane01/plane.ini"))
+            return false;
+        koravel_test::InFolder(runtime, [] {
+            DLC_Free();
+            DLC_CheckFile();
+            ZAV_ResetPlaneObject(&g_plane_object);
+        });
+        g_heli_dlc.airplane1.enable = true;
+        return g_heli_dlc.airplane1.succ && g_plane_object.m_physic;
+    }
     // One frame of the physics step.
     void Frame(int frames = 1) {
         for (int i = 0; i < frames; ++i) {
@@ -474,16 +487,8 @@ TEST_F(Airplane, TakesOffFromAGroundRoll) {
 // The generated airplane: it stands clear on its wheels, takes off, and
 // neither its roll nor its landing comes near the crash limit.
 TEST_F(Airplane, GeneratedAirplaneTakesOffAndLandsWhole) {
-    const std::string runtime = KORAVEL_RUNTIME_DIR;
-    if (!koravel_test::FileExists(runtime + "/models/airplanes/airplane01/plane.ini"))
+    if (!BuildGenerated())
         GTEST_SKIP() << "no generated airplane";
-    koravel_test::InFolder(runtime, [] {
-        DLC_Free();
-        DLC_CheckFile();
-        ZAV_ResetPlaneObject(&g_plane_object);
-    });
-    ASSERT_TRUE(g_heli_dlc.airplane1.succ);
-    g_heli_dlc.airplane1.enable = true;
     ASSERT_NE(plane().m_physic, nullptr);
     ASSERT_EQ(ExtraBodies(), 4) << "the body and three wheels";
     ASSERT_GE(plane().m_door_joint_index[0], 0);
@@ -522,6 +527,123 @@ TEST_F(Airplane, GeneratedAirplaneTakesOffAndLandsWhole) {
     EXPECT_TRUE(g_plane_wheel_contact) << "landed";
     EXPECT_FALSE(plane().m_crash);
     EXPECT_LE(hardest, PLANE_CRASH_IMPULSE);
+}
+
+// ---- flying by the keys at the machine's frame rate -------------------------------------
+
+// A player at the keys of the generated airplane, at a steady frame rate. Time
+// is counted as the world counts it, so a run at five frames a second flies
+// the same flight as one at sixty: a tap is a tenth of a second of it.
+class KeyPilot {
+public:
+    explicit KeyPilot(float framesPerSecond)
+        : frame_(1 / framesPerSecond), world_(std::min(frame_, 0.1f)) {
+        g_rt = 60 * frame_;
+    }
+
+    // Holds `action` for `seconds` of the world's time, then lets go.
+    void Hold(int action, float seconds) {
+        g_actions[action] = 1;
+        Fly(seconds);
+        g_actions[action] = 0;
+    }
+    void Tap(int action) { Hold(action, 0.1f); }
+
+    // Flies on, the keys as they are, watching the bank.
+    void Fly(float seconds) {
+        for (int i = 0, n = Frames(seconds); i < n; ++i)
+            Frame([] {});
+    }
+
+    // Flies on with the stick steering the nose toward `pitch` (degrees):
+    // back or forward on the pitch keys while the command is short of a
+    // rate that closes the gap, as a player watching the horizon does.
+    void HoldPitch(float pitch, float seconds) {
+        for (int i = 0, n = Frames(seconds); i < n; ++i)
+            Frame([pitch] { SteerPitch(pitch); });
+        g_actions[KEY_UP] = g_actions[KEY_DOWN] = 0;
+    }
+
+    // Flies level at `height` above the start: a little nose up when low, a
+    // little down when high.
+    void HoldHeight(float height, float seconds) {
+        for (int i = 0, n = Frames(seconds); i < n; ++i)
+            Frame([height] { SteerPitch(std::clamp(5 + (height - Height()) / 2, -5.0f, 12.0f)); });
+        g_actions[KEY_UP] = g_actions[KEY_DOWN] = 0;
+    }
+
+    static float Height() { return ZAV_PhysicBodyGetMatrix(g_plane_object.m_physic->m_body).m_posit.m_y - kGround; }
+    float steepestBank() const { return steepestBank_; }
+    void ForgetBank() { steepestBank_ = 0; }
+
+private:
+    int Frames(float seconds) const { return std::max(1, static_cast<int>(std::lround(seconds / world_))); }
+
+    template <typename Steer>
+    void Frame(Steer steer) {
+        steer();
+        g_timer += static_cast<unsigned>(1000 * frame_);
+        UpdatePhysic(frame_);
+        steepestBank_ = std::max(steepestBank_, std::fabs(g_test_angle.m_y));
+    }
+
+    static void SteerPitch(float pitch) {
+        const float wanted = std::clamp((pitch - g_test_angle.m_z) / 10, -0.3f, 0.3f);
+        const float command = g_plane_object.m_angular_right;
+        g_actions[KEY_DOWN] = command < wanted - 0.02f ? 1.0f : 0.0f;
+        g_actions[KEY_UP] = command > wanted + 0.02f ? 1.0f : 0.0f;
+    }
+
+    float frame_, world_;
+    float steepestBank_ = 0;
+};
+
+// Take-off, climb, a turn of three taps to the left, then level flight: the
+// turn, the bank it takes and the height held come out alike at sixty frames
+// a second and at five, where each frame is longer than the world moves.
+TEST_F(Airplane, FliesTheSameTurnAndHoldsHeightAtAnyFrameRate) {
+    if (!BuildGenerated())
+        GTEST_SKIP() << "no generated airplane";
+    constexpr float kCruise = 40;
+    struct Flown {
+        float turn, bank, lowest, highest;
+    };
+    auto fly = [this](float framesPerSecond) {
+        EXPECT_TRUE(BuildGenerated());
+        KeyPilot pilot(framesPerSecond);
+        pilot.Fly(1);
+        pilot.Tap(KEY_ENGINES_ONOFF);
+        ZAV_global_state[kPageUp] = 1;
+        pilot.Fly(5);
+        pilot.HoldPitch(15, 12);
+        pilot.HoldHeight(kCruise, 10);
+        const float heading = g_test_angle.m_x;
+        pilot.ForgetBank();
+        for (int tap = 0; tap < 3; ++tap) {
+            pilot.Tap(KEY_BRAKE);
+            pilot.HoldHeight(kCruise, 0.9f);
+        }
+        pilot.HoldHeight(kCruise, 10);
+        Flown flown{std::remainder(g_test_angle.m_x - heading, 360.0f), pilot.steepestBank(), 1e9f, -1e9f};
+        for (int second = 0; second < 20; ++second) {
+            pilot.HoldHeight(kCruise, 1);
+            flown.lowest = std::min(flown.lowest, KeyPilot::Height());
+            flown.highest = std::max(flown.highest, KeyPilot::Height());
+        }
+        EXPECT_FALSE(plane().m_crash);
+        std::printf("%g frames a second: turned %.1f degrees, banked %.1f, held %.1f..%.1f\n", framesPerSecond,
+                    flown.turn, flown.bank, flown.lowest, flown.highest);
+        return flown;
+    };
+    const Flown smooth = fly(60);
+    EXPECT_GT(std::fabs(smooth.turn), 5) << "three taps turn it";
+    EXPECT_GT(smooth.lowest, kCruise - 5);
+    EXPECT_LT(smooth.highest, kCruise + 5);
+    const Flown slow = fly(5);
+    EXPECT_NEAR(slow.turn, smooth.turn, 0.25f * std::fabs(smooth.turn));
+    EXPECT_NEAR(slow.bank, smooth.bank, 0.25f * smooth.bank);
+    EXPECT_GT(slow.lowest, kCruise - 5);
+    EXPECT_LT(slow.highest, kCruise + 5);
 }
 
 TEST_F(Airplane, NoFuelNoEngine) {
@@ -909,3 +1031,4 @@ TEST_F(Airplane, PartMatrixTurnsInThePivotsOrder) {
 }
 
 }  // namespace
+
