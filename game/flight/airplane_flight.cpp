@@ -76,6 +76,13 @@ float TowardZero(float value, float step) {
     return std::min(0.0f, value + step);
 }
 
+// The levelling assist's push: `value` moves by `step` toward `limit` and
+// stops there. A command already beyond it is the pilot's own, levelling
+// faster the same way, and is left alone: cut back to the assist's pace, a
+// pull out of a dive did next to nothing.
+float PushUpTo(float value, float step, float limit) { return value < limit ? std::min(limit, value + step) : value; }
+float PushDownTo(float value, float step, float limit) { return value > limit ? std::max(limit, value - step) : value; }
+
 // Engine, levelling assist and steering mode, each on the first press.
 void ToggleInputs(ZAV_PlaneObject* p) {
     plane_key_latches& latch = g_plane_key_latches;
@@ -167,31 +174,31 @@ void ReadInput(ZAV_PlaneObject* p, StepState& s) {
 void LevellingAssist(ZAV_PlaneObject* p, StepState& s) {
     const float t = WorldTimeScale();
     if (!s.turnCommanded) {
+        // The turn eases out. A bank command of the other sign is the
+        // levelling below rolling the airplane out of that turn's bank: held
+        // at zero until the ease had run out (half a minute, as it slows
+        // with the deflection) it left the airplane spiralling down.
         const float anim = p->m_angular_up_anim;
         const float step = std::min(std::fabs(anim), 1.0f) * p->m_rudder_angular_up * t;
-        if (anim > 0) {
-            p->m_angular_up_anim = std::max(0.0f, anim - step);
-            p->m_angular_up = std::max(0.0f, p->m_angular_up - step);
-        } else if (anim < 0) {
-            p->m_angular_up_anim = std::min(0.0f, anim + step);
-            p->m_angular_up = std::min(0.0f, p->m_angular_up + step);
-        }
+        p->m_angular_up_anim = TowardZero(anim, step);
+        if (p->m_angular_up * anim > 0)
+            p->m_angular_up = TowardZero(p->m_angular_up, step);
         s.turnCommanded = anim != 0;
         const float bank = g_test_angle.m_y;
         const float limit = std::min(std::fabs(bank), 90.0f) / 90;
         if (bank > 0)
-            p->m_angular_up = std::min(limit, p->m_angular_up + p->m_autohover_speed_angular_up * t);
+            p->m_angular_up = PushUpTo(p->m_angular_up, p->m_autohover_speed_angular_up * t, limit);
         else if (bank < 0)
-            p->m_angular_up = std::max(-limit, p->m_angular_up - p->m_autohover_speed_angular_up * t);
+            p->m_angular_up = PushDownTo(p->m_angular_up, p->m_autohover_speed_angular_up * t, -limit);
         if (bank != 0)
             s.pitchCommanded = true;
     }
     const float pitch = g_test_angle.m_z;
     const float limit = std::min(std::fabs(pitch), 90.0f) / 90;
     if (pitch > 0)
-        p->m_angular_right = std::max(-limit, p->m_angular_right - p->m_autohover_speed_angular_right * t);
+        p->m_angular_right = PushDownTo(p->m_angular_right, p->m_autohover_speed_angular_right * t, -limit);
     else if (pitch < 0)
-        p->m_angular_right = std::min(limit, p->m_angular_right + p->m_autohover_speed_angular_right * t);
+        p->m_angular_right = PushUpTo(p->m_angular_right, p->m_autohover_speed_angular_right * t, limit);
     if (pitch != 0)
         s.pitchCommanded = true;
 }

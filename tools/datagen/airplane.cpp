@@ -124,6 +124,10 @@ const PartLine kParts[] = {
     {"aileron.ms3d", "aileron_right", 0, 20, 2, -1, 0},
 };
 
+// The levelling assist pulls the bank command toward level by
+// autohover_speed_angular_up a frame, and the turn keys, let go, ease that
+// command back toward zero by rudder_angular_up a frame: the assist must be
+// the stronger, or a bank once taken is never levelled.
 std::string PlaneIni() {
     std::string ini =
         "#name \"Koravel Trainer\"\n"
@@ -136,7 +140,7 @@ std::string PlaneIni() {
         "#rudder_angular_up 0.04\n"
         "#rudder_angular_right 0.04\n"
         "#engine_accelerate 0.01\n"
-        "#autohover_speed_angular_up 0.01\n"
+        "#autohover_speed_angular_up 0.06\n"
         "#autohover_speed_angular_right 0.005\n"
         "#angular_front_multiplier 0.5\n"
         "#angular_right_multiplier 1\n"
