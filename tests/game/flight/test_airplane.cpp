@@ -572,6 +572,16 @@ public:
         g_actions[KEY_UP] = g_actions[KEY_DOWN] = 0;
     }
 
+    // Engine on, full throttle down the runway, the nose held 15 degrees up
+    // until it climbs away, then `seconds` held at `height`.
+    void TakeOffTo(float height, float seconds) {
+        Fly(1);
+        Tap(KEY_ENGINES_ONOFF);
+        ZAV_global_state[kPageUp] = 1;
+        Fly(5);
+        HoldPitch(15, 12);
+        HoldHeight(height, seconds);
+    }
     static float Height() { return ZAV_PhysicBodyGetMatrix(g_plane_object.m_physic->m_body).m_posit.m_y - kGround; }
     float steepestBank() const { return steepestBank_; }
     void ForgetBank() { steepestBank_ = 0; }
@@ -611,12 +621,7 @@ TEST_F(Airplane, FliesTheSameTurnAndHoldsHeightAtAnyFrameRate) {
     auto fly = [this](float framesPerSecond) {
         EXPECT_TRUE(BuildGenerated());
         KeyPilot pilot(framesPerSecond);
-        pilot.Fly(1);
-        pilot.Tap(KEY_ENGINES_ONOFF);
-        ZAV_global_state[kPageUp] = 1;
-        pilot.Fly(5);
-        pilot.HoldPitch(15, 12);
-        pilot.HoldHeight(kCruise, 10);
+        pilot.TakeOffTo(kCruise, 10);
         const float heading = g_test_angle.m_x;
         pilot.ForgetBank();
         for (int tap = 0; tap < 3; ++tap) {
@@ -657,12 +662,7 @@ TEST_F(Airplane, AssistLevelsTheWingsAfterAHeldTurnAtAnyFrameRate) {
         SCOPED_TRACE(std::to_string(framesPerSecond) + " frames a second");
         ASSERT_TRUE(BuildGenerated());
         KeyPilot pilot(framesPerSecond);
-        pilot.Fly(1);
-        pilot.Tap(KEY_ENGINES_ONOFF);
-        ZAV_global_state[kPageUp] = 1;
-        pilot.Fly(5);
-        pilot.HoldPitch(15, 12);
-        pilot.HoldHeight(40, 5);
+        pilot.TakeOffTo(40, 5);
         pilot.Hold(KEY_BRAKE, 2.5f);
         ASSERT_GT(std::fabs(g_test_angle.m_y), 30) << "a steep bank";
         pilot.HoldHeight(40, 8);
