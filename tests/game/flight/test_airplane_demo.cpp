@@ -251,12 +251,16 @@ TEST_F(AirplaneDemo, StandsWholeAndTakesOffAtAFewFramesASecond) {
         Rebuild();
         ReleaseKeys();
         const auto SlowFrames = [&](float seconds) { FramesOf(frame, seconds); };
+        // A frame moves the world a tenth of a second at most, and the
+        // controls move with the world: the roll is given twelve seconds of
+        // the world's time, however long the clock takes over them.
+        const auto WorldSeconds = [&](float seconds) { FramesOf(frame, seconds * frame / std::fmin(frame, 0.1f)); };
         SlowFrames(3);
         ASSERT_FALSE(plane().m_crash) << "built at its start, it settles whole";
         const float standing = Matrix().m_posit.m_y;
         Tap(ZAVK_r);
         Hold(kPageUp, true);
-        SlowFrames(12);
+        WorldSeconds(12);
         EXPECT_GT(Speed(), 5) << "the roll gathers speed";
         EXPECT_FALSE(plane().m_crash) << "taxiing never crashes";
         Hold(kPageUp, false);
