@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -493,6 +494,11 @@ TEST_F(Airplane, GeneratedAirplaneTakesOffAndLandsWhole) {
     ASSERT_EQ(ExtraBodies(), 4) << "the body and three wheels";
     ASSERT_GE(plane().m_door_joint_index[0], 0);
     EXPECT_FLOAT_EQ(plane().m_door_rad, 2.5f);
+    // The landing comes a few thousand units out, past the fixture's ground.
+    ZAV_Ms3d_model wideModel;
+    ASSERT_TRUE(koravel_test::LoadMs3d(wideModel, Box(-5000, -5, -5000, 5000, 5, 5000), folder_.model("wide.ms3d")));
+    auto wide = std::make_unique<ZAV_PhysicRigid>(m_dynamicsWorld, &wideModel, 0.0f, ZAV_PHYSIC_SHAPE_BOX,
+                                                  At(kStartX, kGround - 5, kStartZ));
     float hardest = 0;
     auto fly = [&](int frames) {
         for (int i = 0; i < frames; ++i) {
@@ -514,12 +520,16 @@ TEST_F(Airplane, GeneratedAirplaneTakesOffAndLandsWhole) {
     fly(120);
     EXPECT_GT(Matrix().m_posit.m_y, kGround + 10) << "airborne";
     EXPECT_FALSE(g_plane_wheel_contact);
-    // Power off: it sinks on the engine's damping, levelled by the assist, and rolls out.
+    // Power off and the nose a few degrees down: it glides down onto its
+    // wheels and rolls out.
     ZAV_global_state[kPageUp] = 0;
     ZAV_global_state[0x22] = 1;
     int frames = 0;
-    while (!g_plane_wheel_contact && frames++ < 10000)
+    while (!g_plane_wheel_contact && frames++ < 10000) {
+        g_actions[KEY_UP] = g_test_angle.m_z > -3 && plane().m_angular_right > -0.1f ? 1.0f : 0.0f;
         fly(1);
+    }
+    g_actions[KEY_UP] = 0;
     ZAV_global_state[0x22] = 0;
     ZAV_global_state[kBrakeKey] = 1;
     fly(600);
@@ -527,6 +537,8 @@ TEST_F(Airplane, GeneratedAirplaneTakesOffAndLandsWhole) {
     EXPECT_TRUE(g_plane_wheel_contact) << "landed";
     EXPECT_FALSE(plane().m_crash);
     EXPECT_LE(hardest, PLANE_CRASH_IMPULSE);
+    wide.reset();
+    wideModel.Unload();
 }
 
 // ---- flying by the keys at the machine's frame rate -------------------------------------
@@ -564,11 +576,12 @@ public:
         g_actions[KEY_UP] = g_actions[KEY_DOWN] = 0;
     }
 
-    // Flies level at `height` above the start: a little nose up when low, a
-    // little down when high.
+    // Flies level at `height` above the start: the nose up when low, down
+    // when high, by a degree for every two units off, and level when on it:
+    // an airplane that needs its nose well up to hold its height flies below.
     void HoldHeight(float height, float seconds) {
         for (int i = 0, n = Frames(seconds); i < n; ++i)
-            Frame([height] { SteerPitch(std::clamp(5 + (height - Height()) / 2, -5.0f, 12.0f)); });
+            Frame([height] { SteerPitch(std::clamp((height - Height()) / 2, -5.0f, 12.0f)); });
         g_actions[KEY_UP] = g_actions[KEY_DOWN] = 0;
     }
 
@@ -598,7 +611,8 @@ private:
     }
 
     static void SteerPitch(float pitch) {
-        const float wanted = std::clamp((pitch - g_test_angle.m_z) / 10, -0.3f, 0.3f);
+        const float rate = std::clamp((pitch - g_test_angle.m_z) / 10, -0.3f, 0.3f);
+        const float wanted = rate / g_plane_object.m_angular_right_multiplier;
         const float command = g_plane_object.m_angular_right;
         g_actions[KEY_DOWN] = command < wanted - 0.02f ? 1.0f : 0.0f;
         g_actions[KEY_UP] = command > wanted + 0.02f ? 1.0f : 0.0f;

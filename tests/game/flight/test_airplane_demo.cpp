@@ -289,4 +289,40 @@ TEST_F(AirplaneDemo, StandsWholeOnTheGeneratedHelipad) {
     pad.Unload();
 }
 
+
+// Flown by keys at sixty and at five frames a second: the airplane rolls to
+// speed, a pull held a second and a half takes it up, and let go it levels
+// out: no loop, no swing on and on past level. Level with the stick let go at
+// full throttle, it keeps its height within a few units a second.
+TEST_F(AirplaneDemo, APullUpLevelsOutAndLevelFlightKeepsItsHeight) {
+    for (float frame : {1.0f / 60, 0.2f}) {
+        SCOPED_TRACE(frame);
+        Rebuild();
+        ReleaseKeys();
+        const float world = std::fmin(frame, 0.1f);  // world seconds a frame
+        const auto WorldSeconds = [&](float seconds) { FramesOf(frame, seconds * frame / world); };
+        WorldSeconds(1);
+        Tap(ZAVK_r);
+        Hold(kPageUp, true);
+        WorldSeconds(12);
+        ASSERT_GT(Speed(), 20) << "rolled to flying speed";
+        Hold(ZAVK_DOWN, true);
+        FramesOf(frame, 1.5f);  // a second and a half on the clock
+        Hold(ZAVK_DOWN, false);
+        float highestPitch = 0;
+        for (int i = 0; i < 200; ++i) {
+            WorldSeconds(0.1f);
+            highestPitch = std::fmax(highestPitch, std::fabs(g_test_angle.m_z));
+        }
+        EXPECT_LT(highestPitch, 45) << "the pull-up never goes over the top";
+        EXPECT_LT(std::fabs(g_test_angle.m_z), 5) << "levelled out after twenty seconds";
+        const float level = Matrix().m_posit.m_y;
+        EXPECT_GT(level, kGround + 10) << "airborne";
+        WorldSeconds(10);
+        EXPECT_NEAR(Matrix().m_posit.m_y, level, 15) << "ten seconds of level flight";
+        EXPECT_FALSE(plane().m_crash);
+        Hold(kPageUp, false);
+    }
+}
+
 }  // namespace
