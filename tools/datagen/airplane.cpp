@@ -128,6 +128,12 @@ const PartLine kParts[] = {
 // autohover_speed_angular_up a frame, and the turn keys, let go, ease that
 // command back toward zero by rudder_angular_up a frame: the assist must be
 // the stronger, or a bank once taken is never levelled.
+// The pitch command stays where the keys left it until the assist eases it
+// back, by autohover_speed_angular_right a frame; all that while the nose
+// keeps pitching, at angular_right_multiplier radians a second at full
+// command. At half the keys' pace and 0.6 a pull held a second and a half
+// tops out near thirty degrees and levels out; at a tenth of their pace and
+// full gain it went over the top.
 std::string PlaneIni() {
     std::string ini =
         "#name \"Koravel Trainer\"\n"
@@ -171,9 +177,16 @@ std::string PlaneIni() {
     return ini;
 }
 
-// The controller: drag along every axis carries the airplane (with the engine
-// on, its sink is damped like a glider's), the thrust along its nose and the
-// turns follow its commands.
+// The controller: drag along every axis carries the airplane, the thrust along
+// its nose and the turns follow its commands. With the engine on nothing but
+// the vertical drag holds the airplane up when its nose is level: it sinks at
+// weight over half the drag (the world applies a frame's forces at half
+// strength), a quarter of a unit a second at sixty frames and one at five
+// frames a second. Twice this drag overshoots the speed it damps within one of
+// the world's longest frames (a tenth of a second): at a few frames a second
+// it threw the airplane off its wheels. The thrust is raised with the drag:
+// top speed is linear_speed_right times linear_fforce over linear_fdrag, 45
+// units a second.
 std::string PlanePhyIni() {
     return "; Koravel Trainer, mass 1000\n"
            "#linear_speed 1\n"
