@@ -555,6 +555,9 @@ int CheckRope() {
     if (key > 0 && !g_rope_state.krope) {
         g_rope_state.krope = true;
         if (g_heli_rope_connect_zone >= 0) {
+            // The hook takes the load the ring showed green at the press,
+            // even when the helicopter drifts off it while the screen darkens.
+            g_rope_state.hook_target = g_heli_rope_connect_zone;
             RequestRopeAction(GFA_HELI_ROPE_IN);
         } else if (g_physic_target_rope_joint) {
             if (ReachHeight() > g_rope_len + ROPE_MIN_DROP_DIST)

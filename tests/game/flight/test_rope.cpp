@@ -250,6 +250,27 @@ TEST_F(RopeTest, HookCarryAndReleaseALoad) {
     EXPECT_LT(ZAV_PhysicBodyGetLinearVelocity(Load(0)).m_y, -1) << "released, it falls";
 }
 
+// A person presses while the ring is green and the helicopter drifts on: by
+// the time the screen is black the hook is out of reach, yet the press hooks.
+TEST_F(RopeTest, APressInReachHooksThoughTheHelicopterDriftsOffInTheFade) {
+    const dVector drift(20, 0, 0, 0);  // units a second, sideways
+    Hold(HullOver(Apex(0)));
+    Frames(2);
+    ASSERT_EQ(g_heli_rope_connect_zone, 0);
+    g_key[ZAVK_g] = 1;
+    Frame(drift);
+    g_key[ZAVK_g] = 0;
+    bool lost = false;
+    for (int i = 0; i < kBlackPass + 10 && !g_physic_target_rope_joint && g_game_fade_status != 2; i++) {
+        lost = lost || g_heli_rope_connect_zone < 0;
+        Frame(drift);
+    }
+    ASSERT_TRUE(lost) << "the drift takes the hook out of reach before the black";
+    EXPECT_NE(g_physic_target_rope_joint, nullptr) << "the load in reach at the press is hooked";
+    EXPECT_EQ(g_mission_target_index, 0);
+    EXPECT_FLOAT_EQ(Mass(Load(0)), g_transport_weight);
+}
+
 // ---- the rope key ----------------------------------------------------------------------------------
 
 TEST_F(RopeTest, RopeKeyRules) {
