@@ -407,6 +407,32 @@ TEST_F(RopeTest, ZoneAndMarkersOfTwoLoads) {
     g_game_fade = 0;
 }
 
+// The ring's arrow points at the load wherever it lies. The arrow of the ring
+// picture points at its first row, which the ring, laid flat, turns toward -z;
+// the marker's turn about the vertical then carries it round.
+TEST_F(RopeTest, TheRingPointsAtTheLoad) {
+    struct row {
+        const char* what;
+        float dx, dz;  // the apex from the hook
+    };
+    const std::vector<row> rows = {
+        {"ahead", 0, 20}, {"behind", 0, -20}, {"to +x", 20, 0}, {"to -x", -20, 0}, {"diagonal", 14, -14},
+    };
+    Hold(HullOver(dVector(FlightLevel::kStartX, 40, FlightLevel::kStartZ, 1)));
+    const dVector reach = Hook() - dVector(0, g_rope_len, 0, 0);
+    MoveApexTo(1, reach + dVector(0, 0, 200, 0));  // too far to get a marker
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.what);
+        MoveApexTo(0, reach + dVector(r.dx, 0, r.dz, 0));
+        const std::vector<rope_marker> markers = RopeConnectZoneUpdate();
+        ASSERT_EQ(markers.size(), 1u);
+        const float turn = markers[0].ring_turn * 3.14159265f / 180;
+        const float arrowX = -std::sin(turn), arrowZ = -std::cos(turn);  // -z turned about y
+        EXPECT_NEAR(arrowX, r.dx / std::hypot(r.dx, r.dz), 0.01f);
+        EXPECT_NEAR(arrowZ, r.dz / std::hypot(r.dx, r.dz), 0.01f);
+    }
+}
+
 // Current-part indices that point nowhere are read as "no load": not damped,
 // not in reach.
 TEST_F(RopeTest, IndicesThatPointNowhereReadNothing) {
