@@ -394,9 +394,9 @@ bool BuildRigidRope(int flags) {
     return true;
 }
 
-// The load of the connect zone's target on the rope's lower end.
-void HookLoad() {
-    const int i = CurrentTargetBuilding(g_heli_rope_connect_zone);
+// The load of the current part's `target` on the rope's lower end.
+void HookLoad(int target) {
+    const int i = CurrentTargetBuilding(target);
     if (i < 0 || g_physic_target_rope_joint || !g_physic_rope_alt || !g_physic_rope_alt->m_body)
         return;
     const int type = building[i].typ;
@@ -419,17 +419,20 @@ void HookLoad() {
     g_joint_rope_alt->setAngularUpperLimit(btVector3(btNormalizeAngle(1), 0, btNormalizeAngle(1)));
     m_dynamicsWorld->addConstraint(g_physic_target_rope_joint, true);
     ZAV_PhysicBodySetMass(load, g_transport_weight);
-    flight_mission::SetHookedTarget(g_heli_rope_connect_zone);
+    flight_mission::SetHookedTarget(target);
     g_helicopter.rope_object_time = g_timer;
 }
 
+// Hooks the load that was in reach when the rope key was pressed: the zone
+// may be lost by the time the screen is black, the press was not.
 void HeliRopeIn() {
-    if (g_player_active || g_rope_type != 3 || g_joint_rope_alt || g_helicopter.m_joint_line_index < 0 ||
-        g_heli_rope_connect_zone < 0)
+    const int target = g_rope_state.hook_target;
+    g_rope_state.hook_target = -1;
+    if (g_player_active || g_rope_type != 3 || g_joint_rope_alt || g_helicopter.m_joint_line_index < 0 || target < 0)
         return;
     if (!BuildRigidRope(ZAV_PHYSIC_NO_CAMERA_COLLISION | btCollisionObject::CF_NO_CONTACT_RESPONSE))
         return;
-    HookLoad();
+    HookLoad(target);
 }
 
 void HeliRopeOut() {

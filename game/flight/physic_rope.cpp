@@ -211,7 +211,10 @@ rope_marker Marker(const dVector& top, const dVector& target, float ringHeight, 
     rope_marker m{};
     m.disk = dVector(target.m_x, diskHeight, target.m_z, 1);
     m.ring = dVector(top.m_x, ringHeight, top.m_z, 1);
-    m.ring_turn = 360 - ZAV_LookAtX(top.m_x, top.m_z, target.m_x, target.m_z) + 180;
+    // The ring picture's arrow lies toward -z once the ring is laid flat: a
+    // turn by the heading to the target plus half a turn points it there.
+    // (Turning by the heading's negative would mirror it for loads to a side.)
+    m.ring_turn = ZAV_LookAtX(top.m_x, top.m_z, target.m_x, target.m_z) + 180;
     m.alpha = alpha;
     m.green = green;
     return m;
@@ -555,6 +558,9 @@ int CheckRope() {
     if (key > 0 && !g_rope_state.krope) {
         g_rope_state.krope = true;
         if (g_heli_rope_connect_zone >= 0) {
+            // The hook takes the load the ring showed green at the press,
+            // even when the helicopter drifts off it while the screen darkens.
+            g_rope_state.hook_target = g_heli_rope_connect_zone;
             RequestRopeAction(GFA_HELI_ROPE_IN);
         } else if (g_physic_target_rope_joint) {
             if (ReachHeight() > g_rope_len + ROPE_MIN_DROP_DIST)

@@ -49,6 +49,7 @@ struct rope_state {
     float lpy = 0;            // the hooked load's height in the last frame
     float help_load = 0;      // offset of the sliding help disk over a load, -1..1
     float help_people = 0;    // the same over people waiting for the hoist
+    int hook_target = -1;     // the target in reach when the rope key asked for the hook
 };
 extern rope_state g_rope_state;
 

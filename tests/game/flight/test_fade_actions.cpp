@@ -213,6 +213,7 @@ protected:
         g_helicopter.m_model = nullptr;
         g_helicopter.m_joint_line_index = -1;
         g_heli_rope_connect_zone = -1;
+        g_rope_state = rope_state{};
         g_player_active = false;
         for (ZAV_PhysicRigid* ground : grounds)
             delete ground;
@@ -315,7 +316,7 @@ TEST_F(FadeHull, RopeOutsideAMissionHangsButHooksNothing) {
     ZAV_Ms3d_model model;  // no joints: the rope hangs from the hull's origin
     g_helicopter.m_model = &model;
     g_helicopter.m_joint_line_index = 0;
-    g_heli_rope_connect_zone = 0;
+    g_rope_state.hook_target = 0;  // as the rope key leaves it
     GameFadeRunAction(GFA_HELI_ROPE_IN, 1.0f / 60);
     ASSERT_NE(g_physic_rope_alt, nullptr);
     EXPECT_NE(g_joint_rope_alt, nullptr);
@@ -324,6 +325,7 @@ TEST_F(FadeHull, RopeOutsideAMissionHangsButHooksNothing) {
     EXPECT_TRUE(rope->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE);
     EXPECT_NEAR(ZAV_PhysicBodyGetMatrix(rope).m_posit.m_y, 30 - 9, 1e-3f) << "the rope's centre, 9 below the joint";
 
+    g_rope_state.hook_target = 0;
     GameFadeRunAction(GFA_HELI_ROPE_IN, 1.0f / 60);  // one rope at a time
     GameFadeRunAction(GFA_HELI_ROPE_RESCUE_OUT, 1.0f / 60);
     EXPECT_EQ(g_physic_rope_alt, nullptr);

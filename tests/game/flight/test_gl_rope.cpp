@@ -179,7 +179,7 @@ TEST_F(RopeDrawTest, TheHangingRopeWithAndWithoutItsTexture) {
         {"a rope model without a material", 2, {true, true, true}},
     };
     HookOverApex(30);  // no marker near
-    g_heli_rope_connect_zone = 5;  // a target the part lacks: the rope hangs, nothing is hooked
+    g_rope_state.hook_target = 5;  // a target the part lacks: the rope hangs, nothing is hooked
     GameFadeRunAction(GFA_HELI_ROPE_IN, 1.0f / 60);
     ASSERT_NE(g_physic_rope_alt, nullptr);
     ASSERT_EQ(g_physic_target_rope_joint, nullptr);

@@ -250,6 +250,27 @@ TEST_F(RopeTest, HookCarryAndReleaseALoad) {
     EXPECT_LT(ZAV_PhysicBodyGetLinearVelocity(Load(0)).m_y, -1) << "released, it falls";
 }
 
+// A person presses while the ring is green and the helicopter drifts on: by
+// the time the screen is black the hook is out of reach, yet the press hooks.
+TEST_F(RopeTest, APressInReachHooksThoughTheHelicopterDriftsOffInTheFade) {
+    const dVector drift(20, 0, 0, 0);  // units a second, sideways
+    Hold(HullOver(Apex(0)));
+    Frames(2);
+    ASSERT_EQ(g_heli_rope_connect_zone, 0);
+    g_key[ZAVK_g] = 1;
+    Frame(drift);
+    g_key[ZAVK_g] = 0;
+    bool lost = false;
+    for (int i = 0; i < kBlackPass + 10 && !g_physic_target_rope_joint && g_game_fade_status != 2; i++) {
+        lost = lost || g_heli_rope_connect_zone < 0;
+        Frame(drift);
+    }
+    ASSERT_TRUE(lost) << "the drift takes the hook out of reach before the black";
+    EXPECT_NE(g_physic_target_rope_joint, nullptr) << "the load in reach at the press is hooked";
+    EXPECT_EQ(g_mission_target_index, 0);
+    EXPECT_FLOAT_EQ(Mass(Load(0)), g_transport_weight);
+}
+
 // ---- the rope key ----------------------------------------------------------------------------------
 
 TEST_F(RopeTest, RopeKeyRules) {
@@ -384,6 +405,32 @@ TEST_F(RopeTest, ZoneAndMarkersOfTwoLoads) {
     }
     g_pause = false;
     g_game_fade = 0;
+}
+
+// The ring's arrow points at the load wherever it lies. The arrow of the ring
+// picture points at its first row, which the ring, laid flat, turns toward -z;
+// the marker's turn about the vertical then carries it round.
+TEST_F(RopeTest, TheRingPointsAtTheLoad) {
+    struct row {
+        const char* what;
+        float dx, dz;  // the apex from the hook
+    };
+    const std::vector<row> rows = {
+        {"ahead", 0, 20}, {"behind", 0, -20}, {"to +x", 20, 0}, {"to -x", -20, 0}, {"diagonal", 14, -14},
+    };
+    Hold(HullOver(dVector(FlightLevel::kStartX, 40, FlightLevel::kStartZ, 1)));
+    const dVector reach = Hook() - dVector(0, g_rope_len, 0, 0);
+    MoveApexTo(1, reach + dVector(0, 0, 200, 0));  // too far to get a marker
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.what);
+        MoveApexTo(0, reach + dVector(r.dx, 0, r.dz, 0));
+        const std::vector<rope_marker> markers = RopeConnectZoneUpdate();
+        ASSERT_EQ(markers.size(), 1u);
+        const float turn = markers[0].ring_turn * 3.14159265f / 180;
+        const float arrowX = -std::sin(turn), arrowZ = -std::cos(turn);  // -z turned about y
+        EXPECT_NEAR(arrowX, r.dx / std::hypot(r.dx, r.dz), 0.01f);
+        EXPECT_NEAR(arrowZ, r.dz / std::hypot(r.dx, r.dz), 0.01f);
+    }
 }
 
 // Current-part indices that point nowhere are read as "no load": not damped,
