@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -227,6 +228,53 @@ TEST_F(GeneratedVehicles, RotorDiscsAreTexturedAndSeeThrough) {
             alpha += blur->data[size_t(i) * 4 + 3];
         EXPECT_LT(alpha / (blur->w * blur->h), 100) << "the disc is mostly see-through";
         ZAV_FreeSurface(blur);
+    }
+}
+
+// ---- the skins ---------------------------------------------------------------------------
+
+// A colour by its hue and saturation alone (each channel's share of the sum).
+struct Shade {
+    double r = 0, g = 0, b = 0;
+    static Shade Of(double r, double g, double b) {
+        const double sum = std::max(r + g + b, 1e-6);
+        return {r / sum, g / sum, b / sum};
+    }
+    double DistanceTo(const Shade& o) const { return std::hypot(r - o.r, g - o.g, b - o.b); }
+};
+
+// The commonest colour of a picture (by 16 levels a channel): a livery's base.
+Shade CommonestShade(const std::string& file) {
+    ZAV_surface* picture = ZAV_LoadImage(file.c_str());
+    if (!picture) {
+        ADD_FAILURE() << file << " does not load";
+        return {};
+    }
+    std::map<int, int> counts;
+    for (int i = 0; i < picture->w * picture->h; ++i) {
+        const unsigned char* p = picture->data + size_t(i) * picture->c;
+        ++counts[(p[0] / 16) << 8 | (p[1] / 16) << 4 | p[2] / 16];
+    }
+    ZAV_FreeSurface(picture);
+    const int key = std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
+                        return a.second < b.second;
+                    })->first;
+    return Shade::Of((key >> 8) + 0.5, (key >> 4 & 15) + 0.5, (key & 15) + 0.5);
+}
+
+// The hangar shows a type by its name and its picture, painted in its own
+// livery, then turns its model in the skin the map gives it: on map 1 the odd
+// types wear "material1" and the even ones "material0" (on maps 2, 4 and 6
+// every type wears "material1"). The "Falcon F4 Police" turned in a red rescue
+// livery beside its police name and picture.
+TEST_F(GeneratedVehicles, TheSkinWornOnMapOneIsTheTypesOwnLivery) {
+    for (int n = 0; n < datagen::kVehicleTypes; ++n) {
+        SCOPED_TRACE(datagen::VehicleName(n));
+        const datagen::LiveryBases bases = datagen::VehicleLiveryBases(n);
+        const Shade own = Shade::Of(bases.own[0], bases.own[1], bases.own[2]);
+        const Shade second = Shade::Of(bases.second[0], bases.second[1], bases.second[2]);
+        const Shade worn = CommonestShade(Path(Folder(n) + (n % 2 ? "material1low.png" : "material0low.png")));
+        EXPECT_LT(worn.DistanceTo(own), worn.DistanceTo(second));
     }
 }
 

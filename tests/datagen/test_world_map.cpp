@@ -22,6 +22,7 @@
 #include "datagen.h"
 #include "image/zav_image.h"
 #include "map01_layout.h"
+#include "map01_terrain.h"
 #include "model/zav_ms3d_model.h"
 #include "models_vehicles.h"
 #include "ms3d_load.h"
@@ -418,6 +419,20 @@ TEST_P(WorldMap, NoGrassGrowsOnRoadsPadsOrBuildings) {
 }
 
 // ---- pictures --------------------------------------------------------------------
+
+// Ground at the water line lies in the water's own plane: whole cells of
+// shallows there drew water over sand, in a shore stepped like the grid.
+TEST_P(WorldMap, NoGroundLiesAtTheWaterLine) {
+    const ZAV_surface* heights = heights_[Map()];
+    ASSERT_NE(heights, nullptr);
+    int atWaterLine = 0;
+    for (int r = 0; r < heights->h; ++r)
+        for (int c = 0; c < heights->w; ++c) {
+            const unsigned char* p = heights->data + size_t(r) * heights->r + size_t(c) * heights->c;
+            atWaterLine += p[0] + p[1] + p[2] == datagen::map01::kSeaLevelThirds;
+        }
+    EXPECT_EQ(atWaterLine, 0) << "of " << heights->w * heights->h << " texels";
+}
 
 TEST_P(WorldMap, PicturesHaveTheSizesTheLevelBuildReads) {
     struct Case {

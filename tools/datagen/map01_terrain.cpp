@@ -124,7 +124,14 @@ const HeightField& IslandHeights(bool small) {
 
 int HeightToThirds(float height) {
     // The game reads ((R + G + B) / 3 * 0.25 - 1) * 25.
-    return std::clamp(int(std::lround((height + 25) * 0.48f)), 0, 765);
+    const int thirds = std::clamp(int(std::lround((height + 25) * 0.48f)), 0, 765);
+    // No ground at the water line itself (12 thirds): flat shallows there lay
+    // the land in the water's own plane, whole cells of it, and the two fought
+    // over every pixel along a shore stepped like the grid. A step above the
+    // water or a step under it, the shore crosses the plane on a slope.
+    if (thirds == kSeaLevelThirds)
+        return height < 0 ? kSeaLevelThirds - 1 : kSeaLevelThirds + 1;
+    return thirds;
 }
 
 float ThirdsToHeight(int thirds) { return thirds / 0.48f - 25; }

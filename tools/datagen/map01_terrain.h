@@ -30,7 +30,9 @@ void GroundColour(const HeightField& field, float x, float z, float texel, bool 
 float WoodDensity(float x, float z);
 bool Wooded(const HeightField& field, float x, float z);
 
-// The grey level (0..255, in thirds: R + G + B) the game turns back into this height.
+// The grey level (0..255, in thirds: R + G + B) the game turns back into this
+// height; never the water line's own level, kSeaLevelThirds.
+constexpr int kSeaLevelThirds = 12;
 int HeightToThirds(float height);
 float ThirdsToHeight(int thirds);
 // Each height as the game reads it back from the height picture (steps of

@@ -867,17 +867,24 @@ std::string Folder(int n) {
     return folder;
 }
 
+// The game paints the odd types with their "material1" skin on every map, and
+// the even ones with it only on maps 2, 4 and 6: an odd type's own livery (the
+// one its name and its hangar picture show) goes into "material1".
+bool OwnLiveryIsSkinOne(int n) { return n % 2 == 1; }
+
 void WriteTextures(const Context& context, const std::string& folder, const Design& d, int n, HeliFiles& files) {
     const int size = context.small ? 128 : 1024;
     Livery main = PaintLivery(d, d.livery, size);
     Livery second = PaintLivery(d, d.second, size);
     const Image normal = NormalMapFromHeight(main.height, size, size, 2.0f);
-    WritePng(context, folder + "material0.png", main.colour);
-    WritePng(context, folder + "material1.png", second.colour);
-    WriteDds(context, folder + "material1.dds", second.colour);
+    const Image& skin0 = OwnLiveryIsSkinOne(n) ? second.colour : main.colour;
+    const Image& skin1 = OwnLiveryIsSkinOne(n) ? main.colour : second.colour;
+    WritePng(context, folder + "material0.png", skin0);
+    WritePng(context, folder + "material1.png", skin1);
+    WriteDds(context, folder + "material1.dds", skin1);
     WritePng(context, folder + "material_NRM.png", normal);
-    WritePng(context, folder + "material0low.png", HalfSize(HalfSize(main.colour)));
-    WritePng(context, folder + "material1low.png", HalfSize(HalfSize(second.colour)));
+    WritePng(context, folder + "material0low.png", HalfSize(HalfSize(skin0)));
+    WritePng(context, folder + "material1low.png", HalfSize(HalfSize(skin1)));
     WritePng(context, folder + "lowmaterial_NRM.png", HalfSize(HalfSize(normal)));
 
     std::vector<float> relief;
@@ -963,6 +970,11 @@ void WriteVehicles(const Context& context) {
 }  // namespace
 
 const char* VehicleName(int n) { return n >= 0 && n < kVehicleTypes ? kDesigns[n].name : nullptr; }
+
+LiveryBases VehicleLiveryBases(int n) {
+    const Design& d = kDesigns[std::clamp(n, 0, kVehicleTypes - 1)];
+    return {{d.livery.base.x, d.livery.base.y, d.livery.base.z}, {d.second.base.x, d.second.base.y, d.second.base.z}};
+}
 
 }  // namespace datagen
 

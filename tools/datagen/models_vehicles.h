@@ -8,6 +8,12 @@ namespace datagen {
 constexpr int kVehicleTypes = 8;
 // The display name of type n (its "vehicle.ini" first line); null out of range.
 const char* VehicleName(int n);
+// The base colours of type n's own livery (the one its name and hangar picture
+// show) and of its second livery, red, green and blue from 0 to 1.
+struct LiveryBases {
+    float own[3], second[3];
+};
+LiveryBases VehicleLiveryBases(int n);
 
 // Ship folders for the "#s_model" slots 0, 1, 2 (each holds ship.ms3d and ship_phy.ini).
 constexpr int kShipTypes = 3;
