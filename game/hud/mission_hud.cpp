@@ -327,8 +327,9 @@ float DoorMarkerAlpha(const dVector& door, float doorRadius) {
     btRigidBody* pilot = PilotBody();
     if (!pilot)
         return 0;
-    // The far strength tops out at three quarters of the near one.
-    return MarkerAlpha(ZAV_GetDist(BodyPosition(pilot), door), kDoorMarkerRange);
+    // Half the strength every other marker has there, at most three eighths:
+    // plainly fainter than the marker at the door's reach.
+    return 0.5f * MarkerAlpha(ZAV_GetDist(BodyPosition(pilot), door), kDoorMarkerRange);
 }
 
 unsigned int RemainingTime(unsigned int limit, unsigned int start, unsigned int now) {

@@ -349,10 +349,10 @@ TEST_F(Pilot, TheDoorMarkerShowsWhereAPressBoards) {
         if (r.boards) {
             atDoor = alpha;
         } else {
-            EXPECT_LT(alpha, atDoor) << "fainter than where a press boards";
+            EXPECT_LT(alpha, 0.5f * atDoor) << "plainly fainter than where a press boards";
         }
         if (r.out >= 5) {
-            EXPECT_GT(alpha, 0.5f) << "seen from afar";
+            EXPECT_GT(alpha, 0.25f) << "seen from afar";
         }
     }
     EXPECT_GT(atDoor, 0.7f);
