@@ -440,6 +440,7 @@ void MissionActorUpdate() {
 }
 
 void ActorUpdate() {
+    CarryDecksWithShips();
     MissionActorUpdate();
     MissionActorGoToTarget();
     for (ZAV_Actor& actor : g_actor) {
