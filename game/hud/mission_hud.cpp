@@ -60,6 +60,9 @@ bool g_debug_key_held = false;  // Y was down last frame
 // A marker breathes by 1% of its size as its spin angle goes round.
 float PulsedSize(float size, float angle) { return size + 0.01f * std::sin(angle * kDegToRad); }
 
+// A door's marker fades in over this many units from the pilot.
+constexpr float kDoorMarkerRange = 5;
+
 btRigidBody* HullBody() { return g_helicopter.m_physic ? g_helicopter.m_physic->m_body : nullptr; }
 
 // The pilot's capsule while on foot, else null.
@@ -317,7 +320,16 @@ float MarkerAlpha(float distance, float range) {
     return 0.75f * std::max(0.0f, ZAV_ConversionBackward(0, range, distance) - 0.25f);
 }
 
-float DoorMarkerAlpha(const dVector& door, float doorRadius) { return PilotAtDoor(door, doorRadius) ? 0.75f : 0; }
+float DoorMarkerAlpha(const dVector& door, float doorRadius) {
+    const float atDoor = 0.75f;
+    if (PilotAtDoor(door, doorRadius))
+        return atDoor;
+    btRigidBody* pilot = PilotBody();
+    if (!pilot)
+        return 0;
+    // The far strength tops out at three quarters of the near one.
+    return MarkerAlpha(ZAV_GetDist(BodyPosition(pilot), door), kDoorMarkerRange);
+}
 
 unsigned int RemainingTime(unsigned int limit, unsigned int start, unsigned int now) {
     const unsigned int gone = now > start ? now - start : 0;

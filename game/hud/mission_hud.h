@@ -34,8 +34,10 @@ void MissionDebug();
 // `range`, 0.5625 from `range` on.
 float MarkerAlpha(float distance, float range);
 // A door marker's alpha with the door at `door` and its reach `doorRadius`:
-// steady wherever the use key boards at that door, and not drawn elsewhere,
-// so that the marker a player sees is where a press takes him aboard.
+// from afar it fades in with the pilot's distance, as every marker does, so
+// that a player walking up finds the door; wherever the use key boards at
+// that door it stands at full strength, brighter than anywhere else, so that
+// the bright marker is where a press takes him aboard.
 float DoorMarkerAlpha(const dVector& door, float doorRadius);
 // What is left of `limit` ms started at `start`, at `now`; 0 once past, and a
 // start later than now counts as no time gone.

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -166,6 +168,12 @@ float UpdateTimeScale(float framesPerSecond) {
     renum_fps = GameTimeScale(granica_fps, false);
     g_rt = GameTimeScale(granica_fps, true);
     return g_rt;
+}
+
+unsigned int PauseAfterFrame(unsigned int real, unsigned int timer, unsigned int pause) {
+    const int64_t advance = static_cast<int64_t>(real) - pause - timer;
+    const auto world = static_cast<int64_t>(std::lround(WorldFrameLength(advance / 1000.0f) * 1000));
+    return advance > world ? pause + static_cast<unsigned int>(advance - world) : pause;
 }
 
 void UpdateFrustum() { g_Frustum.UpdateFrustum(); }

@@ -283,8 +283,10 @@ btRigidBody* FlownBodyOrHull() {
 void MeasureFrame() {
     fps = static_cast<float>(ZAV_UpdateFPS());
     g_time_real = ZAV_GetTime();
-    if (!g_pause)
+    if (!g_pause) {
+        g_time_pause = PauseAfterFrame(g_time_real, g_timer, g_time_pause);
         g_timer = g_time_real - g_time_pause;
+    }
     UpdatePauseKey(ZAV_GetKeyboardState(kEndKey));
     UpdateTimeScale(fps);
     UpdateFrameRateGraph();

@@ -24,3 +24,10 @@ float GameTimeScale(float framesPerSecond, bool clamp);
 // Puts fps into the 20-frame history and returns the new g_rt (also stored),
 // with suma_fps, granica_fps and renum_fps updated as the frame loop does.
 float UpdateTimeScale(float framesPerSecond);
+
+// The pause total after a frame that ends at wall time `real`, the game clock
+// having stood at `timer`: below ten frames a second a frame moves the world
+// by a tenth of a second at most, and the wall time beyond that counts as
+// paused. So the game clock, which times the missions' limits, the fire's
+// spread and the zones, keeps to the world the player flies in.
+unsigned int PauseAfterFrame(unsigned int real, unsigned int timer, unsigned int pause);

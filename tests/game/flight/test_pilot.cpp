@@ -316,9 +316,10 @@ TEST_F(Pilot, TheUseKeyBoardsAndLeavesOnlyWhenItMay) {
     }
 }
 
-// Walking out from the door, the pilot sees its marker exactly where a press
-// of the use key boards: right at the door as much as at the edge of its
-// reach, and nowhere beyond it.
+// Walking out from the door, the pilot sees its marker at full strength
+// exactly where a press of the use key boards: right at the door as much as
+// at the edge of its reach. Beyond it the marker still shows, fainter, so
+// that a player walking up finds the door.
 TEST_F(Pilot, TheDoorMarkerShowsWhereAPressBoards) {
     struct row {
         float out;  // from the door, straight out from the hull's side
@@ -327,6 +328,7 @@ TEST_F(Pilot, TheDoorMarkerShowsWhereAPressBoards) {
     const float reach = g_helicopter.m_door_rad + 0.6f;
     const row rows[] = {{0.3f, true}, {0.5f * reach, true}, {reach - 0.3f, true},
                         {reach + 0.3f, false}, {5, false}, {12, false}};
+    float atDoor = 0;
     for (const row& r : rows) {
         SCOPED_TRACE(::testing::Message() << r.out << " out of a reach of " << reach);
         g_game_fade_status = 0;
@@ -338,14 +340,22 @@ TEST_F(Pilot, TheDoorMarkerShowsWhereAPressBoards) {
         dMatrix m = ZAV_PhysicBodyGetMatrix(pilot());
         m.m_posit.m_y = door.m_y;
         ZAV_PhysicBodySetMatrix(pilot(), m);
-        const bool markerShown = DoorMarkerAlpha(door, g_helicopter.m_door_rad) > 0;
+        const float alpha = DoorMarkerAlpha(door, g_helicopter.m_door_rad);
         g_action[KEY_ACTION] = 1;
         PlayerUpdate(0);
         g_action[KEY_ACTION] = 0;
         const bool boarded = g_game_fade_action == GFA_HELI_IN;
         EXPECT_EQ(boarded, r.boards);
-        EXPECT_EQ(markerShown, boarded);
+        if (r.boards) {
+            atDoor = alpha;
+        } else {
+            EXPECT_LT(alpha, atDoor) << "fainter than where a press boards";
+        }
+        if (r.out >= 5) {
+            EXPECT_GT(alpha, 0.5f) << "seen from afar";
+        }
     }
+    EXPECT_GT(atDoor, 0.7f);
 }
 
 // The soft-body rope (kind 2, which only tests choose): aboard with the

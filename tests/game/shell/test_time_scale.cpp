@@ -31,6 +31,38 @@ TEST(TimeScale, ReachesExactlyOneAfterTwentySteadyFrames) {
     EXPECT_EQ(granica_fps, 60.0f);
 }
 
+// Below ten frames a second the world moves a tenth of a second a frame, and
+// the game clock with it: a mission's limit is not spent by a slow machine.
+TEST(GameClock, KeepsToTheWorldBelowTenFramesASecond) {
+    struct Case {
+        unsigned int frameMs;
+        int frames;
+        unsigned int expectedMs;  // the game clock's advance over the frames
+    };
+    const Case cases[] = {
+        {16, 60, 960}, {100, 10, 1000}, {250, 40, 4000}, {1000, 5, 500}, {0, 3, 0},
+    };
+    for (const Case& c : cases) {
+        unsigned int real = 90000, pause = 5000;
+        unsigned int timer = real - pause;
+        const unsigned int start = timer;
+        for (int i = 0; i < c.frames; ++i) {
+            real += c.frameMs;
+            pause = PauseAfterFrame(real, timer, pause);
+            timer = real - pause;
+        }
+        EXPECT_EQ(timer - start, c.expectedMs) << c.frameMs << " ms frames";
+    }
+}
+
+TEST(GameClock, ALongFrameCountsATenthAndARestoredClockResumesWhereSet) {
+    // Eight seconds of loading move the world, and the clock, by a tenth.
+    EXPECT_EQ(PauseAfterFrame(10000, 2000, 0), 7900u);
+    // A restored snapshot sets the pause total so that the clock resumes from
+    // an earlier value (6000 here): the frame keeps it rather than moving it on.
+    EXPECT_EQ(PauseAfterFrame(10000, 9000, 4000), 4000u);
+}
+
 TEST(FastInvert, RigidMatrixTimesItsInverseIsIdentity) {
     // A turn of 90 degrees about Y, then a move to (3, 4, 5); column-major as GL keeps it.
     float m[16] = {0, 0, -1, 0, 0, 1, 0, 0, 1, 0, 0, 0, 3, 4, 5, 1};
