@@ -77,6 +77,21 @@ void Float(ZAV_Ship& ship, const dVector& angles) {
     ship.m_linerar_stabilise_target_up_speed = 0;
 }
 
+// A movable ship without a control lies in the water: nothing holds it up or
+// slows it but the water, so the water does both. Without it a touch of a
+// helicopter's skid sent a ferry sliding off at a steady speed for good, or
+// pressed it under, its deck and the people on it left behind. It keeps its
+// height and stays upright; it can be pushed along and turned about the
+// vertical, and the push dies away within a few seconds.
+constexpr float kWaterDragLinear = 0.8f;   // of the speed lost each second
+constexpr float kWaterDragAngular = 0.9f;
+
+void LieInWater(btRigidBody* body) {
+    body->setLinearFactor(btVector3(1, 0, 1));
+    body->setAngularFactor(btVector3(0, 1, 0));
+    body->setDamping(kWaterDragLinear, kWaterDragAngular);
+}
+
 }  // namespace
 
 void ShipInit() {
@@ -145,6 +160,8 @@ void ShipCreate(ZAV_Ship* ship, float x, float y, float z, float rot, float mass
     if (ship->m_data.m_mass == 0) {
         m = Tilted(m, angles);
         ZAV_PhysicBodySetMatrix(ship->m_physic->m_body, m);
+        if (bodyMass != 0)
+            LieInWater(ship->m_physic->m_body);
     } else if (ship->m_control_definition) {
         Float(*ship, angles);
     }

@@ -336,6 +336,9 @@ int ActorCheckSkeletons();
 
 // The per-frame people step: mission people, walkers, the hoist winch.
 void ActorUpdate();
+// The mission's people and target zones on a movable ship's deck move with
+// the ship (missions/ship_decks.cpp); part of ActorUpdate.
+void CarryDecksWithShips();
 // The current part's people: flares, walking to the helicopter, the hoist
 // guidance and its fade requests.
 void MissionActorUpdate();

@@ -363,6 +363,8 @@ void RestartMission() {
         PlantForcedFires();
         ApplyFireStep();
         SetRope(first->m_rope_type);
+        if (!g_physic_rope_alt)
+            SetRopeLen(first->m_rope_len);
     }
 }
 

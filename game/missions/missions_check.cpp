@@ -553,6 +553,12 @@ void StartNextPart(int k) {
     PlayLectorForMissionPart(false);
     game_missions_part_t& next = g_mission.m_part[k + 1];
     SetRope(next.m_rope_type);
+    // The next part's rope length, as the build gives the first part its own:
+    // kept, a ferry's hoist of 15 units ran on the 9 of the search before it,
+    // its hook hanging out of reach of anyone on the deck. A line still out
+    // keeps the length it was let out with until it is taken in.
+    if (!g_physic_rope_alt)
+        SetRopeLen(next.m_rope_len);
     CopyTargets(next);
 }
 

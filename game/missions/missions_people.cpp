@@ -435,11 +435,16 @@ void MissionActorUpdate() {
             if (ZAV_Actor* actor = BehavingActor(target.m_actor[k]))
                 BehaveOne(frame, *actor, target.m_actor[k], i);
     }
-    if (frame.winch_up && !frame.lowering)
+    if (frame.winch_up && !frame.lowering) {
+        // The pilot is told why the rescuer comes back up: without a word the
+        // rescuer rose and the screen went black with nobody aboard.
         WindIn(kWindInLeftZone);
+        PostHint(kHintAllClear);
+    }
 }
 
 void ActorUpdate() {
+    CarryDecksWithShips();
     MissionActorUpdate();
     MissionActorGoToTarget();
     for (ZAV_Actor& actor : g_actor) {

@@ -147,6 +147,25 @@ TEST_F(Ships, TheSlotsMassDecidesTheKind) {
     }
 }
 
+// A movable ship without control is held by the water: a push along, down
+// and over (a helicopter's skid on its deck) moves it a little and dies away
+// within seconds; it keeps its height and stays upright.
+TEST_F(Ships, AMovableShipIsSlowedAndHeldUpByTheWater) {
+    ZAV_Ship& ship = Create(500, kBoxCollision);
+    btRigidBody* body = ship.m_physic->m_body;
+    body->activate(true);
+    body->applyCentralImpulse(btVector3(3, -2, 0) * 500);
+    body->applyTorqueImpulse(btVector3(0.5f, 1, 0.5f) * 5000);
+    Frames(5 * 60);
+    const dVector p = Position(ship);
+    EXPECT_LT(body->getLinearVelocity().length(), 0.05f);
+    EXPECT_LT(body->getAngularVelocity().length(), 0.05f);
+    EXPECT_NEAR(p.m_x, kX + 1.9f, 0.3f) << "pushed along a little";
+    EXPECT_NEAR(p.m_y, kY, 1e-3f) << "not pressed under";
+    EXPECT_NEAR(p.m_z, kZ, 1e-3f);
+    EXPECT_NEAR(ZAV_PhysicBodyGetMatrix(body).m_up.m_y, 1, 1e-4f) << "upright";
+}
+
 // A fixed ship stands tilted by the mission's stabiliser angles, turned in its
 // own frame, and that tilted matrix is the one it is reset to.
 TEST_F(Ships, AFixedShipStandsTiltedByItsAngles) {

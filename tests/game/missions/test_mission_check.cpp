@@ -341,6 +341,39 @@ TEST_F(MissionCheckTest, OnceTargetsStepUntilTheLastCompletes) {
     EXPECT_EQ(g_mission.m_part_num, 2);
 }
 
+// Each part lets the rope out to its own length: a search part without one
+// (9) and then a hoist of 15; a restart goes back to the first part's. A line
+// still out when the part changes keeps the length it was let out with.
+TEST_F(MissionCheckTest, ThePartThatStartsGivesTheRopeItsLength) {
+    struct Case {
+        const char* name;
+        bool lineOut;
+        float length;
+    };
+    for (const Case c : {Case{"no line out", false, 15}, Case{"a line out", true, 9}}) {
+        SCOPED_TRACE(c.name);
+        std::string script = Script(1, 0, 0, 0, 1);
+        script.insert(script.find("#set_part 2"), "#rope_len 15\n");
+        Start(script, 0, 0);
+        SetRopeLen(9);
+        ZAV_PhysicRigid* line = c.lineOut ? Sphere().release() : nullptr;
+        g_physic_rope_alt = line;
+        Put(pilot_.get(), dVector(100, 0, 100, 1));
+        g_timer += 1500;
+        Mission(false);
+        ASSERT_EQ(g_game_fade_action, GFA_MISSION_PART_COMPLETTE);
+        RunFade();
+        ASSERT_EQ(g_mission.m_part_num, 1);
+        EXPECT_FLOAT_EQ(g_rope_len, c.length);
+        EXPECT_FLOAT_EQ(g_joint_position_b.m_y, -c.length / 2);
+        g_physic_rope_alt = nullptr;
+        delete line;
+        RestartMission();
+        EXPECT_FLOAT_EQ(g_rope_len, 9) << "the restart's first part";
+        ZAV_MissionPartFree();
+    }
+}
+
 TEST_F(MissionCheckTest, LeavingTheZoneRestartsItsClock) {
     Start(Script(1, 1, 5, 0, 1), 1, 0);
     const struct {

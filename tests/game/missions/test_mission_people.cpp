@@ -348,7 +348,7 @@ TEST(HoistGuidanceTest, AFullyLoweredRescuerBringsThePersonToTheHook) {
     EXPECT_TRUE(person.m_req);
 }
 
-TEST(HoistGuidanceTest, LeavingTheZoneWindsTheRescuerInThenFade6) {
+TEST(HoistGuidanceTest, LeavingTheZoneSaysSoAndWindsTheRescuerInThenFade6) {
     PeopleScene scene(20);
     scene.LowerTheRescuer();
     PeopleScene::Person().m_rescue_type = 1;
@@ -358,7 +358,8 @@ TEST(HoistGuidanceTest, LeavingTheZoneWindsTheRescuerInThenFade6) {
     MissionActorUpdate();
     EXPECT_NEAR(g_helicopter.m_rescue_rope_len, 0.07f, 1e-5f);
     EXPECT_EQ(PeopleScene::Person().m_anim_index, ANIM_HELP) << "back to its default";
-    EXPECT_TRUE(g_hints.empty());
+    ASSERT_EQ(g_hints.size(), 1u) << "the pilot is told to hold over the person";
+    EXPECT_EQ(g_hints[0], "row 11");
     MissionActorUpdate();
     EXPECT_EQ(g_game_fade_action, 0);
     MissionActorUpdate();
