@@ -263,14 +263,15 @@ const game_missions_part_t* RunningPart() {
     return g_mission_in_progress ? MissionCurrentPart() : nullptr;
 }
 
-// Where a pending target stands: its building for parts of type 3 and up,
-// its point for every type but 3. False for a type-3 target without a building.
+// Where a pending target stands: its building for a hook part (type 3), its
+// point for every other type. The parts after a hook name the same building,
+// which then hangs under the helicopter: pointing at it, the rim showed the
+// way to nowhere while the load was carried to its drop zone. False for a
+// type-3 target without a building.
 bool PendingTargetPoint(const game_missions_part_t& part, const game_missions_part_target_t& target, float& x,
                         float& z) {
-    if (part.m_type >= 3 && BuildingPoint(target.m_index, x, z))
-        return true;
     if (part.m_type == 3)
-        return false;
+        return BuildingPoint(target.m_index, x, z);
     x = target.m_point[0];
     z = target.m_point[2];
     return true;

@@ -315,9 +315,17 @@ TEST_F(MinimapObjectives, BuildingTargetsShowAtTheirBuildingsBodies) {
         EXPECT_EQ(xs, c.markers);
         const std::vector<MinimapRimObjective> rim = MinimapRimObjectives(View());
         ASSERT_FALSE(rim.empty());
-        // The first pending target stands at its building: 4000 over x and 2500 over z from the centre.
-        EXPECT_NEAR(rim[0].distance, std::hypot(4000.0f, 2500.0f), 0.5);
-        EXPECT_EQ(rim.size(), c.type == 3 ? 1u : 2u);
+        if (c.type == 3) {
+            // The hook part's target stands at its building: 4000 over x and 2500 over z from the centre.
+            ASSERT_EQ(rim.size(), 1u);
+            EXPECT_NEAR(rim[0].distance, std::hypot(4000.0f, 2500.0f), 0.5);
+        } else {
+            // A part after the hook (its load hangs under the helicopter) points
+            // the way to each target's point, the drop zone.
+            ASSERT_EQ(rim.size(), 2u);
+            for (const MinimapRimObjective& r : rim)
+                EXPECT_NEAR(r.distance, std::hypot(5000.0f, 5000.0f), 0.5);
+        }
     }
     FreePhysic();
     MAXBUILDINGS = 0;
