@@ -30,31 +30,43 @@ btRigidBody* MovableBody(const ZAV_Ship& ship) {
     return body && body->getInvMass() > 0 ? body : nullptr;
 }
 
-// Moves p by the ship's step from `was` to `now` when it lies on the ship.
-void CarryIfAboard(btRigidBody* body, const dMatrix& was, const dMatrix& now, float& x, float& y, float& z) {
-    const dVector local = was.UntransformVector(dVector(x, y, z, 1));
+// A ship's step this frame: its matrix in the last frame and now, and the
+// box of its hull in its own frame, taken once for everything it carries.
+struct ShipStep {
+    dMatrix was, now;
     btVector3 low, high;
-    body->getCollisionShape()->getAabb(btTransform::getIdentity(), low, high);
-    const bool aboard = local.m_x >= low.x() && local.m_x <= high.x() && local.m_z >= low.z() &&
-                        local.m_z <= high.z() && local.m_y >= low.y() && local.m_y <= high.y() + kAboveDeck;
+};
+
+ShipStep StepOf(btRigidBody* body, const dMatrix& was, const dMatrix& now) {
+    ShipStep step{was, now, {}, {}};
+    body->getCollisionShape()->getAabb(btTransform::getIdentity(), step.low, step.high);
+    return step;
+}
+
+// Moves p by the ship's step when it lies on the ship.
+void CarryIfAboard(const ShipStep& step, float& x, float& y, float& z) {
+    const dVector local = step.was.UntransformVector(dVector(x, y, z, 1));
+    const bool aboard = local.m_x >= step.low.x() && local.m_x <= step.high.x() && local.m_z >= step.low.z() &&
+                        local.m_z <= step.high.z() && local.m_y >= step.low.y() &&
+                        local.m_y <= step.high.y() + kAboveDeck;
     if (!aboard)
         return;
-    const dVector carried = now.TransformVector(local);
+    const dVector carried = step.now.TransformVector(local);
     x = carried.m_x;
     y = carried.m_y;
     z = carried.m_z;
 }
 
-void CarryPeople(btRigidBody* body, const dMatrix& was, const dMatrix& now) {
+void CarryPeople(const ShipStep& step) {
     for (ZAV_Actor& actor : g_actor)
         if (actor.m_used)
-            CarryIfAboard(body, was, now, actor.m_pos.m_x, actor.m_pos.m_y, actor.m_pos.m_z);
+            CarryIfAboard(step, actor.m_pos.m_x, actor.m_pos.m_y, actor.m_pos.m_z);
 }
 
-void CarryZones(btRigidBody* body, const dMatrix& was, const dMatrix& now) {
+void CarryZones(const ShipStep& step) {
     for (int p = 0; g_mission.m_part && p < g_mission.m_part_max; ++p)
         for (game_missions_part_target_t& target : g_mission.m_part[p].m_target)
-            CarryIfAboard(body, was, now, target.m_point[0], target.m_point[1], target.m_point[2]);
+            CarryIfAboard(step, target.m_point[0], target.m_point[1], target.m_point[2]);
 }
 
 }  // namespace
@@ -69,10 +81,11 @@ void CarryDecksWithShips() {
         }
         const dMatrix now = ZAV_PhysicBodyGetMatrix(body);
         if (seen.body == body) {
-            const dVector step = now.m_posit - seen.matrix.m_posit;
-            if (step % step <= kLongestDrift * kLongestDrift)
-                CarryPeople(body, seen.matrix, now);
-            CarryZones(body, seen.matrix, now);
+            const ShipStep step = StepOf(body, seen.matrix, now);
+            const dVector moved = now.m_posit - seen.matrix.m_posit;
+            if (moved % moved <= kLongestDrift * kLongestDrift)
+                CarryPeople(step);
+            CarryZones(step);
         }
         seen.body = body;
         seen.matrix = now;
