@@ -86,6 +86,15 @@ public:
     Script& Weather(float timeOfDay, float rain, float clouds, float wind) {
         return Line("#timeofday", {timeOfDay}).Line("#rain", {rain}).Line("#clouds", {clouds}).Line("#wind_speed", {wind});
     }
+    // A drifting ship of "#s_model" slot `model` (the mission's ship 0) at (x, z),
+    // turned `heading` degrees. Its body is one hull per model group, not one
+    // hull round the whole ship: a single hull roofs the open deck aft from the
+    // deck's edge up to the deckhouse's top, two units over where people stand
+    // and are hoisted.
+    Script& Ship(int model, float x, float z, float heading) {
+        return Line("#ship_create 0 " + std::to_string(model) + " " + Number(x) + " 0 " + Number(z) + " " +
+                    Number(heading) + " 6000 0 0 0 0.2 COMPOUND");
+    }
     // Starts part i with its type, whether it is flown, and its one target zone.
     Script& Part(int i, int type, float x, float y, float z, float radius) {
         Line("#set_part", {float(i)}).Line("#type", {float(type)}).Line("#actor", {1});

@@ -163,9 +163,8 @@ std::string Mission5(const HeightField& field) {
     const DeckSpot deck = ShipDeckSpot(1, boatX, boatZ, heading);
     Script s;
     s.Line("#mission_time", {1500}).Line("#reputation", {110}).Weather(SunAngleAtHour(15), 0.4f, 0.7f, 0.0006f);
-    // The ship: slot 0, the fishing boat's model, drifting; its collision a name.
-    s.Line("#ship_create 0 1 " + Number(boatX) + " 0 " + Number(boatZ) + " " + Number(heading) +
-           " 6000 0 0 0 0.2 CONVEXHULL");
+    // The ship: slot 0, the fishing boat's model, drifting.
+    s.Ship(1, boatX, boatZ, heading);
     s.Line("#part_max", {3});
     s.Part(0, kReach, boatX, 0, boatZ, 200).Line("#search_point", {boatX, boatZ});
     s.Text("#text", "Find the fishing boat|east of the cape");

@@ -117,10 +117,7 @@ public:
         for (const auto& [model, at] : objects)
             s_.Load(slot++, model, at.x, field_.At(at.x, at.z), at.z);
     }
-    void Ship(int model, Spot at, float heading) {
-        s_.Line("#ship_create 0 " + std::to_string(model) + " " + Number(at.x) + " 0 " + Number(at.z) + " " +
-                Number(heading) + " 6000 0 0 0 0.2 CONVEXHULL");
-    }
+    void Ship(int model, Spot at, float heading) { s_.Ship(model, at.x, at.z, heading); }
     void Parts(int count) { s_.Line("#part_max", {float(count)}); }
 
     // The parts, each numbered in order.

@@ -12,14 +12,17 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "core/zav.h"
+#include "flight/actor.h"
 #include "flight/building_physics.h"
 #include "flight/fire.h"
 #include "flight/flight.h"
 #include "flight/physics.h"
+#include "flight/ships.h"
 #include "generated_scripts.h"
 #include "in_folder.h"
 #include "math/dMatrix.h"
@@ -485,3 +488,79 @@ TEST_F(MissionBuildTest, EveryFlightStartsThePilotNearAndFacingTheHelicopter) {
 }
 
 }  // namespace
+
+// ---- people on a ship's deck -----------------------------------------------------------------
+
+// Loads the ship models of map `map`'s model list ("#s_model slot folder"),
+// without the loading screen the level build shows.
+void LoadShipsOfMap(int map) {
+    char list[96];
+    snprintf(list, sizeof list, "gfx/maps/map%02d/model.txt", map);
+    const std::string text = koravel_test::ReadBytes(list);
+    size_t at = 0;
+    while ((at = text.find("#s_model", at)) != std::string::npos) {
+        int slot = -1;
+        char folder[128] = {};
+        if (sscanf(text.c_str() + at, "#s_model %d %127s", &slot, folder) == 2 && slot >= 0 && slot < MAXSHIPS) {
+            ZAV_Ship& ship = g_ship[slot];
+            ship.m_model.Unload();
+            ZAV_Ms3d_EnableLOD(false);
+            ship.m_model.Load((std::string(folder) + "/ship.ms3d").c_str());
+            ship.m_data.m_mass = 0;
+        }
+        at += 8;
+    }
+}
+
+// Where the hoist's look-out ray from high above a person first meets a ship;
+// nothing when it meets none.
+bool ShipDeckUnder(const dVector& person, float& deck) {
+    btVector3 hit, normal;
+    const btVector3 from(person.m_x, person.m_y + 30, person.m_z);
+    btRigidBody* body =
+        ZAV_PhysicGetRayBody(m_dynamicsWorld, from, from - btVector3(0, 60, 0), 0x404, nullptr, hit, normal);
+    if (!body)
+        return false;
+    deck = hit.y();
+    return std::any_of(std::begin(g_ship), std::end(g_ship),
+                       [body](const ZAV_Ship& ship) { return ship.m_physic && ship.m_physic->m_body == body; });
+}
+
+bool HasShips() {
+    return std::any_of(std::begin(g_mission.m_ship), std::end(g_mission.m_ship),
+                       [](const game_missions_ship_t& ship) { return ship.m_index >= 0; });
+}
+
+// A casualty on a ship's deck stands where the ship's body has its deck: the
+// hoist looks down the rope for anything in its way and lets the rescuer down
+// only where the line clears it, and the casualty is hooked only within a few
+// units of the line's end. A deck the body puts higher than it is drawn
+// leaves a pilot no height at which both hold.
+TEST_F(MissionBuildTest, EveryCasualtyOnAShipStandsOnTheDeckOfItsBody) {
+    int onDecks = 0;
+    koravel_test::InFolder(KORAVEL_RUNTIME_DIR, [&] {
+        for (const std::string& path : GeneratedScripts()) {
+            SCOPED_TRACE(path);
+            ASSERT_TRUE(ZAV_MissionPrepare(path.c_str()));
+            if (HasShips()) {
+                LoadShipsOfMap(MapOfScript(path));
+                ZAV_MissionBuild();
+            }
+            for (int p = 0; HasShips() && p < g_mission.m_part_max; ++p)
+                for (int t = 0; t < g_mission.m_part[p].m_target_max; ++t) {
+                    const game_missions_part_target_t& target = g_mission.m_part[p].m_target[t];
+                    for (int k = 0; target.m_actor && k < target.m_actor_max; ++k) {
+                        const int who = target.m_actor[k].m_index;
+                        float deck = 0;
+                        if (who < 0 || who >= ACTOR_MAX || !ShipDeckUnder(g_actor[who].m_pos, deck))
+                            continue;
+                        EXPECT_NEAR(deck, g_actor[who].m_pos.m_y, 0.3f) << "part " << p << " target " << t;
+                        ++onDecks;
+                    }
+                }
+            ZAV_MissionPartFree();
+            ShipDeleteData();
+        }
+    });
+    EXPECT_GT(onDecks, 0);
+}
