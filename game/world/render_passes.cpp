@@ -56,6 +56,7 @@
 #include "world/postprocess.h"
 #include "world/render_passes.h"
 #include "world/render_targets.h"
+#include "world/shader_rules.h"
 #include "world/shaders.h"
 #include "world/sky.h"
 #include "world/terrain.h"
@@ -886,12 +887,9 @@ void RenderWaterReflectionPass() {
     PopScreenProjection();
 }
 
-void RenderRefractionPass() {
-    LoadCameraView();
-    AttachColour(texturerefr);
-    glClearColor(1, 1, 1, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glLightfv(GL_LIGHT0, GL_POSITION, lp);
+namespace {
+
+void DrawRefractionSky() {
     glDepthMask(GL_FALSE);
     glPushMatrix();
     glTranslatef(cam.x, cam.y, cam.z);
@@ -903,8 +901,29 @@ void RenderRefractionPass() {
     ZAV_TexturingOff({3, 2, 1});
     glPopMatrix();
     glDepthMask(GL_TRUE);
+}
+
+}  // namespace
+
+// What lies under the water. The lowest detail leaves the ground out of it;
+// the sky alone would then show through every shallow and paint the shores
+// white, so the picture is the sea bed's colour instead.
+void RenderRefractionPass() {
+    const bool ground = GFXDETAILS >= 1;
+    LoadCameraView();
+    AttachColour(texturerefr);
+    const SeaBed bed = SeaBedColour(mnoznik);
+    if (ground)
+        glClearColor(1, 1, 1, 1);
+    else
+        glClearColor(bed.r, bed.g, bed.b, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glClearColor(1, 1, 1, 1);
+    glLightfv(GL_LIGHT0, GL_POSITION, lp);
+    if (ground)
+        DrawRefractionSky();
     BlendAndAlphaTest(true);
-    if (GFXDETAILS >= 1) {
+    if (ground) {
         useTerrainLow(0, 0);
         Clipped(DrawLowTerrain);
         glUseProgram(0);

@@ -56,6 +56,13 @@ float BuildingModyf2(float m);
 float BuildingSpecularPower(float m, float s);
 // Cockpit glass: more reflection under a clear sky.
 float CockpitGlassEnv(float s);
+// The sea bed the water shows in its shallows when the refraction picture holds
+// no ground (the lowest detail draws only the sky there): sand under a little
+// water, darker as the day does. Red, green, blue.
+struct SeaBed {
+    float r, g, b;
+};
+SeaBed SeaBedColour(float m);
 // Clouds: the grey of their body and the light on their tops.
 float CloudColour(float m, float s);
 float CloudTopLight(float m, float s);

@@ -88,6 +88,11 @@ float CockpitGlassEnv(float s) { return 1 + (1 - s) * 2.6f; }
 
 float CloudColour(float m, float s) { return 0.8f * (1 - 0.6f * s) * (0.9f - m); }
 
+SeaBed SeaBedColour(float m) {
+    const float light = 1 - 0.8f * m;
+    return {0.55f * light, 0.50f * light, 0.36f * light};
+}
+
 float CloudTopLight(float m, float s) { return 1 + 5.2f - 6 * m * s; }
 
 float RainPosY(float cameraY) { return std::fmax(0.1f - 0.002f * cameraY, 0.01f); }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "datagen.h"
+#include "image/zav_image.h"
 #include "model/zav_ms3d_model.h"
 #include "models_buildings.h"
 #include "test_support.h"
@@ -188,6 +189,26 @@ TEST_F(WorldModels, HospitalRoofCarriesItsMarkedPad) {
             pad = true;
     }
     EXPECT_TRUE(pad);
+}
+
+// Buildings take under half the light the ground takes at dusk. A pad of dark
+// asphalt (0.25) was drawn black while the snow round it read grey; concrete
+// (as the atlas's concrete strip, 0.55 to 0.72) still reads lit.
+TEST_F(WorldModels, BothPadsAreLightConcreteBetweenTheEdgeAndTheMarks) {
+    ZAV_SurfacePtr atlas(ZAV_LoadImage(File("models/buildings/atlas.png").c_str()));
+    ASSERT_TRUE(atlas);
+    const int strip = atlas->h / 8, square = atlas->w / 4;  // the markings are the last strip, four squares
+    for (int pad = 0; pad < 2; ++pad) {
+        // Left of the helipad's ring and the hospital's circle, at mid height.
+        double sum = 0;
+        int count = 0;
+        for (int y = 7 * strip + strip * 2 / 5; y < 7 * strip + strip * 3 / 5; ++y)
+            for (int x = pad * square + square / 30; x < pad * square + square / 5; ++x, ++count) {
+                const unsigned char* p = atlas->data + size_t(y) * atlas->r + size_t(x) * atlas->c;
+                sum += (p[0] + p[1] + p[2]) / (3 * 255.0);
+            }
+        EXPECT_GT(sum / count, 0.55) << "pad square " << pad;
+    }
 }
 
 TEST_F(WorldModels, HangarInteriorHasThreeTexturedGroupsAndTheThreeScreens) {

@@ -37,16 +37,26 @@ void Windows(Canvas& canvas, float y0, float y1, float w, int count, Colour fram
     }
 }
 
+// Fills columns x0..x1 and rows y0..y1 with colours from `a` to `b` by the grain.
+void FillGrained(Canvas& canvas, const std::vector<float>& grain, int x0, int y0, int x1, int y1, Colour a,
+                 Colour b) {
+    const int n = canvas.w;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const float t = grain[size_t(y) * n + x];
+            canvas.Blend(x, y, a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, 1);
+        }
+}
+
+// The concrete of walls, roofs and pads.
+constexpr Colour kConcreteDark{0.55f, 0.55f, 0.53f}, kConcreteLight{0.72f, 0.72f, 0.7f};
+
 Canvas DrawAtlas(int n) {
     Canvas canvas(n, n);
     const float s = float(n) / kStrips;
     const std::vector<float> grain = TileableNoise(n, n, 16, 4, HashName("buildings/atlas"));
     auto fill = [&](int strip, Colour a, Colour b) {
-        for (int y = int(strip * s); y < int((strip + 1) * s); ++y)
-            for (int x = 0; x < n; ++x) {
-                const float t = grain[size_t(y) * n + x];
-                canvas.Blend(x, y, a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, 1);
-            }
+        FillGrained(canvas, grain, 0, int(strip * s), n, int((strip + 1) * s), a, b);
     };
     const float w = float(n);
     fill(kPlaster, {0.78f, 0.74f, 0.64f}, {0.9f, 0.87f, 0.78f});
@@ -62,7 +72,7 @@ Canvas DrawAtlas(int n) {
     fill(kRoofTiles, {0.45f, 0.16f, 0.1f}, {0.62f, 0.24f, 0.15f});
     for (int row = 0; row < 8; ++row)
         Line(canvas, 0, kRoofTiles * s + row * s / 8, w, kRoofTiles * s + row * s / 8, s / 40, {0.3f, 0.1f, 0.06f});
-    fill(kConcrete, {0.55f, 0.55f, 0.53f}, {0.72f, 0.72f, 0.7f});
+    fill(kConcrete, kConcreteDark, kConcreteLight);
     for (int i = 1; i < 4; ++i)
         Line(canvas, i * w / 4, kConcrete * s, i * w / 4, (kConcrete + 1) * s, s / 60, {0.45f, 0.45f, 0.44f});
     fill(kMetal, {0.55f, 0.6f, 0.64f}, {0.68f, 0.72f, 0.76f});
@@ -81,10 +91,11 @@ Canvas DrawAtlas(int n) {
     FillRect(canvas, 2 * q, y0, 3 * q, y0 + s, {0.95f, 0.8f, 0.1f});
     for (float x = 2 * q - s; x < 3 * q; x += s / 2)
         FillPolygon(canvas, {x, y0 + s, x + s / 4, y0 + s, x + s / 4 + s, y0, x + s, y0}, {0.1f, 0.1f, 0.1f});
-    FillRect(canvas, 0, y0, q, y0 + s, {0.24f, 0.25f, 0.26f});
+    // Both pads are concrete: at dusk a building takes well under half the
+    // light the snow and grass round it take, and dark asphalt went black.
+    FillGrained(canvas, grain, 0, int(y0), int(2 * q), int(y0 + s), kConcreteDark, kConcreteLight);
     Ring(canvas, q / 2, y0 + s / 2, s * 0.42f, s * 0.05f, {0.95f, 0.8f, 0.1f});
     Text(canvas, "H", q / 2, y0 + s / 2, s * 0.45f, s * 0.08f, {0.96f, 0.96f, 0.96f});
-    FillRect(canvas, q, y0, 2 * q, y0 + s, {0.3f, 0.3f, 0.32f});
     FillCircle(canvas, q * 1.5f, y0 + s / 2, s * 0.46f, {0.95f, 0.95f, 0.95f});
     FillRect(canvas, q * 1.5f - s * 0.34f, y0 + s * 0.39f, q * 1.5f + s * 0.34f, y0 + s * 0.61f, {0.85f, 0.1f, 0.1f});
     FillRect(canvas, q * 1.5f - s * 0.11f, y0 + s * 0.16f, q * 1.5f + s * 0.11f, y0 + s * 0.84f, {0.85f, 0.1f, 0.1f});

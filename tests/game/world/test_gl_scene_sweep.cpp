@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "booted_game.h"
 #include "image_files.h"
@@ -61,6 +62,49 @@ TEST_F(SceneSweep, NoonAndNightFromTheChaseAndFreeCamerasShowNoBandsAcrossTheVie
                 EXPECT_GT(MeanDifference(picture, noon[view.name]), 3) << "night looks as noon did";
         }
     }
+}
+
+
+// The mean colour of the water's refraction picture, what the water shows of
+// what lies under it.
+struct MeanRgb {
+    double r = 0, g = 0, b = 0;
+};
+MeanRgb RefractionMean() {
+    glBindTexture(GL_TEXTURE_2D, texturerefr);
+    GLint w = 0, h = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &w);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &h);
+    std::vector<unsigned char> rgb(static_cast<size_t>(w) * h * 3);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+    MeanRgb mean;
+    for (size_t i = 0; i < rgb.size(); i += 3) {
+        mean.r += rgb[i];
+        mean.g += rgb[i + 1];
+        mean.b += rgb[i + 2];
+    }
+    const double n = std::max<double>(1, rgb.size() / 3.0);
+    mean.r /= n;
+    mean.g /= n;
+    mean.b /= n;
+    return mean;
+}
+
+// At the lowest detail the ground is left out of the refraction picture. The
+// sky that was left in it showed through every shallow and drew the shores
+// white; what shows there now is a sandy sea bed.
+TEST_F(SceneSweep, AtTheLowestDetailTheShallowsShowASeaBedNotTheSky) {
+    ASSERT_TRUE(StartSceneLevel(*harness, kMap, 0));
+    const int detail = GFXDETAILS;
+    GFXDETAILS = 0;
+    SetSceneHour(kSceneHours[1].hour, MissionWeather(kMap));
+    PoseSceneView(*harness, SceneView::Chase);
+    RunPlayFrame();
+    const MeanRgb under = RefractionMean();
+    GFXDETAILS = detail;
+    EXPECT_GT(under.r, under.b + 20) << under.r << " " << under.g << " " << under.b;
+    EXPECT_LT(under.r, 200);
 }
 
 }  // namespace

@@ -163,6 +163,19 @@ TEST(ShaderRules, SmallerSceneRules) {
     EXPECT_NEAR(rot[1], 0, 1e-6f);
 }
 
+// At the lowest detail the water's shallows show this in place of the ground:
+// it must read as a sandy bed, never as the pale sky that painted every shore
+// white, and go dark with the night as the ground does.
+TEST(ShaderRules, TheSeaBedIsSandByDayAndDarkByNight) {
+    const SeaBed day = SeaBedColour(0);
+    EXPECT_GT(day.r, day.b + 0.1f) << "sand, not sky";
+    EXPECT_LT(day.r, 0.7f) << "not white";
+    EXPECT_GT(day.b, 0.2f);
+    const SeaBed night = SeaBedColour(0.78f);
+    EXPECT_LT(night.r, day.r / 2);
+    EXPECT_GT(night.r, 0);
+}
+
 TEST(ShaderRules, ShadowQualityPresets) {
     const struct {
         int set;
