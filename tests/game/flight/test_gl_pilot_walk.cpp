@@ -9,6 +9,7 @@
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -32,6 +33,7 @@
 #include "menus/hangar.h"
 #include "model/zav_ms3d_model.h"
 #include "physics/zav_physic.h"
+#include "point_in_body.h"
 #include "shell/camera.h"
 #include "shell/fade.h"
 #include "shell/geometry.h"
@@ -59,7 +61,8 @@ constexpr int kAirplane = -1;  // a row's helicopter type on the airfield
 // 150. A pilot held at a rim never makes it.
 constexpr float kWalkingPace = 4;
 constexpr float kSpareSeconds = 4;
-constexpr int kFadeFrames = 120;  // the boarding fade, 0.05 a frame, both ways
+constexpr int kFadeFrames = 120;
+constexpr float kDegree = 0.017453292f;  // the boarding fade, 0.05 a frame, both ways
 
 void NoLoadingFrame() {}
 
@@ -228,6 +231,48 @@ protected:
         return boarded;
     }
 
+    // A walk's frames at `rate` frames a second for `seconds` of the world's
+    // time: below ten frames a second a frame moves the world a tenth.
+    static int FramesFor(float seconds, float rate) { return static_cast<int>(seconds / std::min(1 / rate, 0.1f)); }
+
+    // The pilot stood on whatever lies at (x, z): the ground or a pad.
+    void StandPilotAt(float x, float z) {
+        dMatrix m = GetIdentityMatrix();
+        float y = GetLandHeight(x, z) + 0.3f;
+        btVector3 hit, normal;
+        if (ZAV_PhysicGetRayBody(m_dynamicsWorld, btVector3(x, y + 50, z), btVector3(x, y - 50, z), 0,
+                                 WalkingPilot(), hit, normal))
+            y = std::max(y, hit.y() + 0.96f);
+        m.m_posit = dVector(x, y, z, 1);
+        ZAV_PhysicBodySetMatrix(WalkingPilot(), m);
+    }
+
+    // Forward only, the view turned at the marker each frame, as a player
+    // steers with the mouse, until the door is within reach; the frames it
+    // took, or -1. Frames with the eye in the hull or under it are counted.
+    int WalkAtTheMarker(const Door& door, btRigidBody* hull, int budget, int& eyeInHull, int& eyeUnderHull) {
+        eyeInHull = eyeUnderHull = 0;
+        for (int frame = 0; frame < budget; ++frame) {
+            if (WithinReach(door))
+                return frame;
+            const dVector p = ZAV_PhysicBodyGetMatrix(WalkingPilot()).m_posit;
+            // The view heading h walks the pilot toward (sin h, -cos h).
+            g_rot_x = std::atan2(door.at.m_x - p.m_x, p.m_z - door.at.m_z) / kDegree;
+            Key(ZAVK_w, true);
+            koravel_test::SimulationFrame(harness_);
+            UpdateCamera();
+            const dVector eye(cam.x, cam.y, cam.z, 1);
+            if (koravel_test::PointInBody(m_dynamicsWorld, hull, eye, minpersp))
+                ++eyeInHull;
+            const btVector3 from(cam.x, cam.y, cam.z);
+            btVector3 hit, normal;
+            if (ZAV_PhysicGetRayBody(m_dynamicsWorld, from, from + btVector3(0, 5, 0), 0, WalkingPilot(), hit, normal) ==
+                hull)
+                ++eyeUnderHull;
+        }
+        return -1;
+    }
+
     koravel_test::GameHarness harness_;
     koravel_test::ScopedUserFolder user_;
     bool held_[256] = {};
@@ -279,6 +324,50 @@ TEST_F(PilotWalk, FromEveryStartTheWalkReachesTheDoorAndOnePressBoards) {
             TapE();
             ASSERT_NE(WalkingPilot(), nullptr) << "out at the door";
             EXPECT_TRUE(OnePressBoards(rate));
+        }
+    }
+}
+
+
+// A player walks at the door marker from wherever he sees it: straight out
+// from the door, or from ahead of it or behind, steering at the marker with
+// the forward key alone. For every helicopter on the base pad of map 03 (the
+// firefighter's belly tank and the trainer's skids stand beside the door
+// there), at 60 frames a second and at 5, the walk comes within the use key's
+// reach, the eye stays out of the hull and never under it, and one press boards.
+TEST_F(PilotWalk, WalkingAtTheDoorMarkerFromAheadBesideOrBehindOnePressBoards) {
+    constexpr int kBaseMap = 3;
+    if (!koravel_test::FileExists(kRuntime + "/gfx/maps/map03/heightmap.png"))
+        GTEST_SKIP() << "no generated map 3 in " << kRuntime;
+    constexpr float kStartOut = 15;
+    for (int type = 0; type <= MAX_HELI_TYPE; ++type) {
+        StartLevel(kBaseMap, type);
+        for (const float rate : {60.0f, 5.0f}) {
+            for (const float skew : {0.0f, 35.0f, -35.0f}) {  // degrees toward the nose
+                SCOPED_TRACE(testing::Message() << "helicopter " << type << ", " << rate << " frames a second, "
+                                                << skew << " degrees toward the nose");
+                if (!WalkingPilot())
+                    TapE();  // out of the last walk's boarding, at the door
+                ASSERT_NE(WalkingPilot(), nullptr);
+                btRigidBody* hull = g_helicopter.m_physic->m_body;
+                Door door;
+                ASSERT_TRUE(DoorOf(door));
+                const btMatrix3x3& axes = hull->getWorldTransform().getBasis();
+                const btVector3 out = btVector3(axes[0][0], 0, axes[2][0]).normalized();
+                const btVector3 nose = btVector3(axes[0][2], 0, axes[2][2]).normalized();
+                const btVector3 from = out * std::cos(skew * kDegree) + nose * std::sin(skew * kDegree);
+                StandPilotAt(door.at.m_x + kStartOut * from.x(), door.at.m_z + kStartOut * from.z());
+
+                harness_.PrefillTimeScale(rate);
+                int eyeInHull = 0, eyeUnderHull = 0;
+                const int frames = WalkAtTheMarker(door, hull, FramesFor(kStartOut / kWalkingPace + kSpareSeconds, rate),
+                                                   eyeInHull, eyeUnderHull);
+                harness_.PrefillTimeScale(60);
+                EXPECT_GE(frames, 0) << "the door out of reach";
+                EXPECT_EQ(eyeInHull, 0) << "frames with the eye in the hull";
+                EXPECT_EQ(eyeUnderHull, 0) << "frames with the eye under the hull";
+                EXPECT_TRUE(OnePressBoards(rate));
+            }
         }
     }
 }

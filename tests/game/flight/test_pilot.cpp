@@ -30,6 +30,7 @@
 #include "model/zav_ms3d_model.h"
 #include "physics/zav_physic.h"
 #include "physics/zav_physiccontrol.h"
+#include "point_in_body.h"
 #include "shell/camera.h"
 #include "shell/clock.h"
 #include "shell/fade.h"
@@ -64,8 +65,7 @@ float HorizontalSpeed(btRigidBody* body) {
 class Pilot : public ::testing::Test {
 protected:
     void SetUp() override {
-        level_ = std::make_unique<FlightLevel>(KORAVEL_RUNTIME_DIR, dir_.path());
-        ASSERT_TRUE(level_->ok());
+        BuildLevel(0);
         harness_.PrefillTimeScale();
         PlayerInputInit();
         for (int action = 0; action < MAX_KEY; action++) {
@@ -90,9 +90,6 @@ protected:
         g_game_fade_status = 0;
         g_game_fade_done = false;
         g_game_fade_action = 0;
-        g_control_definition_player = new ZAV_PhysicControlDefinition;
-        ASSERT_TRUE(g_control_definition_player->Load(
-            (std::string(KORAVEL_RUNTIME_DIR) + "/models/player_phy.ini").c_str()));
     }
     void TearDown() override {
         PlayerFree();
@@ -101,6 +98,17 @@ protected:
         player = gracz{};
         PlayerInputFree();
         level_.reset();
+    }
+
+    // A fresh level with helicopter `type`, and the pilot's tuning, which the
+    // physics world's end frees with it.
+    void BuildLevel(int type) {
+        level_.reset();  // one physics world at a time
+        level_ = std::make_unique<FlightLevel>(KORAVEL_RUNTIME_DIR, dir_.path(), type);
+        ASSERT_TRUE(level_->ok());
+        g_control_definition_player = new ZAV_PhysicControlDefinition;
+        ASSERT_TRUE(g_control_definition_player->Load(
+            (std::string(KORAVEL_RUNTIME_DIR) + "/models/player_phy.ini").c_str()));
     }
 
     void Step(int frames = 1) {
@@ -523,31 +531,8 @@ TEST_F(Pilot, AnEnterTapBetweenTwoPumpsBoardsAtTheDoor) {
 
 }  // namespace
 
-namespace {
 
-// Whether a point lies inside, or on, a body's collision shape.
-bool InsideBody(btRigidBody* body, const dVector& p, float radius) {
-    btSphereShape sphere(radius);
-    btCollisionObject probe;
-    probe.setCollisionShape(&sphere);
-    btTransform at;
-    at.setIdentity();
-    at.setOrigin(btVector3(p.m_x, p.m_y, p.m_z));
-    probe.setWorldTransform(at);
-    struct Touch : btCollisionWorld::ContactResultCallback {
-        bool touched = false;
-        btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper*, int, int,
-                                 const btCollisionObjectWrapper*, int, int) override {
-            if (point.getDistance() < 0)
-                touched = true;
-            return 0;
-        }
-    } touch;
-    m_dynamicsWorld->contactPairTest(&probe, body, touch);
-    return touch.touched;
-}
-
-}  // namespace
+constexpr float kPilotRadius = 0.8f;
 
 // Walking straight at each helicopter from the front, the sides and the back,
 // at 60 frames a second and at 5, the pilot's eye never goes into the hull.
@@ -555,27 +540,34 @@ TEST_F(Pilot, WalkingIntoTheHelicopterKeepsTheEyeOutOfTheHull) {
     for (const float rate : {60.0f, 5.0f})
     for (int type = 0; type <= MAX_HELI_TYPE; ++type) {
         harness_.PrefillTimeScale(rate);
-        level_.reset();  // one physics world at a time
-        level_ = std::make_unique<FlightLevel>(KORAVEL_RUNTIME_DIR, dir_.path(), type);
-        ASSERT_TRUE(level_->ok());
+        BuildLevel(type);
         const btVector3 hull = level_->hull()->getWorldTransform().getOrigin();
         for (int side = 0; side < 4; ++side) {
             SCOPED_TRACE("helicopter " + std::to_string(type) + ", side " + std::to_string(side) + ", " +
                          std::to_string(int(rate)) + " frames a second");
             const float heading = 90.0f * side, k = 0.017453292f, away = 14;
-            // Heading h walks toward (-sin h, -cos h): start on the far side of that.
-            PutPilotAt(hull.x() + away * std::sin(heading * k), hull.z() + away * std::cos(heading * k));
+            // Heading h walks toward (sin h, -cos h): start on the far side of that.
+            PutPilotAt(hull.x() - away * std::sin(heading * k), hull.z() + away * std::cos(heading * k));
             cam.rotx = g_rot_x = heading;
             g_action[KEY_FORWARD] = 1;
             int inside = 0;
-            for (int i = 0; i < int(6 * rate); ++i) {
+            // Six seconds of the world's time; below ten frames a second a frame moves it a tenth.
+            const int frames = static_cast<int>(6 / std::min(1 / rate, 0.1f));
+            for (int i = 0; i < frames; ++i) {
                 Step();
                 UpdateCamera();
-                if (InsideBody(level_->hull(), dVector(cam.x, cam.y, cam.z, 1), 0.05f))
+                if (koravel_test::PointInBody(m_dynamicsWorld, level_->hull(), dVector(cam.x, cam.y, cam.z, 1), 0.05f))
                     ++inside;
             }
             g_action[KEY_FORWARD] = 0;
             EXPECT_EQ(inside, 0) << "frames with the eye in the hull";
+            // From a side he ends against the cabin; the nose and tail may
+            // start inside 14 units or pass over his head.
+            const btVector3 end = pilot()->getWorldTransform().getOrigin();
+            if (side % 2 == 1)
+                EXPECT_TRUE(koravel_test::PointInBody(m_dynamicsWorld, level_->hull(), dVector(end.x(), end.y(), end.z(), 1),
+                                                      kPilotRadius + 0.2f))
+                    << "walked up against the hull";
             PlayerDelete();
         }
     }
@@ -586,9 +578,7 @@ TEST_F(Pilot, WalkingIntoTheHelicopterKeepsTheEyeOutOfTheHull) {
 TEST_F(Pilot, LeavingEachHelicopterPutsThePilotBesideTheDoorNotInTheHull) {
     for (int type = 0; type <= MAX_HELI_TYPE; ++type) {
         SCOPED_TRACE("helicopter " + std::to_string(type));
-        level_.reset();  // one physics world at a time
-        level_ = std::make_unique<FlightLevel>(KORAVEL_RUNTIME_DIR, dir_.path(), type);
-        ASSERT_TRUE(level_->ok());
+        BuildLevel(type);
         g_player_update_state = player_update_state{};
         Step(120);  // the hull settles on its skids or wheels
         const dVector door = DoorPosition();
@@ -600,13 +590,13 @@ TEST_F(Pilot, LeavingEachHelicopterPutsThePilotBesideTheDoorNotInTheHull) {
         ASSERT_NE(pilot(), nullptr);
         const btVector3 start = pilot()->getWorldTransform().getOrigin();
         const dVector centre(start.x(), start.y(), start.z(), 1);
-        EXPECT_FALSE(InsideBody(level_->hull(), centre, 0.75f)) << "the pilot's body made in the hull";
+        EXPECT_FALSE(koravel_test::PointInBody(m_dynamicsWorld, level_->hull(), centre, 0.75f)) << "the pilot's body made in the hull";
         EXPECT_LT(std::hypot(start.x() - door.m_x, start.z() - door.m_z), 1.5f) << "out at the door";
         float highest = start.y();
         int inside = 0;
         for (int i = 0; i < 60; ++i) {
             UpdateCamera();
-            if (InsideBody(level_->hull(), dVector(cam.x, cam.y, cam.z, 1), 0.05f))
+            if (koravel_test::PointInBody(m_dynamicsWorld, level_->hull(), dVector(cam.x, cam.y, cam.z, 1), 0.05f))
                 ++inside;
             Step();
             highest = std::max(highest, pilot()->getWorldTransform().getOrigin().y());
