@@ -218,6 +218,9 @@ void MissionPartStep();
 bool MissionHasParts();
 // Marks the running mission failed, with its dialog and jingle.
 void MissionFailed();
+// Shows the failure text, with the keys that go on from it, for as long as a
+// new failure would.
+void ShowMissionFailedText();
 // A shown person too near the hull dies and the mission fails; true when the
 // rotor struck someone.
 bool MissionIsActorHeliCollision();

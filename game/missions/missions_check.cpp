@@ -621,9 +621,11 @@ void MissionPartComplette() {
         StartNextPart(k);
 }
 
+void ShowMissionFailedText() { g_mission.m_dialog_time = kPartDialogTime; }
+
 void MissionFailed() {
     g_mission_failed = true;
-    g_mission.m_dialog_time = kPartDialogTime;
+    ShowMissionFailedText();
     StopMusicAction();
     PlayMusicFailed();
     czywmisji = false;

@@ -79,10 +79,15 @@ void LevelRestarted() {
 // A crash ends the mission that ran, with the failure's music. A running
 // mission fails at once, whatever its part asks of the helicopter, so its
 // failure text says what to do next after every crash, a crash after a
-// level reset as much as the first.
+// level reset as much as the first. A mission that had already failed (a
+// load struck too hard, say) says it again: its text has often faded by
+// the time the flight ends in a wreck, which would lie there without a word.
 void Crashed() {
-    if (g_mission_in_progress && !g_mission_failed) {
-        MissionFailed();
+    if (g_mission_in_progress) {
+        if (g_mission_failed)
+            ShowMissionFailedText();
+        else
+            MissionFailed();
         return;
     }
     if (!czywmisji)

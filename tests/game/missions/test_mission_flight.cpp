@@ -104,26 +104,29 @@ TEST_F(MissionFlightTest, UnansweredTheFlightSeesNoMission) {
 
 // A crash fails the running mission, whatever its part, so the failure text
 // shows: after the first crash and after a crash that follows a level reset
-// (which leaves the mission running but no longer flags a game in progress).
+// (which leaves the mission running but no longer flags a game in progress),
+// and again after a failure whose text has faded before the crash.
 TEST_F(MissionFlightTest, ACrashFailsTheRunningMissionEveryTime) {
     struct row {
         const char* name;
         bool runs, failedBefore, gameInProgress;
+        float dialogBefore;  // what is left of a text shown before the crash
         bool failed;
         float dialogTime;  // the failure text's time after the crash
     };
     const row rows[] = {
-        {"the first crash", true, false, true, true, 100},
-        {"a crash after a level reset", true, false, false, true, 100},
-        {"a mission that had failed", true, true, false, true, 40},
-        {"no mission", false, false, false, false, 40},
+        {"the first crash", true, false, true, 40, true, 100},
+        {"a crash after a level reset", true, false, false, 40, true, 100},
+        {"a mission that had failed, its text still up", true, true, false, 40, true, 100},
+        {"a mission that had failed, its text gone", true, true, false, 0, true, 100},
+        {"no mission", false, false, false, 40, false, 40},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.name);
         g_mission_in_progress = r.runs;
         g_mission_failed = r.failedBefore;
         czywmisji = r.gameInProgress;
-        g_mission.m_dialog_time = 40;
+        g_mission.m_dialog_time = r.dialogBefore;
         flight_mission::Crashed();
         EXPECT_EQ(g_mission_failed, r.failed);
         EXPECT_EQ(g_mission.m_dialog_time, r.dialogTime);
