@@ -785,6 +785,40 @@ TEST_P(WorldMap, LoadsBesideTheBasePadLieInFullViewOfItsPilot) {
         EXPECT_GT(beside, 0);
 }
 
+// A load carried to a pad is set down beside it, as loads wait beside the
+// base pad, and its caption says so: the pad is what the pilot sees from
+// afar, while the set-down marker is a two-unit square that shows only near
+// it and the minimap's marker spans some ninety units either way. At 72 units
+// off the ski pad a player carried the tank there and set it down on the pad
+// three times without the marker in sight.
+TEST_P(WorldMap, LoadsCarriedToAPadGoDownBesideIt) {
+    if (Map() > kMissionMaps)
+        return;
+    const float kClearOfTheRotors = 20, kInSightOfThePad = 40 - 5, kAtThePad = 150;
+    const int kDeliver = 4, kLand = 2;
+    int beside = 0;
+    for (int number = 1; number <= 9; ++number) {
+        const Mission m = ReadMission(Text(MissionPath(Map(), number)));
+        for (size_t p = 0; p + 1 < m.parts.size(); ++p) {
+            const Part &drop = m.parts[p], &landing = m.parts[p + 1];
+            if (drop.type != kDeliver || landing.type != kLand || drop.targets.empty() || landing.targets.empty())
+                continue;
+            const auto &zone = drop.targets[0], &pad = landing.targets[0];
+            const float distance = std::hypot(zone[0] - pad[0], zone[2] - pad[2]);
+            if (distance > kAtThePad)
+                continue;  // set down at a jetty, then back to a pad elsewhere
+            ++beside;
+            EXPECT_GE(distance, kClearOfTheRotors) << "mission " << number;
+            EXPECT_LE(distance, kInSightOfThePad) << "mission " << number;
+            EXPECT_NE(m.captions.at(p).find("beside the pad"), std::string::npos)
+                << "mission " << number << ": " << m.captions.at(p);
+        }
+    }
+    if (Map() <= 3) {  // the bucket flights back to the base and the hauls to the country pads
+        EXPECT_GT(beside, 0);
+    }
+}
+
 // The height of the first triangle of `model` a ray straight down from
 // (x, top, z) meets, or -1e9 when it meets none.
 float FirstHitDown(ZAV_Ms3d_model& model, float x, float top, float z) {

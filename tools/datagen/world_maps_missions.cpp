@@ -98,6 +98,12 @@ private:
     float cell_;
 };
 
+// Where a carried load goes down, and the caption that tells the pilot so.
+struct Drop {
+    Spot at;
+    const char* caption;
+};
+
 // One mission being written, with the map's places at hand.
 class Flight {
 public:
@@ -213,6 +219,14 @@ public:
 
     Spot BasePad() const { return d_.basePad; }
     Spot BesidePad() const { return {d_.basePad.x + kBesidePadX, d_.basePad.z + kBesidePadZ}; }
+    // A load carried to a pad goes down beside it, where loads wait beside
+    // the base pad: the pad is the landmark the pilot flies to and sees from
+    // afar, while the set-down marker is a two-unit square that shows only
+    // near it and the minimap's marker spans some ninety units either way.
+    Drop BesidePad(Spot pad) const {
+        return {find_.Land({pad.x + kBesidePadX, pad.z + kBesidePadZ}), "Set it down|beside the pad"};
+    }
+    Drop MarkedSpot(Spot near) const { return {find_.Land(near), "Set it down|on the marked spot"}; }
     Spot Quay(size_t port = 0) const {
         return {d_.ports[port].quayX - 50, (d_.ports[port].z0 + d_.ports[port].z1) / 2};
     }
@@ -267,14 +281,14 @@ std::string Rescue(Flight& f, const std::vector<Spot>& people, bool inWater, int
 
 // A sling load from one spot to another, carried through a zone on the way
 // when `via` is set, then a landing.
-std::string Haul(Flight& f, int model, Spot from, Spot to, Spot land, const char* what, const char* monitor,
+std::string Haul(Flight& f, int model, Spot from, Drop to, Spot land, const char* what, const char* monitor,
                  const char* end, bool carry = false) {
     f.Objects({{model, from}});
     f.Parts(carry ? 4 : 3);
     f.Hook(0, from, (std::string("Hook the ") + what).c_str());
     if (carry)
-        f.Carry(0, to, "Carry it over|the drop zone");
-    f.Deliver(0, to, "Set it down|on the marked spot");
+        f.Carry(0, to.at, "Carry it over|the drop zone");
+    f.Deliver(0, to.at, to.caption);
     f.Land(land, "Land and stop the engine");
     return f.Done(monitor, end);
 }
@@ -346,8 +360,7 @@ Missions ValleyMissions(const MapDesign& d, const HeightField& field) {
     }
     {
         Flight f = flight(1500, 100, {SunAngleAtHour(11.5f), 0, 0.3f, 0.0005f});
-        const Spot drop = f.Find().Land({hut.x + 60, hut.z + 40});
-        m.push_back(Haul(f, kSlotWaterTank, f.BesidePad(), drop, hut, "water tank",
+        m.push_back(Haul(f, kSlotWaterTank, f.BesidePad(), f.BesidePad(hut), hut, "water tank",
                          "The mountain hut has run dry. Carry the water tank from the base up to the hut and set it "
                          "down beside the pad. Mind the wind on the ridge.",
                          "The hut has water again", true));
@@ -405,7 +418,7 @@ Missions WinterMissions(const MapDesign& d, const HeightField& field) {
     Missions m;
     {
         Flight f = flight(1500, 100, kClear);
-        m.push_back(Haul(f, kSlotWaterTank, f.BesidePad(), f.Find().Land({ski.x + 60, ski.z + 40}), ski, "fuel tank",
+        m.push_back(Haul(f, kSlotWaterTank, f.BesidePad(), f.BesidePad(ski), ski, "fuel tank",
                          "The ski lodge needs fuel for its generator. Carry the tank from the base to the ski pad in "
                          "the mountains.",
                          "The lodge has power", false));
@@ -419,7 +432,7 @@ Missions WinterMissions(const MapDesign& d, const HeightField& field) {
     }
     {
         Flight f = flight(1500, 100, kCloudy);
-        m.push_back(Haul(f, kSlotCrate, f.Find().Land(f.Quay(), 2), f.Find().Land({mast.x + 50, mast.z + 40}), mast,
+        m.push_back(Haul(f, kSlotCrate, f.Find().Land(f.Quay(), 2), f.BesidePad(mast), mast,
                          "crate",
                          "Medicine for the radio station waits at the harbour. Carry the crate to the radio mast pad.",
                          "The station has its medicine"));
@@ -456,7 +469,7 @@ Missions WinterMissions(const MapDesign& d, const HeightField& field) {
     }
     {
         Flight f = flight(1800, 160, blizzard);
-        m.push_back(Haul(f, kSlotWaterTank, f.BesidePad(), f.Find().Land({mast.x + 60, mast.z - 40}), mast,
+        m.push_back(Haul(f, kSlotWaterTank, f.BesidePad(), f.BesidePad(mast), mast,
                          "heating oil tank",
                          "A blizzard cut the radio station off. Carry the heating oil from the base to the mast pad. "
                          "Fly low and slow in the snow.",
@@ -501,7 +514,7 @@ Missions IslesMissions(const MapDesign& d, const HeightField& field) {
     }
     {
         Flight f = flight(1500, 110, kCloudy);
-        m.push_back(Haul(f, kSlotCrate, f.Find().Land(f.Quay(), 2), f.Find().Land({eastJetty.x - 80, eastJetty.z}),
+        m.push_back(Haul(f, kSlotCrate, f.Find().Land(f.Quay(), 2), f.MarkedSpot({eastJetty.x - 80, eastJetty.z}),
                          f.BasePad(), "crate",
                          "The ferry is late and the north east isle shop needs its goods. Fly the crate from the port to "
                          "the north east isle jetty.",
@@ -509,7 +522,7 @@ Missions IslesMissions(const MapDesign& d, const HeightField& field) {
     }
     {
         Flight f = flight(1800, 150, kCloudy);
-        m.push_back(Haul(f, kSlotContainer, f.Find().Land(f.Quay(), 2), f.Find().Land({southJetty.x - 80, southJetty.z}),
+        m.push_back(Haul(f, kSlotContainer, f.Find().Land(f.Quay(), 2), f.MarkedSpot({southJetty.x - 80, southJetty.z}),
                          f.BasePad(), "container",
                          "The south isle is building a school. Carry the container from the port to its jetty.",
                          "The container is delivered", true));
@@ -539,7 +552,7 @@ Missions IslesMissions(const MapDesign& d, const HeightField& field) {
     }
     {
         Flight f = flight(1800, 170, kNight);
-        m.push_back(Haul(f, kSlotContainer, f.Find().Land(f.Quay(), 2), f.Find().Land({f.Pad(0).x + 70, f.Pad(0).z}),
+        m.push_back(Haul(f, kSlotContainer, f.Find().Land(f.Quay(), 2), f.BesidePad(f.Pad(0)),
                          f.Pad(0), "generator",
                          "The north west isle lost its power at night. Carry the generator container from the "
                          "port to the isle pad and land there.",
@@ -547,7 +560,7 @@ Missions IslesMissions(const MapDesign& d, const HeightField& field) {
     }
     {
         Flight f = flight(2100, 200, kStorm);
-        m.push_back(Haul(f, kSlotContainer, f.Find().Land(f.Quay(), 2), f.Find().Land({eastJetty.x - 100, eastJetty.z - 60}),
+        m.push_back(Haul(f, kSlotContainer, f.Find().Land(f.Quay(), 2), f.MarkedSpot({eastJetty.x - 100, eastJetty.z - 60}),
                          {eastJetty.x - 200, eastJetty.z + 60}, "pump container",
                          "A storm flooded the north east isle. Carry the pump container from the port to the jetty "
                          "through the storm and land beside it.",
@@ -579,7 +592,7 @@ Missions ForestMissions(const MapDesign& d, const HeightField& field) {
     }
     {
         Flight f = flight(1500, 130, kCloudy);
-        m.push_back(Haul(f, kSlotCrate, f.Find().Land(f.Quay(), 2), f.Find().Land({south.x + 60, south.z + 40}), south,
+        m.push_back(Haul(f, kSlotCrate, f.Find().Land(f.Quay(), 2), f.BesidePad(south), south,
                          "crate",
                          "The south ranger station needs supplies from the river quay. Carry the crate and land on "
                          "the pad.",
@@ -619,7 +632,7 @@ Missions ForestMissions(const MapDesign& d, const HeightField& field) {
     }
     {
         Flight f = flight(1800, 180, {SunAngleAtHour(23), 0.6f, 0.8f, 0.0005f});
-        m.push_back(Haul(f, kSlotCrate, f.Find().Land(f.Quay(), 2), f.Find().Land({southEast.x + 60, southEast.z + 40}), southEast,
+        m.push_back(Haul(f, kSlotCrate, f.Find().Land(f.Quay(), 2), f.BesidePad(southEast), southEast,
                          "crate",
                          "Night and rain. The south east ranger pad needs radio parts from the quay. Fly the crate there "
                          "by searchlight.",
