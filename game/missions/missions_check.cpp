@@ -562,12 +562,19 @@ void StartNextPart(int k) {
     CopyTargets(next);
 }
 
+// A crash ends the flight: the failure text is all that is left to read, and
+// it says how to go on. While the wreck lies there it stays as it is (the
+// objectives key still hides and shows it); faded after eight seconds, a
+// player who looked away found a burning wreck without a word.
+bool FailureTextHeld() { return g_mission_in_progress && g_mission_failed && !vehicle[0].exist; }
+
 }  // namespace
 
 bool MissionHasParts() { return g_mission.m_part && g_mission.m_part_max > 0; }
 
 void UpdateMission() {
-    g_mission.m_dialog_time -= 0.2f * g_rt;
+    if (!FailureTextHeld())
+        g_mission.m_dialog_time -= 0.2f * g_rt;
     if (g_mission.m_dialog_time < 0)
         g_mission.m_dialog_time = 0;
     if (g_mission_in_progress) {

@@ -20,6 +20,7 @@
 #include "flight/physics.h"
 #include "flight/player.h"
 #include "flight/rope.h"
+#include "flight/vehicles.h"
 #include "in_folder.h"
 #include "math/dVector.h"
 #include "menus/menus.h"
@@ -514,6 +515,8 @@ TEST_F(MissionCheckTest, TheDialogShowsTheTextOfTheMoment) {
         {"the standard failure text", true, true, "", 50,
          {"Failed. Press[" + key + "] to retry,or [ESCAPE] to leave."}},
     };
+    const bool wasFlying = vehicle[0].exist;
+    vehicle[0].exist = true;  // flying on: a failure's text counts down as any text does
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
         Start(Script(1, 1, 0, 0, 1) + "#set_part 1\n" + row.extra, 1, 0);
@@ -540,6 +543,7 @@ TEST_F(MissionCheckTest, TheDialogShowsTheTextOfTheMoment) {
     ClearPostedDialogLabels();
     UpdateMission();
     EXPECT_EQ(Posted(), std::vector<std::string>{longText + " Press[" + key + "] to retry,or [ESCAPE] " + longText});
+    vehicle[0].exist = wasFlying;
 }
 
 // ---- success --------------------------------------------------------------------------------

@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <string>
 
 #include "flight/actor.h"
 #include "flight/mission_hooks.h"
 #include "flight/physic_snapshot.h"
+#include "flight/vehicles.h"
+#include "missions/hud_state.h"
 #include "missions/missions.h"
+#include "shell/time_scale.h"
 
 namespace {
 
@@ -132,6 +136,65 @@ TEST_F(MissionFlightTest, ACrashFailsTheRunningMissionEveryTime) {
         EXPECT_EQ(g_mission.m_dialog_time, r.dialogTime);
         EXPECT_FALSE(czywmisji);
     }
+    g_mission_failed = false;
+}
+
+// Whether the dialog box shows the failure text after `seconds` of frames at
+// `framesPerSecond`, the objectives key pressed at the frames given.
+bool FailureTextShownAfter(float seconds, float framesPerSecond, std::initializer_list<int> objectivesAt = {}) {
+    const float savedRt = g_rt;
+    g_rt = 60 / framesPerSecond;
+    const int frames = static_cast<int>(seconds * framesPerSecond);
+    bool shown = false;
+    for (int frame = 0; frame < frames; ++frame) {
+        for (int at : objectivesAt)
+            if (at == frame)
+                flight_mission::ObjectivesKey();
+        ClearPostedDialogLabels();
+        UpdateMission();
+        shown = false;
+        for (const PostedDialog& dialog : PostedDialogLabels())
+            shown = shown || dialog.text.find("[ESCAPE]") != std::string::npos;
+    }
+    ClearPostedDialogLabels();
+    g_rt = savedRt;
+    return shown;
+}
+
+// After a crash the failure text stays while the wreck lies there, at any
+// frame rate, so a player who looks away a while still reads how to go on;
+// the objectives key hides and shows it as ever. A failure the helicopter
+// flies on from fades as any text does.
+TEST_F(MissionFlightTest, AWreckKeepsTheFailureTextUp) {
+    struct row {
+        const char* name;
+        bool wreck;
+        float framesPerSecond, seconds;
+        std::initializer_list<int> objectivesAt;
+        bool shown;
+    };
+    const row rows[] = {
+        {"a wreck at 60 frames a second, a minute on", true, 60, 60, {}, true},
+        {"a wreck at 4 frames a second, a minute on", true, 4, 60, {}, true},
+        {"a wreck, the objectives key pressed once", true, 10, 30, {50}, false},
+        {"a wreck, the objectives key pressed twice", true, 10, 30, {50, 100}, true},
+        {"flying on after a failure, at 60", false, 60, 20, {}, false},
+        {"flying on after a failure, at 4", false, 4, 20, {}, false},
+    };
+    g_mission.update = Mission;
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.name);
+        g_mission_in_progress = true;
+        g_mission_failed = false;
+        g_mission.m_dialog_time = 0;
+        vehicle[0].exist = !r.wreck;
+        if (r.wreck)
+            flight_mission::Crashed();
+        else
+            MissionFailed();  // a load struck too hard, say
+        EXPECT_EQ(FailureTextShownAfter(r.seconds, r.framesPerSecond, r.objectivesAt), r.shown);
+    }
+    vehicle[0].exist = true;
     g_mission_failed = false;
 }
 
