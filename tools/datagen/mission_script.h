@@ -62,6 +62,44 @@ inline std::string Number(float v) {
     return text;
 }
 
+// A fire mission sets cells of the game's 25-unit fire grid burning: `cells`
+// of them from the cell under (x, z), in rows `wide` across. The game lights a
+// cell only where its level grew trees, so a fire written on bare ground never
+// burns, and a bucket mission over it cannot be finished.
+constexpr float kFireCell = 25;
+
+inline int FireCell(float at) { return int(at / kFireCell); }
+
+// Whether such a fire takes and has woods to spread into: `wooded(x, z)` holds
+// at the middle of each of its cells and of the ring of cells round them.
+template <typename Wooded>
+bool FireTakes(float x, float z, int cells, int wide, Wooded wooded) {
+    const int cx = FireCell(x), cz = FireCell(z), rows = (cells + wide - 1) / wide;
+    for (int j = cz - 1; j <= cz + rows; ++j)
+        for (int i = cx - 1; i <= cx + wide; ++i)
+            if (!wooded((float(i) + 0.5f) * kFireCell, (float(j) + 0.5f) * kFireCell))
+                return false;
+    return true;
+}
+
+// Moves (x, z) to the first point, in rings outwards `step` apart out to
+// `reach`, that `good(x, z)` accepts; false, and (x, z) unchanged, when none.
+template <typename Good>
+bool NearestInRings(float& x, float& z, float step, float reach, Good good) {
+    for (float radius = 0; radius < reach; radius += step) {
+        const int around = radius > 0 ? int(6.2831853f * radius / step) : 1;
+        for (int k = 0; k < around; ++k) {
+            const float a = 6.2831853f * float(k) / float(around);
+            const float px = x + radius * std::sin(a), pz = z + radius * std::cos(a);
+            if (good(px, pz)) {
+                x = px, z = pz;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 // Writes one script line by line.
 class Script {
 public:
@@ -111,6 +149,13 @@ public:
         const float kDrop = 0.5f;
         return Line("#object_create " + std::to_string(slot) + " #b_model " + std::to_string(model),
                     {x, ground + kDrop, z, 0, pitch, 0});
+    }
+    // The current part's fire, as `FireTakes` lays it out.
+    Script& Fire(float x, float z, int cells, int wide) {
+        Line("#pole_fire_max", {float(cells)});
+        for (int i = 0; i < cells; ++i)
+            Line("#pole_fire_add", {float(i), float(FireCell(x) + i % wide), float(FireCell(z) + i / wide)});
+        return *this;
     }
     const std::string& Str() const { return text_; }
 

@@ -93,10 +93,21 @@ std::string Mission2(const HeightField& field) {
     return s.Str();
 }
 
+// A fire of six cells, three across, in the woods nearest (x, z).
+constexpr int kFireCells = 6, kFireRow = 3;
+void NearestFireWoods(const HeightField& field, float& x, float& z) {
+    const auto takes = [&](float fx, float fz) {
+        return FireTakes(fx, fz, kFireCells, kFireRow, [&](float wx, float wz) { return Wooded(field, wx, wz); });
+    };
+    if (!NearestInRings(x, z, kFireCell, 3000, takes))
+        throw std::runtime_error("no woods for a fire on map 01");
+}
+
 // Missions 3 and 8: the bucket from the base, water from the sea, fire on a
-// hillside, then the bucket back and a landing.
+// wooded hillside near (fireX, fireZ), then the bucket back and a landing.
 std::string FireMission(const HeightField& field, float fireX, float fireZ, float timeOfDay, float clouds, const char* monitor,
                         float landX, float landZ) {
+    NearestFireWoods(field, fireX, fireZ);
     const float bucketX = kBasePadX + kBesidePadX, bucketZ = kBasePadZ + kBesidePadZ;
     const float seaZ = kBase.z, seaX = SeaWest(field, kBase.x, seaZ) - 100;
     Script s;
@@ -107,10 +118,7 @@ std::string FireMission(const HeightField& field, float fireX, float fireZ, floa
     s.Line("#part_max", {5});
     s.Part(0, kHook, bucketX, -1, bucketZ, 15).Line("#target_object_index", {0}).Line("#rope_len", {12});
     // The level start lights the first part's fires only: the woods burn from the start.
-    const int cx = int(fireX / 25), cz = int(fireZ / 25);
-    s.Line("#pole_fire_max", {6});
-    for (int i = 0; i < 6; ++i)
-        s.Line("#pole_fire_add", {float(i), float(cx + i % 3), float(cz + i / 3)});
+    s.Fire(fireX, fireZ, kFireCells, kFireRow);
     s.Text("#text", "Hook the fire bucket|beside the pad");
     s.Text("#text_monitor", monitor);
     s.Part(1, kFill, seaX, 0, seaZ, 80).Line("#target_object_index", {0});

@@ -38,16 +38,9 @@ struct Spot {
 // island's sea lies some two thousand units west of the base.
 template <typename Good>
 Spot NearestTo(Spot from, Good good) {
-    for (float radius = 0; radius < 6000; radius += kCell / 2) {
-        const int around = std::max(1, int(6.2831853f * radius / (kCell / 2)));
-        for (int k = 0; k < around; ++k) {
-            const float a = 6.2831853f * float(k) / float(around);
-            const float x = from.x + radius * std::sin(a), z = from.z + radius * std::cos(a);
-            if (good(x, z))
-                return {x, z};
-        }
-    }
-    throw std::runtime_error("no such spot near map 01's base");
+    if (!NearestInRings(from.x, from.z, kCell / 2, 6000, good))
+        throw std::runtime_error("no such spot near map 01's base");
+    return from;
 }
 
 constexpr Spot kPad = {kBasePadX, kBasePadZ};

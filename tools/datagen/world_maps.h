@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "datagen.h"
+#include "image.h"
 #include "map01_terrain.h"
 #include "models_buildings.h"
 
@@ -112,6 +114,9 @@ std::vector<Placed> Placements(const MapDesign& design, const HeightField& field
 float PlacedHeight(const MapDesign& design, const HeightField& field, const Placed& placed);
 
 std::string Folder(int map);  // "gfx/maps/map0N/"
+
+// The map's roads and strips painted as the game's road picture.
+Image RoadPicture(const Context& context, const MapDesign& d);
 
 }  // namespace maps
 

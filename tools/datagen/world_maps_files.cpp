@@ -61,16 +61,6 @@ void PaintStrip(Image& image, const Strip& strip) {
         }
 }
 
-Image RoadPicture(const Context& context, const MapDesign& d) {
-    Image roads(context.small ? 512 : 4096, context.small ? 512 : 4096, 3);
-    for (const std::vector<Spot>& road : d.roads)
-        for (size_t i = 0; i + 1 < road.size(); ++i)
-            PaintStrip(roads, {road[i], road[i + 1], 9, 0});
-    for (const Strip& strip : d.strips)
-        PaintStrip(roads, strip);
-    return roads;
-}
-
 // The roads, and the normal map that keeps grass off them and off every building.
 void WriteRoadsAndNormals(const Context& context, const MapDesign& d, const HeightField& field) {
     const Image roads = RoadPicture(context, d);
@@ -269,6 +259,16 @@ void WriteMaps(const Context& context) {
 }
 
 }  // namespace
+
+Image RoadPicture(const Context& context, const MapDesign& d) {
+    Image roads(context.small ? 512 : 4096, context.small ? 512 : 4096, 3);
+    for (const std::vector<Spot>& road : d.roads)
+        for (size_t i = 0; i + 1 < road.size(); ++i)
+            PaintStrip(roads, {road[i], road[i + 1], 9, 0});
+    for (const Strip& strip : d.strips)
+        PaintStrip(roads, strip);
+    return roads;
+}
 
 }  // namespace maps
 }  // namespace datagen

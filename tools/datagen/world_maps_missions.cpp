@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "datagen.h"
+#include "map_stages.h"
 #include "mission_script.h"
 #include "models_buildings.h"
 #include "models_vehicles.h"
@@ -52,7 +53,10 @@ constexpr Weather kStorm = {SunAngleAtHour(16), 0.8f, 0.95f, 0.0008f};
 // rings, so the same map always gives the same spot.
 class Finder {
 public:
-    Finder(const HeightField& field) : field_(field), cell_(kMapSize / field.size) {}
+    // `bare`: the cells the level keeps trees and grass off (roads, buildings
+    // and the reach of their grass), as `BareCells` gives them.
+    Finder(const MapDesign& d, const HeightField& field, const std::vector<bool>& bare)
+        : d_(d), field_(field), bare_(bare), cell_(kMapSize / field.size) {}
 
     // Dry, fairly level land: a person can stand there and a zone lies on the
     // ground (quays and jetties stand lower than the country round them).
@@ -77,7 +81,14 @@ public:
             return true;
         });
     }
+    // Woods where a fire of `cells` cells takes (see `FireTakes`): wooded and
+    // off the bare cells, where the level grows no trees.
+    Spot Woods(Spot near, int cells) const {
+        const auto treed = [&](float x, float z) { return Wooded(d_, field_, x, z) && !Bare(FireCell(x), FireCell(z)); };
+        return Search(near, [&](float x, float z) { return FireTakes(x, z, cells, kFireRow, treed); });
+    }
     float Ground(Spot s) const { return field_.At(s.x, s.z); }
+    static constexpr int kFireRow = 4;  // cells across a fire's block
 
 private:
     template <typename Good>
@@ -94,7 +105,12 @@ private:
         }
         throw std::runtime_error("no such spot on the map");
     }
+    bool Bare(int j, int k) const {
+        return j < 0 || k < 0 || j >= kTerrainCells || k >= kTerrainCells || bare_[size_t(k) * kTerrainCells + j];
+    }
+    const MapDesign& d_;
     const HeightField& field_;
+    const std::vector<bool>& bare_;
     float cell_;
 };
 
@@ -107,8 +123,9 @@ struct Drop {
 // One mission being written, with the map's places at hand.
 class Flight {
 public:
-    Flight(const MapDesign& d, const HeightField& field, int time, int reputation, Weather w)
-        : d_(d), field_(field), find_(field) {
+    Flight(const MapDesign& d, const HeightField& field, const std::vector<bool>& bare, int time, int reputation,
+           Weather w)
+        : d_(d), field_(field), find_(d, field, bare) {
         s_.Line("#mission_time", {float(time)}).Line("#reputation", {float(reputation)});
         s_.Weather(w.timeOfDay, w.rain, w.clouds, w.wind);
     }
@@ -190,14 +207,9 @@ public:
         Begin(kFill, at.x, 0, at.z, 70).Line("#target_object_index", {float(object)});
         s_.Text("#text", "Dip the bucket|into the water");
     }
-    // Fire in `cells` cells of the map's 25-unit grid round the spot, on the
+    // Fire in `cells` cells of the map's 25-unit grid from the spot, on the
     // part written last: the level start lights the first part's fires only.
-    void Fire(Spot at, int cells) {
-        s_.Line("#pole_fire_max", {float(cells)});
-        const int cx = int(at.x / 25), cz = int(at.z / 25);
-        for (int i = 0; i < cells; ++i)
-            s_.Line("#pole_fire_add", {float(i), float(cx + i % 4), float(cz + i / 4)});
-    }
+    void Fire(Spot at, int cells) { s_.Fire(at.x, at.z, cells, Finder::kFireRow); }
     void Extinguish(int object, Spot at, const char* text) {
         Begin(kExtinguish, at.x, -1, at.z, 80).Line("#target_object_index", {float(object)});
         s_.Text("#text", text);
@@ -248,7 +260,9 @@ private:
 
 // A bucket flight: the bucket from beside the base pad, then `rounds` of
 // filling at the water and dropping on the fire, the bucket back and a landing.
-std::string FireFight(Flight& f, Spot fire, int rounds, int cells, float spread, const char* monitor, const char* end) {
+// The fire burns in the woods nearest `near`.
+std::string FireFight(Flight& f, Spot near, int rounds, int cells, float spread, const char* monitor, const char* end) {
+    const Spot fire = f.Find().Woods(near, cells);
     const Spot water = f.Find().Water(fire, 3);
     f.S().Line("#fire_time_step", {spread});
     f.Objects({{kSlotFireBucket, f.BesidePad()}});
@@ -330,8 +344,8 @@ using Missions = std::vector<std::string>;
 
 // ---- 02 Highwater Valley ----------------------------------------------------------
 
-Missions ValleyMissions(const MapDesign& d, const HeightField& field) {
-    auto flight = [&](int time, int reputation, Weather w) { return Flight(d, field, time, reputation, w); };
+Missions ValleyMissions(const MapDesign& d, const HeightField& field, const std::vector<bool>& bare) {
+    auto flight = [&](int time, int reputation, Weather w) { return Flight(d, field, bare, time, reputation, w); };
     const Spot dam = {d.strips[0].a.x + 500, d.strips[0].a.z}, hut = {d.pads[0].x, d.pads[0].z};
     const Spot lake = {d.ports[0].quayX + 400, (d.ports[0].z0 + d.ports[0].z1) / 2};
     Missions m;
@@ -410,8 +424,8 @@ Missions ValleyMissions(const MapDesign& d, const HeightField& field) {
 
 // ---- 03 Frostholm -----------------------------------------------------------------
 
-Missions WinterMissions(const MapDesign& d, const HeightField& field) {
-    auto flight = [&](int time, int reputation, Weather w) { return Flight(d, field, time, reputation, w); };
+Missions WinterMissions(const MapDesign& d, const HeightField& field, const std::vector<bool>& bare) {
+    auto flight = [&](int time, int reputation, Weather w) { return Flight(d, field, bare, time, reputation, w); };
     const Spot ski = {d.pads[0].x, d.pads[0].z}, mast = {d.pads[1].x, d.pads[1].z};
     const Weather snow = {SunAngleAtHour(12), 0.4f, 0.7f, 0.0003f},
                   blizzard = {SunAngleAtHour(14.5f), 0.9f, 0.95f, 0.0008f};
@@ -490,8 +504,8 @@ Missions WinterMissions(const MapDesign& d, const HeightField& field) {
 
 // ---- 04 Seven Isles ---------------------------------------------------------------
 
-Missions IslesMissions(const MapDesign& d, const HeightField& field) {
-    auto flight = [&](int time, int reputation, Weather w) { return Flight(d, field, time, reputation, w); };
+Missions IslesMissions(const MapDesign& d, const HeightField& field, const std::vector<bool>& bare) {
+    auto flight = [&](int time, int reputation, Weather w) { return Flight(d, field, bare, time, reputation, w); };
     Missions m;
     const Spot eastJetty = {d.ports[1].quayX - 60, (d.ports[1].z0 + d.ports[1].z1) / 2};
     const Spot southJetty = {d.ports[2].quayX - 60, (d.ports[2].z0 + d.ports[2].z1) / 2};
@@ -571,8 +585,8 @@ Missions IslesMissions(const MapDesign& d, const HeightField& field) {
 
 // ---- 05 Greenwood -----------------------------------------------------------------
 
-Missions ForestMissions(const MapDesign& d, const HeightField& field) {
-    auto flight = [&](int time, int reputation, Weather w) { return Flight(d, field, time, reputation, w); };
+Missions ForestMissions(const MapDesign& d, const HeightField& field, const std::vector<bool>& bare) {
+    auto flight = [&](int time, int reputation, Weather w) { return Flight(d, field, bare, time, reputation, w); };
     Missions m;
     const Spot south = {d.pads[0].x, d.pads[0].z}, southEast = {d.pads[2].x, d.pads[2].z};
     {
@@ -649,11 +663,14 @@ Missions ForestMissions(const MapDesign& d, const HeightField& field) {
 }
 
 void WriteMissions(const Context& context) {
-    Missions (*const kWriters[])(const MapDesign&, const HeightField&) = {ValleyMissions, WinterMissions, IslesMissions,
-                                                                         ForestMissions};
+    Missions (*const kWriters[])(const MapDesign&, const HeightField&, const std::vector<bool>&) = {
+        ValleyMissions, WinterMissions, IslesMissions, ForestMissions};
     ParallelFor(4, [&](int i) {
         const int map = kFirstMap + i;
-        const Missions missions = kWriters[i](Design(map), Heights(map, context.small));
+        const MapDesign& design = Design(map);
+        const HeightField& field = Heights(map, context.small);
+        const std::vector<bool> bare = BareCells(RoadPicture(context, design), Placements(design, field));
+        const Missions missions = kWriters[i](design, field, bare);
         for (size_t n = 0; n < missions.size(); ++n)
             WriteFile(OutputPath(context, "data/eng/map0" + std::to_string(map) + "/mission" + std::to_string(n + 1) +
                                               ".txt"),

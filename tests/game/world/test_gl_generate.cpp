@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "gl_window.h"
 #include "image/zav_image.h"
 #include "in_folder.h"
+#include "missions/missions.h"
 #include "physics/zav_physic.h"
 #include "shell/loading.h"
 #include "shell/settings.h"
@@ -76,6 +78,30 @@ std::vector<std::string> StepLines(const std::vector<std::string>& log, const st
         if (std::find(wanted.begin(), wanted.end(), line) != wanted.end())
             found.push_back(line);
     return found;
+}
+
+// Fire takes only where the level grew trees, so every cell a map's missions
+// set burning lies in the woods: a bucket mission whose fire never caught
+// could be neither put out nor finished.
+void ExpectEveryMissionFireInTheWoods(int map) {
+    for (int mission = 1; mission <= 9; ++mission) {
+        char path[64];
+        snprintf(path, sizeof path, "data/eng/map%02d/mission%d.txt", map, mission);
+        if (!koravel_test::FileExists(kRuntime + "/" + path))
+            continue;
+        SCOPED_TRACE(path);
+        bool prepared = false;
+        InFolder(kRuntime, [&] { prepared = ZAV_MissionPrepare(path); });
+        ASSERT_TRUE(prepared);
+        for (int p = 0; p < g_mission.m_part_max; ++p) {
+            const game_missions_part_t& part = g_mission.m_part[p];
+            for (int i = 0; i < part.m_pole_fire_max; ++i) {
+                const int x = part.m_pole_fire[i].m_x, z = part.m_pole_fire[i].m_z;
+                EXPECT_TRUE(pole[x][z].tree) << "part " << p << ": no trees in cell (" << x << ", " << z << ")";
+            }
+        }
+        ZAV_MissionPartFree();
+    }
 }
 
 // A build needs the world's buffers, a physics world, the texture manager and
@@ -141,6 +167,7 @@ TEST_F(GenerateLevelTest, MapOneLogsItsStepsInOrderAndBuildsTheSameWorldTwice) {
     EXPECT_NE(std::find(log.begin(), log.end(), "adding trees =  " + std::to_string(first.trees)), log.end());
     EXPECT_NE(std::find(log.begin(), log.end(), "buildings on level:  " + std::to_string(MAXBUILDINGS)), log.end());
     EXPECT_EQ(std::find(log.begin(), log.end(), "no heightmap.png"), log.end());
+    ExpectEveryMissionFireInTheWoods(1);
 
     // Trees and grass follow the random sequence; the ground and the buildings do not.
     ZAV_Srand(99);
@@ -169,6 +196,7 @@ TEST_F(GenerateLevelTest, EveryOtherMapBuildsItsLevel) {
         const std::vector<std::string> log = koravel_test::LogLines(user_);
         EXPECT_EQ(std::count(log.begin(), log.end(), "generate completed"), map - 1);
         EXPECT_EQ(std::find(log.begin(), log.end(), "no heightmap.png"), log.end());
+        ExpectEveryMissionFireInTheWoods(map);
         // A fresh world for the next map, as between two tests.
         TearDown();
         SetUp();
