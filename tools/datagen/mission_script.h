@@ -70,6 +70,13 @@ constexpr float kFireCell = 25;
 
 inline int FireCell(float at) { return int(at / kFireCell); }
 
+// Seconds between the spreading steps of a fire one bucket is meant to put
+// out. A person's first drop comes some fifteen minutes after the start (the
+// hook, the fill, the flights); by then a fire spreading every 90 s had grown
+// from six cells to about thirty, twice what one bucket puts out, and it
+// outgrew every trip back to the water.
+constexpr float kOneBucketFireSpread = 240;
+
 // Whether such a fire takes and has woods to spread into: `wooded(x, z)` holds
 // at the middle of each of its cells and of the ring of cells round them.
 template <typename Wooded>

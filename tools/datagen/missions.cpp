@@ -111,7 +111,7 @@ std::string FireMission(const HeightField& field, float fireX, float fireZ, floa
     const float bucketX = kBasePadX + kBesidePadX, bucketZ = kBasePadZ + kBesidePadZ;
     const float seaZ = kBase.z, seaX = SeaWest(field, kBase.x, seaZ) - 100;
     Script s;
-    s.Line("#mission_time", {1800}).Line("#reputation", {120}).Line("#fire_time_step", {90});
+    s.Line("#mission_time", {1800}).Line("#reputation", {120}).Line("#fire_time_step", {kOneBucketFireSpread});
     s.Weather(timeOfDay, 0, clouds, 0.0002f);
     s.Line("#object_max", {1});
     s.Load(0, kSlotFireBucket, bucketX, field.At(bucketX, bucketZ), bucketZ);

@@ -367,7 +367,7 @@ Missions ValleyMissions(const MapDesign& d, const HeightField& field, const std:
     {
         Flight f = flight(1800, 110, kCloudy);
         const Spot fire = f.Find().Land({lake.x - 1400, lake.z - 900});
-        m.push_back(FireFight(f, fire, 1, 6, 90,
+        m.push_back(FireFight(f, fire, 1, 6, kOneBucketFireSpread,
                               "Smoke rises from the woods north west of the lake. Take the bucket from the base, fill it "
                               "in the lake and put the fire out.",
                               "The fire is out"));
@@ -468,7 +468,7 @@ Missions WinterMissions(const MapDesign& d, const HeightField& field, const std:
     }
     {
         Flight f = flight(1800, 140, kCloudy);
-        m.push_back(FireFight(f, f.Find().Land({d.town.x - 1500, d.town.z + 1400}), 1, 6, 80,
+        m.push_back(FireFight(f, f.Find().Land({d.town.x - 1500, d.town.z + 1400}), 1, 6, kOneBucketFireSpread,
                               "A cabin burns at the forest edge south west of the town. Take the bucket, fill it in the "
                               "sea and put the fire out.",
                               "The fire is out"));
@@ -591,7 +591,7 @@ Missions ForestMissions(const MapDesign& d, const HeightField& field, const std:
     const Spot south = {d.pads[0].x, d.pads[0].z}, southEast = {d.pads[2].x, d.pads[2].z};
     {
         Flight f = flight(1800, 150, kClear);
-        m.push_back(FireFight(f, f.Find().Land({d.base.x + 1300, d.base.z + 1500}), 1, 6, 90,
+        m.push_back(FireFight(f, f.Find().Land({d.base.x + 1300, d.base.z + 1500}), 1, 6, kOneBucketFireSpread,
                               "The watch tower reports smoke in the forest south east of the base. Fill the bucket "
                               "in the river and put the fire out.",
                               "The fire is out"));
