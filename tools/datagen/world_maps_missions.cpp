@@ -91,19 +91,16 @@ public:
     static constexpr int kFireRow = 4;  // cells across a fire's block
 
 private:
+    // The nearest spot `good` accepts, in rings a height-image cell apart,
+    // 300 units or more inside the map's edge.
     template <typename Good>
     Spot Search(Spot near, Good good) const {
-        const float step = cell_;
-        for (float radius = 0; radius < kMapSize; radius += step) {
-            const int around = std::max(1, int(2 * 3.14159f * radius / step));
-            for (int k = 0; k < around; ++k) {
-                const float a = 6.2831853f * k / around;
-                const float x = near.x + radius * std::sin(a), z = near.z + radius * std::cos(a);
-                if (x > 300 && z > 300 && x < kMapSize - 300 && z < kMapSize - 300 && good(x, z))
-                    return {x, z};
-            }
-        }
-        throw std::runtime_error("no such spot on the map");
+        const auto inside = [&](float x, float z) {
+            return x > 300 && z > 300 && x < kMapSize - 300 && z < kMapSize - 300 && good(x, z);
+        };
+        if (!NearestInRings(near.x, near.z, cell_, kMapSize, inside))
+            throw std::runtime_error("no such spot on the map");
+        return near;
     }
     bool Bare(int j, int k) const {
         return j < 0 || k < 0 || j >= kTerrainCells || k >= kTerrainCells || bare_[size_t(k) * kTerrainCells + j];
