@@ -37,6 +37,9 @@ void UpdateFire();
 // cell and its eight neighbours; putting out any fire restarts the spread's
 // wait. Returns g_terrain_fire, cleared once no cell burns.
 bool UpdateWaterFire();
+// Whether water of a drop still lives: the bucket empties before its last
+// water reaches the ground, so what burns is only settled once none is left.
+bool WaterFalling();
 // The bucket drop: the action key empties a full bucket over `lifting` ms of
 // vehicle 0, one water particle at the hooked load every 50 ms.
 void UpdateParticleWater();

@@ -228,6 +228,13 @@ bool UpdateWaterFire() {
     return g_terrain_fire;
 }
 
+bool WaterFalling() {
+    for (const flary& f : flara)
+        if (f.jest && f.jaka == kWaterParticle)
+            return true;
+    return false;
+}
+
 void UpdateParticleWater() {
     fire_water_state& s = g_fire_water_state;
     const float action = ActionState(KEY_ACTION);

@@ -358,9 +358,12 @@ void FillRule(const game_missions_part_t& part) {
 }
 
 // Water fell and fire is left: back to the bucket part. A script whose first
-// part puts out fire has no bucket part before it and stays.
+// part puts out fire has no bucket part before it and stays. The bucket is
+// empty as its last water leaves it, seconds before that water lands, so the
+// rule waits for the whole drop: else a drop that put the last flames out
+// sent the pilot back for more water to a fire that was already out.
 void ExtinguishRule() {
-    if (g_heli_water_full || !g_update_fire)
+    if (g_heli_water_full || !g_update_fire || WaterFalling())
         return;
     if (!g_terrain_fire) {
         GameFadeRequest(GFA_MISSION_PART_COMPLETTE);

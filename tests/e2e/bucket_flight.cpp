@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "flight/fire.h"
 #include "flight/rope.h"
 #include "missions/missions.h"
 #include "world/terrain.h"
@@ -15,10 +16,42 @@ constexpr int kHookPart = 0, kFillPart = 1, kFirePart = 2;
 constexpr float kAbove = 15;        // lift-off height over the pad
 constexpr float kClearance = 45;    // cruise height over the highest ground ahead: the bucket hangs below
 constexpr float kCruise = 40;       // units a second on the long legs
+constexpr float kClimbingCruise = 5;  // while well under the cruise height
+constexpr float kLookAhead = 500;     // units of the way whose ground sets the cruise height
 constexpr float kDipDepth = 2.5f;   // how deep the bucket's centre goes under the water
 constexpr float kDropHeight = 18;   // the bucket's centre over the burning ground (over the trees) when emptied
 
 enum Phase { kLiftOff, kHook, kToSea, kDip, kToFire, kOverFire, kEmptied };
+
+// Where the water does most: the middle of the burning cell with the most
+// burning cells in the 5 x 5 block round it (a drop from a still hover puts
+// out about that much). A fire grows from its edge, so after the first drop
+// the part's zone middle may no longer burn at all.
+struct Aim {
+    float x = 0, z = 0;
+    bool found = false;
+};
+constexpr int kAimReach = 2;  // cells either side counted round a candidate
+
+int BurningAround(int i, int j) {
+    int burning = 0;
+    for (int a = std::max(i - kAimReach, 0); a <= std::min(i + kAimReach, TERRAIN_CELLS - 1); ++a)
+        for (int b = std::max(j - kAimReach, 0); b <= std::min(j + kAimReach, TERRAIN_CELLS - 1); ++b)
+            burning += pole[a][b].fire ? 1 : 0;
+    return burning;
+}
+
+Aim DensestFlames() {
+    Aim aim;
+    int best = 0;
+    for (int i = 0; i < TERRAIN_CELLS; ++i)
+        for (int j = 0; j < TERRAIN_CELLS; ++j)
+            if (pole[i][j].fire && BurningAround(i, j) > best) {
+                best = BurningAround(i, j);
+                aim = {(i + 0.5f) * TERRAIN_CELL_SIZE, (j + 0.5f) * TERRAIN_CELL_SIZE, true};
+            }
+    return aim;
+}
 
 // Where the current mission's part `part` has its first target.
 void PartTarget(int part, float& x, float& z) {
@@ -52,13 +85,28 @@ void HookTheBucket(FlightContext& c) {
         c.phase = kToSea;
 }
 
-// High over the ground ahead, toward the part's target, until stopped near it.
+// The highest ground on the way from the hull toward (x, z), `reach` units
+// of it at most: the hills round a lake rise faster than a cruise climbs.
+float GroundToward(const FlightState& s, float x, float z, float reach) {
+    const float distance = std::hypot(x - s.x, z - s.z);
+    const float length = std::min(distance, reach);
+    float highest = s.ground;
+    for (float d = 0; d <= length; d += 10) {
+        const float k = distance > 0 ? d / distance : 0;
+        highest = std::max(highest, GetLandHeight(s.x + (x - s.x) * k, s.z + (z - s.z) * k));
+    }
+    return highest;
+}
+
+// High over the ground on the way, toward the part's target, until stopped
+// near it; well under that height it creeps forward and climbs first.
 bool CruiseToPart(FlightContext& c, int part) {
     const FlightState& s = c.state;
     float x = 0, z = 0;
     PartTarget(part, x, z);
-    const float height = std::max(TestPilot::GroundAhead(s, 4), 0.0f) + kClearance;
-    c.pilot.Hold(CruiseTo(s, x, z, height, kCruise));
+    const float height = std::max(GroundToward(s, x, z, kLookAhead), 0.0f) + kClearance;
+    const float cruise = s.y < height - kClearance / 2 ? kClimbingCruise : kCruise;
+    c.pilot.Hold(CruiseTo(s, x, z, height, cruise));
     return DistanceTo(s, x, z) < 20 && Speed(s) < 2;
 }
 
@@ -74,17 +122,23 @@ void DipTheBucket(FlightContext& c) {
         c.phase = kToFire;
 }
 
-// Over the fire with the bucket at the drop height, still: the action key
-// empties it.
-void EmptyOverTheFire(FlightContext& c) {
+// Over the densest flames with the bucket at the drop height, still: the
+// action key empties it. The aim is taken once a trip, on arrival.
+void EmptyOverTheFire(FlightContext& c, Aim& aim) {
     const FlightState& s = c.state;
-    float x = 0, z = 0, centre[3], apex[3];
-    PartTarget(kFirePart, x, z);
+    float centre[3], apex[3];
+    if (!aim.found) {
+        aim = DensestFlames();
+        if (!aim.found)
+            PartTarget(kFirePart, aim.x, aim.z);
+        aim.found = true;
+        Trace("fire: %d cells burn, aiming at (%.0f, %.0f)\n", GetPoleFireMax(), aim.x, aim.z);
+    }
     if (!ReadBucket(centre, apex))
         return;
-    const float ground = std::max(GetLandHeight(x, z), 0.0f);
-    c.pilot.Hold(HoverOver(s, x, z, s.y + ground + kDropHeight - centre[1]));
-    const bool over = std::hypot(centre[0] - x, centre[2] - z) < 8 && Speed(s) < 1.5f;
+    const float ground = std::max(GetLandHeight(aim.x, aim.z), 0.0f);
+    c.pilot.Hold(HoverOver(s, aim.x, aim.z, s.y + ground + kDropHeight - centre[1]));
+    const bool over = std::hypot(centre[0] - aim.x, centre[2] - aim.z) < 8 && Speed(s) < 1.5f;
     if (over && std::fabs(centre[1] - ground - kDropHeight) < 4 && c.since > 120) {
         c.pilot.TapAction();
         c.phase = kEmptied;
@@ -94,6 +148,7 @@ void EmptyOverTheFire(FlightContext& c) {
 }  // namespace
 
 void FireBucketFlight(FlightContext& c) {
+    static Aim aim;  // one flight at a time; taken afresh on each arrival over the fire
     const FlightState& s = c.state;
     switch (c.phase) {
         case kLiftOff:
@@ -107,16 +162,18 @@ void FireBucketFlight(FlightContext& c) {
             break;
         case kDip: DipTheBucket(c); break;
         case kToFire:
-            if (CruiseToPart(c, kFirePart))
+            if (CruiseToPart(c, kFirePart)) {
                 c.phase = kOverFire;
+                aim.found = false;
+            }
             break;
-        case kOverFire: EmptyOverTheFire(c); break;
+        case kOverFire: EmptyOverTheFire(c, aim); break;
         default: {  // the water falls; fire left over sends the mission back to the sea
-            float x = 0, z = 0;
-            PartTarget(kFirePart, x, z);
-            c.pilot.Hold(HoverOver(s, x, z, s.y));
-            if (g_mission.m_part_num == kFillPart)
+            c.pilot.Hold(HoverOver(s, aim.x, aim.z, s.y));
+            if (g_mission.m_part_num == kFillPart) {
+                Trace("fire: %d cells burn as the mission sends the bucket back\n", GetPoleFireMax());
                 c.phase = kToSea;
+            }
             break;
         }
     }

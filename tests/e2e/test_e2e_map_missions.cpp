@@ -84,13 +84,16 @@ TEST(MapMissions, TheDamZoneOfMapTwoIsHeldAtAPersonsHeight) {
 constexpr ScenarioProfile kBucketProfile{11, 400, 3, 4, 2};
 
 // The fire part's number in the mission: reached once the bucket is hooked
-// and filled.
+// and filled; the part after it once the fire is out.
 constexpr int kFirePart = 2;
 
-// The hook and the fill take about 19000 frames, most of them the flight
-// from the pad to the lake and the walk and spin-up before it.
-TEST(MapMissions, TheFireBucketOfMapTwoIsHookedAndFilled) {
-    ExpectScenarioReachesPart(MissionOnMap(FireBucketFlight, kBucketProfile), 2, kFirePart, 30000);
+// About 25700 frames: the hook and the fill take 19000 of them, most of them
+// the flight from the pad to the lake and the walk and spin-up before it. Seven
+// minutes in, eleven cells burn; one bucket emptied over the densest of them
+// puts them all out, and the mission goes on to setting the bucket down. A
+// second trip to the lake (some 11000 frames) does not fit.
+TEST(MapMissions, TheFireOfMapTwoGoesOutUnderOneBucketOfWater) {
+    ExpectScenarioReachesPart(MissionOnMap(FireBucketFlight, kBucketProfile), 2, kFirePart + 1, 30000);
 }
 
 // Map 5 open, its first mission flown with helicopter 2, the Albatross.

@@ -40,6 +40,7 @@
 #include "test_support.h"
 #include "user_folder.h"
 #include "world/buildings.h"
+#include "world/particles.h"
 
 namespace {
 
@@ -54,6 +55,7 @@ const dVector kZone0(100, 0, 100, 1);
 const dVector kAway(500, 5, 500, 1);
 constexpr float kRopeLen = 10;
 constexpr unsigned int kStart = 10000;  // g_timer at the first check
+constexpr int kWaterFlare = 7;          // the particle type of the bucket's water
 
 // What the world holds at the check, as flags.
 enum : unsigned {
@@ -67,6 +69,7 @@ enum : unsigned {
     kOnce = 1 << 7,        // the part wants every target
     kFlown = 1 << 8,       // the part is flown: the hull is tested
     kNoRotor = 1 << 9,     // the rotor hinge is gone
+    kWaterInAir = 1 << 10, // a drop's water is still on its way down
 };
 
 // Where the pilot on foot and the hull stand.
@@ -161,6 +164,7 @@ protected:
             ClearActor(a);
         g_actor_target.m_actor_max = 0;
         m_dynamicsWorld = nullptr;
+        ResetFlares();
     }
 
     std::unique_ptr<ZAV_PhysicRigid> Sphere() {
@@ -192,6 +196,9 @@ protected:
         g_heli_water_full = flags & kWaterFull;
         g_update_fire = flags & kWaterFell;
         g_terrain_fire = flags & kBurning;
+        ResetFlares();
+        if (flags & kWaterInAir)
+            AddFlare(kWaterFlare, 100, 30, 100, 1, 200, 0, 90, 0.2f, 0.5f, 0.1f);
         g_helicopter.m_actor_victim.m_used = false;
         g_helicopter.m_actor_victim_index = -1;
         g_helicopter.m_mission_target_index = -1;
@@ -279,6 +286,10 @@ TEST_F(MissionCheckTest, EachPartTypeAgainstTheWorld) {
         {"fill as the last part ends it", 5, 2, 0, 0, 1, kOut, kLoadSunk, -1, 0, 0, 8, false, true, 3},
         {"extinguish, fire left", 6, 1, 0, kWaterFell | kBurning, 1, kOut, kLoadAway, -1, 0, 0, 0, false, false, 0},
         {"extinguish, fire out", 6, 1, 0, kWaterFell, 1, kOut, kLoadAway, -1, 0, 0, 8, false, false, 2},
+        {"extinguish, fire left, the last water still falling", 6, 1, 0, kWaterFell | kBurning | kWaterInAir, 1, kOut,
+         kLoadAway, -1, 0, 0, 0, false, false, 1},
+        {"extinguish, fire out, the last water still falling", 6, 1, 0, kWaterFell | kWaterInAir, 1, kOut, kLoadAway,
+         -1, 0, 0, 0, false, false, 1},
         {"extinguish, bucket still full", 6, 1, 0, kWaterFell | kWaterFull | kBurning, 1, kOut, kLoadAway, -1, 0, 0,
          0, false, false, 1},
         {"extinguish as the first part stays", 6, 0, 0, kWaterFell | kBurning, 1, kOut, kLoadAway, -1, 0, 0, 0, false,
