@@ -37,9 +37,11 @@ void UpdateFire();
 // cell and its eight neighbours; putting out any fire restarts the spread's
 // wait. Returns g_terrain_fire, cleared once no cell burns.
 bool UpdateWaterFire();
-// Whether water of a drop still lives: the bucket empties before its last
-// water reaches the ground, so what burns is only settled once none is left.
-bool WaterFalling();
+// Whether water of a drop still lives. Water puts out fire for as long as it
+// lives near the ground, drifting as it goes, and the bucket is empty seconds
+// before its last water lands: what a drop leaves burning is only known once
+// none is left.
+bool WaterLives();
 // The bucket drop: the action key empties a full bucket over `lifting` ms of
 // vehicle 0, one water particle at the hooked load every 50 ms.
 void UpdateParticleWater();

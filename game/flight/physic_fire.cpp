@@ -228,7 +228,7 @@ bool UpdateWaterFire() {
     return g_terrain_fire;
 }
 
-bool WaterFalling() {
+bool WaterLives() {
     for (const flary& f : flara)
         if (f.jest && f.jaka == kWaterParticle)
             return true;

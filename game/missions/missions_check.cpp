@@ -358,18 +358,18 @@ void FillRule(const game_missions_part_t& part) {
 }
 
 // Water fell and fire is left: back to the bucket part. A script whose first
-// part puts out fire has no bucket part before it and stays. The bucket is
-// empty as its last water leaves it, seconds before that water lands, so the
-// rule waits for the whole drop: else a drop that put the last flames out
-// sent the pilot back for more water to a fire that was already out.
+// part puts out fire has no bucket part before it and stays. Fire is only
+// counted as left once the drop's water is all spent: the bucket is empty
+// seconds before its last water lands, and a drop that put the last flames
+// out sent the pilot back for water to a fire already out.
 void ExtinguishRule() {
-    if (g_heli_water_full || !g_update_fire || WaterFalling())
+    if (g_heli_water_full || !g_update_fire)
         return;
     if (!g_terrain_fire) {
         GameFadeRequest(GFA_MISSION_PART_COMPLETTE);
         return;
     }
-    if (g_mission.m_part_num == 0)
+    if (WaterLives() || g_mission.m_part_num == 0)
         return;
     --g_mission.m_part_num;
     g_mission.m_dialog_time = kPartDialogTime;

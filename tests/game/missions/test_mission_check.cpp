@@ -69,7 +69,7 @@ enum : unsigned {
     kOnce = 1 << 7,        // the part wants every target
     kFlown = 1 << 8,       // the part is flown: the hull is tested
     kNoRotor = 1 << 9,     // the rotor hinge is gone
-    kWaterInAir = 1 << 10, // a drop's water is still on its way down
+    kWaterInAir = 1 << 10, // water of a drop still lives
 };
 
 // Where the pilot on foot and the hull stand.
@@ -286,10 +286,10 @@ TEST_F(MissionCheckTest, EachPartTypeAgainstTheWorld) {
         {"fill as the last part ends it", 5, 2, 0, 0, 1, kOut, kLoadSunk, -1, 0, 0, 8, false, true, 3},
         {"extinguish, fire left", 6, 1, 0, kWaterFell | kBurning, 1, kOut, kLoadAway, -1, 0, 0, 0, false, false, 0},
         {"extinguish, fire out", 6, 1, 0, kWaterFell, 1, kOut, kLoadAway, -1, 0, 0, 8, false, false, 2},
-        {"extinguish, fire left, the last water still falling", 6, 1, 0, kWaterFell | kBurning | kWaterInAir, 1, kOut,
+        {"extinguish, fire left, water of the drop still about", 6, 1, 0, kWaterFell | kBurning | kWaterInAir, 1, kOut,
          kLoadAway, -1, 0, 0, 0, false, false, 1},
-        {"extinguish, fire out, the last water still falling", 6, 1, 0, kWaterFell | kWaterInAir, 1, kOut, kLoadAway,
-         -1, 0, 0, 0, false, false, 1},
+        {"extinguish, fire out, water of the drop still about", 6, 1, 0, kWaterFell | kWaterInAir, 1, kOut, kLoadAway,
+         -1, 0, 0, 8, false, false, 2},
         {"extinguish, bucket still full", 6, 1, 0, kWaterFell | kWaterFull | kBurning, 1, kOut, kLoadAway, -1, 0, 0,
          0, false, false, 1},
         {"extinguish as the first part stays", 6, 0, 0, kWaterFell | kBurning, 1, kOut, kLoadAway, -1, 0, 0, 0, false,
