@@ -46,9 +46,12 @@ Aim DensestFlames() {
     int best = 0;
     for (int i = 0; i < TERRAIN_CELLS; ++i)
         for (int j = 0; j < TERRAIN_CELLS; ++j)
-            if (pole[i][j].fire && BurningAround(i, j) > best) {
-                best = BurningAround(i, j);
-                aim = {(i + 0.5f) * TERRAIN_CELL_SIZE, (j + 0.5f) * TERRAIN_CELL_SIZE, true};
+            if (pole[i][j].fire) {
+                const int around = BurningAround(i, j);
+                if (around > best) {
+                    best = around;
+                    aim = {(i + 0.5f) * TERRAIN_CELL_SIZE, (j + 0.5f) * TERRAIN_CELL_SIZE, true};
+                }
             }
     return aim;
 }
