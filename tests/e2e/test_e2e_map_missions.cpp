@@ -89,9 +89,9 @@ constexpr int kFirePart = 2;
 
 // About 25700 frames: the hook and the fill take 19000 of them, most of them
 // the flight from the pad to the lake and the walk and spin-up before it. Seven
-// minutes in, eleven cells burn; one bucket emptied over the densest of them
-// puts them all out, and the mission goes on to setting the bucket down. A
-// second trip to the lake (some 11000 frames) does not fit.
+// minutes in, the six cells lit at the start burn; one bucket emptied over the
+// densest of them puts them all out, and the mission goes on to setting the
+// bucket down. A second trip to the lake (some 11000 frames) does not fit.
 TEST(MapMissions, TheFireOfMapTwoGoesOutUnderOneBucketOfWater) {
     ExpectScenarioReachesPart(MissionOnMap(FireBucketFlight, kBucketProfile), 2, kFirePart + 1, 30000);
 }

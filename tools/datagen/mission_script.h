@@ -71,11 +71,15 @@ constexpr float kFireCell = 25;
 inline int FireCell(float at) { return int(at / kFireCell); }
 
 // Seconds between the spreading steps of a fire one bucket is meant to put
-// out. A person's first drop comes some fifteen minutes after the start (the
-// hook, the fill, the flights); by then a fire spreading every 90 s had grown
-// from six cells to about thirty, twice what one bucket puts out, and it
-// outgrew every trip back to the water.
-constexpr float kOneBucketFireSpread = 240;
+// out. Each step sets the woods round one burning edge cell alight, two or
+// three cells on map 02's hillside. People flying by hand at 4 to 10 frames a
+// second dropped their first water 25 to 38 minutes after the start (the
+// walk, the hook, the fill, the flights); a fire spreading every 240 s had
+// grown from six cells to 25 to 32 by then, over some 200 by 300 units, and
+// each trip back to the water gave it two steps more. At 900 s it burns 13
+// cells half an hour in, 125 units across: one drop, as the scripted pilot's
+// eleven cells seven minutes in were.
+constexpr float kOneBucketFireSpread = 900;
 
 // Whether such a fire takes and has woods to spread into: `wooded(x, z)` holds
 // at the middle of each of its cells and of the ring of cells round them.

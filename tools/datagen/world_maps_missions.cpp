@@ -362,7 +362,9 @@ Missions ValleyMissions(const MapDesign& d, const HeightField& field, const std:
                            "The hiker is safe"));
     }
     {
-        Flight f = flight(1800, 110, kCloudy);
+        // An hour: the bucket comes from the base, nearly 7 km from the lake,
+        // and goes back there; people took up to 38 minutes to their drop.
+        Flight f = flight(3600, 110, kCloudy);
         const Spot fire = f.Find().Land({lake.x - 1400, lake.z - 900});
         m.push_back(FireFight(f, fire, 1, 6, kOneBucketFireSpread,
                               "Smoke rises from the woods north west of the lake. Take the bucket from the base, fill it "
