@@ -69,7 +69,7 @@ enum : unsigned {
     kOnce = 1 << 7,        // the part wants every target
     kFlown = 1 << 8,       // the part is flown: the hull is tested
     kNoRotor = 1 << 9,     // the rotor hinge is gone
-    kWaterInAir = 1 << 10, // water of a drop still lives
+    kWaterLives = 1 << 10, // water of a drop still lives
 };
 
 // Where the pilot on foot and the hull stand.
@@ -197,7 +197,7 @@ protected:
         g_update_fire = flags & kWaterFell;
         g_terrain_fire = flags & kBurning;
         ResetFlares();
-        if (flags & kWaterInAir)
+        if (flags & kWaterLives)
             AddFlare(kWaterFlare, 100, 30, 100, 1, 200, 0, 90, 0.2f, 0.5f, 0.1f);
         g_helicopter.m_actor_victim.m_used = false;
         g_helicopter.m_actor_victim_index = -1;
@@ -286,9 +286,9 @@ TEST_F(MissionCheckTest, EachPartTypeAgainstTheWorld) {
         {"fill as the last part ends it", 5, 2, 0, 0, 1, kOut, kLoadSunk, -1, 0, 0, 8, false, true, 3},
         {"extinguish, fire left", 6, 1, 0, kWaterFell | kBurning, 1, kOut, kLoadAway, -1, 0, 0, 0, false, false, 0},
         {"extinguish, fire out", 6, 1, 0, kWaterFell, 1, kOut, kLoadAway, -1, 0, 0, 8, false, false, 2},
-        {"extinguish, fire left, water of the drop still about", 6, 1, 0, kWaterFell | kBurning | kWaterInAir, 1, kOut,
+        {"extinguish, fire left, water of the drop still about", 6, 1, 0, kWaterFell | kBurning | kWaterLives, 1, kOut,
          kLoadAway, -1, 0, 0, 0, false, false, 1},
-        {"extinguish, fire out, water of the drop still about", 6, 1, 0, kWaterFell | kWaterInAir, 1, kOut, kLoadAway,
+        {"extinguish, fire out, water of the drop still about", 6, 1, 0, kWaterFell | kWaterLives, 1, kOut, kLoadAway,
          -1, 0, 0, 8, false, false, 2},
         {"extinguish, bucket still full", 6, 1, 0, kWaterFell | kWaterFull | kBurning, 1, kOut, kLoadAway, -1, 0, 0,
          0, false, false, 1},
