@@ -247,8 +247,6 @@ void GuideBeforeRescuer(const PeopleFrame& frame, const dVector& winch, float he
 // The person to hoist: recorded on the helicopter, guided over the zone,
 // given up when the helicopter leaves it. Returns whether it walks to the hook.
 bool HoistVictim(PeopleFrame& frame, ZAV_Actor& actor, const game_missions_part_target_actor_t& record, int target) {
-    g_helicopter.m_actor_victim_index = record.m_type;
-    g_helicopter.m_mission_target_index = target;
     if (g_physic_rope_alt && g_physic_rope_alt->m_body) {
         frame.point = ZAV_PhysicBodyGetMatrix(g_physic_rope_alt->m_body).TransformVector(g_joint_position_b);
         frame.radius = kHookWalkRadius;
@@ -260,6 +258,13 @@ bool HoistVictim(PeopleFrame& frame, ZAV_Actor& actor, const game_missions_part_
     const float head = actor.m_pos.m_y + ACTOR_H;
     const float* zone = frame.part->m_target[target].m_point;
     const bool over_zone = CheckDistance(winch.m_x, winch.m_z, zone[0], zone[2]) < zone[3];
+    // The person under the winch is the one being hoisted. With several to
+    // hoist, whoever came last in the part's list took the place of the one
+    // below, and the check never counted that one's hoist.
+    if (over_zone || g_helicopter.m_mission_target_index < 0) {
+        g_helicopter.m_actor_victim_index = record.m_type;
+        g_helicopter.m_mission_target_index = target;
+    }
     bool walk = false;
     if (g_player_active || !IsRescueHoist())
         return walk;
@@ -431,6 +436,9 @@ void MissionActorUpdate() {
         return;
     for (int i = 0; i < part->m_target_max && i < MULTITARGET_MAX; ++i) {
         const game_missions_part_target_t& target = part->m_target[i];
+        // A target done has its people aboard.
+        if (target.m_done)
+            continue;
         for (int k = 0; target.m_actor && k < target.m_actor_max; ++k)
             if (ZAV_Actor* actor = BehavingActor(target.m_actor[k]))
                 BehaveOne(frame, *actor, target.m_actor[k], i);

@@ -426,6 +426,38 @@ TEST(HoistGuidanceTest, AHoistRunsFromFade5ThroughTheHookedVictimToFade6) {
     g_mission.m_part_max = 0;
 }
 
+// Two people to hoist in one part, the second one's zone far off: hovering
+// over the first, the first is the one on the helicopter's record, whether
+// the second still waits or is already aboard. The check counts a hoist only
+// for the target on that record.
+TEST(HoistGuidanceTest, ThePersonUnderTheWinchIsTheOneBeingHoisted) {
+    for (const bool secondAboard : {false, true}) {
+        SCOPED_TRACE(secondAboard ? "the second aboard" : "the second waiting");
+        PeopleScene scene(20);
+        PeopleScene::Person().m_rescue_type = 1;
+        game_missions_part_target_actor_t second;
+        second.m_index = 1;
+        second.m_type = 0;
+        game_missions_part_target_t& far = scene.part().m_target[1];
+        const float zone[4] = {200, -1, 0, 10};
+        std::copy(zone, zone + 4, far.m_point);
+        far.m_actor_max = 1;
+        far.m_actor = &second;
+        far.m_done = secondAboard;
+        scene.part().m_target_max = 2;
+        ZAV_Actor& other = g_actor[1];
+        ASSERT_TRUE(ActorClone(&other, &g_actor_source[0]));
+        other.m_used = true;
+        other.m_show = !secondAboard;
+        other.m_rescue_type = 1;
+        other.m_pos = dVector(200, 0, 0, 0);
+        MissionActorUpdate();
+        EXPECT_EQ(g_helicopter.m_mission_target_index, 0);
+        EXPECT_EQ(g_game_fade_action, GFA_HELI_ROPE_RESCUE_IN);
+        far.m_actor = nullptr;
+    }
+}
+
 // ---- crouching under the rotor ------------------------------------------------
 
 TEST(RotorZoneTest, StandingPeopleCrouchUnlessBusyOnTheGround) {
