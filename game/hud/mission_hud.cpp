@@ -464,6 +464,7 @@ void RenderCheckpoint(float) {
 }
 
 void RenderCheckpoint() {
+    RenderGuideMarks();
     if (g_markers_shown)
         RenderCheckpoint(0.0f);
     if (g_landing_ring.shown)

@@ -24,6 +24,12 @@ enum TargetMarker { TARGET_MARKER_NONE, TARGET_MARKER_LANDING, TARGET_MARKER_PUT
 TargetMarker TargetMarkerKind(const game_missions_part_t& part, const game_missions_part_target_t& target,
                               bool load_hooked);
 
+// The pilot's guidance (missions/guidance.h): in the 3D scene, the rings and
+// beams of the current part's places (keeping the scene's camera to find them
+// on the picture); over the finished picture, their frames and the hint line.
+void RenderGuideMarks();
+void DrawGuidance();
+
 // The point-time bar, and the developer overlays: the mission clocks (with
 // showstats) and the zone spheres (developer mode, Y toggles).
 void RenderMissionProgressTime();

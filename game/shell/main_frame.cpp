@@ -33,6 +33,7 @@
 #include "menus/hangar.h"
 #include "menus/map.h"
 #include "menus/menus.h"
+#include "missions/guidance.h"
 #include "missions/hud_state.h"
 #include "missions/missions.h"
 #include "model/zav_ms3d_model.h"
@@ -619,6 +620,7 @@ void UpdateSceneState() {
     UpdatePickedBody();
     if (!cinematicmode)
         UpdateCheckpoint();
+    UpdateGuidance();
     AddDust();
 }
 
@@ -682,6 +684,7 @@ void UpdatePlayFrame() {
 // the shadow map, the passes, the heads-up layer, the fade, the window.
 void DrawHeadsUpLayer() {
     RenderMissionProgressTime();
+    DrawGuidance();
     DrawConsole();
     DrawKeyHelp();
     DrawInstruments();

@@ -1,0 +1,241 @@
+// The pilot's guidance on the screen: in the world, a ring on the surface as
+// big as each place counts and a beam of light over a person to hoist; over
+// the picture, a frame round each place with its name and distance (drawn
+// after the picture's effects, so it reads through the canopy and at night),
+// and the hint line.
+#include <GL/glew.h>
+#include <GL/glu.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "flight/actor.h"
+#include "flight/flight.h"
+#include "hud/mission_hud.h"
+#include "math/dMatrix.h"
+#include "missions/guidance.h"
+#include "physics/zav_physic.h"
+#include "shell/font.h"
+#include "shell/geometry.h"
+#include "shell/render.h"
+#include "shell/settings.h"
+#include "shell/texts.h"
+
+namespace {
+
+constexpr int kRingSegments = 72;
+constexpr float kRingLift = 0.3f;          // over the surface, clear of its waves and dents
+constexpr float kBeamHeight = 90;          // seen over trees and from afar
+constexpr float kBeamRadius = 1.2f;
+constexpr float kFramePixels = 0.022f;     // the frame's half size, of the screen's height
+constexpr float kMarkAbovePerson = ACTOR_H;  // the frame sits round the person's head
+constexpr float kLineHeight = 0.74f;       // the hint line's middle, of the screen's height
+constexpr float kLineTextSize = 0.5f;
+constexpr float kLabelTextSize = 0.4f;
+
+// What the scene's camera was when the world was drawn, to find the places on the picture.
+struct SceneCamera {
+    GLdouble modelview[16] = {};
+    GLdouble projection[16] = {};
+    GLint viewport[4] = {};
+    bool valid = false;
+};
+SceneCamera g_scene_camera;
+
+void MarkColour(const GuideMark& mark, float alpha) {
+    if (mark.ready)
+        glColor4f(0.3f, 1, 0.35f, alpha);
+    else if (mark.kind == GUIDE_SEARCH)
+        glColor4f(1, 0.5f, 0.1f, alpha);
+    else
+        glColor4f(1, 0.62f, 0.08f, alpha);
+}
+
+// A flat band round (x, y, z) from `inner` to `outer`.
+void DrawFlatRing(const dVector& at, float inner, float outer) {
+    glBegin(GL_TRIANGLE_STRIP);
+    for (int i = 0; i <= kRingSegments; ++i) {
+        const float a = 2 * 3.14159265f * static_cast<float>(i) / kRingSegments;
+        const float s = std::sin(a), c = std::cos(a);
+        glVertex3f(at.m_x + inner * s, at.m_y, at.m_z + inner * c);
+        glVertex3f(at.m_x + outer * s, at.m_y, at.m_z + outer * c);
+    }
+    glEnd();
+}
+
+// A column of light, strongest at its foot.
+void DrawBeam(const GuideMark& mark) {
+    const dVector& b = mark.base;
+    glBegin(GL_QUAD_STRIP);
+    for (int i = 0; i <= 12; ++i) {
+        const float a = 2 * 3.14159265f * static_cast<float>(i) / 12;
+        const float x = b.m_x + kBeamRadius * std::sin(a), z = b.m_z + kBeamRadius * std::cos(a);
+        MarkColour(mark, 0.55f);
+        glVertex3f(x, b.m_y, z);
+        MarkColour(mark, 0);
+        glVertex3f(x, b.m_y + kBeamHeight, z);
+    }
+    glEnd();
+}
+
+void DrawMarkInWorld(const GuideMark& mark) {
+    if (mark.kind == GUIDE_SEARCH)
+        return;  // an area hundreds of units across: the minimap and the frame show it
+    const dVector at(mark.base.m_x, mark.base.m_y + kRingLift, mark.base.m_z, 1);
+    // A band that stays a few pixels wide from afar, and a thin edge inside it
+    // where the place ends.
+    const float band = std::max(0.6f, 0.08f * mark.radius);
+    MarkColour(mark, 0.7f);
+    DrawFlatRing(at, mark.radius - band, mark.radius);
+    MarkColour(mark, 0.25f);
+    DrawFlatRing(at, 0, mark.radius - band);
+    if (mark.kind == GUIDE_HOIST) {
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+        DrawBeam(mark);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    }
+}
+
+void KeepSceneCamera() {
+    glGetDoublev(GL_MODELVIEW_MATRIX, g_scene_camera.modelview);
+    glGetDoublev(GL_PROJECTION_MATRIX, g_scene_camera.projection);
+    glGetIntegerv(GL_VIEWPORT, g_scene_camera.viewport);
+    g_scene_camera.valid = true;
+}
+
+// Where a world point lies on the picture, in pixels of a `w` by `h` screen;
+// false behind the camera or off the picture.
+bool OnPicture(const dVector& p, float& x, float& y) {
+    if (!g_scene_camera.valid)
+        return false;
+    GLdouble sx = 0, sy = 0, sz = 0;
+    if (gluProject(p.m_x, p.m_y, p.m_z, g_scene_camera.modelview, g_scene_camera.projection, g_scene_camera.viewport,
+                   &sx, &sy, &sz) != GL_TRUE)
+        return false;
+    const GLint* vp = g_scene_camera.viewport;
+    if (sz <= 0 || sz >= 1 || vp[2] <= 0 || vp[3] <= 0)
+        return false;
+    x = static_cast<float>((sx - vp[0]) / vp[2]) * static_cast<float>(scwidth);
+    y = static_cast<float>((sy - vp[1]) / vp[3]) * static_cast<float>(scheight);
+    return x >= 0 && y >= 0 && x <= static_cast<float>(scwidth) && y <= static_cast<float>(scheight);
+}
+
+// Four corners of a frame round (x, y).
+void DrawFrame(float x, float y, float half) {
+    const float arm = 0.45f * half;
+    glBegin(GL_LINES);
+    for (int sx = -1; sx <= 1; sx += 2)
+        for (int sy = -1; sy <= 1; sy += 2) {
+            const float cx = x + static_cast<float>(sx) * half, cy = y + static_cast<float>(sy) * half;
+            glVertex2f(cx, cy);
+            glVertex2f(cx - static_cast<float>(sx) * arm, cy);
+            glVertex2f(cx, cy);
+            glVertex2f(cx, cy - static_cast<float>(sy) * arm);
+        }
+    glEnd();
+}
+
+// Text at (x, y) over a dark band that keeps it readable on snow, sea and sky.
+void PrintOnBand(const char* line, float x, float y, float size, unsigned int font, int fontMode) {
+    const float width = PrintWidth(static_cast<int>(std::strlen(line)), size, scwidth);
+    const float height = PrintHeight(size, scwidth, scheight);
+    const float pad = 0.3f * height;
+    glDisable(GL_TEXTURE_2D);
+    glColor4f(0, 0, 0, 0.5f);
+    glRectf(x - 2 * pad, y - pad, x + width + 2 * pad, y + height + pad);
+    glEnable(GL_TEXTURE_2D);
+    glColor4f(1, 0.93f, 0.75f, 1);
+    UseFont(font, fontMode);
+    glPrint2d(static_cast<int>(x), static_cast<int>(y), line, 1, size);
+}
+
+std::string Label(const GuideMark& mark, float distance) {
+    const int row = mark.kind == GUIDE_SET_DOWN ? 23 : mark.kind == GUIDE_SEARCH ? 24 : 22;
+    const char* name = text[row].ingame;
+    char label[128];
+    if (distance >= 1000)
+        std::snprintf(label, sizeof label, "%.*s %.1f km", static_cast<int>(std::strcspn(name, "\r\n")), name,
+                      distance / 1000);
+    else
+        std::snprintf(label, sizeof label, "%.*s %.0f m", static_cast<int>(std::strcspn(name, "\r\n")), name,
+                      distance);
+    return label;
+}
+
+float HullDistance(const GuideMark& mark) {
+    if (!g_helicopter.m_physic || !g_helicopter.m_physic->m_body)
+        return 0;
+    const dVector h = ZAV_PhysicBodyGetMatrix(g_helicopter.m_physic->m_body).m_posit;
+    return std::hypot(h.m_x - mark.base.m_x, h.m_z - mark.base.m_z);
+}
+
+void DrawMarkOnPicture(const GuideMark& mark) {
+    const float distance = HullDistance(mark);
+    if (distance > kGuideFrameRange + mark.radius)
+        return;
+    const float lift = mark.kind == GUIDE_HOIST ? kMarkAbovePerson : 0;
+    float x = 0, y = 0;
+    if (!OnPicture(dVector(mark.base.m_x, mark.base.m_y + lift, mark.base.m_z, 1), x, y))
+        return;
+    const float half = kFramePixels * static_cast<float>(scheight);
+    glDisable(GL_TEXTURE_2D);
+    glLineWidth(2);
+    MarkColour(mark, 0.95f);
+    DrawFrame(x, y, half);
+    glLineWidth(1);
+    const std::string label = Label(mark, distance);
+    const float width = PrintWidth(static_cast<int>(label.size()), kLabelTextSize, scwidth);
+    const float height = PrintHeight(kLabelTextSize, scwidth, scheight);
+    PrintOnBand(label.c_str(), x - 0.5f * width, y - half - 1.4f * height, kLabelTextSize, font_mini, 2);
+}
+
+// The hint line, centred.
+void DrawHintLine(const char* line) {
+    const float width = PrintWidth(static_cast<int>(std::strlen(line)), kLineTextSize, scwidth);
+    PrintOnBand(line, 0.5f * (static_cast<float>(scwidth) - width), kLineHeight * static_cast<float>(scheight),
+                kLineTextSize, font_script, 1);
+}
+
+}  // namespace
+
+void RenderGuideMarks() {
+    KeepSceneCamera();
+    if (g_guidance.marks == 0)
+        return;
+    glPushAttrib(GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_CURRENT_BIT | GL_POLYGON_BIT);
+    glUseProgram(0);
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_FOG);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_ALPHA_TEST);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    for (int i = 0; i < g_guidance.marks; ++i)
+        DrawMarkInWorld(g_guidance.mark[i]);
+    glPopAttrib();
+    glColor4f(1, 1, 1, 1);
+}
+
+void DrawGuidance() {
+    if (g_guidance.marks == 0 && g_guidance.line[0] == 0)
+        return;
+    // Whatever the world's drawing left on: the faint band must not fall to an alpha test.
+    const ScopedCapability noDepth(GL_DEPTH_TEST, false), blending(GL_BLEND, true), noAlphaTest(GL_ALPHA_TEST, false);
+    glActiveTexture(GL_TEXTURE0);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    PushScreenProjection();
+    for (int i = 0; i < g_guidance.marks; ++i)
+        DrawMarkOnPicture(g_guidance.mark[i]);
+    if (g_guidance.line[0])
+        DrawHintLine(g_guidance.line);
+    glColor4f(1, 1, 1, 1);
+    UseFont(font_script, 1);
+    PopScreenProjection();
+}
