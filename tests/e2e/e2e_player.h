@@ -69,6 +69,12 @@ std::string StepsReached(const StepRecord& record, const StepList& steps);
 constexpr int kHeadlessFramesPerDrawing = 300;
 int PlayFramesPerDrawing();
 
+// With KORAVEL_E2E_SHOTS set to a folder, the picture last drawn is written
+// there as "fNNNNNN.png" every KORAVEL_E2E_SHOT_EVERY frames (300 unless set),
+// for a person to look at; the runs draw every frame with KORAVEL_E2E_FLIGHT,
+// and a scenario's window is KORAVEL_E2E_WINDOW ("1280x720") when that is set.
+void KeepPictureIfAsked(int frame);
+
 // The window of the runs that go through the menus and the hangar to a
 // flight: a software renderer pays for every pixel of every frame drawn, and
 // the screens before the flight draw each of theirs.

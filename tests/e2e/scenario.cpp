@@ -189,6 +189,8 @@ public:
         if (TestPilot::ReadState(state))
             snprintf(p_.lastState, sizeof p_.lastState, "%s", TestPilot::Describe(state).c_str());
         KeepLastDialog(p_);
+        KeepPictureIfAsked(frame());
+        NoteHoists();
         HashFlightState();
         WatchForFailure();
         switch (NextStep()) {
@@ -278,6 +280,7 @@ private:
         if (g_mission.m_part_max > 0)
             memcpy(p_.firstTarget, g_mission.m_part[0].m_target[0].m_point, sizeof p_.firstTarget);
         missionsDoneBefore_ = stats.missions_done;
+        p_.playStartMs = p_.lastMs = g_timer;
         Reached(kStepInPlay);
     }
 
@@ -395,6 +398,36 @@ private:
             p_.stateHash[p_.stateHashes++] = p_.lastStateHash;
     }
 
+    // Bookkeeping for the record, never read by the flight: each target of
+    // a hoist part the frame it is seen done. A part that ends with its last
+    // hoist moves on before its target is seen, so the part left is looked
+    // at once more.
+    void NoteHoists() {
+        if (p_.reachedAt[kStepInPlay] == kStepNotReached || !g_mission.m_part)
+            return;
+        p_.lastMs = g_timer;
+        if (seenPart_ >= 0 && seenPart_ < g_mission.m_part_max)
+            NoteHoistsOf(seenPart_);
+        if (seenPart_ != g_mission.m_part_num) {
+            seenPart_ = g_mission.m_part_num;
+            std::fill(std::begin(seenDone_), std::end(seenDone_), false);
+            if (const game_missions_part_t* part = MissionCurrentPart())
+                for (int t = 0; t < std::min(part->m_target_max, MULTITARGET_MAX); ++t)
+                    seenDone_[t] = part->m_target[t].m_done;
+        }
+    }
+    void NoteHoistsOf(int index) {
+        const game_missions_part_t& part = g_mission.m_part[index];
+        if (part.m_target_actor_action != 1 || part.m_rope_type != 0)
+            return;
+        for (int t = 0; t < std::min(part.m_target_max, MULTITARGET_MAX); ++t)
+            if (part.m_target[t].m_done && !seenDone_[t]) {
+                seenDone_[t] = true;
+                if (p_.hoists < kMostHoists)
+                    p_.hoist[p_.hoists++] = {frame() - p_.reachedAt[kStepRotorUp], index, t};
+            }
+    }
+
     void KeepBodies() {
         if (btRigidBody* hull = HullBody()) {
             const dMatrix m = ZAV_PhysicBodyGetMatrix(hull);
@@ -424,6 +457,8 @@ private:
     int missionsDoneBefore_ = 0;
     int lastPhase_ = -1;
     int phaseSince_ = 0;
+    int seenPart_ = -1;
+    bool seenDone_[MULTITARGET_MAX] = {};
 };
 
 }  // namespace
@@ -537,6 +572,10 @@ ScenarioResult RunScenario(const ScenarioOptions& options) {
     GameRunOptions run;
     run.frameLimit = options.frameLimit;
     run.windowWidth = kSmallWindowWidth, run.windowHeight = kSmallWindowHeight;
+    // A person watching a run's pictures may ask for a window of a player's size.
+    if (const char* size = std::getenv("KORAVEL_E2E_WINDOW"))
+        if (sscanf(size, "%dx%d", &run.windowWidth, &run.windowHeight) != 2)
+            run.windowWidth = kSmallWindowWidth, run.windowHeight = kSmallWindowHeight;
     run.cheapestEffects = options.cheapestEffects;
     run.playFramesPerDrawing = options.playFramesPerDrawing > 0 ? options.playFramesPerDrawing : PlayFramesPerDrawing();
     run.script = [&options, progress](GameHarness& harness) {

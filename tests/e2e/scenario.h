@@ -104,6 +104,7 @@ struct ScenarioOptions {
 };
 
 constexpr int kStateHashInterval = 60;
+constexpr int kMostHoists = 20;
 constexpr int kStateHashes = 400;
 
 // A hash of the flight as the game holds it: the hull's matrix and velocities,
@@ -131,6 +132,13 @@ struct ScenarioProgress : StepRecord {
     unsigned long long stateHash[kStateHashes];
     int stateHashes;
     unsigned long long lastStateHash;
+    // The game clock (ms) when play began and when the run ended.
+    unsigned int playStartMs, lastMs;
+    // Every target of a hoist part seen done, in order: the frame and where.
+    int hoists;
+    struct {
+        int frame, part, target;
+    } hoist[kMostHoists];
 };
 
 struct ScenarioResult {

@@ -1,0 +1,21 @@
+// A flight plan that flies a mission's search and hoist parts as a person
+// does, by what the screen shows and nothing else: the minimap's markers for
+// the way out, then the frames and rings the guidance draws round each place
+// and its hint line (missions/guidance.h) for the last stretch, the height and
+// the hover. It never reads the mission's zones: where the screen shows
+// nothing, it hovers where it is and the flight stalls, as a person's would.
+#pragma once
+
+#include "scenario.h"
+
+namespace koravel_test {
+
+// Flies the current part as the screen leads: out to the minimap's pending
+// marker, then by the guidance.
+void GuidedRescueFlight(FlightContext& c);
+
+// What the minimap shows as still to reach, in world x, z (the markers drawn
+// at full strength; a search area's marker). False when it shows nothing.
+bool MinimapPendingTarget(float fromX, float fromZ, float& x, float& z);
+
+}  // namespace koravel_test
