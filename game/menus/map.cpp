@@ -15,6 +15,7 @@
 #include "flight/flight.h"
 #include "flight/physics.h"
 #include "flight/player.h"
+#include "flight/rope.h"
 #include "math/dMatrix.h"
 #include "math/dVector.h"
 #include "menus/map.h"
@@ -252,11 +253,13 @@ bool BodyPoint(const ZAV_PhysicRigid* body, float& x, float& z) {
 }
 
 // A target's building, when its index names one that has a body.
-bool BuildingPoint(int index, float& x, float& z) {
+const ZAV_PhysicRigid* TargetBuilding(int index) {
     if (index < 0 || index >= MAXBUILDINGS || index >= BUILDINGS_MAX)
-        return false;
-    return BodyPoint(g_physic_building[index].m_physic, x, z);
+        return nullptr;
+    return g_physic_building[index].m_physic;
 }
+
+bool BuildingPoint(int index, float& x, float& z) { return BodyPoint(TargetBuilding(index), x, z); }
 
 MinimapMarker Marker(float worldX, float worldZ, float halfWidth, float halfHeight, float r, float g, float b,
                      float a) {
@@ -300,6 +303,11 @@ MinimapMarker ClearOfTheArrow(const MinimapView& view, MinimapMarker m) {
     if (b.screenPixels < clear)
         PointOut(view, b.degrees, clear, m.x, m.y);
     return m;
+}
+
+// The load on the rope hangs under the arrow; where it goes is marked instead.
+bool HangsOnTheRope(const ZAV_PhysicRigid* body) {
+    return g_physic_target_rope_joint && body && &g_physic_target_rope_joint->getRigidBodyA() == body->m_body;
 }
 
 // The current part of a running mission, or null: without one the minimap
@@ -352,8 +360,9 @@ std::vector<MinimapMarker> MinimapObjectiveMarkers(const MinimapView& view) {
     };
     if (part->m_type >= 3)
         for (int t = 0; t < targets; ++t) {
+            const ZAV_PhysicRigid* building = TargetBuilding(part->m_target[t].m_index);
             float x = 0, z = 0;
-            if (BuildingPoint(part->m_target[t].m_index, x, z))
+            if (!HangsOnTheRope(building) && BodyPoint(building, x, z))
                 add(x, z, part->m_target[t].m_done);
         }
     if (part->m_type != 3)

@@ -61,7 +61,7 @@ struct MinimapView {
 };
 // The objective markers inside the window, for the current mission state.
 // A marker the aircraft's arrow would cover stands just clear of it, on the
-// objective's bearing.
+// objective's bearing; a load hanging on the rope has none.
 std::vector<MinimapMarker> MinimapObjectiveMarkers(const MinimapView& view);
 // The objectives with a distance label: the base zone and each pending target
 // at every distance, the search area once its marker leaves the middle.

@@ -5,11 +5,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "flight/physics.h"
+#include "flight/rope.h"
 #include "math/dVector.h"
 #include "menus/map.h"
 #include "missions/missions.h"
@@ -361,25 +363,36 @@ TEST_F(MinimapObjectives, BuildingTargetsShowAtTheirBuildingsBodies) {
     g_physic_building[1].m_physic = new ZAV_PhysicRigid(m_dynamicsWorld, new btBoxShape(btVector3(1, 1, 1)), 0,
                                                         koravel_test::At(1000, 0, 2500));
     MAXBUILDINGS = 2;
+    // The rope's end, for a load hooked to it.
+    auto rope = std::make_unique<ZAV_PhysicRigid>(m_dynamicsWorld, new btBoxShape(btVector3(1, 1, 1)), 1,
+                                                  koravel_test::At(1000, -10, 2500));
     const struct {
         int type;
+        bool hooked;
         std::vector<float> markers;  // map x of the markers inside the window
     } cases[] = {
-        {3, {40}},            // the building alone; its point is not used
-        {4, {40, 400, 400}},  // the building, then every target's point
+        {3, false, {40}},            // the building alone; its point is not used
+        {4, false, {40, 400, 400}},  // the building, then every target's point
+        // Carried, the load hangs under the helicopter's arrow, where its marker
+        // read as the drop zone's: only the drop zone shows.
+        {4, true, {400, 400}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.type);
+        SCOPED_TRACE(testing::Message() << c.type << (c.hooked ? " hooked" : ""));
         for (game_missions_part_t& p : parts_)
             ResetMissionPart(&p);
         RunPart(c.type);
         AddTarget(10000, 10000, false, 1);
         AddTarget(10000, 10000, false, 0);  // a building without a body
+        btGeneric6DofConstraint hook(*g_physic_building[1].m_physic->m_body, *rope->m_body, btTransform::getIdentity(),
+                                     btTransform::getIdentity(), true);
+        g_physic_target_rope_joint = c.hooked ? &hook : nullptr;
         std::vector<float> xs;
         for (const MinimapMarker& m : MinimapObjectiveMarkers(View()))
             xs.push_back(m.x);
-        EXPECT_EQ(xs, c.markers);
         const std::vector<MinimapRimObjective> rim = MinimapRimObjectives(View());
+        g_physic_target_rope_joint = nullptr;
+        EXPECT_EQ(xs, c.markers);
         ASSERT_FALSE(rim.empty());
         if (c.type == 3) {
             // The hook part's target stands at its building: 4000 over x and 2500 over z from the centre.
@@ -393,6 +406,7 @@ TEST_F(MinimapObjectives, BuildingTargetsShowAtTheirBuildingsBodies) {
                 EXPECT_NEAR(r.distance, std::hypot(5000.0f, 5000.0f), 0.5);
         }
     }
+    rope.reset();
     FreePhysic();
     MAXBUILDINGS = 0;
 }
