@@ -272,6 +272,9 @@ MinimapMarker Marker(float worldX, float worldZ, float halfWidth, float halfHeig
     return Marker(worldX, worldZ, halfWidth, halfHeight, c[0], c[1], c[2], c[3]);
 }
 
+// The base zone's green, for its marker, its pointer on the rim and its
+// distance alike: in red and white they read, after a mission, as the
+// finished mission's target still waiting.
 constexpr Colour4 kBaseZoneColour = {0.2f, 1, 0.3f, 1};
 
 // A map point's distance from the centre object in screen pixels and its
@@ -406,7 +409,8 @@ std::vector<MinimapRimObjective> MinimapRimObjectives(const MinimapView& view) {
     MinimapRimObjective one{};
     const game_missions_part_t* part = RunningPart();
     if (!part) {
-        const RimLook base{view.pulseWidth / 2, view.pulseHeight / 2, {1, 0, 0, 1}, {1, 1, 1, 1}, kRingInner, true};
+        const RimLook base{view.pulseWidth / 2, view.pulseHeight / 2, kBaseZoneColour, kBaseZoneColour, kRingInner,
+                           true};
         if (RimObjective(view, g_workstation.m_x, g_workstation.m_z, base, one))
             rim.push_back(one);
         return rim;

@@ -2,9 +2,9 @@
 // elevation picture shows only inside its window, nothing at all while the
 // minimap is off or has no aircraft, and the hangar map puts a helipad icon at its bin and gives
 // the framebuffers back as the hangar had them. Then the minimap with the
-// game's own pictures, as a player reads it: a target close ahead and one
-// under the ring. With KORAVEL_MINIMAP_PNG naming a folder, those pictures
-// are written there too.
+// game's own pictures, as a player reads it: a target close ahead and the
+// way home after a mission. With KORAVEL_MINIMAP_PNG naming a folder, those
+// pictures are written there too.
 #include <gtest/gtest.h>
 
 #include <GL/glew.h>
@@ -390,6 +390,27 @@ TEST_F(MinimapPictures, ATargetCloseInOrUnderTheRingShowsWithItsDistance) {
                       20);
         }
     }
+}
+
+// Mission 8 ends on the cape pad, 5.4 km from the base zone: the base zone's
+// pointer and distance read in its own green, where red ones read as the
+// finished target's.
+TEST_F(MinimapPictures, AfterTheMissionTheWayHomeReadsGreen) {
+    g_mission_in_progress = false;
+    AddTarget(6250, 6250 + 45);  // the last target, reached
+    part_.m_target[0].m_done = true;
+    g_workstation = dVector(6250, 0, 6250 - 5396, 1);  // behind the helicopter: down the turned map
+    const Corner corner = Draw();
+    Keep(corner, "after_the_mission");
+    int red = 0, green = 0;
+    for (int y = 0; y < kCentre - 95; ++y)
+        for (int x = kCentre - 30; x < kCentre + 90; ++x) {
+            const Pixel p = corner.at(x, y);
+            red += p[0] > 150 && p[1] < 110 ? 1 : 0;
+            green += p[1] > 150 && p[0] < 110 ? 1 : 0;
+        }
+    EXPECT_EQ(red, 0);
+    EXPECT_GT(green, 30);
 }
 
 }  // namespace

@@ -235,7 +235,10 @@ TEST_F(MinimapObjectives, RimMarkerBeyondTheRingAndALabelAtEveryDistance) {
         EXPECT_NEAR(rim[0].marker.x, 200, 0.5);
         EXPECT_NEAR(rim[0].marker.y, 300 + 42.5 * 1.325, 0.5);
         EXPECT_FLOAT_EQ(rim[0].marker.halfWidth, c.kind == kBaseZone ? 5 : 10);
-        EXPECT_FLOAT_EQ(rim[0].marker.colour[0], 1);
+        // The base zone points the way in its own green, a target in red.
+        const float green = c.kind == kBaseZone ? 1 : 0;
+        EXPECT_FLOAT_EQ(rim[0].marker.colour[1], green);
+        EXPECT_FLOAT_EQ(rim[0].labelColour[0], c.kind == kBaseZone ? 0.2f : 1);
     }
 }
 
@@ -354,6 +357,48 @@ TEST_F(MinimapObjectives, ATargetCloseInStandsClearOfTheArrowOnItsBearingWithIts
         MinimapLabelPosition(rim[0].directionDegrees, 0, x, y);
         EXPECT_NEAR(std::hypot(x - 125.0f, y - 125.0f), 110, 1.5);
         EXPECT_NEAR(std::atan2(x - 125.0f, y - 125.0f) * 57.29578f, bearing, 1.5);
+    }
+}
+
+// The mission just finished leaves nothing of itself: between missions the
+// minimap shows the base zone, in green, and a part with nothing left to do
+// shows no distance.
+TEST_F(MinimapObjectives, NoTargetOrDistanceOfAFinishedPart) {
+    const struct {
+        const char* name;
+        bool running;
+        int targets;
+        bool reached;
+        bool baseZone;
+    } cases[] = {
+        {"the mission succeeded", false, 1, true, true},
+        {"the mission succeeded with a target left", false, 2, false, true},
+        {"the last target reached, the success still to come", true, 1, true, false},
+        {"a part without targets", true, 0, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        g_workstation = dVector(5000 + 25 * 60, 0, 5000, 1);  // beyond the ring, east
+        RunPart(1);
+        for (int t = 0; t < c.targets; ++t)
+            AddTarget(5000, 5000 - 25 * 60 * static_cast<float>(t + 1), t == 0 && c.reached);
+        g_mission_in_progress = c.running;
+        const std::vector<MinimapRimObjective> rim = MinimapRimObjectives(View());
+        const std::vector<MinimapMarker> markers = MinimapObjectiveMarkers(View());
+        if (!c.baseZone) {
+            EXPECT_TRUE(rim.empty());
+            continue;
+        }
+        ASSERT_EQ(rim.size(), 1u);
+        ASSERT_EQ(markers.size(), 1u);
+        EXPECT_NEAR(rim[0].distance, 25 * 60, 1e-2);
+        EXPECT_NEAR(rim[0].directionDegrees, 90, 1);
+        for (const float* colour : {rim[0].marker.colour, rim[0].labelColour, markers[0].colour}) {
+            EXPECT_FLOAT_EQ(colour[0], 0.2f);
+            EXPECT_FLOAT_EQ(colour[1], 1);
+            EXPECT_FLOAT_EQ(colour[2], 0.3f);
+        }
     }
 }
 
