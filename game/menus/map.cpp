@@ -3,6 +3,7 @@
 #include <GL/glew.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -14,6 +15,7 @@
 #include "flight/flight.h"
 #include "flight/physics.h"
 #include "flight/player.h"
+#include "flight/rope.h"
 #include "math/dMatrix.h"
 #include "math/dVector.h"
 #include "menus/map.h"
@@ -52,11 +54,16 @@ namespace {
 constexpr float kBin = 1000.0f / 22;  // a bin's side in pixels
 constexpr int kMinColumns = 29, kMinRows = 17;
 
-// The minimap window's centre from the bottom-left corner, its map scale and
-// the reach beyond which an objective gets a rim marker.
+// The minimap window's centre from the bottom-left corner and its map scale.
 constexpr float kCentre = 125;
 constexpr float kMapScale = 2;
-constexpr float kRimReach = 52.5f;
+// Half sizes in map pixels of the aircraft's arrow and of the point markers.
+constexpr float kArrowHalf = 10, kTargetHalf = 10, kBaseZoneHalf = 5;
+// Screen pixels from the window's centre: the ring's inner edge, past which a
+// marker goes under the ring and the frame (and past 95 the window cuts it
+// off), so its objective gets a marker on the rim; the search area's huge
+// marker gets one already from 52.5 out; and where rim markers stand.
+constexpr float kRingInner = 80, kSearchRimReach = 52.5f, kRimMarkerRadius = 112.625f;
 
 enum Slot { kLocationIcons = 25, kMinimapFrame = 106, kStripes = 125, kMissionIcons = 130 };
 
@@ -246,15 +253,64 @@ bool BodyPoint(const ZAV_PhysicRigid* body, float& x, float& z) {
 }
 
 // A target's building, when its index names one that has a body.
-bool BuildingPoint(int index, float& x, float& z) {
+const ZAV_PhysicRigid* TargetBuilding(int index) {
     if (index < 0 || index >= MAXBUILDINGS || index >= BUILDINGS_MAX)
-        return false;
-    return BodyPoint(g_physic_building[index].m_physic, x, z);
+        return nullptr;
+    return g_physic_building[index].m_physic;
 }
+
+bool BuildingPoint(int index, float& x, float& z) { return BodyPoint(TargetBuilding(index), x, z); }
 
 MinimapMarker Marker(float worldX, float worldZ, float halfWidth, float halfHeight, float r, float g, float b,
                      float a) {
     return {WorldToMapX(worldX), WorldToMapY(worldZ), halfWidth, halfHeight, {r, g, b, a}};
+}
+
+using Colour4 = std::array<float, 4>;
+
+MinimapMarker Marker(float worldX, float worldZ, float halfWidth, float halfHeight, const Colour4& c) {
+    return Marker(worldX, worldZ, halfWidth, halfHeight, c[0], c[1], c[2], c[3]);
+}
+
+// The base zone's green, for its marker, its pointer on the rim and its
+// distance alike: in red and white they read, after a mission, as the
+// finished mission's target still waiting.
+constexpr Colour4 kBaseZoneColour = {0.2f, 1, 0.3f, 1};
+
+// A map point's distance from the centre object in screen pixels and its
+// bearing on the map in degrees, clockwise from up.
+struct Bearing {
+    float screenPixels;
+    float degrees;
+};
+
+Bearing BearingTo(const MinimapView& view, float tx, float ty) {
+    const float dx = (view.mx - tx) / view.aspect, dy = view.my - ty;
+    return {kMapScale * std::hypot(dx, dy), fast_atan2f(dx, dy) / kDegToRad + 180};
+}
+
+// The map point that many screen pixels out from the centre on a bearing.
+void PointOut(const MinimapView& view, float degrees, float screenPixels, float& x, float& y) {
+    x = view.mx + screenPixels / kMapScale * view.aspect * std::sin(degrees * kDegToRad);
+    y = view.my + screenPixels / kMapScale * std::cos(degrees * kDegToRad);
+}
+
+// Close in, a marker lay under the aircraft's arrow at the window's centre (a
+// hundred units are some 11 pixels, the arrow's half width at 720 pixels
+// high). Such a marker moves out along its bearing until the two pictures no
+// longer meet, so it still shows which way the objective lies; its label says
+// how far.
+MinimapMarker ClearOfTheArrow(const MinimapView& view, MinimapMarker m) {
+    const float clear = kMapScale / view.aspect * (kArrowHalf + m.halfWidth);
+    const Bearing b = BearingTo(view, m.x, m.y);
+    if (b.screenPixels < clear)
+        PointOut(view, b.degrees, clear, m.x, m.y);
+    return m;
+}
+
+// The load on the rope hangs under the arrow; where it goes is marked instead.
+bool HangsOnTheRope(const ZAV_PhysicRigid* body) {
+    return g_physic_target_rope_joint && body && &g_physic_target_rope_joint->getRigidBodyA() == body->m_body;
 }
 
 // The current part of a running mission, or null: without one the minimap
@@ -293,19 +349,23 @@ std::vector<MinimapMarker> MinimapObjectiveMarkers(const MinimapView& view) {
     const float a = view.aspect;
     const game_missions_part_t* part = RunningPart();
     if (!part)
-        return {Marker(g_workstation.m_x, g_workstation.m_z, 5, 5 / a, 0.2f, 1, 0.3f, 1)};
+        return {ClearOfTheArrow(
+            view, Marker(g_workstation.m_x, g_workstation.m_z, kBaseZoneHalf, kBaseZoneHalf / a, kBaseZoneColour))};
+    // The search area's marker is six half sizes wide and see-through: no arrow hides it.
     if (part->m_search_point)
         return {Marker(part->m_search_point_pos[0], part->m_search_point_pos[1], 3 * view.pulseWidth,
                        3 * view.pulseHeight, 1, 0.5f, 0.1f, 0.3f)};
     std::vector<MinimapMarker> markers;
     const int targets = TargetCount(*part);
     auto add = [&](float x, float z, bool done) {
-        markers.push_back(Marker(x, z, 10, 10 / a, 1, 1, 0.1f, done ? 0.25f : 1));
+        const Colour4 yellow = {1, 1, 0.1f, done ? 0.25f : 1};
+        markers.push_back(ClearOfTheArrow(view, Marker(x, z, kTargetHalf, kTargetHalf / a, yellow)));
     };
     if (part->m_type >= 3)
         for (int t = 0; t < targets; ++t) {
+            const ZAV_PhysicRigid* building = TargetBuilding(part->m_target[t].m_index);
             float x = 0, z = 0;
-            if (BuildingPoint(part->m_target[t].m_index, x, z))
+            if (!HangsOnTheRope(building) && BodyPoint(building, x, z))
                 add(x, z, part->m_target[t].m_done);
         }
     if (part->m_type != 3)
@@ -316,21 +376,29 @@ std::vector<MinimapMarker> MinimapObjectiveMarkers(const MinimapView& view) {
 
 namespace {
 
-// The rim marker of an objective at world (x, z), when it lies beyond the reach.
-bool RimObjective(const MinimapView& view, float x, float z, float reachScale, float halfWidth, float halfHeight,
-                  float alpha, MinimapRimObjective& out) {
-    const float tx = WorldToMapX(x), ty = WorldToMapY(z);
-    const float dx = (view.mx - tx) / view.aspect, dy = view.my - ty;
-    if (reachScale * std::hypot(dx, dy) <= kRimReach)
+// How an objective shows at the rim: its marker's half sizes and colour, the
+// label's colour, and from how far out (screen pixels) the marker shows. A
+// label-only objective has its label at every distance.
+struct RimLook {
+    float halfWidth, halfHeight;
+    Colour4 marker, label;
+    float markerBeyond;
+    bool labelAlways;
+};
+
+// The rim entry of an objective at world (x, z); false when it has neither a
+// marker nor a label.
+bool RimObjective(const MinimapView& view, float x, float z, const RimLook& look, MinimapRimObjective& out) {
+    const Bearing b = BearingTo(view, WorldToMapX(x), WorldToMapY(z));
+    out.markerShown = b.screenPixels > look.markerBeyond;
+    if (!out.markerShown && !look.labelAlways)
         return false;
-    const float theta = fast_atan2f(dx, dy) / kDegToRad + 180;
-    const float outX = 1.325f * std::sin(theta * kDegToRad), outY = 1.325f * std::cos(theta * kDegToRad);
-    out.marker = {view.mx + 85 / (kMapScale / view.aspect) * outX, view.my + 42.5f * outY, halfWidth, halfHeight,
-                  {1, 0, 0, alpha}};
+    out.marker = {0, 0, look.halfWidth, look.halfHeight, {}};
+    PointOut(view, b.degrees, kRimMarkerRadius, out.marker.x, out.marker.y);
+    std::copy(look.marker.begin(), look.marker.end(), out.marker.colour);
     out.distance = std::hypot(x - view.worldX, z - view.worldZ);
-    out.directionDegrees = theta;
-    std::fill(out.labelColour, out.labelColour + 3, 1.0f);
-    out.labelColour[3] = alpha;
+    out.directionDegrees = b.degrees;
+    std::copy(look.label.begin(), look.label.end(), out.labelColour);
     return true;
 }
 
@@ -341,14 +409,15 @@ std::vector<MinimapRimObjective> MinimapRimObjectives(const MinimapView& view) {
     MinimapRimObjective one{};
     const game_missions_part_t* part = RunningPart();
     if (!part) {
-        if (RimObjective(view, g_workstation.m_x, g_workstation.m_z, 1, view.pulseWidth / 2, view.pulseHeight / 2,
-                         1, one))
+        const RimLook base{view.pulseWidth / 2, view.pulseHeight / 2, kBaseZoneColour, kBaseZoneColour, kRingInner,
+                           true};
+        if (RimObjective(view, g_workstation.m_x, g_workstation.m_z, base, one))
             rim.push_back(one);
         return rim;
     }
     if (part->m_search_point) {
-        if (RimObjective(view, part->m_search_point_pos[0], part->m_search_point_pos[1], 2, view.pulseWidth,
-                         view.pulseHeight, 1, one))
+        const RimLook search{view.pulseWidth, view.pulseHeight, {1, 0, 0, 1}, {1, 1, 1, 1}, kSearchRimReach, false};
+        if (RimObjective(view, part->m_search_point_pos[0], part->m_search_point_pos[1], search, one))
             rim.push_back(one);
         return rim;
     }
@@ -365,8 +434,8 @@ std::vector<MinimapRimObjective> MinimapRimObjectives(const MinimapView& view) {
         float x = 0, z = 0;
         const float alpha = k == active_target ? 1 : 0.2f;
         ++k;
-        if (PendingTargetPoint(*part, target, x, z) &&
-            RimObjective(view, x, z, 1, view.pulseWidth, view.pulseHeight, alpha, one))
+        const RimLook pending{view.pulseWidth, view.pulseHeight, {1, 0, 0, alpha}, {1, 1, 1, alpha}, kRingInner, true};
+        if (PendingTargetPoint(*part, target, x, z) && RimObjective(view, x, z, pending, one))
             rim.push_back(one);
     }
     return rim;
@@ -541,7 +610,7 @@ void RenderMap() {
     EnterMapFrame(view);
     DrawMap(view);
     glColor4f(0.2f, 0.2f, 1.1f, 1);
-    DrawArrow(aircraft, g_heli_dlc.airplane1.enable ? compass::kAirplaneNoseTurn : 0, 10, view.aspect);
+    DrawArrow(aircraft, g_heli_dlc.airplane1.enable ? compass::kAirplaneNoseTurn : 0, kArrowHalf, view.aspect);
     if (g_player_active) {
         glColor4f(0.1f, 1, 0.1f, 1);
         DrawArrow(g_physic_player, compass::kPilotViewTurn, 8.5f, view.aspect);
@@ -555,7 +624,8 @@ void RenderMap() {
     glPushMatrix();
     EnterMapFrame(view);
     for (const MinimapRimObjective& o : rim)
-        DrawMarker(o.marker);
+        if (o.markerShown)
+            DrawMarker(o.marker);
     glColor4f(1, 1, 1, 1);
     glPopMatrix();
     DrawFrame();

@@ -42,9 +42,11 @@ struct MinimapMarker {
     float halfWidth, halfHeight;
     float colour[4];
 };
-// An objective beyond the minimap's reach: its rim marker and its distance label.
+// An objective's distance label and, when it lies beyond the ring, its
+// marker on the rim pointing the way.
 struct MinimapRimObjective {
     MinimapMarker marker;     // on the rim, in map pixels
+    bool markerShown;         // the objective lies beyond the ring
     float distance;           // over the ground from the centre object, world units
     float directionDegrees;   // from the centre towards the objective, on the map
     float labelColour[4];
@@ -58,9 +60,12 @@ struct MinimapView {
     float pulseWidth, pulseHeight;
 };
 // The objective markers inside the window, for the current mission state.
+// A marker the aircraft's arrow would cover stands just clear of it, on the
+// objective's bearing; a load hanging on the rope has none.
 std::vector<MinimapMarker> MinimapObjectiveMarkers(const MinimapView& view);
-// The objectives far enough out for a rim marker and a label. Advances the
-// active target's turn while a part's targets are listed.
+// The objectives with a distance label: the base zone and each pending target
+// at every distance, the search area once its marker leaves the middle.
+// Advances the active target's turn while a part's targets are listed.
 std::vector<MinimapRimObjective> MinimapRimObjectives(const MinimapView& view);
 extern int active_target;          // the pending target shown at full strength
 extern float active_target_step;   // its turn, 0..1

@@ -1,22 +1,30 @@
 // The maps drawn under Xvfb with one solid colour per picture: the minimap's
 // elevation picture shows only inside its window, nothing at all while the
 // minimap is off or has no aircraft, and the hangar map puts a helipad icon at its bin and gives
-// the framebuffers back as the hangar had them.
+// the framebuffers back as the hangar had them. Then the minimap with the
+// game's own pictures, as a player reads it: a target close ahead and the
+// way home after a mission. With KORAVEL_MINIMAP_PNG naming a folder, those
+// pictures are written there too.
 #include <gtest/gtest.h>
 
 #include <GL/glew.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "flight/flight.h"
 #include "flight/physics.h"
 #include "flight/player.h"
+#include "gl/zav_gl.h"
 #include "gl_window.h"
+#include "image_files.h"
 #include "in_folder.h"
 #include "math/dVector.h"
 #include "menus/map.h"
@@ -28,6 +36,7 @@
 #include "physics/zav_physic.h"
 #include "scene_target.h"
 #include "shell/camera.h"
+#include "shell/font.h"
 #include "shell/loading.h"
 #include "shell/models.h"
 #include "shell/render.h"
@@ -35,6 +44,7 @@
 #include "shell/textures.h"
 #include "shell/time_scale.h"
 #include "solid_texture.h"
+#include "test_support.h"
 #include "world/world.h"
 
 namespace {
@@ -227,6 +237,180 @@ TEST_F(MapsDraw, HangarMapIconAtItsBinAndFramebuffersAsFound) {
     glDeleteTextures(1, &texturemenu);
     glDeleteTextures(1, &gt_hangar_map);
     texturemenu = gt_hangar_map = 0;
+}
+
+// ---- the minimap with the game's own pictures ------------------------------------------------
+
+// A read-back of the minimap's corner, rows bottom first.
+constexpr int kCorner = 300;
+struct Corner {
+    std::vector<uint8_t> rgba = std::vector<uint8_t>(kCorner * kCorner * 4);
+    Pixel at(int x, int y) const {
+        const size_t i = (static_cast<size_t>(y) * kCorner + x) * 4;
+        return {rgba[i], rgba[i + 1], rgba[i + 2], 255};
+    }
+};
+
+class MinimapPictures : public MapsDraw {
+protected:
+    void SetUp() override {
+        MapsDraw::SetUp();
+        ASSERT_TRUE(ZAV_InitTextureManager());
+        koravel_test::InFolder(kRuntime, [this] {
+            // The game reads its pictures with the alpha inverted.
+            ZAV_SetInverseAlpha(true);
+            const std::pair<unsigned int*, const char*> pictures[] = {
+                {&minimaptex, "gfx/maps/map01/elev.png"}, {&gt_map_target, "gfx/maps/map_target.png"},
+                {&gt_map_arrow, "gfx/maps/map_arrow.png"}, {&gTexture[106], "gfx/meters/map.png"},
+                {&gTexture[125], "gfx/stripes.png"}};
+            for (const auto& [slot, file] : pictures) {
+                *slot = ZAV_LoadTexture(file);
+                ASSERT_NE(*slot, 0u) << file;
+                loaded_.push_back(*slot);
+            }
+            ZAV_Disable(ZAV_MIPMAP);
+            ZAV_SetFilter(GL_LINEAR, GL_LINEAR);
+            const unsigned int font = LoadFont("gfx/fonts/font_script.png", static_cast<int>(kW * 48 * 0.001f));
+            ZAV_Enable(ZAV_MIPMAP);
+            ZAV_SetFilter(GL_LINEAR_MIPMAP_NEAREST, GL_LINEAR);
+            ZAV_SetInverseAlpha(false);
+            ASSERT_NE(font, 0u);
+        });
+        // The helicopter's nose points south, and the camera behind it turns the map
+        // so that ahead is up.
+        cam.rotx = 180;
+        ResetMissionPart(&part_);
+        part_.m_type = 1;
+        g_mission.m_part = &part_;
+        g_mission.m_part_max = 1;
+        g_mission.m_part_num = 0;
+        g_map = true;
+    }
+    void TearDown() override {
+        KillFonts();
+        for (unsigned int texture : loaded_)
+            ZAV_RemoveTexture(texture);
+        ZAV_FreeTextureManager();
+        g_mission.m_part = nullptr;
+        g_mission.m_part_max = g_mission.m_part_num = 0;
+        g_mission_in_progress = false;
+        MapsDraw::TearDown();
+    }
+    void AddTarget(float x, float z) {
+        game_missions_part_target_t& t = part_.m_target[part_.m_target_max++];
+        t.m_point[0] = x;
+        t.m_point[2] = z;
+    }
+    static Corner Draw() {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        RenderMap();
+        Corner corner;
+        glReadPixels(0, 0, kCorner, kCorner, GL_RGBA, GL_UNSIGNED_BYTE, corner.rgba.data());
+        return corner;
+    }
+    // The picture for a person to look at, when a folder is named for it.
+    static void Keep(const Corner& corner, const std::string& name) {
+        const char* folder = std::getenv("KORAVEL_MINIMAP_PNG");
+        if (!folder)
+            return;
+        std::vector<unsigned char> rgb;
+        for (int y = kCorner - 1; y >= 0; --y)
+            for (int x = 0; x < kCorner; ++x)
+                for (int c = 0; c < 3; ++c)
+                    rgb.push_back(corner.at(x, y)[static_cast<size_t>(c)]);
+        koravel_test::WriteBytes(std::string(folder) + "/" + name + ".png",
+                                 koravel_test::PngPicture(kCorner, kCorner, 3, rgb));
+    }
+
+    game_missions_part_t part_;
+    std::vector<unsigned int> loaded_;
+};
+
+// The pixels of `with` that differ from `without` inside a box, and their centre.
+struct Changed {
+    int count = 0;
+    float x = 0, y = 0;
+};
+Changed ChangedPixels(const Corner& with, const Corner& without, int x0, int y0, int x1, int y1,
+                      const std::function<bool(int, int)>& inside = nullptr) {
+    Changed changed;
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x)
+            if ((!inside || inside(x, y)) && !NearRgb(with.at(x, y), without.at(x, y), 24)) {
+                ++changed.count;
+                changed.x += static_cast<float>(x);
+                changed.y += static_cast<float>(y);
+            }
+    if (changed.count > 0) {
+        changed.x /= static_cast<float>(changed.count);
+        changed.y /= static_cast<float>(changed.count);
+    }
+    return changed;
+}
+
+// At 600 pixels high a world unit is 0.096 pixels, and the arrow and a
+// target each reach 15 pixels either way. A swimmer 45 units ahead lay under
+// the arrow; a target 990 units ahead, 95 pixels out, lay under the frame,
+// half cut off by the window and with no pointer on the rim. Neither showed
+// its distance: labels came only past 1094 units.
+TEST_F(MinimapPictures, ATargetCloseInOrUnderTheRingShowsWithItsDistance) {
+    const struct {
+        const char* name;
+        float ahead;         // world units
+        bool besideArrow;    // else pointed at from the rim
+    } scenes[] = {{"target_45_units_ahead", 45, true}, {"target_990_units_ahead", 990, false}};
+    g_mission_in_progress = true;
+    const Corner without = Draw();
+    for (const auto& scene : scenes) {
+        SCOPED_TRACE(scene.name);
+        part_.m_target_max = 0;
+        AddTarget(6250, 6250 + scene.ahead);
+        const Corner with = Draw();
+        Keep(with, scene.name);
+        auto ring = [](float from, float to) {
+            return [from, to](int x, int y) {
+                const float r = std::hypot(static_cast<float>(x - kCentre), static_cast<float>(y - kCentre));
+                return r >= from && r < to;
+            };
+        };
+        // The label at the rim ahead, 110 pixels up and reading to the right.
+        EXPECT_GT(ChangedPixels(with, without, kCentre, kCentre + 108, kCentre + 60, kCentre + 132).count, 30);
+        if (scene.besideArrow) {
+            // The marker inside the ring: well clear of the arrow, straight ahead.
+            const Changed marker = ChangedPixels(with, without, 45, 45, 205, 205, ring(0, 75));
+            EXPECT_GT(marker.count, 200);
+            EXPECT_GT(marker.y - kCentre, 22) << "the marker's middle, up from the window's centre";
+            EXPECT_NEAR(marker.x, kCentre, 4);
+        } else {
+            // The pointer's left half, beside the label, outside the frame.
+            EXPECT_GT(ChangedPixels(with, without, kCentre - 15, kCentre + 100, kCentre - 3, kCentre + 130,
+                                    ring(106, 130))
+                          .count,
+                      20);
+        }
+    }
+}
+
+// Mission 8 ends on the cape pad, 5.4 km from the base zone: the base zone's
+// pointer and distance read in its own green, where red ones read as the
+// finished target's.
+TEST_F(MinimapPictures, AfterTheMissionTheWayHomeReadsGreen) {
+    g_mission_in_progress = false;
+    AddTarget(6250, 6250 + 45);  // the last target, reached
+    part_.m_target[0].m_done = true;
+    g_workstation = dVector(6250, 0, 6250 - 5396, 1);  // behind the helicopter: down the turned map
+    const Corner corner = Draw();
+    Keep(corner, "after_the_mission");
+    int red = 0, green = 0;
+    for (int y = 0; y < kCentre - 95; ++y)
+        for (int x = kCentre - 30; x < kCentre + 90; ++x) {
+            const Pixel p = corner.at(x, y);
+            red += p[0] > 150 && p[1] < 110 ? 1 : 0;
+            green += p[1] > 150 && p[0] < 110 ? 1 : 0;
+        }
+    EXPECT_EQ(red, 0);
+    EXPECT_GT(green, 30);
 }
 
 }  // namespace

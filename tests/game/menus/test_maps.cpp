@@ -5,11 +5,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "flight/physics.h"
+#include "flight/rope.h"
 #include "math/dVector.h"
 #include "menus/map.h"
 #include "missions/missions.h"
@@ -189,39 +191,54 @@ protected:
     game_missions_part_t parts_[1];
 };
 
-TEST_F(MinimapObjectives, RimMarkerAndLabelOnlyBeyondTheReach) {
+// Screen pixels here are two map pixels, 50 world units.
+TEST_F(MinimapObjectives, RimMarkerBeyondTheRingAndALabelAtEveryDistance) {
+    enum Kind { kBaseZone, kSearchPoint, kPending, kReached };
     const struct {
         const char* name;
-        bool searchPoint;
+        Kind kind;
         float mapPixelsNorth;  // the objective's distance straight up the map
-        bool rim;
+        bool label, rimMarker;
     } cases[] = {
-        {"base zone at L 60", false, 60, true},
-        {"base zone at L 50", false, 50, false},
-        {"search point counts double: L 30", true, 30, true},
-        {"search point at L 25", true, 25, false},
+        {"base zone at L 60, beyond the frame", kBaseZone, 60, true, true},
+        // At 90 screen pixels a marker lies under the ring and the frame, cut by the window at 95.
+        {"base zone at L 45, under the ring", kBaseZone, 45, true, true},
+        {"base zone at L 30, in plain view", kBaseZone, 30, true, false},
+        {"search point counts double: L 30", kSearchPoint, 30, true, true},
+        {"search point at L 25", kSearchPoint, 25, false, false},
+        {"pending target under the ring", kPending, 45, true, true},
+        {"pending target close in", kPending, 2, true, false},
+        {"reached target", kReached, 45, false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        SetUp();
         const float z = 5000 - 25 * c.mapPixelsNorth;
         g_mission_in_progress = false;
         g_workstation = dVector(5000, 0, z, 1);
-        if (c.searchPoint) {
+        if (c.kind == kSearchPoint) {
             RunPart(1);
             parts_[0].m_search_point = true;
             parts_[0].m_search_point_pos[0] = 5000;
             parts_[0].m_search_point_pos[1] = z;
+        } else if (c.kind != kBaseZone) {
+            RunPart(1);
+            AddTarget(5000, z, c.kind == kReached);
         }
         const std::vector<MinimapRimObjective> rim = MinimapRimObjectives(View());
-        ASSERT_EQ(rim.size(), c.rim ? 1u : 0u);
-        if (!c.rim)
+        ASSERT_EQ(rim.size(), c.label ? 1u : 0u);
+        if (!c.label)
             continue;
+        EXPECT_EQ(rim[0].markerShown, c.rimMarker);
+        EXPECT_NEAR(rim[0].distance, 25 * c.mapPixelsNorth, 1e-2);
         // 112.625 screen pixels out (56.3 map pixels here), towards the objective.
         EXPECT_NEAR(rim[0].marker.x, 200, 0.5);
         EXPECT_NEAR(rim[0].marker.y, 300 + 42.5 * 1.325, 0.5);
-        EXPECT_FLOAT_EQ(rim[0].marker.colour[0], 1);
-        EXPECT_FLOAT_EQ(rim[0].marker.halfWidth, c.searchPoint ? 10 : 5);
-        EXPECT_NEAR(rim[0].distance, 25 * c.mapPixelsNorth, 1e-2);
+        EXPECT_FLOAT_EQ(rim[0].marker.halfWidth, c.kind == kBaseZone ? 5 : 10);
+        // The base zone points the way in its own green, a target in red.
+        const float green = c.kind == kBaseZone ? 1 : 0;
+        EXPECT_FLOAT_EQ(rim[0].marker.colour[1], green);
+        EXPECT_FLOAT_EQ(rim[0].labelColour[0], c.kind == kBaseZone ? 0.2f : 1);
     }
 }
 
@@ -289,31 +306,138 @@ TEST_F(MinimapObjectives, MarkersInsideTheWindow) {
     }
 }
 
+// At 1280 x 720 a world unit is 0.115 screen pixels, and the arrow and a
+// target's marker are 11.25 pixels either way: a target within about a
+// hundred units lay under the arrow. Its marker now stands just clear of the
+// arrow on the target's bearing, and its label gives the distance in metres.
+TEST_F(MinimapObjectives, ATargetCloseInStandsClearOfTheArrowOnItsBearingWithItsDistance) {
+    Screen(1280, 720);
+    const float a = 1280.0f / 720;
+    const MinimapView view{640, 360, 6250, 6250, a, 10, 10 / a};
+    const float unit = 2 * 720.0f / 12500;  // screen pixels per world unit
+    const struct {
+        const char* name;
+        bool baseZone;
+        float dx, dz;  // from the helicopter; north is -z
+        const char* label;
+    } cases[] = {
+        {"50 units north", false, 0, -50, " 050 m"},
+        {"30 units east", false, 30, 0, " 030 m"},
+        {"99 units south west", false, -70, 70, " 099 m"},
+        {"a unit east, all but under the helicopter", false, 1, 0, " 001 m"},
+        {"300 units north, clear of the arrow anyway", false, 0, -300, " 300 m"},
+        {"the base zone 20 units east", true, 20, 0, " 020 m"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        Screen(1280, 720);
+        g_mission_in_progress = false;
+        g_workstation = dVector(6250 + c.dx, 0, 6250 + c.dz, 1);
+        if (!c.baseZone) {
+            RunPart(1);
+            AddTarget(6250 + c.dx, 6250 + c.dz);
+        }
+        const float bearing = std::atan2(c.dx, -c.dz) * 57.29578f;  // clockwise from north
+        const float away = std::hypot(c.dx, c.dz) * unit;
+        const float clear = 2 / a * (10 + (c.baseZone ? 5 : 10));  // the arrow's and the marker's half widths
+
+        const std::vector<MinimapMarker> markers = MinimapObjectiveMarkers(view);
+        ASSERT_EQ(markers.size(), 1u);
+        const float sx = 2 / a * (markers[0].x - view.mx), sy = 2 * (markers[0].y - view.my);
+        EXPECT_NEAR(std::hypot(sx, sy), std::max(away, clear), 0.05);
+        EXPECT_NEAR(std::atan2(sx, sy) * 57.29578f, bearing, 1);
+
+        const std::vector<MinimapRimObjective> rim = MinimapRimObjectives(view);
+        ASSERT_EQ(rim.size(), 1u);
+        EXPECT_FALSE(rim[0].markerShown);
+        EXPECT_EQ(MinimapDistanceText(rim[0].distance), c.label);
+        // The label stands at the rim on the same bearing, far from the arrow.
+        int x = 0, y = 0;
+        MinimapLabelPosition(rim[0].directionDegrees, 0, x, y);
+        EXPECT_NEAR(std::hypot(x - 125.0f, y - 125.0f), 110, 1.5);
+        EXPECT_NEAR(std::atan2(x - 125.0f, y - 125.0f) * 57.29578f, bearing, 1.5);
+    }
+}
+
+// The mission just finished leaves nothing of itself: between missions the
+// minimap shows the base zone, in green, and a part with nothing left to do
+// shows no distance.
+TEST_F(MinimapObjectives, NoTargetOrDistanceOfAFinishedPart) {
+    const struct {
+        const char* name;
+        bool running;
+        int targets;
+        bool reached;
+        bool baseZone;
+    } cases[] = {
+        {"the mission succeeded", false, 1, true, true},
+        {"the mission succeeded with a target left", false, 2, false, true},
+        {"the last target reached, the success still to come", true, 1, true, false},
+        {"a part without targets", true, 0, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        g_workstation = dVector(5000 + 25 * 60, 0, 5000, 1);  // beyond the ring, east
+        RunPart(1);
+        for (int t = 0; t < c.targets; ++t)
+            AddTarget(5000, 5000 - 25 * 60 * static_cast<float>(t + 1), t == 0 && c.reached);
+        g_mission_in_progress = c.running;
+        const std::vector<MinimapRimObjective> rim = MinimapRimObjectives(View());
+        const std::vector<MinimapMarker> markers = MinimapObjectiveMarkers(View());
+        if (!c.baseZone) {
+            EXPECT_TRUE(rim.empty());
+            continue;
+        }
+        ASSERT_EQ(rim.size(), 1u);
+        ASSERT_EQ(markers.size(), 1u);
+        EXPECT_NEAR(rim[0].distance, 25 * 60, 1e-2);
+        EXPECT_NEAR(rim[0].directionDegrees, 90, 1);
+        for (const float* colour : {rim[0].marker.colour, rim[0].labelColour, markers[0].colour}) {
+            EXPECT_FLOAT_EQ(colour[0], 0.2f);
+            EXPECT_FLOAT_EQ(colour[1], 1);
+            EXPECT_FLOAT_EQ(colour[2], 0.3f);
+        }
+    }
+}
+
 TEST_F(MinimapObjectives, BuildingTargetsShowAtTheirBuildingsBodies) {
     ASSERT_TRUE(InitPhysic());
     // Building 1 has a body at world (1000, 2500); building 0 has none.
     g_physic_building[1].m_physic = new ZAV_PhysicRigid(m_dynamicsWorld, new btBoxShape(btVector3(1, 1, 1)), 0,
                                                         koravel_test::At(1000, 0, 2500));
     MAXBUILDINGS = 2;
+    // The rope's end, for a load hooked to it.
+    auto rope = std::make_unique<ZAV_PhysicRigid>(m_dynamicsWorld, new btBoxShape(btVector3(1, 1, 1)), 1,
+                                                  koravel_test::At(1000, -10, 2500));
     const struct {
         int type;
+        bool hooked;
         std::vector<float> markers;  // map x of the markers inside the window
     } cases[] = {
-        {3, {40}},            // the building alone; its point is not used
-        {4, {40, 400, 400}},  // the building, then every target's point
+        {3, false, {40}},            // the building alone; its point is not used
+        {4, false, {40, 400, 400}},  // the building, then every target's point
+        // Carried, the load hangs under the helicopter's arrow, where its marker
+        // read as the drop zone's: only the drop zone shows.
+        {4, true, {400, 400}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.type);
+        SCOPED_TRACE(testing::Message() << c.type << (c.hooked ? " hooked" : ""));
         for (game_missions_part_t& p : parts_)
             ResetMissionPart(&p);
         RunPart(c.type);
         AddTarget(10000, 10000, false, 1);
         AddTarget(10000, 10000, false, 0);  // a building without a body
+        btGeneric6DofConstraint hook(*g_physic_building[1].m_physic->m_body, *rope->m_body, btTransform::getIdentity(),
+                                     btTransform::getIdentity(), true);
+        g_physic_target_rope_joint = c.hooked ? &hook : nullptr;
         std::vector<float> xs;
         for (const MinimapMarker& m : MinimapObjectiveMarkers(View()))
             xs.push_back(m.x);
-        EXPECT_EQ(xs, c.markers);
         const std::vector<MinimapRimObjective> rim = MinimapRimObjectives(View());
+        g_physic_target_rope_joint = nullptr;
+        EXPECT_EQ(xs, c.markers);
         ASSERT_FALSE(rim.empty());
         if (c.type == 3) {
             // The hook part's target stands at its building: 4000 over x and 2500 over z from the centre.
@@ -327,6 +451,7 @@ TEST_F(MinimapObjectives, BuildingTargetsShowAtTheirBuildingsBodies) {
                 EXPECT_NEAR(r.distance, std::hypot(5000.0f, 5000.0f), 0.5);
         }
     }
+    rope.reset();
     FreePhysic();
     MAXBUILDINGS = 0;
 }
