@@ -1,11 +1,14 @@
 #version 130
 // People: colour and normal pictures under the sun (light 0, weaker while
-// the sun ("lightpos") stands low), darker below the water line "yy" (model
-// height), cascaded shadows fading out at "shadowsize", fog. "param"
-// brightens; "mirror" and "refr" mark the reflection and refraction passes.
+// the sun ("lightpos") stands low), darker under the water (the person's
+// feet stand at the height "yy"), cascaded shadows fading out at
+// "shadowsize", the helicopter's searchlight ("LightPower", as on the
+// ground), fog. "param" brightens; "mirror" and "refr" mark the reflection
+// and refraction passes.
 #include "lib/fog.glsl"
 #include "lib/sun.glsl"
 #include "lib/cascade.glsl"
+#include "lib/searchlight.glsl"
 uniform sampler2D color_texture;
 uniform sampler2D normal_texture;
 uniform float param;
@@ -23,6 +26,7 @@ uniform float yy;
 uniform sampler2DArrayShadow stex;
 uniform vec4 far_d;
 uniform float shadowsize;
+uniform float LightPower;
 in vec4 eyePosition;
 in vec3 eyeNormal;
 in float modelHeight;
@@ -38,8 +42,12 @@ void main()
     float sunHeight = clamp(normalize(lightpos.xyz + vec3(0.0, 1e-4, 0.0)).y * 2.0, 0.3, 1.0);
     float eyeDistance = length(eyePosition.xyz);
     float inSun = cascadeShadow(stex, eyePosition, far_d, ShadowPower, shadowDistanceFade(eyeDistance, shadowsize, 50.0), 4);
-    vec3 colour = c.rgb * sunLightShaded(normal, gl_LightSource[0].position.xyz, sunpower, modyf, inSun) * sunHeight;
-    colour *= (1.0 + param) * (modelHeight < yy ? 0.6 : 1.0);
+    vec3 light = sunLightShaded(normal, gl_LightSource[0].position.xyz, sunpower, modyf, inSun) * sunHeight;
+    light += searchlight(eyePosition.xyz, normal, LightPower);
+    vec3 colour = c.rgb * light;
+    // "yy" is the height the person stands at: what of him lies under the
+    // water's level (a swimmer's body) is darker.
+    colour *= (1.0 + param) * (yy + modelHeight < 0.0 ? 0.6 : 1.0);
     colour *= 1.0 - 0.15 * mirror;
     colour = mix(colour, vec3(0.1, 0.2, 0.25), 0.4 * refr);
     colour = applyFog(colour, eyeDistance, fogcolors, fogscale, fog2, fogcolors2, modyf);

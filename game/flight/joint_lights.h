@@ -107,6 +107,12 @@ float JointFlareStreakSize(float k, float d);
 // 0.5 for a standing vehicle's group-4 lights, else 1.
 void JointFlareLight(const joint_flare_view& view, const joint_flare_group& group, dVector p, float d,
                      float strength, bool occluded);
+// The view as the current render pass left it.
+joint_flare_view JointFlareCurrentView();
+// One light of a group at p, when it reaches into the view: JointFlareLight
+// with its distance from the eye and, nearer than 250 units, whether the
+// frame's depth hides it.
+void JointFlareLightInView(const joint_flare_view& view, const joint_flare_group& group, dVector p, float strength);
 // The lights of a model placed by a body, or by a matrix with flag 1 for a
 // moving vehicle: whole-model and per-light view tests, then one batch drawn.
 // The 2 forms leave out the whole-model test.

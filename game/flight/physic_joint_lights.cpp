@@ -79,19 +79,6 @@ void Append(float* array, int& last, float a, float b, float c, float d) {
     array[++last] = d;
 }
 
-// The view as the render pass left it, for the lights of one object.
-joint_flare_view CurrentView() {
-    joint_flare_view view;
-    view.eye = dVector(cam.x, cam.y, cam.z, 1);
-    glGetDoublev(GL_MODELVIEW_MATRIX, view.modelview);
-    glGetDoublev(GL_PROJECTION_MATRIX, view.projection);
-    glGetIntegerv(GL_VIEWPORT, view.viewport);
-    view.light_factor = mnoznik;
-    view.contrast = ef_con;
-    view.roll = cam.rotx;
-    return view;
-}
-
 // Pixels between the point's place on the screen and the screen's centre.
 float PixelsFromCentre(const joint_flare_view& view, const dVector& p) {
     double x = 0, y = 0, z = 0;
@@ -105,7 +92,7 @@ float PixelsFromCentre(const joint_flare_view& view, const dVector& p) {
 // The lights of one object placed by m; strength scales group 4's lights of
 // a vehicle that stands still.
 void RenderLights(user_joint_flare* list, ZAV_Ms3d_model* model, const dMatrix& m, float group4Strength) {
-    const joint_flare_view view = CurrentView();
+    const joint_flare_view view = JointFlareCurrentView();
     DrawSimpleJointFlareBeg();
     const int count = std::min(list->max, JOINT_FLARE_MAX);
     for (int i = 0; i < count; ++i) {
@@ -115,13 +102,8 @@ void RenderLights(user_joint_flare* list, ZAV_Ms3d_model* model, const dMatrix& 
             continue;
         const float strength = entry.group_index == 4 ? group4Strength : 1;
         dVector p;
-        if (!ZAV_MatrixGetModelJointStaticPosition(model, entry.joint_index, m, p))
-            continue;
-        if (!g_Frustum.SphereInFrustum(p, JointFlareCullRadius(*group, view.light_factor)))
-            continue;
-        const float d = CheckDistance3(view.eye.m_x, view.eye.m_y, view.eye.m_z, p.m_x, p.m_y, p.m_z);
-        const bool hidden = d < kOcclusionRange && g_Frustum.IsOccluded(p);
-        JointFlareLight(view, *group, p, d, strength, hidden);
+        if (ZAV_MatrixGetModelJointStaticPosition(model, entry.joint_index, m, p))
+            JointFlareLightInView(view, *group, p, strength);
     }
     DrawSimpleJointFlareEnd();
 }
@@ -249,6 +231,26 @@ void JointFlareLight(const joint_flare_view& view, const joint_flare_group& grou
         const float power = (1 - fade) * (0.8f - 0.5f * view.contrast) * strength;
         AddDeferredLight(dVector(r, g, b, 1), light, lightRadius, power);
     }
+}
+
+joint_flare_view JointFlareCurrentView() {
+    joint_flare_view view;
+    view.eye = dVector(cam.x, cam.y, cam.z, 1);
+    glGetDoublev(GL_MODELVIEW_MATRIX, view.modelview);
+    glGetDoublev(GL_PROJECTION_MATRIX, view.projection);
+    glGetIntegerv(GL_VIEWPORT, view.viewport);
+    view.light_factor = mnoznik;
+    view.contrast = ef_con;
+    view.roll = cam.rotx;
+    return view;
+}
+
+void JointFlareLightInView(const joint_flare_view& view, const joint_flare_group& group, dVector p, float strength) {
+    if (!g_Frustum.SphereInFrustum(p, JointFlareCullRadius(group, view.light_factor)))
+        return;
+    const float d = CheckDistance3(view.eye.m_x, view.eye.m_y, view.eye.m_z, p.m_x, p.m_y, p.m_z);
+    const bool hidden = d < kOcclusionRange && g_Frustum.IsOccluded(p);
+    JointFlareLight(view, group, p, d, strength, hidden);
 }
 
 // ---- the batch ----------------------------------------------------------------------------

@@ -357,6 +357,12 @@ void ActorRender(ZAV_Actor* actor, float reflection, float refraction);
 void ActorRenderNormal(ZAV_Actor* actor);
 // The current part's signal flares in flight, as glowing sprites.
 void RenderActorFlare();
+// The strobe of each person of the current part waiting to be hoisted: a
+// white light above his head, lit for the first kStrobeFlash milliseconds of
+// every second of game time, drawn as the lights on the models' joints are.
+constexpr unsigned int kStrobeFlash = 400;
+bool PersonStrobeLit(unsigned int time);
+void ActorRenderJointFlare();
 // Every mission actor, then every walker, into the current colour pass
 // (reflection 1, refraction 1, or the main scene with both 0).
 void ActorRender(float reflection, float refraction);

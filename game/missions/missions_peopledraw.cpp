@@ -1,6 +1,7 @@
 // Drawing the people and the mission's ships in every pass: the colour
 // passes (reflection, refraction, main scene), the deferred lights' normal
-// buffer and the shadow map, plus the signal flares of the current part.
+// buffer and the shadow map, plus the signal flares of the current part and
+// the strobes of the people waiting there to be hoisted.
 #include <GL/glew.h>
 
 #include <algorithm>
@@ -22,7 +23,9 @@
 #include "missions/walkers.h"
 #include "model/zav_ms3d_model.h"
 #include "physics/zav_physic.h"
+#include "math/zav_matrix.h"
 #include "shell/camera.h"
+#include "shell/clock.h"
 #include "shell/daylight.h"
 #include "shell/font.h"
 #include "shell/geometry.h"
@@ -97,6 +100,48 @@ void ForEachMissionShip(Draw draw) {
             draw(&g_ship[record.m_index]);
 }
 
+// Every mission actor in use that a target of the part names.
+template <typename Visit>
+void ForEachPartActor(const game_missions_part_t& part, Visit visit) {
+    for (int i = 0; i < part.m_target_max && i < MULTITARGET_MAX; ++i) {
+        const game_missions_part_target_t& target = part.m_target[i];
+        for (int k = 0; target.m_actor && k < target.m_actor_max; ++k) {
+            const int index = target.m_actor[k].m_index;
+            if (index >= 0 && index < ACTOR_MAX && g_actor[index].m_used)
+                visit(g_actor[index]);
+        }
+    }
+}
+
+// The part whose people behave (wave, fire flares, wait for the hoist), or none.
+const game_missions_part_t* BehavingPart() {
+    const game_missions_part_t* part = MissionCurrentPart();
+    return part && part->m_target_actor_action == 1 ? part : nullptr;
+}
+
+// A person waiting to be hoisted carries a white strobe above his head: at
+// night it is what shows of him from afar, and near it lights him and the
+// ground round him as the lights on the models' joints do.
+constexpr unsigned int kStrobePeriod = 1000;  // game milliseconds
+constexpr float kStrobeAboveHead = 0.4f;
+
+joint_flare_group Strobe() {
+    joint_flare_group strobe{};
+    strobe.on = true;
+    strobe.size = 0.3f;
+    strobe.color[0] = strobe.color[1] = strobe.color[2] = strobe.color[3] = 1;
+    return strobe;
+}
+
+// Above the head as the animation holds it.
+bool StrobePosition(ZAV_Actor& actor, dVector& at) {
+    const int head = actor.m_model.FindJointByName("head");
+    if (head < 0 || !ZAV_MatrixGetModelJointPosition(&actor.m_model, head, ActorMatrix(actor), at))
+        return false;
+    at.m_y += kStrobeAboveHead;
+    return true;
+}
+
 // One flare's glow: brightest at the top of its arc, flickering, now and
 // then white instead of orange.
 void DrawOneFlare(const ZAV_Actor& actor) {
@@ -157,23 +202,33 @@ void ActorRenderNormal(ZAV_Actor* actor) {
 }
 
 void RenderActorFlare() {
-    const game_missions_part_t* part = MissionCurrentPart();
-    if (!part || part->m_target_actor_action != 1)
+    const game_missions_part_t* part = BehavingPart();
+    if (!part)
         return;
     glBindTexture(GL_TEXTURE_2D, gTexture[kSlotSun]);
-    for (int i = 0; i < part->m_target_max && i < MULTITARGET_MAX; ++i) {
-        const game_missions_part_target_t& target = part->m_target[i];
-        for (int k = 0; target.m_actor && k < target.m_actor_max; ++k) {
-            const int index = target.m_actor[k].m_index;
-            if (index < 0 || index >= ACTOR_MAX)
-                continue;
-            const ZAV_Actor& actor = g_actor[index];
-            if (actor.m_used && actor.m_flare_help && actor.m_flare_used)
-                DrawOneFlare(actor);
-        }
-    }
+    ForEachPartActor(*part, [](const ZAV_Actor& actor) {
+        if (actor.m_flare_help && actor.m_flare_used)
+            DrawOneFlare(actor);
+    });
     glEnable(GL_BLEND);
     glEnable(GL_ALPHA_TEST);
+}
+
+bool PersonStrobeLit(unsigned int time) { return time % kStrobePeriod < kStrobeFlash; }
+
+void ActorRenderJointFlare() {
+    const game_missions_part_t* part = BehavingPart();
+    if (!part || !PersonStrobeLit(g_timer))
+        return;
+    const joint_flare_view view = JointFlareCurrentView();
+    const joint_flare_group strobe = Strobe();
+    DrawSimpleJointFlareBeg();
+    ForEachPartActor(*part, [&](ZAV_Actor& actor) {
+        dVector at;
+        if (actor.m_show && actor.m_rescue_type == 1 && StrobePosition(actor, at))
+            JointFlareLightInView(view, strobe, at, 1);
+    });
+    DrawSimpleJointFlareEnd();
 }
 
 void ActorRender(float reflection, float refraction) {

@@ -414,6 +414,8 @@ void DrawGrassAndJointLights() {
     HoldJointFlareDraws();
     BuldingsRenderJointFlare();
     ActorWalkerRenderJointFlare();
+    if (g_mission_in_progress)
+        ActorRenderJointFlare();
     DrawHeldJointFlares();
 }
 

@@ -44,7 +44,7 @@ float TerrainShadowGate(bool shadowsOn, float shadow, float shadowalpha);
 // "LightPower": how far the helicopter's searchlight reaches on a surface;
 // stronger at night. 0 while it is off.
 const float kSearchlightWater = 30000;
-const float kSearchlightGround = 3000;  // terrain and buildings
+const float kSearchlightGround = 3000;  // terrain, buildings and people
 float SearchlightPower(bool on, float m, float reach);
 
 // Moves the cloud-shadow scroll (windsx, windsy) with the wind for one draw of

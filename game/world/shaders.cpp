@@ -467,7 +467,7 @@ const BuildsWithout kBuildsWithout[] = {
     {&fx_cockpit, kWithoutShadow},
     {&fx_rope, kWithoutShadow},
     {&fx_model, kWithoutShadow},
-    {&fx_man, kWithoutShadow},
+    {&fx_man, kWithoutShadow | kWithoutSearchlight},
     {&fx_tone, kWithoutGrading | kWithoutGlow},
 };
 // The ground drawn in pieces, each set of pieces without what it cannot show:

@@ -584,7 +584,9 @@ void useModel(float* matrix, float mirror, float env, float shadow, float b4r, f
 }
 
 void useMan(float refl, float posy, float shadow, float refr) {
-    if (!UseWithout(&fx_man, WithoutShadowAt(Gate(shadow))))
+    // A person in the searchlight's cone is lit as the ground round him is.
+    const float lightPower = SearchlightPower(player.searchlight, mnoznik, kSearchlightGround);
+    if (!UseWithout(&fx_man, WithoutShadowAt(Gate(shadow)) | WithoutSearchlightAt(lightPower)))
         return;
     glUniform4fv(g_shader_man_lightpos, 1, lp);
     SetLight({g_shader_man_sunpower, g_shader_man_fogcolors, g_shader_man_fogcolors2,
@@ -596,6 +598,7 @@ void useMan(float refl, float posy, float shadow, float refr) {
     glUniform1f(g_shader_man_yy, posy);
     SetShadowLookup(g_shader_man_stex, g_shader_man_far_d);
     glUniform1f(g_shader_man_shadowsize, zav_cascaded_shadow.m_far);
+    glUniform1f(g_shader_man_lightpower, lightPower);
 }
 
 // ---- hangar ------------------------------------------------------------------------------

@@ -204,12 +204,13 @@ Animation Cure() {
     return Cycle(90, 5, Lying);
 }
 
-// Treading water: low in the water, arms sculling, legs kicking.
+// Treading water: low in the water, the left arm sculling, the right one
+// waving high over the head for help, legs kicking.
 Animation Swim() {
     return Cycle(30, 9, [](float t) {
         Pose p{};
         p.Root(-1.25f);
-        p.Arm(0, 40, 60 + 20 * Wave(t), 60, 30 * Wave(t)).Arm(1, 40, 60 + 20 * Wave(t), 60, 30 * Wave(t));
+        p.Arm(0, 40, 60 + 20 * Wave(t), 60, 30 * Wave(t)).Arm(1, 20, 150 + 25 * Wave(t), 20);
         p.Leg(0, 25 + 25 * Wave(t), 50).Leg(1, 25 - 25 * Wave(t), 50);
         p.Lean(10, 0, -30);
         return p;

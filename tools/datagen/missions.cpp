@@ -31,7 +31,8 @@ namespace map01 {
 
 namespace {
 
-const int kLifeguard = ActorSlot("lifeguard"), kSwimmer = ActorSlot("man1"), kWorker = ActorSlot("man3");
+// The swimmer wears the signal orange of all who wait for the hoist.
+const int kLifeguard = ActorSlot("lifeguard"), kSwimmer = ActorSlot("man1_blood"), kWorker = ActorSlot("man3");
 const int kFisher = ActorSlot("man2_blood");  // hurt aboard his boat
 const int kHikers[2] = {ActorSlot("woman1_blood"), ActorSlot("man1_blood")};
 const int kAnimStay = AnimationId("idle"), kAnimHelp = AnimationId("help"), kAnimSwim = AnimationId("swim"),

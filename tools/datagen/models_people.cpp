@@ -99,6 +99,18 @@ Colour Rgb(int r, int g, int b) {
     return {r / 255.0f, g / 255.0f, b / 255.0f};
 }
 
+// The people the missions send the helicopter for (the hurt and the winter
+// variants; hurt ones also swim) wear a signal orange jacket with silver
+// bands: it stands out from snow, sea and forest alike, where the blues,
+// greens and browns of the townsfolk's clothes drown.
+Outfit WaitingForRescue(Outfit o) {
+    o.top = Rgb(255, 70, 10);
+    o.reflective = true;
+    o.pattern = Pattern::plain;
+    o.shortSleeves = false;
+    return o;
+}
+
 // The 22 people, by actor source slot.
 Outfit OutfitOf(int slot) {
     const Colour hiVisYellow = Rgb(222, 240, 30), hiVisOrange = Rgb(250, 110, 20);
@@ -167,30 +179,28 @@ Outfit OutfitOf(int slot) {
         o.backText = "POLICE";
         break;
     case 14:  // woman1_blood
-        o = OutfitOf(4);
+        o = WaitingForRescue(OutfitOf(4));
         o.blood = true;
         break;
     case 15:  // woman1_winter
-        o = OutfitOf(4);
-        o.top = Rgb(70, 90, 60), o.coat = true, o.headwear = Headwear::beanie, o.hat = Rgb(200, 60, 60),
-        o.gloves = true;
+        o = WaitingForRescue(OutfitOf(4));
+        o.coat = true, o.headwear = Headwear::beanie, o.hat = Rgb(200, 60, 60), o.gloves = true;
         break;
     case 16:  // man1_blood
-        o = OutfitOf(7);
+        o = WaitingForRescue(OutfitOf(7));
         o.blood = true;
         break;
     case 17:  // man2_blood
-        o = OutfitOf(8);
+        o = WaitingForRescue(OutfitOf(8));
         o.blood = true;
         break;
     case 18:  // man1_winter
-        o = OutfitOf(7);
-        o.top = Rgb(40, 45, 60), o.coat = true, o.headwear = Headwear::beanie, o.hat = Rgb(60, 60, 70), o.gloves = true;
+        o = WaitingForRescue(OutfitOf(7));
+        o.coat = true, o.headwear = Headwear::beanie, o.hat = Rgb(60, 60, 70), o.gloves = true;
         break;
     case 19:  // man2_winter
-        o = OutfitOf(8);
-        o.top = Rgb(120, 60, 30), o.coat = true, o.headwear = Headwear::beanie, o.hat = Rgb(30, 80, 50),
-        o.gloves = true;
+        o = WaitingForRescue(OutfitOf(8));
+        o.coat = true, o.headwear = Headwear::beanie, o.hat = Rgb(30, 80, 50), o.gloves = true;
         break;
     case 20:  // transport: paramedic in green with hi-vis bands
         o.top = o.bottom = Rgb(40, 110, 60), o.reflective = true, o.gloves = true, o.backText = "AMBULANCE";

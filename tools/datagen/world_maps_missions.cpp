@@ -36,7 +36,7 @@ namespace {
 
 const int kLifeguard = ActorSlot("lifeguard");
 const int kAnimHelp = AnimationId("help"), kAnimSwim = AnimationId("swim"),
-          kAnimHelpFlare = AnimationId("help_flare"), kAnimDown = AnimationId("down"), kAnimHelp2 = AnimationId("help2");
+          kAnimHelpFlare = AnimationId("help_flare"), kAnimHelp2 = AnimationId("help2");
 
 struct Weather {
     float timeOfDay, rain, clouds, wind;
@@ -159,11 +159,11 @@ public:
         if (people.size() > 1)
             s_.Line("#target_once", {1});
         s_.Line("#target_max", {float(people.size())});
+        // Those waiting for the hoist wear signal orange, in the water too.
         static const int kVictims[] = {ActorSlot("man1_blood"), ActorSlot("woman1_blood"), ActorSlot("man2_blood")};
         static const int kWinterVictims[] = {ActorSlot("man1_winter"), ActorSlot("woman1_winter"), ActorSlot("man2_winter")};
         for (size_t i = 0; i < people.size(); ++i) {
-            const int who = inWater ? ActorSlot(i % 2 ? "woman2" : "man1")
-                            : d_.atmosphere == 1 ? kWinterVictims[i % 3] : kVictims[i % 3];
+            const int who = inWater ? kVictims[i % 2] : d_.atmosphere == 1 ? kWinterVictims[i % 3] : kVictims[i % 3];
             s_.Line("#set_target", {float(i)}).Line("#target_point", {people[i].x, y, people[i].z, 12});
             s_.Line("#target_actor_max", {1});
             s_.Line("#target_actor_assign", {0, float(i), float(who), float(anim), people[i].x, y, people[i].z, 1, 1});
@@ -493,7 +493,7 @@ Missions WinterMissions(const MapDesign& d, const HeightField& field, const std:
         m.push_back(Rescue(f,
                            {f.Find().Land({ski.x + 900, ski.z - 200}), f.Find().Land({ski.x - 400, ski.z - 900}),
                             f.Find().Land({ski.x + 200, ski.z + 1300})},
-                           false, kAnimDown, "Hoist all three",
+                           false, kAnimHelp, "Hoist all three",
                            "An avalanche swept the slopes below the ski pad at dusk. Three people are hurt. Hoist "
                            "all three and fly them to the hospital.",
                            "Everyone is found"));

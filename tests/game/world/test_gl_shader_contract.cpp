@@ -146,6 +146,7 @@ TEST_F(ShaderContractTest, EveryBuildWithoutABlockCompilesWithoutIt) {
         {&fx_rope, "rope", kWithoutShadow, "ShadowPower"},
         {&fx_model, "model", kWithoutShadow, "ShadowPower"},
         {&fx_man, "man", kWithoutShadow, "ShadowPower"},
+        {&fx_man, "man", kWithoutShadow | kWithoutSearchlight, "LightPower"},
         {&fx_tone, "tone", kWithoutGrading, "mcircle"},
         {&fx_tone, "tone", kWithoutGlow, "glow"},
         {&fx_tone, "tone", kWithoutGrading | kWithoutGlow, "glow"},
@@ -502,7 +503,8 @@ std::vector<BinderRow> SceneBinders() {
              std::vector<Expect> e = {F("lightpos", Lp4()), F("sunpower", {Sun(SunProfile::Person)}),
                                       F("fogscale", {FogScale(raindensity)}), F("modyf", {Modyf(mnoznik)}),
                                       F("mirror", {0.1f}), F("ShadowPower", {Gate(1)}), F("refr", {0.4f}),
-                                      F("yy", {5}), F("shadowsize", {123})};
+                                      F("yy", {5}), F("shadowsize", {123}),
+                                      F("LightPower", {SearchlightPower(true, mnoznik, kSearchlightGround)})};
              Append(e, Fog(FogSetA(skyboxchange)));
              Append(e, Shadows());
              return e;
@@ -712,7 +714,9 @@ TEST_F(ShaderContractTest, SceneBindersUploadWhatTheRulesGive) {
                    [] { return std::vector<Expect>{F("alp", {1})}; }, kWithoutSearchlight},
                   {"useTerrain, shadows and searchlight off", &fx_terrain, [] { useTerrain(1); },
                    [] { return std::vector<Expect>{F("texturescale", {1.5f})}; },
-                   kWithoutShadow | kWithoutSearchlight}});
+                   kWithoutShadow | kWithoutSearchlight},
+                  {"useMan, shadows and searchlight off", &fx_man, [] { useMan(0, 5, 1, 0); },
+                   [] { return std::vector<Expect>{F("yy", {5})}; }, kWithoutShadow | kWithoutSearchlight}});
 }
 
 TEST_F(ShaderContractTest, ScreenBindersUploadWhatTheRulesGive) {

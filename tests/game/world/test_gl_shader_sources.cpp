@@ -107,7 +107,7 @@ const ProgramRow kPrograms[] = {
     {"fx_man", "man.frag", "man.vert",
      "color_texture:s2 normal_texture:s2 param:f fog2:f lightpos:v4 sunpower:f fogcolors:f "
      "fogcolors2:v4 fogscale:f modyf:f mirror:f ShadowPower:f refr:f yy:f stex:ss far_d:v4 "
-     "shadowsize:f"},
+     "shadowsize:f LightPower:f"},
     {"fx_building", "building.frag", "building.vert",
      "color_texture:s2 normal_texture:s2 env_texture:s2 cShadowMap:s2 noise_texture:s2 wet_texture:s2 "
      "ref_texture:s2 specmin:f fog2:f resol:v2 modelview:m4 lpos:v3 sunpower:f fogcolors:f "
