@@ -49,6 +49,9 @@ extern consol console[CONSOLE_ROWS];
 void AddTextToConsole(const char* txt);
 // Once a frame of each of them: the newest line slides in and the lines fade.
 void DecayConsole();
+// Takes the lines that read txt off the screen at once: a hint whose moment
+// has passed.
+void ForgetConsoleText(const char* txt);
 // Takes every line off the screen at once; they stay in the rows, and the
 // same text arriving again shows as a new line would.
 void HideConsole();

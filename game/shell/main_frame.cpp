@@ -199,6 +199,21 @@ int HintForPart(const game_missions_part_t& part) {
 
 }  // namespace
 
+void ShowMissionHint(float x, float z) {
+    static int shownRow = -1, shownPart = -1;
+    const int part = g_mission_in_progress ? g_mission.m_part_num : -1;
+    if (shownRow >= 0 && part != shownPart) {
+        ForgetConsoleText(text[shownRow].ingame);
+        shownRow = -1;
+    }
+    const int row = MissionHintRow(x, z);
+    if (row < 0)
+        return;
+    AddTextToConsole(text[row].ingame);
+    shownRow = row;
+    shownPart = part;
+}
+
 int MissionHintRow(float x, float z) {
     if (!g_mission_in_progress || !g_mission.m_part || g_mission.m_part_num < 0 ||
         g_mission.m_part_num >= g_mission.m_part_max)
@@ -379,12 +394,10 @@ void UseScriptFont() { UseFont(font_script, 1); }
 
 // Step 17: the running mission's hint near its target goes to the console.
 void AddMissionHint() {
-    if (g_mission_in_progress && g_helicopter.m_physic) {
-        const dMatrix hull = ZAV_PhysicBodyGetMatrix(g_helicopter.m_physic->m_body);
-        const int row = MissionHintRow(hull.m_posit.m_x, hull.m_posit.m_z);
-        if (row >= 0)
-            AddTextToConsole(text[row].ingame);
-    }
+    if (!g_helicopter.m_physic)
+        return;
+    const dMatrix hull = ZAV_PhysicBodyGetMatrix(g_helicopter.m_physic->m_body);
+    ShowMissionHint(hull.m_posit.m_x, hull.m_posit.m_z);
 }
 
 // While the player flies: not paused, not in the cinematic, the rotor on or

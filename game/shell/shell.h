@@ -113,6 +113,11 @@ void CountDown(float& timer);
 // x and z; -1 for none (no mission, no usable part or target object, no hint
 // for the part's type).
 int MissionHintRow(float x, float z);
+// Step 17: the hint of the running mission's current part for the helicopter
+// at (x, z) goes to the console; the hint of a part that has ended (a search
+// just done) is taken off it at once, so the console never tells the pilot
+// to do what is already done.
+void ShowMissionHint(float x, float z);
 // Line `action` of the key help: "key text - binding", an unbound action
 // naming nothing.
 std::string KeyHelpLine(int action);

@@ -171,6 +171,16 @@ void DecayConsole() {
     console[1].y = std::max(console[1].y - kConsoleFadePerTimeUnit * g_rt, 0.0f);
 }
 
+void ForgetConsoleText(const char* txt) {
+    if (!txt)
+        return;
+    char line[CONSOLE_TEXT_SIZE];
+    CopyAsRow(txt, line);
+    for (consol& row : console)
+        if (strcmp(row.text, line) == 0)
+            row.life = 0;
+}
+
 void HideConsole() {
     for (consol& row : console)
         row.life = 0;

@@ -8,10 +8,13 @@
 #include <initializer_list>
 #include <string>
 
+#include "flight/flight.h"
+#include "flight/player.h"
 #include "missions/missions.h"
 #include "shell/camera.h"
 #include "shell/clock.h"
 #include "shell/daylight.h"
+#include "shell/log.h"
 #include "shell/profiles.h"
 #include "shell/render.h"
 #include "shell/settings.h"
@@ -264,6 +267,39 @@ TEST(MissionHint, OverMissionStates) {
     g_mission.m_part = nullptr;
     g_mission.m_part_max = g_mission.m_part_num = 0;
     g_mission_in_progress = false;
+}
+
+// The search's hint goes to the console near the area; once the search is
+// done and the hoist part runs, the console no longer tells the pilot to
+// search, at whatever frame rate its lines fade.
+TEST(MissionHints, AHintLeavesTheConsoleWhenItsPartEnds) {
+    game_missions_part_t parts[2] = {};
+    parts[0].m_type = 1;
+    parts[0].m_target_max = 1;
+    parts[0].m_search_point = true;
+    parts[0].m_search_point_pos[0] = 500;
+    parts[0].m_search_point_pos[1] = 500;
+    parts[1].m_type = 0;
+    parts[1].m_target_max = 1;
+    snprintf(text[13].ingame, sizeof text[13].ingame, "Search the area.");
+    g_mission_in_progress = true;
+    g_mission.m_part = parts;
+    g_mission.m_part_max = 2;
+    g_mission.m_part_num = 0;
+    g_player_active = false;
+    g_heli_add_rot_accelerate = ROT_ACCELERATE_MAX;
+    HideConsole();
+    ShowMissionHint(500, 500);
+    ASSERT_STREQ(console[0].text, "Search the area.");
+    EXPECT_GT(console[0].life, 0);
+    g_mission.m_part_num = 1;
+    ShowMissionHint(500, 500);
+    EXPECT_EQ(console[0].life, 0);
+    EXPECT_EQ(ConsoleRowAlpha(0), 0);
+    g_mission.m_part = nullptr;
+    g_mission.m_part_max = g_mission.m_part_num = 0;
+    g_mission_in_progress = false;
+    g_heli_add_rot_accelerate = 0;
 }
 
 }  // namespace
