@@ -4,7 +4,9 @@
 // held down do as much in the world's time at ten and four frames a second as
 // at sixty (below ten the world runs slower than the clock, a tenth of a
 // second a frame). From a still hover without autohover the cyclic keys move
-// the hull their way at sixty and five frames a second.
+// the hull their way at sixty and five frames a second; with autohover on, the
+// hull stops sinking after S is let go as soon at ten and five frames a second
+// as at sixty.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -243,5 +245,43 @@ TEST_P(CyclicAtAHover, EachKeyMovesTheHullItsWay) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryHelicopter, CyclicAtAHover, ::testing::ValuesIn(Cases({60.0f, 5.0f})), Name);
+
+// ---- autohover stops a descent ----------------------------------------------------------
+
+// The height an autohover hover loses after S, held one second, is let go.
+float SinkAfterLetGo(int type, float fps) {
+    TimedFlight t(type, fps);
+    if (!t.Start())
+        return NAN;
+    t.HoverAt(13);
+    t.flight().Tap(ZAVK_h);
+    t.Run(2);
+    if (!g_helicopter.m_autohover)
+        return NAN;
+    t.Hold(ZAVK_s, 1);
+    t.Run(1);
+    const float released = t.Height();
+    t.Run(6);
+    return released - t.Height();
+}
+
+class AutohoverLetGo : public ::testing::TestWithParam<int> {};
+
+// Autohover brakes the hull by the world's time, not by the frame: taken once
+// a frame, at ten frames a second it braked a sixth as hard as at sixty, and
+// the hull sank on 1.7 times as far after S was let go. What is left between
+// the rates is the lever's own travel in long frames, a fifth at most.
+TEST_P(AutohoverLetGo, StopsSinkingAsSoonAtTenAndFiveFramesASecond) {
+    const float at60 = SinkAfterLetGo(GetParam(), 60);
+    ASSERT_FALSE(std::isnan(at60));
+    ASSERT_GT(at60, 1) << "it sinks on a little after the release";
+    for (float fps : {10.0f, 5.0f}) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(fps)) + " frames a second");
+        EXPECT_NEAR(SinkAfterLetGo(GetParam(), fps), at60, at60 / 3);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryHelicopter, AutohoverLetGo, ::testing::Range(0, kTypes),
+                         [](const ::testing::TestParamInfo<int>& info) { return "type" + std::to_string(info.param); });
 
 }  // namespace
