@@ -134,9 +134,32 @@ void AltitudeFactors(control_frame& f, float height, const dVector& p) {
 
 float Clamp(float v, float lo, float hi) { return std::min(hi, std::max(lo, v)); }
 
+// The hull counts as off the ground once it has touched nothing for this long
+// of the world's time: a hop off the gear is not yet flight.
+constexpr float kLiftOffSeconds = 1.0f;
+// The world's seconds since the hull last touched anything.
+float g_clear_of_ground = 0;
+
+void NoteGroundContact(float rt) {
+    if (g_helicopter.m_contact)
+        g_clear_of_ground = 0;
+    else
+        g_clear_of_ground = std::min(kLiftOffSeconds, g_clear_of_ground + rt / 60);
+}
+
+// How much the cyclic answers: fully once the hull moves at a unit a second,
+// with autohover on, or once it is off the ground. A still hover without
+// autohover has next to no speed: there Up and Down did nothing at all, and
+// the roll keys needed seconds to build up a drift. On its gear the cyclic
+// still waits for the hull to move, so it does not tip it over.
+float CyclicShare() {
+    const float held = g_helicopter.m_autohover ? 1.0f : g_clear_of_ground / kLiftOffSeconds;
+    return std::min(1.0f, g_helicopter.m_speed + held);
+}
+
 // The cyclic and the pedal torque.
 void CyclicTorque(const control_frame& f, float ay) {
-    const float s = std::min(1.0f, g_helicopter.m_speed + (g_helicopter.m_autohover ? 1.0f : 0.0f));
+    const float s = CyclicShare();
     const float m = 0.1f * mousesens;
 
     float y0;
@@ -346,6 +369,7 @@ void HelicopterControls() {
             player.collective += player.collective_speed * 2.5f * f.rate * f.rt;
         const dVector v = ZAV_PhysicBodyGetLinearVelocity(hull);
         g_hspeed = Clamp(std::sqrt(v % v) * 0.05f, 0.05f, 1);
+        NoteGroundContact(f.rt);
         if (f.rotorReady) {
             const dVector angles = ZAV_PhysicBodyGetAngleXYZ(hull);
             const float ay = angles.m_y + 180, az = angles.m_z + 180;

@@ -53,6 +53,8 @@ constexpr float kFloatRise = 4.0f;
 constexpr float kLightStep = 0.35f;
 constexpr float kLightLimit = 45.0f;
 constexpr float kPilotRotorRadius = 0.6f;
+// The share of the hull's speed autohover keeps over a sixtieth of a second.
+constexpr float kAutohoverBrake = 0.99f;
 
 
 // The engine body that owns a collision object, or null for anything that is
@@ -166,6 +168,13 @@ void AutohoverLevelling(btRigidBody* hull) {
         g_helicopter.m_control->SetAngularRight(-h);
 }
 
+// The share of its speed autohover leaves the hull this frame: 0.99 for each
+// sixtieth of a second the frame moves the world. Taken once a frame whatever
+// its length, at ten frames a second it braked a sixth as hard as at sixty:
+// the hull sank on 1.7 times as far after S was let go, and ran on faster
+// after a push of the stick.
+float AutohoverBrake() { return std::pow(kAutohoverBrake, WorldTimeScale()); }
+
 void WindAndAutohover(btRigidBody* hull) {
     dVector v = ZAV_PhysicBodyGetLinearVelocity(hull);
     const float heading = wind.rotx * kDegToRad;
@@ -180,9 +189,10 @@ void WindAndAutohover(btRigidBody* hull) {
             v.m_x += s * std::sin(heading) * -0.001f;
             v.m_z += s * std::cos(heading) * -0.001f;
         }
-        v.m_x *= 0.99f;
-        v.m_y *= 0.99f;
-        v.m_z *= 0.99f;
+        const float brake = AutohoverBrake();
+        v.m_x *= brake;
+        v.m_y *= brake;
+        v.m_z *= brake;
         if (CollectiveTouched()) {
             g_collective_auto = false;
         } else {

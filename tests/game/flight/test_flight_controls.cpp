@@ -209,6 +209,34 @@ TEST_F(FlightControls, ReducedSteering) {
     EXPECT_NEAR(low.second.m_z, full.second.m_z, 1e-4f) << "key roll is not reduced";
 }
 
+// Still and without autohover, the hull on its gear gets no pitch from Up: the
+// cyclic waits for it to move. Clear of everything it counts as flying, the
+// cyclic's share growing over its first second off the ground to what a
+// moving hull gets; a touch starts that second again.
+TEST_F(FlightControls, TheCyclicAnswersAStillHullOnceItIsOffTheGround) {
+    g_helicopter.m_speed = 1;
+    Tap(KEY_CYCLIC_FORWARD, true);
+    Frame();
+    const float full = Torque().m_x;
+    ASSERT_GT(std::fabs(full), 1.0f);
+
+    g_helicopter.m_speed = 0;
+    auto pitchAfter = [&](bool contact, int frames) {
+        g_helicopter.m_contact = contact;
+        for (int i = 0; i < frames; ++i)
+            Frame();
+        return Torque().m_x / full;
+    };
+    EXPECT_NEAR(pitchAfter(true, 1), 0, 1e-4f) << "on the gear";
+    EXPECT_LT(pitchAfter(false, 6), 0.02f) << "a hop of a tenth of a second";
+    EXPECT_NEAR(pitchAfter(true, 1), 0, 1e-4f) << "down again";
+    // The pitch grows with the square of the share.
+    EXPECT_NEAR(pitchAfter(false, 30), 0.25f, 0.01f) << "half a second off the ground";
+    EXPECT_NEAR(pitchAfter(false, 30), 1, 1e-4f) << "a second off the ground";
+    EXPECT_NEAR(pitchAfter(false, 600), 1, 1e-4f) << "hovering on";
+    g_helicopter.m_contact = false;
+}
+
 TEST_F(FlightControls, TheMapEdgeWarnsThenTurnsBackOnceACountdown) {
     MoveHull(12600, 100, 1000);  // past the edge, inside the outer band
     Frame();

@@ -3,7 +3,10 @@
 // a point ahead; and a held pedal, a tap of the collective and the collective
 // held down do as much in the world's time at ten and four frames a second as
 // at sixty (below ten the world runs slower than the clock, a tenth of a
-// second a frame).
+// second a frame). From a still hover without autohover the cyclic keys move
+// the hull their way at sixty and five frames a second; with autohover on, the
+// hull stops sinking after S is let go as soon at ten and five frames a second
+// as at sixty.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -73,6 +76,18 @@ public:
         const dVector d = to - flight_.Position();
         return std::sqrt(d.m_x * d.m_x + d.m_z * d.m_z);
     }
+    // The level direction a cyclic key moves the hull: along the nose or against
+    // it, to the right of it or to its left.
+    dVector Along(int key) const {
+        const dVector n = Nose(), right(-n.m_z, 0, n.m_x, 0);
+        switch (key) {
+        case ZAVK_UP: return n;
+        case ZAVK_DOWN: return n.Scale(-1);
+        case ZAVK_RIGHT: return right;
+        default: return right.Scale(-1);
+        }
+    }
+    float Height() const { return flight_.Height() - ground_; }
 
 private:
     Flight flight_;
@@ -189,6 +204,84 @@ TEST_P(SteadyResponse, HeldKeysDoAsMuchAtTenAndFourFramesASecond) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryHelicopter, SteadyResponse, ::testing::Range(0, kTypes),
+                         [](const ::testing::TestParamInfo<int>& info) { return "type" + std::to_string(info.param); });
+
+// ---- the cyclic from a still hover ------------------------------------------------------
+
+const char* KeyName(int key) {
+    switch (key) {
+    case ZAVK_UP: return "Up";
+    case ZAVK_DOWN: return "Down";
+    case ZAVK_LEFT: return "Left";
+    default: return "Right";
+    }
+}
+
+class CyclicAtAHover : public ::testing::TestWithParam<Case> {};
+
+// Held a second of the world's time, each key sets the hull moving its way at
+// two units a second or more; left alone, it comes back level with its rotors
+// on. Hovering still without autohover the hull has next to no speed, and the
+// cyclic, which answered in proportion to the speed, moved it a tenth of a
+// unit in three seconds with Up or Down, and a few tenths with Left or Right.
+TEST_P(CyclicAtAHover, EachKeyMovesTheHullItsWay) {
+    for (int key : {ZAVK_UP, ZAVK_DOWN, ZAVK_LEFT, ZAVK_RIGHT}) {
+        SCOPED_TRACE(KeyName(key));
+        TimedFlight t(GetParam().type, GetParam().fps);
+        ASSERT_TRUE(t.Start());
+        Flight& f = t.flight();
+        t.HoverAt(13);
+        ASSERT_FALSE(g_helicopter.m_autohover);
+        const dVector from = f.Position(), way = t.Along(key);
+        t.Hold(key, 1);
+        t.Run(1);
+        EXPECT_GT(f.Velocity() % way, 2) << "speed its way";
+        EXPECT_GT((f.Position() - from) % way, 0.5f) << "moved its way";
+        t.Run(5);
+        EXPECT_GT(f.Upright(), std::cos(5 / 57.29578f)) << "level again";
+        EXPECT_NE(g_helicopter.m_joint, nullptr) << "rotors on";
+        EXPECT_GT(t.Height(), 10) << "still in the air";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryHelicopter, CyclicAtAHover, ::testing::ValuesIn(Cases({60.0f, 5.0f})), Name);
+
+// ---- autohover stops a descent ----------------------------------------------------------
+
+// The height an autohover hover loses after S, held one second, is let go.
+float SinkAfterLetGo(int type, float fps) {
+    TimedFlight t(type, fps);
+    if (!t.Start())
+        return NAN;
+    t.HoverAt(13);
+    t.flight().Tap(ZAVK_h);
+    t.Run(2);
+    if (!g_helicopter.m_autohover)
+        return NAN;
+    t.Hold(ZAVK_s, 1);
+    t.Run(1);
+    const float released = t.Height();
+    t.Run(6);
+    return released - t.Height();
+}
+
+class AutohoverLetGo : public ::testing::TestWithParam<int> {};
+
+// Autohover brakes the hull by the world's time, not by the frame: taken once
+// a frame, at ten frames a second it braked a sixth as hard as at sixty, and
+// the hull sank on 1.7 times as far after S was let go. What is left between
+// the rates is the lever's own travel in long frames, a fifth at most.
+TEST_P(AutohoverLetGo, StopsSinkingAsSoonAtTenAndFiveFramesASecond) {
+    const float at60 = SinkAfterLetGo(GetParam(), 60);
+    ASSERT_FALSE(std::isnan(at60));
+    ASSERT_GT(at60, 1) << "it sinks on a little after the release";
+    for (float fps : {10.0f, 5.0f}) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(fps)) + " frames a second");
+        EXPECT_NEAR(SinkAfterLetGo(GetParam(), fps), at60, at60 / 3);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryHelicopter, AutohoverLetGo, ::testing::Range(0, kTypes),
                          [](const ::testing::TestParamInfo<int>& info) { return "type" + std::to_string(info.param); });
 
 }  // namespace
