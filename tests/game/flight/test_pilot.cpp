@@ -529,9 +529,6 @@ TEST_F(Pilot, AnEnterTapBetweenTwoPumpsBoardsAtTheDoor) {
     EXPECT_EQ(g_game_fade_status, 1);
 }
 
-}  // namespace
-
-
 constexpr float kPilotRadius = 0.8f;
 
 // Walking straight at each helicopter from the front, the sides and the back,
@@ -564,10 +561,11 @@ TEST_F(Pilot, WalkingIntoTheHelicopterKeepsTheEyeOutOfTheHull) {
             // From a side he ends against the cabin; the nose and tail may
             // start inside 14 units or pass over his head.
             const btVector3 end = pilot()->getWorldTransform().getOrigin();
-            if (side % 2 == 1)
+            if (side % 2 == 1) {
                 EXPECT_TRUE(koravel_test::PointInBody(m_dynamicsWorld, level_->hull(), dVector(end.x(), end.y(), end.z(), 1),
                                                       kPilotRadius + 0.2f))
                     << "walked up against the hull";
+            }
             PlayerDelete();
         }
     }
@@ -607,3 +605,5 @@ TEST_F(Pilot, LeavingEachHelicopterPutsThePilotBesideTheDoorNotInTheHull) {
         g_player_active = false;
     }
 }
+
+}  // namespace
