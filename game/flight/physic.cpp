@@ -199,6 +199,15 @@ void StepWorld(float step) {
 float WorldTimeScale() { return std::min(g_rt, kLongestWorldFrame * 60); }
 float WorldFrameLength(float step) { return std::min(step, kLongestWorldFrame); }
 
+float WorldFrameFall(float gravity, float step) {
+    const float world = WorldFrameLength(step);
+    const int steps = 2 * StepsPerHalf(world / 2);
+    const float piece = world / static_cast<float>(steps);
+    // Each step adds the pull to the speed, then moves by the speed: the
+    // drop is the pull times a piece squared times 1 + 2 + ... + steps.
+    return gravity * piece * piece * static_cast<float>(steps * (steps + 1) / 2);
+}
+
 void UpdatePhysic(float step) {
     if (m_dynamicsWorld) {
         const float start = GetGameTime();

@@ -57,6 +57,9 @@ void StepWorld(float step);
 float WorldTimeScale();
 // The seconds of world time a frame of `step` seconds moves the world by.
 float WorldFrameLength(float step);
+// How far a body let go at rest under `gravity` (units per second squared)
+// falls in the world's frame of `step` seconds, as the world steps it.
+float WorldFrameFall(float gravity, float step);
 // Tears the world and every body of the game down.
 void FreePhysic();
 // Takes a joint out of the world (while there is one) and frees it; the

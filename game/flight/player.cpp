@@ -57,6 +57,7 @@ constexpr float kSwimFactor = 0.75f;
 constexpr float kPilotRadius = 0.8f;      // the capsule's radius
 constexpr float kPilotCylinder = 0.3f;    // the straight part between the capsule's caps
 constexpr float kPilotFeet = 0.95f;       // the capsule's lowest point below its origin: radius and half the cylinder
+constexpr float kPilotGravity = 20;       // the pilot's own pull down, units per second squared
 
 // The highest ledge the pilot steps up as he walks, about knee height. The
 // generated helipads and the hospital's entrance step stand 0.3 above the
@@ -225,21 +226,66 @@ bool HeadroomFor(btRigidBody* body, float rise) {
                                  normal);
 }
 
-// Walking into a kerb or a pad's rim the pilot steps up onto it; true when he did.
-bool StepUpLedge(btRigidBody* body, const Stride& stride) {
+// The ledge's level top, at `top`, lies straight below `at`.
+bool LedgeTopUnder(btRigidBody* body, const btVector3& at, float top) {
+    btVector3 hit, normal;
+    btRigidBody* ledge = ZAV_PhysicGetRayBody(m_dynamicsWorld, btVector3(at.x(), top + kLowestLedge, at.z()),
+                                              btVector3(at.x(), top - kLowestLedge, at.z()), 0, body, hit, normal);
+    return IsFixedWorld(ledge) && normal.y() >= kLedgeTopFlatness;
+}
+
+// The pilot is still on his way onto the ledge he met: its top lies ahead of
+// him the way he met it, not yet under him, and he is not walking back.
+bool SteppingOntoLedge(btRigidBody* body, const Stride& stride, const player_update_state& s) {
+    if (s.ledge_way.isZero())
+        return false;
     const btVector3 d = StrideDirection(body, stride);
-    if (d.isZero())
+    if (d.dot(s.ledge_way) < 0)
         return false;
-    const float rise = LedgeAhead(body, d);
-    if (rise <= 0 || !HeadroomFor(body, rise))
-        return false;
+    const btVector3 origin = Origin(body);
+    return LedgeTopUnder(body, origin + s.ledge_way * (kPilotRadius + kStepLook), s.ledge_top) &&
+           !LedgeTopUnder(body, origin, s.ledge_top);
+}
+
+// Holds the pilot with his feet just over the ledge's top through the whole
+// coming frame: the world's frame lets him fall for as long as it lasts, a
+// tenth of a second at low frame rates, and fallen below the top his round
+// foot would rest on its edge, which throws him back off it. True when he
+// is held there.
+bool HoldOverLedge(btRigidBody* body, float top) {
     dMatrix m = ZAV_PhysicBodyGetMatrix(body);
-    m.m_posit.m_y += rise + 0.5f * kLowestLedge;
-    ZAV_PhysicBodySetMatrix(body, m);
-    // The step ends any fall: the pilot stands on the ledge.
+    const float wanted = top + kPilotFeet + 0.5f * kLowestLedge + WorldFrameFall(kPilotGravity, 1 / granica_fps);
+    const float lift = wanted - m.m_posit.m_y;
+    if (lift > 0) {
+        if (!HeadroomFor(body, lift))
+            return false;
+        m.m_posit.m_y = wanted;
+        ZAV_PhysicBodySetMatrix(body, m);
+    }
+    // On the ledge the pilot no longer falls.
     btVector3 v = body->getLinearVelocity();
     if (v.y() < 0)
         body->setLinearVelocity(btVector3(v.x(), 0, v.z()));
+    return true;
+}
+
+// Walking into a kerb or a pad's rim the pilot steps up onto it, and stays
+// up over its edge, walking or standing, until he stands on its top or
+// turns back: at any frame rate, however short the walk of each frame and
+// however often the key is let go. True while he is on his way up.
+bool StepUpLedge(btRigidBody* body, const Stride& stride, player_update_state& s) {
+    const btVector3 d = StrideDirection(body, stride);
+    if (!d.isZero()) {
+        const float rise = LedgeAhead(body, d);
+        if (rise > 0 && HeadroomFor(body, rise)) {
+            s.ledge_way = d;
+            s.ledge_top = Origin(body).y() - kPilotFeet + rise;
+        }
+    }
+    if (!SteppingOntoLedge(body, stride, s) || !HoldOverLedge(body, s.ledge_top)) {
+        s.ledge_way.setZero();
+        return false;
+    }
     return true;
 }
 
@@ -287,7 +333,7 @@ void StepOnFoot(btRigidBody* body, player_update_state& s) {
     const Stride stride = canAct ? ReadStride() : Stride{};
     // The ledge's riser was the wall the slope factor saw: on top of it he
     // walks on at full pace.
-    if (StepUpLedge(body, stride))
+    if (StepUpLedge(body, stride, s))
         f = 1;
     const float speed = canAct ? SpeedFactor() : 1;
     Walk(stride, speed * f);
@@ -437,6 +483,7 @@ void PlayerCreate(dMatrix matrix, float radius, float height, float mass) {
     // he walks, to a fraction of his pace, until the key was let go.
     g_player_update_state.changezero = false;
     g_player_update_state.last_posit_set = false;
+    g_player_update_state.ledge_way.setZero();
     btRigidBody* body = g_physic_player->m_body;
     if (body) {
         body->setActivationState(DISABLE_DEACTIVATION);  // the pilot never sleeps
@@ -444,7 +491,7 @@ void PlayerCreate(dMatrix matrix, float radius, float height, float mass) {
         // by the control object.
         body->setFriction(1.0e11f);
         body->setRestitution(0);
-        ZAV_PhysicBodySetGravity(body, btVector3(0, -20, 0));
+        ZAV_PhysicBodySetGravity(body, btVector3(0, -kPilotGravity, 0));
         ZAV_PhysicBodySetLinearVelocity(body, dVector(0, 0, 0, 1));
         ZAV_PhysicBodySetAngularVelocity(body, dVector(0, 0, 0, 1));
     }
@@ -506,6 +553,7 @@ void PlayerReset() {
         return;
     }
     ZAV_PhysicBodySetMatrix(body, g_player_default_matrix);
+    g_player_update_state.ledge_way.setZero();
     ZAV_PhysicBodySetLinearVelocity(body, dVector(0, 0, 0, 0));
     ZAV_PhysicBodySetAngularVelocity(body, dVector(0, 0, 0, 0));
 }

@@ -33,6 +33,11 @@ struct player_update_state {
     bool changezero = false;      // the pilot glides (zero friction) while walking
     bool ken = false;             // the use key is held
     float aangle = 0, apos = 0, ypos = 0;
+    // The ledge the pilot is stepping onto: the way he met it (zero when
+    // none) and its top's height. He stays up at the top's level until he
+    // stands on it or turns back.
+    btVector3 ledge_way{0, 0, 0};
+    float ledge_top = 0;
 };
 extern player_update_state g_player_update_state;
 

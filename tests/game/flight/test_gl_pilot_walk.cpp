@@ -4,6 +4,8 @@
 // straight at the door by the movement keys through the game's own input
 // pump and update, never lifted or moved by the test and never jumping. He
 // must reach the door within a stated game time, and one tap of E boards.
+// At one and two frames a second a person walks in short holds of the
+// forward key with a tap of E after each, as the free-flight tutorial asks.
 //
 // KORAVEL_PILOT_TRACE=1 prints each walk once a second.
 #include <GL/glew.h>
@@ -27,6 +29,7 @@
 #include "flight/vehicles.h"
 #include "game_harness.h"
 #include "gl_window.h"
+#include "hud/mission_hud.h"
 #include "in_folder.h"
 #include "math/dMatrix.h"
 #include "math/dVector.h"
@@ -61,8 +64,19 @@ constexpr int kAirplane = -1;  // a row's helicopter type on the airfield
 // 150. A pilot held at a rim never makes it.
 constexpr float kWalkingPace = 4;
 constexpr float kSpareSeconds = 4;
-constexpr int kFadeFrames = 120;
-constexpr float kDegree = 0.017453292f;  // the boarding fade, 0.05 a frame, both ways
+constexpr int kFadeFrames = 120;          // the boarding fade, 0.05 a frame, both ways
+constexpr float kDegree = 0.017453292f;
+// The tutorial's own start: map 02 and its helicopter, the Falcon.
+constexpr int kTutorialMap = 2;
+constexpr int kFalcon = 1;
+// A person at one or two frames a second walks in holds of the forward key
+// of two seconds of his own time, a tap of E after each. At one frame a
+// second a hold moves the world a fifth of a second and the pilot, starting
+// from a stand each time, a third of a unit or more; the tutorial's player
+// gave up after forty.
+constexpr float kHoldSeconds = 2;
+constexpr int kTutorialHolds = 40;
+constexpr float kLeastStride = 0.3f;
 
 void NoLoadingFrame() {}
 
@@ -231,18 +245,75 @@ protected:
         return boarded;
     }
 
+    // A tap of E as a person makes it at `rate` frames a second: down at
+    // `phase` of a frame after the last pump, up `seconds` of wall time
+    // later. Each key event reaches the game at the next pump, so a short tap
+    // at a low rate goes down and up between two pumps, and a long one at a
+    // high rate is held over several. Runs until the key is up and any fade
+    // it asked for is over.
+    void TapAtRate(float rate, float phase, float seconds) {
+        const int down = harness_.frames() + 1;
+        const int up = harness_.frames() + static_cast<int>(std::ceil(phase + seconds * rate));
+        harness_.KeyDown(down, ZAVK_e);
+        harness_.KeyUp(up, ZAVK_e);
+        while (harness_.frames() < up)
+            koravel_test::SimulationFrame(harness_);
+        for (int i = 0; i < kFadeFrames && g_game_fade_status != 0; ++i)
+            koravel_test::SimulationFrame(harness_);
+    }
+
+    // The forward key held for `seconds` of a person's time at `rate` frames
+    // a second, let go, and one tap of E: true when it took the pilot aboard.
+    bool HoldForwardThenTapE(float rate, float seconds) {
+        Key(ZAVK_w, true);
+        for (int i = 0; i < std::max(1, static_cast<int>(seconds * rate)); ++i)
+            koravel_test::SimulationFrame(harness_);
+        Key(ZAVK_w, false);
+        koravel_test::SimulationFrame(harness_);
+        TapAtRate(rate, 0.5f, 0.15f);
+        return !WalkingPilot();
+    }
+
+    // Holds of the forward key, each with a tap of E after it, the view turned
+    // at the door marker before each when `steer` (as a player does with the
+    // mouse), else kept where it is; the holds it took to board, or -1 after
+    // `holds`. The highest the pilot rose above his start is kept in `rise`.
+    int WalkInHolds(const Door& door, float rate, int holds, bool steer, float& rise) {
+        const float startY = ZAV_PhysicBodyGetMatrix(WalkingPilot()).m_posit.m_y;
+        rise = 0;
+        for (int hold = 1; hold <= holds; ++hold) {
+            const dVector p = ZAV_PhysicBodyGetMatrix(WalkingPilot()).m_posit;
+            rise = std::max(rise, p.m_y - startY);
+            // The view heading h walks the pilot toward (sin h, -cos h).
+            if (steer)
+                g_rot_x = std::atan2(door.at.m_x - p.m_x, p.m_z - door.at.m_z) / kDegree;
+            if (HoldForwardThenTapE(rate, kHoldSeconds))
+                return hold;
+        }
+        return -1;
+    }
+
     // A walk's frames at `rate` frames a second for `seconds` of the world's
     // time: below ten frames a second a frame moves the world a tenth.
     static int FramesFor(float seconds, float rate) { return static_cast<int>(seconds / std::min(1 / rate, 0.1f)); }
 
-    // The pilot stood on whatever lies at (x, z): the ground or a pad.
+    // The pilot stood on the fixed world at (x, z), the ground or a pad,
+    // under the rotor blades and the hull if they reach over him there.
     void StandPilotAt(float x, float z) {
+        struct FixedWorldOnly : btCollisionWorld::ClosestRayResultCallback {
+            using ClosestRayResultCallback::ClosestRayResultCallback;
+            bool needsCollision(btBroadphaseProxy* proxy) const override {
+                const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+                return object->isStaticObject() && ClosestRayResultCallback::needsCollision(proxy);
+            }
+        };
         dMatrix m = GetIdentityMatrix();
         float y = GetLandHeight(x, z) + 0.3f;
-        btVector3 hit, normal;
-        if (ZAV_PhysicGetRayBody(m_dynamicsWorld, btVector3(x, y + 50, z), btVector3(x, y - 50, z), 0,
-                                 WalkingPilot(), hit, normal))
-            y = std::max(y, hit.y() + 0.96f);
+        const btVector3 from(x, y + 50, z), to(x, y - 50, z);
+        FixedWorldOnly ray(from, to);
+        m_dynamicsWorld->rayTest(from, to, ray);
+        if (ray.hasHit())
+            y = std::max(y, ray.m_hitPointWorld.y() + 0.96f);
         m.m_posit = dVector(x, y, z, 1);
         ZAV_PhysicBodySetMatrix(WalkingPilot(), m);
     }
@@ -283,8 +354,11 @@ protected:
 // the big wheeled types on the maps where they were hard to board, and the
 // airfield's airplane, whose door lies under its high wing. The walks go at
 // 60 frames a second, the pace at which a pilot takes the smallest steps up
-// a rim, and on map 05 at 10 as well. Out of the helicopter again on map 02,
-// one press boards at 2 and 10 frames a second too.
+// a rim, and on map 05 at 10 as well. Then from the start again at one
+// frame a second, where a person walks in holds of the forward key with a tap
+// of E after each, turning at the door marker: every hold takes the pilot a
+// third of a unit on, over the rims too, and a tap boards. Out of the
+// helicopter again on map 02, one press boards at 2 and 10 frames a second too.
 TEST_F(PilotWalk, FromEveryStartTheWalkReachesTheDoorAndOnePressBoards) {
     struct Road {
         int map;
@@ -315,6 +389,17 @@ TEST_F(PilotWalk, FromEveryStartTheWalkReachesTheDoorAndOnePressBoards) {
         EXPECT_GE(frames, 0) << "the door out of reach after " << budget / road.rate << " s";
         EXPECT_LT(rise, 2.0f) << "a walk on the ground, never up the hull";
         EXPECT_TRUE(OnePressBoards(60));
+
+        InFolder(kRuntime, [] { ResetLevel(); });
+        ASSERT_NE(WalkingPilot(), nullptr);
+        ASSERT_TRUE(DoorOf(door));
+        const dVector start = ZAV_PhysicBodyGetMatrix(WalkingPilot()).m_posit;
+        const int holds = static_cast<int>(std::ceil(ZAV_GetDist(start, door.at) / kLeastStride));
+        harness_.PrefillTimeScale(1);
+        const int took = WalkInHolds(door, 1, holds, true, rise);
+        harness_.PrefillTimeScale(60);
+        EXPECT_GE(took, 0) << "not aboard after " << holds << " holds at one frame a second";
+        EXPECT_LT(rise, 2.0f) << "a walk on the ground, never up the hull";
         if (road.map != 2)
             continue;
         // Out again, the pilot stands where the marker stands: one press
@@ -367,6 +452,89 @@ TEST_F(PilotWalk, WalkingAtTheDoorMarkerFromAheadBesideOrBehindOnePressBoards) {
                 EXPECT_EQ(eyeInHull, 0) << "frames with the eye in the hull";
                 EXPECT_EQ(eyeUnderHull, 0) << "frames with the eye under the hull";
                 EXPECT_TRUE(OnePressBoards(rate));
+            }
+        }
+    }
+}
+
+// The free-flight tutorial's walk as its player takes it at one and at two
+// frames a second: from the start on map 02 straight at the Falcon, without
+// turning, in holds of the forward key with a tap of E after each. Below ten
+// frames a second a frame moves the world a tenth of a second, so each hold
+// carries the pilot only a little way, and the pad's rim stands between him
+// and the door: he steps up onto it however often the key is let go, walks
+// on to the door, and a tap boards, within the forty holds a player gave it.
+// Both the tutorial's steps, reaching the helicopter and boarding, are taken.
+TEST_F(PilotWalk, TheTutorialsWalkFromItsStartBoardsAtOneAndTwoFramesASecond) {
+    if (!koravel_test::FileExists(kRuntime + "/gfx/maps/map02/heightmap.png"))
+        GTEST_SKIP() << "no generated map 2 in " << kRuntime;
+    for (const float rate : {1.0f, 2.0f}) {
+        SCOPED_TRACE(testing::Message() << rate << " frames a second");
+        StartLevel(kTutorialMap, kFalcon);
+        ASSERT_NE(WalkingPilot(), nullptr);
+        tutorialtext = 1;  // the view looked round: walk to the helicopter
+        Door door;
+        ASSERT_TRUE(DoorOf(door));
+        const float startDistance = ZAV_GetDist(ZAV_PhysicBodyGetMatrix(WalkingPilot()).m_posit, door.at);
+        float rise = 0;
+        harness_.PrefillTimeScale(rate);
+        const int took = WalkInHolds(door, rate, kTutorialHolds, false, rise);
+        const float left = WalkingPilot() ? ZAV_GetDist(ZAV_PhysicBodyGetMatrix(WalkingPilot()).m_posit, door.at) : 0;
+        harness_.PrefillTimeScale(60);
+        EXPECT_GE(took, 0) << "still " << left << " from the door of " << startDistance << " after "
+                           << kTutorialHolds << " holds";
+        EXPECT_LT(rise, 2.0f) << "a walk on the ground, never up the hull";
+        EXPECT_EQ(tutorialtext, 3) << "the tutorial's steps to the helicopter and aboard";
+    }
+}
+
+// Round the Falcon's door on the tutorial's pad, straight out from it and
+// toward the nose and the tail, near it and at the edge of its reach, the
+// pilot sees the door marker at full strength, and one tap of E boards at 1,
+// 2, 5 and 10 frames a second: a tap of a tenth of a second that goes down
+// and up between two pumps, and one of three tenths that is held over one
+// pump or several.
+TEST_F(PilotWalk, WhereTheDoorMarkerShowsBrightOneTapBoardsAtAnyFrameRate) {
+    if (!koravel_test::FileExists(kRuntime + "/gfx/maps/map02/heightmap.png"))
+        GTEST_SKIP() << "no generated map 2 in " << kRuntime;
+    StartLevel(kTutorialMap, kFalcon);
+    btRigidBody* hull = g_helicopter.m_physic->m_body;
+    Door door;
+    ASSERT_TRUE(DoorOf(door));
+    // Out of the door's side of the hull, and toward the nose.
+    const btTransform& frame = hull->getWorldTransform();
+    const btVector3 local = frame.invXform(btVector3(door.at.m_x, door.at.m_y, door.at.m_z));
+    const btVector3 side = frame.getBasis().getColumn(0) * (local.x() < 0 ? -1.0f : 1.0f);
+    const btVector3 out = btVector3(side.x(), 0, side.z()).normalized();
+    const btVector3 nose = btVector3(frame.getBasis()[0][2], 0, frame.getBasis()[2][2]).normalized();
+    const float reach = 0.6f + door.radius;
+    struct Tap {
+        float phase;    // of a frame after the last pump
+        float seconds;  // of wall time, down to up
+    };
+    const Tap taps[] = {{0.1f, 0.1f}, {0.8f, 0.3f}};
+    for (const float angle : {0.0f, 45.0f, -45.0f, 80.0f, -80.0f}) {  // degrees toward the nose
+        for (const float away : {1.2f, reach - 0.4f}) {
+            const btVector3 way = out * std::cos(angle * kDegree) + nose * std::sin(angle * kDegree);
+            for (const float rate : {1.0f, 2.0f, 5.0f, 10.0f}) {
+                for (const Tap& tap : taps) {
+                    SCOPED_TRACE(testing::Message() << angle << " degrees toward the nose, " << away
+                                                    << " from the door, " << rate << " frames a second, a tap of "
+                                                    << tap.seconds << " s");
+                    if (!WalkingPilot()) {
+                        PlayerCreate(g_player_default_matrix);
+                        g_player_active = true;
+                    }
+                    StandPilotAt(door.at.m_x + away * way.x(), door.at.m_z + away * way.z());
+                    harness_.PrefillTimeScale(rate);
+                    for (int i = 0; i < 5; ++i)
+                        koravel_test::SimulationFrame(harness_);
+                    // What the last frame drew: the marker bright where the pilot stands now.
+                    EXPECT_GE(DoorMarkerAlpha(door.at, door.radius), 0.75f) << "the marker faint within reach";
+                    TapAtRate(rate, tap.phase, tap.seconds);
+                    harness_.PrefillTimeScale(60);
+                    EXPECT_EQ(WalkingPilot(), nullptr) << "still on foot";
+                }
             }
         }
     }

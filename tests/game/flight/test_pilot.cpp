@@ -464,21 +464,29 @@ TEST_F(Pilot, WalkCheckOnFlatGroundAndUpATenDegreeSlope) {
 
 // Walking into a ledge of the fixed world the pilot steps up onto it up to
 // about knee height, as onto a pad's rim or a kerb (0.3 high where
-// generated); taller, it is a wall. The hull is never a step.
+// generated); taller, it is a wall. The hull is never a step. So too at one
+// frame a second, where a frame moves the world a tenth of a second and a
+// person walks in short holds of the key: the pilot, let go over the edge,
+// neither falls back against it nor is thrown off it.
 TEST_F(Pilot, StepsUpKerbsButNotWallsOrTheHull) {
     struct row {
         const char* name;
         float height;  // of the block ahead; 0: walk into the helicopter instead
         bool onTop;
+        float rate = 60;  // frames a second; below 60 the key is held two frames and let go for one
     };
     const std::vector<row> rows = {
         {"a pad's rim", 0.3f, true},
         {"a knee-high kerb", 0.45f, true},
         {"a wall", 0.8f, false},
         {"the hull", 0, false},
+        {"a pad's rim, in short holds at one frame a second", 0.3f, true, 1},
+        {"a knee-high kerb, in short holds at one frame a second", 0.45f, true, 1},
+        {"a wall, in short holds at one frame a second", 0.8f, false, 1},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.name);
+        harness_.PrefillTimeScale(r.rate);
         // Heading 0 walks toward -z; the block starts 3 units ahead, on the
         // ground the pilot stands on.
         float x = FlightLevel::kStartX + 30, z = FlightLevel::kStartZ;
@@ -498,13 +506,16 @@ TEST_F(Pilot, StepsUpKerbsButNotWallsOrTheHull) {
             block = std::make_unique<ZAV_PhysicRigid>(
                 m_dynamicsWorld, new btBoxShape(btVector3(5, (r.height + depth) / 2, 20)), 0, m);
         }
-        g_action[KEY_FORWARD] = 1;
         float highest = startY;
-        for (int i = 0; i < 240; ++i) {
+        // Four seconds of walking at 60; thirty holds of two frames, six of the world's seconds, at one.
+        const int frames = r.rate == 60 ? 240 : 90;
+        for (int i = 0; i < frames; ++i) {
+            g_action[KEY_FORWARD] = r.rate == 60 || i % 3 != 2 ? 1.0f : 0.0f;
             Step();
             highest = std::max(highest, pilot()->getWorldTransform().getOrigin().y());
         }
         g_action[KEY_FORWARD] = 0;
+        harness_.PrefillTimeScale(60);
         const btVector3 end = pilot()->getWorldTransform().getOrigin();
         if (r.onTop) {
             EXPECT_NEAR(end.y(), startY + r.height, 0.1f) << "standing on top";
@@ -528,9 +539,6 @@ TEST_F(Pilot, AnEnterTapBetweenTwoPumpsBoardsAtTheDoor) {
     EXPECT_EQ(g_game_fade_action, GFA_HELI_IN);
     EXPECT_EQ(g_game_fade_status, 1);
 }
-
-}  // namespace
-
 
 constexpr float kPilotRadius = 0.8f;
 
@@ -564,10 +572,11 @@ TEST_F(Pilot, WalkingIntoTheHelicopterKeepsTheEyeOutOfTheHull) {
             // From a side he ends against the cabin; the nose and tail may
             // start inside 14 units or pass over his head.
             const btVector3 end = pilot()->getWorldTransform().getOrigin();
-            if (side % 2 == 1)
+            if (side % 2 == 1) {
                 EXPECT_TRUE(koravel_test::PointInBody(m_dynamicsWorld, level_->hull(), dVector(end.x(), end.y(), end.z(), 1),
                                                       kPilotRadius + 0.2f))
                     << "walked up against the hull";
+            }
             PlayerDelete();
         }
     }
@@ -607,3 +616,5 @@ TEST_F(Pilot, LeavingEachHelicopterPutsThePilotBesideTheDoorNotInTheHull) {
         g_player_active = false;
     }
 }
+
+}  // namespace

@@ -99,4 +99,19 @@ TEST_F(WorldStep, AStalledFrameMovesTheWorldATenthOfASecond) {
     EXPECT_NEAR(body->getLinearVelocity().y(), -g * 0.1f, 1e-3f * g);
 }
 
+// What the pilot's step up a ledge allows for: how far a body let go at rest
+// falls in one frame, as the world steps it, however long the frame.
+TEST_F(WorldStep, AFrameLetsABodyAtRestFallAsFarAsWorldFrameFallSays) {
+    for (float frame : kFrameLengths) {
+        SCOPED_TRACE(frame);
+        TearDown();
+        SetUp();
+        btRigidBody* body = Box(1, 1, 1, 0, 10);
+        const float g = -m_dynamicsWorld->getGravity().y();
+        Frame(frame);
+        const float fall = WorldFrameFall(g, frame);
+        EXPECT_NEAR(-body->getCenterOfMassPosition().y(), fall, 1e-3f * fall);
+    }
+}
+
 }  // namespace
