@@ -1,0 +1,129 @@
+// The pilot's guidance drawn and read back: the ring of a place lies in the
+// world where the place is, and the frame round the place is drawn over the
+// finished picture, so that it shows through a cockpit drawn in front of the
+// world and over a night-dark scene alike; the hint line sits on its band.
+#include <gtest/gtest.h>
+
+#include <GL/glew.h>
+#include <GL/glu.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "gl_window.h"
+#include "hud/mission_hud.h"
+#include "math/dVector.h"
+#include "missions/guidance.h"
+#include "shell/font.h"
+#include "shell/settings.h"
+
+namespace {
+
+using koravel_test::ReadPixel;
+
+constexpr int kSize = 256;
+
+class GuidanceDraw : public koravel_test::GLWindowTest {
+protected:
+    static void SetUpTestSuite() { OpenSuiteWindow(kSize, kSize); }
+    void SetUp() override {
+        GLWindowTest::SetUp();
+        scwidth = scheight = kSize;
+        g_guidance = Guidance{};
+        g_guidance.marks = 1;
+        GuideMark& mark = g_guidance.mark[0];
+        mark.kind = GUIDE_HOIST;
+        mark.base = dVector(0, -4, -40, 1);
+        mark.radius = 6;
+        glClearColor(0, 0, 0, 1);  // a night without moon
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glEnable(GL_DEPTH_TEST);
+        glDepthMask(GL_TRUE);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        gluPerspective(60, 1, 0.5, 1000);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+    }
+    void TearDown() override {
+        g_guidance = Guidance{};
+        GLWindowTest::TearDown();
+    }
+    // Where the frame goes: the person's head over the ring's middle.
+    static void Projected(float& x, float& y) {
+        GLdouble mv[16], pr[16], sx, sy, sz;
+        GLint vp[4];
+        glGetDoublev(GL_MODELVIEW_MATRIX, mv);
+        glGetDoublev(GL_PROJECTION_MATRIX, pr);
+        glGetIntegerv(GL_VIEWPORT, vp);
+        gluProject(0, -4 + 2, -40, mv, pr, vp, &sx, &sy, &sz);
+        x = static_cast<float>(sx);
+        y = static_cast<float>(sy);
+    }
+    // Orange pixels in the square of `half` round (x, y).
+    static int OrangeAround(float x, float y, int half) {
+        int orange = 0;
+        for (int dy = -half; dy <= half; ++dy)
+            for (int dx = -half; dx <= half; ++dx) {
+                const auto p = ReadPixel(static_cast<int>(x) + dx, static_cast<int>(y) + dy);
+                orange += p[0] > 180 && p[1] > 90 && p[1] < 200 && p[2] < 90;
+            }
+        return orange;
+    }
+    // A grey wall right in front of the camera, as the cockpit stands before the world.
+    static void DrawCockpit() {
+        glColor4f(0.4f, 0.4f, 0.4f, 1);
+        glBegin(GL_QUADS);
+        glVertex3f(-5, -5, -1);
+        glVertex3f(5, -5, -1);
+        glVertex3f(5, 5, -1);
+        glVertex3f(-5, 5, -1);
+        glEnd();
+        glColor4f(1, 1, 1, 1);
+    }
+};
+
+TEST_F(GuidanceDraw, TheFrameShowsThroughTheCockpitAtNight) {
+    float x = 0, y = 0;
+    Projected(x, y);
+    DrawCockpit();
+    RenderGuideMarks();
+    EXPECT_EQ(OrangeAround(x, y - 20, 10), 0) << "the ring lies behind the cockpit";
+    DrawGuidance();
+    EXPECT_GT(OrangeAround(x, y, 8), 4) << "the frame is drawn over it";
+}
+
+TEST_F(GuidanceDraw, TheRingLiesWhereThePlaceIs) {
+    RenderGuideMarks();
+    GLdouble mv[16], pr[16], sx, sy, sz;
+    GLint vp[4];
+    glGetDoublev(GL_MODELVIEW_MATRIX, mv);
+    glGetDoublev(GL_PROJECTION_MATRIX, pr);
+    glGetIntegerv(GL_VIEWPORT, vp);
+    // The near edge of the ring, six units nearer the camera than its middle.
+    gluProject(0, -4 + 0.3, -40 + 6 - 0.2, mv, pr, vp, &sx, &sy, &sz);
+    EXPECT_GT(OrangeAround(static_cast<float>(sx), static_cast<float>(sy), 1), 0);
+    // Nothing far to the side of it.
+    EXPECT_EQ(OrangeAround(static_cast<float>(sx) + 100, static_cast<float>(sy), 3), 0);
+}
+
+TEST_F(GuidanceDraw, TheHintLineHasItsBand) {
+    glClearColor(0.6f, 0.6f, 0.6f, 1);  // a bright sky
+    glClear(GL_COLOR_BUFFER_BIT);
+    snprintf(g_guidance.line, sizeof g_guidance.line, "Hoist spot: 12 m ahead.");
+    RenderGuideMarks();
+    // The world's drawing may leave an alpha test on: the faint band passes all the same.
+    glEnable(GL_ALPHA_TEST);
+    glAlphaFunc(GL_GREATER, 0.6f);
+    DrawGuidance();
+    EXPECT_TRUE(glIsEnabled(GL_ALPHA_TEST)) << "given back as found";
+    glDisable(GL_ALPHA_TEST);
+    // The band's left end, before the first letter.
+    const float width = PrintWidth(static_cast<int>(strlen(g_guidance.line)), 0.5f, kSize);
+    const auto band = ReadPixel(static_cast<int>(kSize / 2 - width / 2) - 2, static_cast<int>(0.74f * kSize) + 2);
+    EXPECT_LT(band[0], 100) << "darker than the sky behind it";
+    const auto sky = ReadPixel(kSize / 2, static_cast<int>(0.9f * kSize));
+    EXPECT_GT(sky[0], 140);
+}
+
+}  // namespace
