@@ -10,7 +10,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <string>
 
 #include "flight/actor.h"
 #include "flight/flight.h"
@@ -22,7 +21,6 @@
 #include "shell/geometry.h"
 #include "shell/render.h"
 #include "shell/settings.h"
-#include "shell/texts.h"
 
 namespace {
 
@@ -48,7 +46,7 @@ SceneCamera g_scene_camera;
 void MarkColour(const GuideMark& mark, float alpha) {
     if (mark.ready)
         glColor4f(0.3f, 1, 0.35f, alpha);
-    else if (mark.kind == GUIDE_SEARCH)
+    else if (mark.kind == GUIDE_SEARCH || mark.kind == GUIDE_FIRE)
         glColor4f(1, 0.5f, 0.1f, alpha);
     else
         glColor4f(1, 0.62f, 0.08f, alpha);
@@ -82,8 +80,10 @@ void DrawBeam(const GuideMark& mark) {
 }
 
 void DrawMarkInWorld(const GuideMark& mark) {
-    if (mark.kind == GUIDE_SEARCH)
-        return;  // an area hundreds of units across: the minimap and the frame show it
+    // An area hundreds of units across, the flames and a load show themselves:
+    // the minimap and the frame lead there.
+    if (mark.kind == GUIDE_SEARCH || mark.kind == GUIDE_FIRE || mark.kind == GUIDE_HOOK || mark.radius <= 0)
+        return;
     const dVector at(mark.base.m_x, mark.base.m_y + kRingLift, mark.base.m_z, 1);
     // A band that stays a few pixels wide from afar, and a thin edge inside it
     // where the place ends.
@@ -152,19 +152,6 @@ void PrintOnBand(const char* line, float x, float y, float size, unsigned int fo
     glPrint2d(static_cast<int>(x), static_cast<int>(y), line, 1, size);
 }
 
-std::string Label(const GuideMark& mark, float distance) {
-    const int row = mark.kind == GUIDE_SET_DOWN ? 23 : mark.kind == GUIDE_SEARCH ? 24 : 22;
-    const char* name = text[row].ingame;
-    char label[128];
-    if (distance >= 1000)
-        std::snprintf(label, sizeof label, "%.*s %.1f km", static_cast<int>(std::strcspn(name, "\r\n")), name,
-                      distance / 1000);
-    else
-        std::snprintf(label, sizeof label, "%.*s %.0f m", static_cast<int>(std::strcspn(name, "\r\n")), name,
-                      distance);
-    return label;
-}
-
 float HullDistance(const GuideMark& mark) {
     if (!g_helicopter.m_physic || !g_helicopter.m_physic->m_body)
         return 0;
@@ -186,10 +173,11 @@ void DrawMarkOnPicture(const GuideMark& mark) {
     MarkColour(mark, 0.95f);
     DrawFrame(x, y, half);
     glLineWidth(1);
-    const std::string label = Label(mark, distance);
-    const float width = PrintWidth(static_cast<int>(label.size()), kLabelTextSize, scwidth);
+    char label[128];
+    ComposeGuideLabel(mark.kind, distance, label, sizeof label);
+    const float width = PrintWidth(static_cast<int>(std::strlen(label)), kLabelTextSize, scwidth);
     const float height = PrintHeight(kLabelTextSize, scwidth, scheight);
-    PrintOnBand(label.c_str(), x - 0.5f * width, y - half - 1.4f * height, kLabelTextSize, font_mini, 2);
+    PrintOnBand(label, x - 0.5f * width, y - half - 1.4f * height, kLabelTextSize, font_mini, 2);
 }
 
 // The hint line, centred.

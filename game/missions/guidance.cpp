@@ -1,18 +1,15 @@
-// Where the screen guides the pilot: the current part's places (a person to
-// hoist, a zone to set a load down in, an area to search) and the advice of
-// the hint line about the nearest of them, from the rules the mission check
-// and the people's update apply, so that what the line asks is what counts.
+// The running mission's places and the advice about the nearest, once a
+// frame: what the world holds for each part type, handed to the rules of
+// missions/guidance_rules.cpp.
 #include "missions/guidance.h"
 
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstring>
-#include <string>
 
 #include "flight/actor.h"
+#include "flight/fire.h"
 #include "flight/flight.h"
 #include "flight/physics.h"
 #include "flight/player.h"
@@ -20,7 +17,7 @@
 #include "math/dMatrix.h"
 #include "physics/zav_physic.h"
 #include "shell/clock.h"
-#include "shell/texts.h"
+#include "shell/models.h"
 #include "world/buildings.h"
 #include "world/terrain.h"
 
@@ -28,214 +25,22 @@ Guidance g_guidance;
 
 namespace {
 
-// The in-game text rows of the hint line.
-enum GuideRow {
-    kRowHoistSpot = 22,
-    kRowSetDownZone,
-    kRowSearchArea,
-    kRowAhead,
-    kRowBehind,
-    kRowLeft,
-    kRowRight,
-    kRowComeDown,
-    kRowClimb,
-    kRowTooFast,
-    kRowNoHoist,
-    kRowLineBlocked,
-    kRowLowering,
-    kRowWinching,
-    kRowRelease,
-    kRowReleasedOutside,
-    kRowOfTheLoad,
-    kRowSearching,
-    kRowRightBelow,
-};
-
-// The line shows this near a hoist spot or a set-down zone (level distance
-// from its edge), and this near a search area's edge.
+// The line shows this near a place (level distance from its edge), and this
+// near a search area's or a zone's edge.
 constexpr float kLineRange = 60;
-constexpr float kSearchLineRange = 150;
-// A load counts in its zone by its middle within the zone's radius and 5 more
-// (the mission check's tested sphere); it is set down well inside that.
-constexpr float kCheckedRadius = 5;
-// A load is over its zone, to be lowered, this far inside the ring.
-constexpr float kReleaseInside = 0.7f;
-// A height off by less than this is right.
-constexpr float kHeightSlack = 0.5f;
+constexpr float kAreaLineRange = 150;
 // Under the winch the line is looked along this much farther than its length,
 // to find the surface it would reach.
 constexpr float kSurfaceRayExtra = 60;
 constexpr int kRayMask = 0x404;  // passes over the helicopter's own bodies and the trees' trunks
 // How long after a release outside the zone the line says so, in ms of game time.
 constexpr unsigned int kReleasedOutsideMs = 12000;
-
-// ---- the rules ---------------------------------------------------------------------------
-
-// (dx, dz) in the helicopter's frame: along the nose and to its right.
-void ToNoseFrame(float noseX, float noseZ, float dx, float dz, float& ahead, float& right) {
-    ahead = dx * noseX + dz * noseZ;
-    right = -dx * noseZ + dz * noseX;
-}
-
-std::string Row(int row) {
-    if (row < 0 || row >= MAXTEXTS)
-        return "";
-    const char* t = text[row].ingame;
-    return std::string(t, std::strcspn(t, "\r\n"));
-}
-
-std::string Metres(float metres) {
-    char number[32];
-    if (metres >= 1000)
-        std::snprintf(number, sizeof number, "%.1f km", metres / 1000);
-    else
-        std::snprintf(number, sizeof number, "%.0f m", metres);
-    return number;
-}
-
-// "12 m ahead, 3 m left", or "right below" when both are under a metre.
-std::string Way(float ahead, float right) {
-    std::string way;
-    if (std::fabs(ahead) >= 1)
-        way = Metres(std::fabs(ahead)) + " " + Row(ahead > 0 ? kRowAhead : kRowBehind);
-    if (std::fabs(right) >= 1) {
-        if (!way.empty())
-            way += ", ";
-        way += Metres(std::fabs(right)) + " " + Row(right > 0 ? kRowRight : kRowLeft);
-    }
-    return way.empty() ? Row(kRowRightBelow) : way;
-}
-
-int LabelRow(GuideKind kind) {
-    switch (kind) {
-    case GUIDE_SET_DOWN: return kRowSetDownZone;
-    case GUIDE_SEARCH: return kRowSearchArea;
-    default: return kRowHoistSpot;
-    }
-}
-
-// What is still off: the way, the height and the speed, one sentence each.
-std::string MoveLine(GuideKind kind, const GuideAdvice& advice) {
-    std::string line = Row(LabelRow(kind)) + ": " + Way(advice.ahead, advice.right) + ".";
-    if (advice.up < 0)
-        line += " " + Row(kRowComeDown) + " " + Metres(-advice.up) + ".";
-    else if (advice.up > 0)
-        line += " " + Row(kRowClimb) + " " + Metres(advice.up) + ".";
-    if (advice.tooFast)
-        line += " " + Row(kRowTooFast);
-    return line;
-}
-
-// Rounded the way the line prints it, so that a height the line would call
-// "0 m" off counts as right.
-float HeightToGo(float wanted, float now) {
-    const float up = wanted - now;
-    return std::fabs(up) < kHeightSlack ? 0 : up;
-}
-
-}  // namespace
-
-GuideAdvice AdviseHoist(const HoistView& v) {
-    GuideAdvice advice;
-    if (!v.hasHoist) {
-        advice.state = GUIDE_STATE_NO_HOIST;
-        return advice;
-    }
-    if (v.victimHooked) {
-        advice.state = GUIDE_STATE_WINCHING;
-        return advice;
-    }
-    ToNoseFrame(v.noseX, v.noseZ, v.feet[0] - v.winch[0], v.feet[2] - v.winch[2], advice.ahead, advice.right);
-    const bool over = std::hypot(advice.ahead, advice.right) <= kHoistReach;
-    // The line's end has to come down to just over the feet, and clear what
-    // lies under the winch; something standing higher than the person there
-    // (a roof, a deck's rail) keeps the line from going down at all.
-    const float floor = std::max(v.surface, v.feet[1]);
-    if (over && v.surface > v.feet[1] + kHoistHookHighest) {
-        advice.state = GUIDE_STATE_LINE_BLOCKED;
-        return advice;
-    }
-    const float hook = v.winch[1] - v.rope;
-    if (hook > v.feet[1] + kHoistHookHighest)
-        advice.up = HeightToGo(v.feet[1] + kHoistHookBest, hook);
-    else if (hook < floor + kHoistHookLowest)
-        advice.up = HeightToGo(floor + kHoistHookBest, hook);
-    advice.tooFast = v.speed > kHoistSpeedMax;
-    const bool ready = over && advice.up == 0 && !advice.tooFast;
-    advice.state = ready ? GUIDE_STATE_LOWERING : GUIDE_STATE_MOVE;
-    if (ready || over) {
-        advice.ahead = 0;
-        advice.right = 0;
-    }
-    return advice;
-}
-
-GuideAdvice AdviseSetDown(const SetDownView& v) {
-    GuideAdvice advice;
-    if (v.hooked) {
-        ToNoseFrame(v.noseX, v.noseZ, v.zone[0] - v.load[0], v.zone[2] - v.load[2], advice.ahead, advice.right);
-        const bool over = std::hypot(advice.ahead, advice.right) <= kReleaseInside * v.zone[3];
-        advice.state = over ? GUIDE_STATE_RELEASE : GUIDE_STATE_MOVE;
-        if (over)
-            advice.ahead = advice.right = 0;
-        return advice;
-    }
-    // Let go: where the zone lies from the load, to hook it again and move it there.
-    ToNoseFrame(v.noseX, v.noseZ, v.zone[0] - v.load[0], v.zone[2] - v.load[2], advice.ahead, advice.right);
-    advice.state = GUIDE_STATE_RELEASED_OUTSIDE;
-    return advice;
-}
-
-float SearchCeiling(const float centre[4], float distance) {
-    const float reach = centre[3] + kCheckedRadius;
-    if (distance >= reach)
-        return centre[1];
-    return centre[1] + std::sqrt(reach * reach - distance * distance);
-}
-
-GuideAdvice AdviseSearch(const SearchView& v) {
-    GuideAdvice advice;
-    const float dx = v.centre[0] - v.hull[0], dz = v.centre[2] - v.hull[2];
-    const float distance = std::hypot(dx, dz);
-    if (distance > v.centre[3]) {
-        ToNoseFrame(v.noseX, v.noseZ, dx, dz, advice.ahead, advice.right);
-        advice.state = GUIDE_STATE_MOVE;
-        return advice;
-    }
-    // Well under the ceiling: the tested sphere of the hull is 5 units round it.
-    const float ceiling = SearchCeiling(v.centre, distance) - kCheckedRadius;
-    if (v.hull[1] > ceiling) {
-        advice.up = std::min(-1.0f, ceiling - 5 - v.hull[1]);
-        advice.state = GUIDE_STATE_MOVE;
-        return advice;
-    }
-    advice.state = GUIDE_STATE_SEARCHING;
-    return advice;
-}
-
-void ComposeGuideLine(GuideKind kind, const GuideAdvice& advice, char* out, size_t size) {
-    if (!out || size == 0)
-        return;
-    std::string line;
-    switch (advice.state) {
-    case GUIDE_STATE_MOVE: line = MoveLine(kind, advice); break;
-    case GUIDE_STATE_NO_HOIST: line = Row(kRowNoHoist); break;
-    case GUIDE_STATE_LINE_BLOCKED: line = Row(kRowLineBlocked); break;
-    case GUIDE_STATE_LOWERING: line = Row(kRowLowering); break;
-    case GUIDE_STATE_WINCHING: line = Row(kRowWinching); break;
-    case GUIDE_STATE_RELEASE: line = Row(kRowRelease); break;
-    case GUIDE_STATE_RELEASED_OUTSIDE:
-        line = Row(kRowReleasedOutside) + " " + Way(advice.ahead, advice.right) + " " + Row(kRowOfTheLoad);
-        break;
-    case GUIDE_STATE_SEARCHING: line = Row(kRowSearching); break;
-    default: break;
-    }
-    std::snprintf(out, size, "%s", line.c_str());
-}
-
-// ---- the running mission --------------------------------------------------------------------
-
-namespace {
+// The flames' heart is looked for this many cells round the fire part's middle,
+// and found afresh this often (ms of game time).
+constexpr int kFireReach = 20;
+constexpr unsigned int kFireLookMs = 500;
+// The bucket counts as over the flames' heart this near it.
+constexpr float kOverTheFlames = 8;
 
 btRigidBody* HullBody() { return g_helicopter.m_physic ? g_helicopter.m_physic->m_body : nullptr; }
 
@@ -260,6 +65,17 @@ HullFrame FrameOf(btRigidBody* hull) {
     return frame;
 }
 
+void Copy3(const dVector& v, float out[3]) {
+    out[0] = v.m_x;
+    out[1] = v.m_y;
+    out[2] = v.m_z;
+}
+
+float LevelDistance(const dVector& a, const dVector& b) { return std::hypot(a.m_x - b.m_x, a.m_z - b.m_z); }
+
+// The ground, or the sea's surface over it.
+float SurfaceAt(float x, float z) { return std::max(GetLandHeight(x, z), 0.0f); }
+
 // The highest of what lies under `from` (passing over the hull and the
 // trees' trunks) and the sea.
 float SurfaceBelow(btRigidBody* hull, const dVector& from, float depth) {
@@ -271,6 +87,70 @@ float SurfaceBelow(btRigidBody* hull, const dVector& from, float depth) {
         surface = std::max(surface, hit.y());
     return std::max(surface, 0.0f);
 }
+
+void AddMark(Guidance& g, GuideKind kind, const dVector& base, float radius) {
+    if (g.marks >= GUIDE_MARKS_MAX)
+        return;
+    GuideMark& mark = g.mark[g.marks++];
+    mark.kind = kind;
+    mark.base = base;
+    mark.radius = radius;
+    mark.ready = false;
+}
+
+void AddZoneMarks(Guidance& g, GuideKind kind, const game_missions_part_t& part) {
+    for (int t = 0; t < std::min(part.m_target_max, MULTITARGET_MAX); ++t) {
+        const float* p = part.m_target[t].m_point;
+        if (!part.m_target[t].m_done)
+            AddMark(g, kind, dVector(p[0], p[1], p[2], 1), p[3]);
+    }
+}
+
+// Focus on the mark nearest to `from`; its level distance from the mark's edge.
+float FocusNearest(Guidance& g, const dVector& from) {
+    float nearest = 1e30f;
+    for (int i = 0; i < g.marks; ++i) {
+        const float d = LevelDistance(from, g.mark[i].base);
+        if (d < nearest) {
+            nearest = d;
+            g.focus = i;
+        }
+    }
+    return g.focus < 0 ? nearest : std::max(0.0f, nearest - g.mark[g.focus].radius);
+}
+
+// The advice becomes the line when the place is near enough.
+void Advise(Guidance& g, const GuideAdvice& advice, bool near) {
+    g.advice = advice;
+    if (g.focus < 0)
+        return;
+    const GuideState s = advice.state;
+    g.mark[g.focus].ready = s == GUIDE_STATE_LOWERING || s == GUIDE_STATE_WINCHING || s == GUIDE_STATE_RELEASE ||
+                            s == GUIDE_STATE_HOLD || s == GUIDE_STATE_LAND || s == GUIDE_STATE_HOOK ||
+                            s == GUIDE_STATE_DROP;
+    if (near)
+        ComposeGuideLine(g.mark[g.focus].kind, advice, g.line, sizeof g.line);
+}
+
+// The body of the building a target names, or null.
+btRigidBody* BuildingBody(int index) {
+    if (index < 0 || index >= MAXBUILDINGS)
+        return nullptr;
+    const ZAV_PhysicRigid* body = g_physic_building[index].m_physic;
+    return body ? body->m_body : nullptr;
+}
+
+// The load on the hook, the bucket or the object to sink: the building the
+// target of the hooked load names.
+btRigidBody* CarriedLoad(const game_missions_part_t& part) {
+    if (g_mission_target_index < 0 || g_mission_target_index >= MULTITARGET_MAX)
+        return nullptr;
+    return BuildingBody(part.m_target[g_mission_target_index].m_index);
+}
+
+bool Hooked() { return g_physic_target_rope_joint != nullptr; }
+
+// ---- a hoist ----------------------------------------------------------------------------------
 
 // The winch: where the hoist's line hangs from the hull, the hull's middle
 // for a helicopter without one.
@@ -297,37 +177,12 @@ const ZAV_Actor* PersonToHoist(const game_missions_part_target_t& target) {
 
 bool IsHoistPart(const game_missions_part_t& part) { return part.m_target_actor_action == 1 && part.m_rope_type == 0; }
 
-void AddMark(Guidance& g, GuideKind kind, const dVector& base, float radius) {
-    if (g.marks >= GUIDE_MARKS_MAX)
-        return;
-    GuideMark& mark = g.mark[g.marks++];
-    mark.kind = kind;
-    mark.base = base;
-    mark.radius = radius;
-    mark.ready = false;
-}
-
-float LevelDistance(const dVector& a, const dVector& b) { return std::hypot(a.m_x - b.m_x, a.m_z - b.m_z); }
-
-// Focus on the mark nearest to `from`; its level distance from the mark's edge.
-float FocusNearest(Guidance& g, const dVector& from) {
-    float nearest = 1e30f;
-    for (int i = 0; i < g.marks; ++i) {
-        const float d = LevelDistance(from, g.mark[i].base);
-        if (d < nearest) {
-            nearest = d;
-            g.focus = i;
-        }
-    }
-    return g.focus < 0 ? nearest : std::max(0.0f, nearest - g.mark[g.focus].radius);
-}
-
 void GuideHoist(Guidance& g, const game_missions_part_t& part, btRigidBody* hull) {
     const ZAV_Actor* persons[GUIDE_MARKS_MAX] = {};
     for (int t = 0; t < std::min(part.m_target_max, MULTITARGET_MAX); ++t) {
         const game_missions_part_target_t& target = part.m_target[t];
         const ZAV_Actor* person = target.m_done ? nullptr : PersonToHoist(target);
-        if (!person)
+        if (!person || g.marks >= GUIDE_MARKS_MAX)
             continue;
         persons[g.marks] = person;
         // The ring is the zone the rescuer can start in, lying where the person is.
@@ -341,32 +196,19 @@ void GuideHoist(Guidance& g, const game_missions_part_t& part, btRigidBody* hull
     if (g.focus < 0)
         return;
     const ZAV_Actor& person = *persons[g.focus];
-    view.winch[0] = winch.m_x;
-    view.winch[1] = winch.m_y;
-    view.winch[2] = winch.m_z;
+    Copy3(winch, view.winch);
     view.noseX = frame.noseX;
     view.noseZ = frame.noseZ;
     view.speed = frame.speed;
-    view.feet[0] = person.m_pos.m_x;
-    view.feet[1] = person.m_pos.m_y;
-    view.feet[2] = person.m_pos.m_z;
+    Copy3(person.m_pos, view.feet);
     view.rope = g_rope_len;
     view.surface = SurfaceBelow(hull, winch, g_rope_len + kSurfaceRayExtra);
     view.rescuerOut = g_joint_rope_alt && g_helicopter.m_actor_hero.m_used;
     view.victimHooked = g_helicopter.m_actor_victim.m_used;
-    g.advice = AdviseHoist(view);
-    g.mark[g.focus].ready = g.advice.state == GUIDE_STATE_LOWERING || g.advice.state == GUIDE_STATE_WINCHING;
-    if (toEdge <= kLineRange || view.rescuerOut || view.victimHooked)
-        ComposeGuideLine(GUIDE_HOIST, g.advice, g.line, sizeof g.line);
+    Advise(g, AdviseHoist(view), toEdge <= kLineRange || view.rescuerOut || view.victimHooked);
 }
 
-// The body of the load a target names, or null.
-btRigidBody* LoadBody(const game_missions_part_target_t& target) {
-    if (target.m_index < 0 || target.m_index >= MAXBUILDINGS)
-        return nullptr;
-    const ZAV_PhysicRigid* load = g_physic_building[target.m_index].m_physic;
-    return load ? load->m_body : nullptr;
-}
+// ---- a load set down, or sunk ------------------------------------------------------------------
 
 // When the hook last let a load go, to say so on the line for a while.
 struct ReleaseSeen {
@@ -377,7 +219,7 @@ struct ReleaseSeen {
 ReleaseSeen g_release;
 
 void WatchReleases() {
-    const bool hooked = g_physic_target_rope_joint != nullptr;
+    const bool hooked = Hooked();
     if (g_release.hooked && !hooked) {
         g_release.at = g_timer;
         g_release.any = true;
@@ -387,64 +229,224 @@ void WatchReleases() {
 
 bool RecentlyReleased() { return g_release.any && g_timer - g_release.at < kReleasedOutsideMs; }
 
+SetDownView SetDownOf(const HullFrame& frame, const dVector& load, const GuideMark& mark) {
+    SetDownView view;
+    Copy3(frame.matrix.m_posit, view.hull);
+    view.noseX = frame.noseX;
+    view.noseZ = frame.noseZ;
+    Copy3(load, view.load);
+    Copy3(mark.base, view.zone);
+    view.zone[3] = mark.radius;
+    view.surface = SurfaceAt(view.hull[0], view.hull[2]);
+    view.releaseHeight = g_rope_len + ROPE_MIN_DROP_DIST;
+    view.hooked = Hooked();
+    return view;
+}
+
 void GuideSetDown(Guidance& g, const game_missions_part_t& part, btRigidBody* hull) {
-    for (int t = 0; t < std::min(part.m_target_max, MULTITARGET_MAX); ++t) {
-        const game_missions_part_target_t& target = part.m_target[t];
-        if (!target.m_done)
-            AddMark(g, GUIDE_SET_DOWN, dVector(target.m_point[0], target.m_point[1], target.m_point[2], 1),
-                    target.m_point[3]);
-    }
-    btRigidBody* load = g_mission_target_index >= 0 && g_mission_target_index < MULTITARGET_MAX
-                            ? LoadBody(part.m_target[g_mission_target_index])
-                            : nullptr;
-    const bool hooked = g_physic_target_rope_joint != nullptr;
-    if (!load || (!hooked && !RecentlyReleased()))
+    AddZoneMarks(g, GUIDE_SET_DOWN, part);
+    btRigidBody* load = CarriedLoad(part);
+    if (!load || (!Hooked() && !RecentlyReleased()))
         return;
     const dVector at = ZAV_PhysicBodyGetMatrix(load).m_posit;
     const float toEdge = FocusNearest(g, at);
     if (g.focus < 0)
         return;
-    const HullFrame frame = FrameOf(hull);
     const GuideMark& mark = g.mark[g.focus];
-    SetDownView view;
-    view.noseX = frame.noseX;
-    view.noseZ = frame.noseZ;
-    view.load[0] = at.m_x;
-    view.load[1] = at.m_y;
-    view.load[2] = at.m_z;
-    view.zone[0] = mark.base.m_x;
-    view.zone[1] = mark.base.m_y;
-    view.zone[2] = mark.base.m_z;
-    view.zone[3] = mark.radius;
-    view.hooked = hooked;
     // A load let go inside its zone is the check's to count: nothing to say.
-    const bool inside = LevelDistance(at, mark.base) < mark.radius + kCheckedRadius;
-    if (!hooked && inside)
+    if (!Hooked() && LevelDistance(at, mark.base) < mark.radius + 5)
         return;
-    g.advice = AdviseSetDown(view);
-    g.mark[g.focus].ready = g.advice.state == GUIDE_STATE_RELEASE;
-    if (toEdge <= kLineRange || !hooked)
-        ComposeGuideLine(GUIDE_SET_DOWN, g.advice, g.line, sizeof g.line);
+    Advise(g, AdviseSetDown(SetDownOf(FrameOf(hull), at, mark)), toEdge <= kLineRange || !Hooked());
 }
 
-void GuideSearch(Guidance& g, const game_missions_part_t& part, btRigidBody* hull) {
-    const game_missions_part_target_t& target = part.m_target[0];
-    if (part.m_target_max < 1 || target.m_done)
+void GuideSink(Guidance& g, const game_missions_part_t& part, btRigidBody* hull) {
+    AddZoneMarks(g, GUIDE_SINK, part);
+    btRigidBody* load = CarriedLoad(part);
+    if (!load || !Hooked())
         return;
-    AddMark(g, GUIDE_SEARCH, dVector(target.m_point[0], target.m_point[1], target.m_point[2], 1), target.m_point[3]);
+    const dVector at = ZAV_PhysicBodyGetMatrix(load).m_posit;
+    const float toEdge = FocusNearest(g, at);
+    if (g.focus >= 0)
+        Advise(g, AdviseSetDown(SetDownOf(FrameOf(hull), at, g.mark[g.focus])), toEdge <= kLineRange);
+}
+
+// ---- zones: searched, reached and held, landed in -------------------------------------------
+
+// The hull into a zone (or a search area), or for a part that brings a hooked
+// load somewhere, the load.
+void GuideSphere(Guidance& g, GuideKind kind, const game_missions_part_t& part, btRigidBody* hull,
+                 btRigidBody* tested) {
+    AddZoneMarks(g, kind, part);
+    const dVector at = ZAV_PhysicBodyGetMatrix(tested).m_posit;
+    const float toEdge = FocusNearest(g, at);
+    if (g.focus < 0)
+        return;
     const HullFrame frame = FrameOf(hull);
-    const float toEdge = FocusNearest(g, frame.matrix.m_posit);
-    SearchView view;
-    view.hull[0] = frame.matrix.m_posit.m_x;
-    view.hull[1] = frame.matrix.m_posit.m_y;
-    view.hull[2] = frame.matrix.m_posit.m_z;
+    SphereView view;
+    Copy3(at, view.point);
     view.noseX = frame.noseX;
     view.noseZ = frame.noseZ;
-    std::copy(target.m_point, target.m_point + 4, view.centre);
-    g.advice = AdviseSearch(view);
-    g.mark[g.focus].ready = g.advice.state == GUIDE_STATE_SEARCHING;
-    if (toEdge <= kSearchLineRange)
-        ComposeGuideLine(GUIDE_SEARCH, g.advice, g.line, sizeof g.line);
+    Copy3(g.mark[g.focus].base, view.centre);
+    view.centre[3] = g.mark[g.focus].radius;
+    Advise(g, AdviseSphere(view), toEdge <= kAreaLineRange);
+}
+
+void GuideLanding(Guidance& g, const game_missions_part_t& part, btRigidBody* hull) {
+    AddZoneMarks(g, GUIDE_LANDING, part);
+    const HullFrame frame = FrameOf(hull);
+    const float toEdge = FocusNearest(g, frame.matrix.m_posit);
+    if (g.focus < 0)
+        return;
+    LandingView view;
+    Copy3(frame.matrix.m_posit, view.hull);
+    view.noseX = frame.noseX;
+    view.noseZ = frame.noseZ;
+    Copy3(g.mark[g.focus].base, view.zone);
+    view.zone[3] = g.mark[g.focus].radius;
+    Advise(g, AdviseLanding(view), toEdge <= kLineRange);
+}
+
+// ---- a load to hook -----------------------------------------------------------------------------
+
+void GuideHook(Guidance& g, const game_missions_part_t& part, btRigidBody* hull) {
+    if (Hooked() || g_helicopter.m_joint_line_index < 0)
+        return;
+    int targetOf[GUIDE_MARKS_MAX] = {};
+    for (int t = 0; t < std::min(part.m_target_max, MULTITARGET_MAX); ++t) {
+        btRigidBody* load = part.m_target[t].m_done ? nullptr : BuildingBody(part.m_target[t].m_index);
+        dVector apex;
+        if (!load || !ZAV_PhysicBodyGetJointPosition(load, 0, apex) || g.marks >= GUIDE_MARKS_MAX)
+            continue;
+        targetOf[g.marks] = t;
+        AddMark(g, GUIDE_HOOK, apex, 0);
+    }
+    const HullFrame frame = FrameOf(hull);
+    dVector top = frame.matrix.m_posit;
+    ZAV_PhysicBodyGetJointPosition(hull, g_helicopter.m_joint_line_index, top);
+    const float toEdge = FocusNearest(g, top);
+    if (g.focus < 0)
+        return;
+    HookView view;
+    Copy3(top, view.top);
+    view.noseX = frame.noseX;
+    view.noseZ = frame.noseZ;
+    Copy3(g.mark[g.focus].base, view.apex);
+    view.rope = g_rope_len;
+    view.reach = 2 * g_rope_zone_size;
+    view.inReach = g_heli_rope_connect_zone == targetOf[g.focus];
+    Advise(g, AdviseHook(view), toEdge <= kLineRange);
+}
+
+// ---- the bucket: water and flames ------------------------------------------------------------
+
+BucketView BucketOf(const HullFrame& frame, btRigidBody* bucket, const GuideMark& mark) {
+    BucketView view;
+    Copy3(ZAV_PhysicBodyGetMatrix(bucket).m_posit, view.bucket);
+    view.noseX = frame.noseX;
+    view.noseZ = frame.noseZ;
+    Copy3(mark.base, view.place);
+    view.place[3] = mark.radius;
+    view.ground = SurfaceAt(mark.base.m_x, mark.base.m_z);
+    view.full = g_heli_water_full;
+    return view;
+}
+
+void GuideWater(Guidance& g, const game_missions_part_t& part, btRigidBody* hull) {
+    for (int t = 0; t < std::min(part.m_target_max, MULTITARGET_MAX); ++t) {
+        const float* p = part.m_target[t].m_point;
+        AddMark(g, GUIDE_WATER, dVector(p[0], 0, p[2], 1), p[3]);
+    }
+    btRigidBody* bucket = CarriedLoad(part);
+    if (!bucket || !Hooked())
+        return;
+    const float toEdge = FocusNearest(g, ZAV_PhysicBodyGetMatrix(bucket).m_posit);
+    if (g.focus >= 0)
+        Advise(g, AdviseFill(BucketOf(FrameOf(hull), bucket, g.mark[g.focus])), toEdge <= kLineRange);
+}
+
+// The burning cells in the 5 by 5 block round cell (i, j).
+int BurningAround(int i, int j) {
+    int burning = 0;
+    for (int a = std::max(i - 2, 0); a <= std::min(i + 2, TERRAIN_CELLS - 1); ++a)
+        for (int b = std::max(j - 2, 0); b <= std::min(j + 2, TERRAIN_CELLS - 1); ++b)
+            burning += pole[a][b].fire ? 1 : 0;
+    return burning;
+}
+
+// Where the flames are thickest round (x, z): the middle of the burning cell
+// with the most burning round it. False when nothing burns there.
+bool FlamesHeart(float x, float z, float& hx, float& hz) {
+    static unsigned int lookedAt = 0;
+    static float lastX = 0, lastZ = 0, keptX = 0, keptZ = 0;
+    static bool kept = false;
+    if (kept && lastX == x && lastZ == z && g_timer - lookedAt < kFireLookMs) {
+        hx = keptX;
+        hz = keptZ;
+        return true;
+    }
+    const int ci = static_cast<int>(x / TERRAIN_CELL_SIZE), cj = static_cast<int>(z / TERRAIN_CELL_SIZE);
+    int best = 0;
+    for (int i = std::max(ci - kFireReach, 0); i <= std::min(ci + kFireReach, TERRAIN_CELLS - 1); ++i)
+        for (int j = std::max(cj - kFireReach, 0); j <= std::min(cj + kFireReach, TERRAIN_CELLS - 1); ++j) {
+            if (!pole[i][j].fire)
+                continue;
+            const int around = BurningAround(i, j);
+            if (around > best) {
+                best = around;
+                keptX = (static_cast<float>(i) + 0.5f) * TERRAIN_CELL_SIZE;
+                keptZ = (static_cast<float>(j) + 0.5f) * TERRAIN_CELL_SIZE;
+            }
+        }
+    kept = best > 0;
+    lookedAt = g_timer;
+    lastX = x;
+    lastZ = z;
+    hx = keptX;
+    hz = keptZ;
+    return kept;
+}
+
+void GuideFire(Guidance& g, const game_missions_part_t& part, btRigidBody* hull) {
+    if (part.m_target_max < 1)
+        return;
+    const float* p = part.m_target[0].m_point;
+    float x = 0, z = 0;
+    if (!FlamesHeart(p[0], p[2], x, z))
+        return;
+    AddMark(g, GUIDE_FIRE, dVector(x, SurfaceAt(x, z), z, 1), kOverTheFlames);
+    btRigidBody* bucket = CarriedLoad(part);
+    if (!bucket || !Hooked())
+        return;
+    const float toEdge = FocusNearest(g, ZAV_PhysicBodyGetMatrix(bucket).m_posit);
+    if (g.focus >= 0)
+        Advise(g, AdviseDrop(BucketOf(FrameOf(hull), bucket, g.mark[g.focus])), toEdge <= kAreaLineRange);
+}
+
+void GuidePart(Guidance& g, const game_missions_part_t& part, btRigidBody* hull) {
+    if (IsHoistPart(part)) {
+        GuideHoist(g, part, hull);
+        return;
+    }
+    switch (part.m_type) {
+    case 1:
+        if (part.m_actor)
+            GuideSphere(g, part.m_search_point ? GUIDE_SEARCH : GUIDE_ZONE, part, hull, hull);
+        break;
+    case 2:
+        if (part.m_actor)
+            GuideLanding(g, part, hull);
+        break;
+    case 3: GuideHook(g, part, hull); break;
+    case 4: GuideSetDown(g, part, hull); break;
+    case 5: GuideWater(g, part, hull); break;
+    case 6: GuideFire(g, part, hull); break;
+    case 9:
+        if (btRigidBody* load = Hooked() ? CarriedLoad(part) : nullptr)
+            GuideSphere(g, GUIDE_ZONE, part, hull, load);
+        break;
+    case 10: GuideSink(g, part, hull); break;
+    default: break;
+    }
 }
 
 }  // namespace
@@ -454,12 +456,6 @@ void UpdateGuidance() {
     g_guidance = Guidance{};
     const game_missions_part_t* part = g_mission_in_progress && !g_mission_failed ? MissionCurrentPart() : nullptr;
     btRigidBody* hull = HullBody();
-    if (!part || !hull || g_player_active)
-        return;
-    if (IsHoistPart(*part))
-        GuideHoist(g_guidance, *part, hull);
-    else if (part->m_type == 4)
-        GuideSetDown(g_guidance, *part, hull);
-    else if (part->m_search_point && part->m_actor && part->m_type == 1)
-        GuideSearch(g_guidance, *part, hull);
+    if (part && hull && !g_player_active)
+        GuidePart(g_guidance, *part, hull);
 }

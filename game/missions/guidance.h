@@ -1,9 +1,12 @@
 // Where the screen guides the pilot in the running mission's current part:
-// the spot a hoist starts over, the zone a load is set down in and the area a
-// search counts in, each marked in the world and on the heads-up layer, and
-// the hint line that says what is missing. Found once a frame by the update;
-// hud/ draws it. A person finds the place by these alone, so the test pilot
-// steers by them too.
+// the places the part asks for (a zone to reach or hold, a landing zone, a
+// load to hook, a spot a hoist starts over, a zone a load goes down in, an
+// area to search, water to fill the bucket from, flames, deep water), each
+// marked in the world and on the heads-up layer, and the hint line that says
+// what is missing. Found once a frame by the update (missions/guidance.cpp),
+// from the rules the mission check and the people's update apply, so that
+// what the line asks is what counts; hud/ draws it. A person finds the place
+// by these alone, so the test pilot steers by them too.
 #pragma once
 
 #include <cstddef>
@@ -11,22 +14,33 @@
 #include "math/dVector.h"
 #include "missions/missions.h"
 
-// ==== the pilot's guidance (missions/guidance.cpp) =======================================
+// ==== the pilot's guidance (missions/guidance.cpp, missions/guidance_rules.cpp) ====
 
-enum GuideKind { GUIDE_HOIST, GUIDE_SET_DOWN, GUIDE_SEARCH };
+enum GuideKind {
+    GUIDE_HOIST,     // a person to hoist
+    GUIDE_SET_DOWN,  // a zone to set the hooked load down in
+    GUIDE_SEARCH,    // an area to search from low over it
+    GUIDE_ZONE,      // a zone to reach and hold, the helicopter or the hooked load in it
+    GUIDE_LANDING,   // a zone to land in and stop the engine
+    GUIDE_HOOK,      // a load to hook
+    GUIDE_WATER,     // water to fill the bucket from
+    GUIDE_FIRE,      // flames to drop the water on
+    GUIDE_SINK,      // deep water to let the load go over
+};
 
 // A place the current part asks the pilot to reach, as the world shows it: a
-// ring lying on the surface as big as the place counts and, over a person to
-// hoist, a beam of light.
+// ring lying on the surface as big as the place counts (none for an area
+// hundreds of units across, flames or a load), and over a person to hoist a
+// beam of light.
 struct GuideMark {
     GuideKind kind = GUIDE_HOIST;
-    dVector base{0, 0, 0, 1};  // the ring's middle on the ground, the deck or the water
+    dVector base{0, 0, 0, 1};  // the ring's middle on the ground, a deck or the water
     float radius = 0;          // as far from the middle as the place counts
     bool ready = false;        // everything the place asks holds now
 };
 
-// What the hint line says about the place in focus. Each part is shown when
-// it is not met: the way to go, the height, the speed.
+// What the hint line says about the place in focus. Each of the way, the
+// height and the speed is shown when it is not met.
 enum GuideState {
     GUIDE_STATE_NONE,
     GUIDE_STATE_MOVE,              // not there yet: `ahead`, `right` say where it lies
@@ -34,9 +48,12 @@ enum GuideState {
     GUIDE_STATE_LINE_BLOCKED,      // something stands under the winch, higher than the person
     GUIDE_STATE_LOWERING,          // all as it should be: the rescuer goes down or works
     GUIDE_STATE_WINCHING,          // the person is on the line
-    GUIDE_STATE_RELEASE,           // the load hangs over its zone
+    GUIDE_STATE_RELEASE,           // the load hangs over its zone: let it go
     GUIDE_STATE_RELEASED_OUTSIDE,  // the load was let go outside the zone
-    GUIDE_STATE_SEARCHING,         // low enough inside the search area
+    GUIDE_STATE_HOLD,              // in the zone (or low over the search area): hold there
+    GUIDE_STATE_LAND,              // over the landing zone: land and stop the engine
+    GUIDE_STATE_HOOK,              // the load is in the hook's reach: hook it
+    GUIDE_STATE_DROP,              // the full bucket hangs over the flames: drop the water
 };
 struct GuideAdvice {
     GuideState state = GUIDE_STATE_NONE;
@@ -64,12 +81,18 @@ extern Guidance g_guidance;
 // advice about the nearest; cleared without a running mission.
 void UpdateGuidance();
 
-// ---- the rules, apart from the world ------------------------------------------------------
+// ---- the rules, apart from the world (missions/guidance_rules.cpp) -------------------------
+
+// The helicopter at one frame: where the nose points (level, of unit length) and how fast it goes.
+struct HullView {
+    float noseX = 0, noseZ = 1;
+    float speed = 0;
+};
 
 // A hoist as it stands at one frame. Heights are world y.
 struct HoistView {
     float winch[3] = {0, 0, 0};  // where the line hangs from the hull
-    float noseX = 0, noseZ = 1;  // the nose's level direction, of unit length
+    float noseX = 0, noseZ = 1;
     float speed = 0;             // the hull's
     float feet[3] = {0, 0, 0};   // the person to hoist
     float surface = 0;           // the highest of what lies under the winch (ground, deck) and the sea
@@ -87,28 +110,66 @@ constexpr float kHoistHookLowest = 0.4f, kHoistHookBest = 1.6f, kHoistHookHighes
 constexpr float kHoistSpeedMax = 15;
 GuideAdvice AdviseHoist(const HoistView& view);
 
-// A load on the hook (or let go) and the zone it is to be set down in.
+// A load on the hook (or let go) and the zone it is to be set down in, or the
+// deep water it is to sink in: let go over it from no higher than the hook
+// allows (`releaseHeight` over the surface under the helicopter).
 struct SetDownView {
     float hull[3] = {0, 0, 0};
     float noseX = 0, noseZ = 1;
-    float load[3] = {0, 0, 0};  // the load's middle
+    float load[3] = {0, 0, 0};     // the load's middle
     float zone[4] = {0, 0, 0, 0};  // middle and radius
+    float surface = 0;             // under the helicopter: the ground, or the sea's surface
+    float releaseHeight = 1e9f;    // the highest the hook lets a load go over the surface
     bool hooked = true;
 };
 GuideAdvice AdviseSetDown(const SetDownView& view);
 
-// The hull over a search area: a sphere round a point on the ground.
-struct SearchView {
-    float hull[3] = {0, 0, 0};
+// A point that has to come into a sphere round a point on the ground (the
+// hull into a zone or a search area, a hooked load into a zone); the point
+// counts with a radius of 5 of its own.
+struct SphereView {
+    float point[3] = {0, 0, 0};
     float noseX = 0, noseZ = 1;
     float centre[4] = {0, 0, 0, 0};  // on the ground, and the radius it counts within
 };
-GuideAdvice AdviseSearch(const SearchView& view);
+GuideAdvice AdviseSphere(const SphereView& view);
+// The highest the point may be `distance` (level) from the sphere's middle
+// and still count; the middle's ground when it is too far.
+float SphereCeiling(const float centre[4], float distance);
 
-// The highest the hull may fly `distance` (level) from a search area's
-// middle and still count; below the middle's ground when it is too far.
-float SearchCeiling(const float centre[4], float distance);
+// The hull over a landing zone: down on it with the engine off counts.
+struct LandingView {
+    float hull[3] = {0, 0, 0};
+    float noseX = 0, noseZ = 1;
+    float zone[4] = {0, 0, 0, 0};
+};
+GuideAdvice AdviseLanding(const LandingView& view);
+
+// The hook's top and a load's sling apex: the hook reaches it a rope's length
+// under the top, within two rope-zone radii.
+struct HookView {
+    float top[3] = {0, 0, 0};
+    float noseX = 0, noseZ = 1;
+    float apex[3] = {0, 0, 0};
+    float rope = 10;
+    float reach = 4;     // how near the hook's end has to come to the apex
+    bool inReach = false;  // the rope key hooks it now
+};
+GuideAdvice AdviseHook(const HookView& view);
+
+// The bucket on the hook over the water to fill from, or over the flames.
+struct BucketView {
+    float bucket[3] = {0, 0, 0};  // its middle
+    float noseX = 0, noseZ = 1;
+    float place[4] = {0, 0, 0, 0};  // the water's marked spot (the surface at 0) or the flames' heart, and its reach
+    float ground = 0;               // under the flames
+    bool full = false;
+};
+GuideAdvice AdviseFill(const BucketView& view);
+GuideAdvice AdviseDrop(const BucketView& view);
 
 // The hint line for `advice` about a place of kind `kind`, from the in-game
-// texts; empty for no advice.
+// texts and the key bindings; empty for no advice.
 void ComposeGuideLine(GuideKind kind, const GuideAdvice& advice, char* out, size_t size);
+// The name of a place of kind `kind` and its distance, under its frame.
+void ComposeGuideLabel(GuideKind kind, float distance, char* out, size_t size);

@@ -9,6 +9,7 @@
 #include "in_folder.h"
 #include "missions/guidance.h"
 #include "missions/missions.h"
+#include "shell/input.h"
 #include "shell/texts.h"
 
 namespace {
@@ -117,37 +118,99 @@ TEST(SetDownGuidance, LeadsTheLoadIntoTheRingAndSaysWhereItLiesAfterAMiss) {
     EXPECT_NEAR(missed.ahead, -30, 0.01f);
 }
 
-TEST(SearchGuidance, TellsHowLowTheSearchCounts) {
-    SearchView v;
+// A search area or a zone to hold: a sphere round a point on the ground.
+TEST(SphereGuidance, TellsWhereAndHowLowItCounts) {
+    SphereView v;
     const float centre[4] = {1000, 50, 1000, 250};
     std::copy(centre, centre + 4, v.centre);
     v.noseX = 0;
     v.noseZ = 1;
     // Far off: the way there.
-    v.hull[0] = 1000;
-    v.hull[1] = 400;
-    v.hull[2] = 400;
-    GuideAdvice a = AdviseSearch(v);
+    v.point[0] = 1000;
+    v.point[1] = 400;
+    v.point[2] = 400;
+    GuideAdvice a = AdviseSphere(v);
     EXPECT_EQ(a.state, GUIDE_STATE_MOVE);
     EXPECT_NEAR(a.ahead, 600, 0.01f);
     // Over the middle at 400: the sphere of 255 round the ground counts, the
-    // hull's own 5 units in it.
-    v.hull[2] = 1000;
-    a = AdviseSearch(v);
+    // point's own 5 units in it.
+    v.point[2] = 1000;
+    a = AdviseSphere(v);
     EXPECT_EQ(a.state, GUIDE_STATE_MOVE);
-    EXPECT_LE(v.hull[1] + a.up, 50 + 250);
-    v.hull[1] += a.up;
-    EXPECT_EQ(AdviseSearch(v).state, GUIDE_STATE_SEARCHING);
+    EXPECT_LE(v.point[1] + a.up, 50 + 250);
+    v.point[1] += a.up;
+    EXPECT_EQ(AdviseSphere(v).state, GUIDE_STATE_HOLD);
     // 200 off the middle the ceiling is lower.
-    EXPECT_NEAR(SearchCeiling(centre, 200), 50 + std::sqrt(255.0f * 255 - 200 * 200), 0.01f);
-    EXPECT_EQ(SearchCeiling(centre, 300), 50);
+    EXPECT_NEAR(SphereCeiling(centre, 200), 50 + std::sqrt(255.0f * 255 - 200 * 200), 0.01f);
+    EXPECT_EQ(SphereCeiling(centre, 300), 50);
+}
+
+TEST(PlaceGuidance, LandingHookBucketAndRelease) {
+    LandingView landing;
+    const float pad[4] = {100, 30, 100, 20};
+    std::copy(pad, pad + 4, landing.zone);
+    landing.hull[0] = 100;
+    landing.hull[1] = 60;
+    landing.hull[2] = 70;  // 30 short along the nose (+z)
+    EXPECT_EQ(AdviseLanding(landing).state, GUIDE_STATE_MOVE);
+    EXPECT_NEAR(AdviseLanding(landing).ahead, 30, 0.01f);
+    landing.hull[2] = 95;
+    EXPECT_EQ(AdviseLanding(landing).state, GUIDE_STATE_LAND);
+
+    HookView hook;
+    hook.rope = 12;
+    hook.apex[0] = 10;
+    hook.apex[1] = 5;
+    hook.apex[2] = 0;
+    hook.top[1] = 5 + 12 + 6;  // right over it but 6 too high
+    hook.top[0] = 10;
+    GuideAdvice a = AdviseHook(hook);
+    EXPECT_EQ(a.state, GUIDE_STATE_MOVE);
+    EXPECT_NEAR(a.up, -6, 0.01f);
+    hook.inReach = true;
+    EXPECT_EQ(AdviseHook(hook).state, GUIDE_STATE_HOOK);
+
+    BucketView bucket;
+    const float sea[4] = {0, 0, 0, 40};
+    std::copy(sea, sea + 4, bucket.place);
+    bucket.bucket[1] = 7;
+    a = AdviseFill(bucket);
+    EXPECT_EQ(a.state, GUIDE_STATE_MOVE);
+    EXPECT_NEAR(a.up, -9, 0.01f) << "down until its middle is under the surface";
+    bucket.bucket[1] = -1;
+    EXPECT_EQ(AdviseFill(bucket).state, GUIDE_STATE_HOLD);
+
+    const float flames[4] = {0, 0, 0, 8};
+    std::copy(flames, flames + 4, bucket.place);
+    bucket.ground = 100;
+    bucket.bucket[1] = 200;
+    bucket.full = true;
+    a = AdviseDrop(bucket);
+    EXPECT_EQ(a.state, GUIDE_STATE_MOVE);
+    EXPECT_NEAR(a.up, -80, 0.01f);
+    bucket.bucket[1] = 125;
+    EXPECT_EQ(AdviseDrop(bucket).state, GUIDE_STATE_DROP);
+
+    // Over the zone too high for the hook to let go: down first.
+    SetDownView release = SetDown(505, 495, true);
+    release.hull[1] = 100;
+    release.surface = 20;
+    release.releaseHeight = 52;
+    a = AdviseSetDown(release);
+    EXPECT_EQ(a.state, GUIDE_STATE_MOVE);
+    EXPECT_LE(release.hull[1] + a.up - release.surface, 52);
+    release.hull[1] = 60;
+    EXPECT_EQ(AdviseSetDown(release).state, GUIDE_STATE_RELEASE);
 }
 
 class GuideLine : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         koravel_test::InFolder(KORAVEL_RUNTIME_DIR, [] { LoadIngameText(); });
+        PlayerInputInit();
+        PlayerInitDefaultInputKeyboard();
     }
+    static void TearDownTestSuite() { PlayerInputFree(); }
     static std::string Line(GuideKind kind, const GuideAdvice& a) {
         char line[GUIDE_LINE_SIZE];
         ComposeGuideLine(kind, a, line, sizeof line);
@@ -178,6 +241,17 @@ TEST_F(GuideLine, SaysWhatIsMissingInTheGamesWords) {
               "Released outside the zone. Hook the load again. The zone is 23 m right of the load.");
     a.state = GUIDE_STATE_LOWERING;
     EXPECT_EQ(Line(GUIDE_HOIST, a), "Hold steady. The rescuer goes down.");
+    // What to do there names the key the pilot has for it.
+    a.state = GUIDE_STATE_HOOK;
+    EXPECT_EQ(Line(GUIDE_HOOK, a), "In reach. Press G to hook it.");
+    a.state = GUIDE_STATE_RELEASE;
+    EXPECT_EQ(Line(GUIDE_SET_DOWN, a), "Over the zone. Lower the load and press G to let it go.");
+    EXPECT_EQ(Line(GUIDE_SINK, a), "Over deep water. Press G to let it go.");
+    a.state = GUIDE_STATE_DROP;
+    EXPECT_EQ(Line(GUIDE_FIRE, a), "Over the flames. Press E to drop the water.");
+    a.state = GUIDE_STATE_HOLD;
+    EXPECT_EQ(Line(GUIDE_SEARCH, a), "Searching. Stay low over the area.");
+    EXPECT_EQ(Line(GUIDE_ZONE, a), "In the zone. Hold here.");
     EXPECT_EQ(Line(GUIDE_HOIST, GuideAdvice{}), "");
 }
 

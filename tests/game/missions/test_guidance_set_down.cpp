@@ -105,7 +105,7 @@ TEST_F(SetDownGuidance, TheRingIsTheZoneAndAMissedReleaseSaysWhereItLies) {
     MoveLoadTo(FlightLevel::kStartX + 68);
     UpdateGuidance();
     EXPECT_EQ(g_guidance.advice.state, GUIDE_STATE_RELEASE);
-    EXPECT_STREQ(g_guidance.line, "Over the zone. Lower the load and release it.");
+    EXPECT_STREQ(g_guidance.line, "Over the zone. Lower the load and press G to let it go.");
     Hook(false);
     UpdateGuidance();
     EXPECT_STREQ(g_guidance.line, "");
