@@ -69,12 +69,13 @@ struct LanguageFile {
 };
 
 // menu.gam: value words, menu texts, statistics and helicopter data; keys.gam:
-// the names of the 31 player actions; texts.gam: the in-game messages;
+// the names of the 31 player actions; texts.gam: the in-game messages and the
+// pilot's hint line;
 // tutorial.gam: the free-flight tutorial.
 const LanguageFile kFiles[] = {
     {"menu.gam", {40, 400, 100, 100}, {7, 76, 5, 6}},
     {"keys.gam", {100}, {31}},
-    {"texts.gam", {400}, {22}},
+    {"texts.gam", {400}, {56}},
     {"tutorial.gam", {400}, {22}},
 };
 
