@@ -498,6 +498,56 @@ void RenderMissionProgressTime() {
     PopScreenProjection();
 }
 
+// ---- the mission's time left ----------------------------------------------------------------
+
+namespace {
+constexpr int kRowTimeLeft = 56;                 // the in-game text of the words
+constexpr unsigned int kTimeRunningOutMs = 120000;  // red from here on
+constexpr float kTimeLeftHeight = 0.865f;       // under the clock, of the screen's height
+constexpr float kTimeLeftSize = 0.45f;
+}  // namespace
+
+std::string MissionTimeLeftText(unsigned int remainingMs) {
+    const unsigned int seconds = (remainingMs + 999) / 1000;
+    const char* words = text[kRowTimeLeft].ingame;
+    char line[128];
+    if (seconds >= 3600)
+        std::snprintf(line, sizeof line, "%.*s %u:%02u:%02u", static_cast<int>(std::strcspn(words, "\r\n")), words,
+                      seconds / 3600, seconds / 60 % 60, seconds % 60);
+    else
+        std::snprintf(line, sizeof line, "%.*s %u:%02u", static_cast<int>(std::strcspn(words, "\r\n")), words,
+                      seconds / 60, seconds % 60);
+    return line;
+}
+
+void RenderMissionTimeLeft() {
+    if (!g_mission_in_progress || g_mission_failed || g_mission.m_time == 0 || !g_mission.m_clock_started ||
+        !MissionCurrentPart())
+        return;
+    const unsigned int left = RemainingTime(g_mission.m_time, g_mission.m_tmp_time, g_timer);
+    const std::string line = MissionTimeLeftText(left);
+    const float width = PrintWidth(static_cast<int>(line.size()), kTimeLeftSize, scwidth);
+    const float height = PrintHeight(kTimeLeftSize, scwidth, scheight);
+    const float x = 0.5f * (ScreenWidth() - width), y = kTimeLeftHeight * ScreenHeight();
+    const ScopedCapability noDepthTest(GL_DEPTH_TEST, false), blending(GL_BLEND, true),
+        noAlphaTest(GL_ALPHA_TEST, false);
+    PushScreenProjection();
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDisable(GL_TEXTURE_2D);
+    glColor4f(0, 0, 0, 0.45f);
+    glRectf(x - 0.6f * height, y - 0.3f * height, x + width + 0.6f * height, y + 1.3f * height);
+    glEnable(GL_TEXTURE_2D);
+    if (left < kTimeRunningOutMs)
+        glColor4f(1, 0.35f, 0.25f, 1);
+    else
+        glColor4f(1, 1, 1, 1);
+    UseFont(font_mini, 2);
+    glPrint2d(static_cast<int>(x), static_cast<int>(y), line.c_str(), 0, kTimeLeftSize);
+    UseFont(font_script, 1);
+    glColor4f(1, 1, 1, 1);
+    PopScreenProjection();
+}
+
 // ---- dialog box --------------------------------------------------------------------------------
 
 void DrawPostedDialogLabels() {

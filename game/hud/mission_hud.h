@@ -1,6 +1,8 @@
 // What a running mission shows on the screen.
 #pragma once
 
+#include <string>
+
 #include "math/dVector.h"
 #include "missions/missions.h"
 
@@ -29,6 +31,11 @@ TargetMarker TargetMarkerKind(const game_missions_part_t& part, const game_missi
 // on the picture); over the finished picture, their frames and the hint line.
 void RenderGuideMarks();
 void DrawGuidance();
+
+// How long is left of the running mission's limit, under the clock, while it
+// runs and has one; and its words, "Time left 18:32".
+void RenderMissionTimeLeft();
+std::string MissionTimeLeftText(unsigned int remainingMs);
 
 // The point-time bar, and the developer overlays: the mission clocks (with
 // showstats) and the zone spheres (developer mode, Y toggles).

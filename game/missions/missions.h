@@ -143,6 +143,7 @@ struct game_missions_t {
     void (*update)(bool) = nullptr;  // the per-frame mission entry
     bool m_tmp_zone = false;
     unsigned int m_tmp_time = 0;
+    bool m_clock_started = false;  // the mission's clock runs: once from its first part until a restart
     unsigned int m_tmp_part_time = 0;
     unsigned int m_tmp_point_time = 0;
     unsigned int m_fire_time_step = 0;  // 0 keeps the default

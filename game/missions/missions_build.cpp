@@ -341,6 +341,7 @@ void ZAV_MissionBuild() {
 void RestartMission() {
     g_mission_failed = false;
     g_mission.m_part_num = 0;
+    g_mission.m_clock_started = false;
     g_mission.m_dialog_time = 100;
     g_mission.m_text_update = true;
     g_mission.m_tmp_zone = false;

@@ -146,15 +146,20 @@ void ShowDialog(const game_missions_part_t& part) {
         PostDialogLabel(StandardFailureText().c_str(), g_mission.m_dialog_time);
 }
 
-// The part clock starts with every part's text, the mission clock with the
-// first two parts'.
+// The part clock starts with every part's text, the mission clock once, with
+// the first part's. It started again with the second part's text too, and
+// with every return to it: each time the bucket went back for more water the
+// mission's limit began afresh and never ran out, and a search gave its time
+// back once it was done.
 void StartClocks() {
     if (!g_mission.m_text_update)
         return;
     g_mission.m_text_update = false;
     g_mission.m_tmp_part_time = Now();
-    if (g_mission.m_part_num <= 1)
+    if (!g_mission.m_clock_started) {
         g_mission.m_tmp_time = Now();
+        g_mission.m_clock_started = true;
+    }
 }
 
 bool GateOpen() {

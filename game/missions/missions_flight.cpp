@@ -132,6 +132,7 @@ const char* SnapshotFault(const ZAV_MemData& d) {
 
 void ApplySnapshot(const ZAV_MemData& d) {
     g_mission.m_tmp_time = d.m_mission_time;
+    g_mission.m_clock_started = true;
     g_mission.m_tmp_part_time = d.m_mission_part_time;
     g_mission.m_tmp_point_time = d.m_mission_point_time;
     g_mission_failed = d.m_mission_failed;

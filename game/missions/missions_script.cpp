@@ -288,6 +288,7 @@ void PartMax(const ScriptArgs& a) {
         return;
     FreeParts();
     g_mission.m_part_num = 0;
+    g_mission.m_clock_started = false;
     g_mission.m_part_max = n;
     g_mission.m_part = n > 0 ? new game_missions_part_t[n]() : nullptr;
     for (int i = 0; i < n; ++i)

@@ -698,6 +698,7 @@ void UpdatePlayFrame() {
 void DrawHeadsUpLayer() {
     RenderMissionProgressTime();
     DrawGuidance();
+    RenderMissionTimeLeft();
     DrawConsole();
     DrawKeyHelp();
     DrawInstruments();

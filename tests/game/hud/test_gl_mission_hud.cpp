@@ -5,6 +5,7 @@
 
 #include <GL/glew.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -97,6 +98,41 @@ TEST_F(MissionHudDraw, ZoneMarkerAtItsPixelFadingWithTheCameraDistance) {
     glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrites);
     EXPECT_TRUE(depthWrites);
     glDeleteTextures(1, &red);
+}
+
+// A mission with a limit says on the screen how long is left, under the
+// clock: white on its band, red in the last two minutes; nothing without one.
+TEST_F(MissionHudDraw, TheTimeLeftShowsUnderTheClock) {
+    game_missions_part_t part{};
+    ResetMissionPart(&part);
+    g_mission.m_part = &part;
+    g_mission.m_part_max = 1;
+    g_mission.m_part_num = 0;
+    g_mission_in_progress = true;
+    g_mission_failed = false;
+    g_mission.m_clock_started = true;
+    g_mission.m_tmp_time = 1000;
+    const int row = static_cast<int>(0.865f * kSize) + 1;
+    auto darkestOnRow = [&] {
+        int darkest = 255;
+        for (int x = 0; x < kSize; ++x)
+            darkest = std::min(darkest, static_cast<int>(ReadPixel(x, row)[1]));
+        return darkest;
+    };
+    glClearColor(0.8f, 0.8f, 0.8f, 1);
+    for (const unsigned int limit : {0u, 600000u}) {
+        g_mission.m_time = limit;
+        g_timer = 1000 + 5000;
+        glClear(GL_COLOR_BUFFER_BIT);
+        RenderMissionTimeLeft();
+        if (limit == 0)
+            EXPECT_GT(darkestOnRow(), 190) << "no limit, nothing drawn";
+        else
+            EXPECT_LT(darkestOnRow(), 150) << "the band under the words";
+    }
+    glClearColor(0, 0, 0, 1);
+    g_mission.m_time = 0;
+    g_mission.m_clock_started = false;
 }
 
 class ProgressBar : public MissionHudDraw {

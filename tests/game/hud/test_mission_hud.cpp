@@ -2,6 +2,7 @@
 // boxes, the markers' alpha and kind, the fades and clocks.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -129,6 +130,19 @@ TEST(MissionClocks, RemainingAndProgressNeverRunBackwards) {
         EXPECT_EQ(RemainingTime(c.limit, c.start, c.now), c.remaining) << c.limit << " " << c.start << " " << c.now;
         EXPECT_FLOAT_EQ(PointTimeProgress(c.limit, c.start, c.now), c.progress) << c.start << " " << c.now;
     }
+}
+
+// The time left of a limit, in minutes and seconds, the last second rounded
+// up so that "0:00" comes only when it has run out.
+TEST(MissionClocks, TimeLeftInMinutesAndSeconds) {
+    snprintf(text[56].ingame, sizeof text[56].ingame, "Time left\n");
+    const struct {
+        unsigned int ms;
+        const char* line;
+    } cases[] = {{1800000, "Time left 30:00"}, {61000, "Time left 1:01"}, {999, "Time left 0:01"},
+                 {0, "Time left 0:00"},     {3661000, "Time left 1:01:01"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(MissionTimeLeftText(c.ms), c.line) << c.ms;
 }
 
 // ---- target markers -------------------------------------------------------------------------------

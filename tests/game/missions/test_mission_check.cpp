@@ -333,8 +333,9 @@ TEST_F(MissionCheckTest, ChecksAtMostOnceASecond) {
     for (unsigned int wait : waits) {
         g_timer += wait;
         Mission(false);
-        if (wait != 1)
+        if (wait != 1) {
             EXPECT_EQ(g_game_fade_action, 0) << "after " << g_timer - kStart << " ms";
+        }
     }
     EXPECT_EQ(g_game_fade_action, GFA_MISSION_PART_COMPLETTE);
 }
@@ -465,6 +466,24 @@ TEST_F(MissionCheckTest, TimeLimitsAndTheRotorFailTheMission) {
             Mission(false);
             EXPECT_EQ(g_game_fade_action, 0);
         }
+    }
+}
+
+// The mission's limit counts from its first part, whatever comes after: the
+// second part's text and a return to a part (the bucket sent back for more
+// water) leave its clock running.
+TEST_F(MissionCheckTest, TheMissionsClockRunsFromItsFirstPartWithoutStartingAgain) {
+    for (const int partAfter : {1, 0}) {
+        SCOPED_TRACE(partAfter == 1 ? "on to the second part" : "back to the first part");
+        Start(Script(1, 0, 0, 0, 1, 10), 0, 0);
+        Put(pilot_.get(), kAway);
+        Put(hull_.get(), kAway);
+        Check(6000);
+        ASSERT_FALSE(g_mission_failed);
+        g_mission.m_part_num = partAfter;
+        g_mission.m_text_update = true;
+        Check(4500);
+        EXPECT_TRUE(g_mission_failed) << "10.5 s of a 10 s limit";
     }
 }
 
