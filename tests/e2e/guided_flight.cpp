@@ -18,11 +18,14 @@ constexpr float kLiftOffHeight = 15;
 constexpr float kCruiseClearance = 50;  // over the highest ground ahead
 constexpr float kCruise = 40;
 constexpr float kLookAhead = 500;
-constexpr float kMarkSeenFrom = 300;     // the guidance's frame reads from here in
 constexpr float kApproachAbove = 35;     // over the place until the hint line shows
 constexpr float kMapSpan = 12500;        // world units a map picture spans
+constexpr float kLowestOverGround = 8;   // the hull never asks to go lower over open ground, but to land
+constexpr float kApexAtRest = 5;         // a load's sling apex over the ground once it rests there
+constexpr int kTapEvery = 60;            // frames between taps of a key that asks for something
 
 float LevelDistance(const FlightState& s, float x, float z) { return std::hypot(x - s.x, z - s.z); }
+float Speed(const FlightState& s) { return std::hypot(s.vx, s.vz); }
 
 // The highest ground on the way toward (x, z), `reach` of it at most.
 float GroundToward(const FlightState& s, float x, float z, float reach) {
@@ -43,14 +46,32 @@ void AlongHint(const FlightState& s, float fromX, float fromZ, const GuideAdvice
 }
 
 // What a flight keeps between frames: the height the hint line last asked
-// for, and where the hover was held when the line said to hold.
+// for, where the hover was held when the line said to hold, the last tap.
 struct GuidedMemory {
     bool heightSet = false;
     float height = 0;
     bool holding = false;
     float holdX = 0, holdZ = 0;
+    int frames = 0;
+    int tappedAt = -1000;
+    bool landed = false;
+    int contactFrames = 0;
+    int touchedAt = -1000;
 };
 GuidedMemory g_memory;
+
+// One tap of a key that asks for something, at most once a second.
+bool TapDue() {
+    if (g_memory.frames - g_memory.tappedAt < kTapEvery)
+        return false;
+    g_memory.tappedAt = g_memory.frames;
+    return true;
+}
+
+void Forget() {
+    g_memory.heightSet = false;
+    g_memory.holding = false;
+}
 
 void KeepCruising(FlightContext& c, float x, float z) {
     const FlightState& s = c.state;
@@ -59,56 +80,115 @@ void KeepCruising(FlightContext& c, float x, float z) {
     if (c.since % 30 == 0 && AutohoverTapWanted(s, distance))
         c.pilot.TapAutohover();
     c.pilot.Hold(CruiseTo(s, x, z, height, s.y < height - kCruiseClearance / 2 ? 5 : kCruise));
-    g_memory.heightSet = false;
-    g_memory.holding = false;
+    Forget();
 }
 
 // The autohover on for the slow work near a place.
 void AutohoverOn(FlightContext& c) {
-    if (!c.state.autohover && c.since % 30 == 15 && std::hypot(c.state.vx, c.state.vz) < 12)
+    if (!c.state.autohover && c.since % 30 == 15 && Speed(c.state) < 12)
         c.pilot.TapAutohover();
 }
 
-// The hoist by the hint line: the winch moved the way it says, to the height
-// it asks; held still where it says to hold.
-void HoistByTheLine(FlightContext& c, const GuideAdvice& a) {
-    const FlightState& s = c.state;
+// The height the line asks for: where it said to go, else where the hull was when it last said.
+float AskedHeight(float now, const GuideAdvice& a) {
     if (a.up != 0 || !g_memory.heightSet) {
-        g_memory.height = s.ropeY + a.up;
+        g_memory.height = now + a.up;
         g_memory.heightSet = true;
     }
-    if (a.state == GUIDE_STATE_MOVE) {
-        g_memory.holding = false;
-        float x = 0, z = 0;
-        AlongHint(s, s.ropeX, s.ropeZ, a, x, z);
-        c.pilot.Hold(HoverRopeOver(s, x, z, g_memory.height));
-        return;
-    }
-    if (!g_memory.holding) {
-        g_memory.holding = true;
-        g_memory.holdX = s.ropeX;
-        g_memory.holdZ = s.ropeZ;
-    }
-    c.pilot.Hold(HoverRopeOver(s, g_memory.holdX, g_memory.holdZ, g_memory.height));
+    return g_memory.height;
 }
 
-// A search by the hint line: over the area, down to the height it asks, then
-// a still hover while it counts.
-void SearchByTheLine(FlightContext& c, const GuideAdvice& a) {
+// Held still where the hull was when the line first said to hold.
+void HoldThere(FlightContext& c, float height, bool byRope) {
     const FlightState& s = c.state;
-    if (a.up != 0 || !g_memory.heightSet) {
-        g_memory.height = s.y + a.up;
-        g_memory.heightSet = true;
+    if (!g_memory.holding) {
+        g_memory.holding = true;
+        g_memory.holdX = byRope ? s.ropeX : s.x;
+        g_memory.holdZ = byRope ? s.ropeZ : s.z;
     }
-    // Never lower than a person flies over the ground there.
-    g_memory.height = std::max(g_memory.height, std::max(s.ground, 0.0f) + 25);
-    if (a.state == GUIDE_STATE_MOVE && (std::fabs(a.ahead) > 1 || std::fabs(a.right) > 1)) {
-        float x = 0, z = 0;
-        AlongHint(s, s.x, s.z, a, x, z);
-        c.pilot.Hold(FlyTo(s, x, z, g_memory.height));
+    c.pilot.Hold(byRope ? HoverRopeOver(s, g_memory.holdX, g_memory.holdZ, height)
+                        : HoverOver(s, g_memory.holdX, g_memory.holdZ, height));
+}
+
+// The hull (or the rope's top, for a hoist or a hook) moved the way the line says.
+void MoveByTheLine(FlightContext& c, const GuideAdvice& a, bool byRope, float floor) {
+    const FlightState& s = c.state;
+    g_memory.holding = false;
+    const float fromX = byRope ? s.ropeX : s.x, fromZ = byRope ? s.ropeZ : s.z;
+    const float height = std::max(AskedHeight(byRope ? s.ropeY : s.y, a), floor);
+    float x = 0, z = 0;
+    AlongHint(s, fromX, fromZ, a, x, z);
+    const float far = std::hypot(a.ahead, a.right);
+    if (byRope)
+        c.pilot.Hold(HoverRopeOver(s, x, z, height));
+    else if (far > 30)
+        c.pilot.Hold(FlyTo(s, x, z, height));
+    else
+        c.pilot.Hold(HoverOver(s, x, z, height));
+}
+
+// Down onto the zone, then the engine off once the skids have rested a second.
+void LandHere(FlightContext& c) {
+    const FlightState& s = c.state;
+    // The skids' contact comes and goes on a pad while the hull rests: resting
+    // is still, having touched within the last quarter second.
+    if (s.contact)
+        g_memory.touchedAt = g_memory.frames;
+    const bool resting = g_memory.frames - g_memory.touchedAt < 15 && std::fabs(s.vy) < 0.5f && Speed(s) < 0.5f;
+    g_memory.contactFrames = resting ? g_memory.contactFrames + 1 : 0;
+    if (g_memory.contactFrames < 60) {
+        if (!g_memory.holding) {
+            g_memory.holding = true;
+            g_memory.holdX = s.x;
+            g_memory.holdZ = s.z;
+        }
+        c.pilot.Hold(LandAt(s, g_memory.holdX, g_memory.holdZ));
         return;
     }
-    c.pilot.Hold(HoverOver(s, s.x, s.z, g_memory.height));
+    c.pilot.Hold(FlightKeys{});
+    if (s.engine && TapDue())
+        c.pilot.TapEngine();
+    g_memory.landed = true;
+}
+
+// Down until the hooked load rests on the ground, then the hook lets it go;
+// over deep water it goes at once.
+void SetDownHere(FlightContext& c, bool sink) {
+    const FlightState& s = c.state;
+    if (!sink && s.hasLoad && s.loadY - s.loadGround > kApexAtRest) {
+        g_memory.holding = g_memory.holding && std::hypot(s.x - g_memory.holdX, s.z - g_memory.holdZ) < 3;
+        HoldThere(c, s.y - 2, false);
+        return;
+    }
+    HoldThere(c, s.y, false);
+    if (Speed(s) < 1.5f && TapDue())
+        c.pilot.TapRope();
+}
+
+// What the line asks at a place of `kind`, done as a person does it.
+void FollowTheLine(FlightContext& c, const GuideMark& mark, const GuideAdvice& a) {
+    const FlightState& s = c.state;
+    const bool byRope = mark.kind == GUIDE_HOIST || mark.kind == GUIDE_HOOK;
+    const float floor = std::max(s.ground, 0.0f) + (byRope ? 0 : kLowestOverGround) - (byRope ? s.y - s.ropeY : 0);
+    switch (a.state) {
+    case GUIDE_STATE_MOVE: MoveByTheLine(c, a, byRope, mark.kind == GUIDE_WATER ? -1e9f : floor); break;
+    case GUIDE_STATE_LOWERING:
+    case GUIDE_STATE_WINCHING: HoldThere(c, AskedHeight(s.ropeY, a), true); break;
+    case GUIDE_STATE_HOLD: HoldThere(c, AskedHeight(s.y, a), false); break;
+    case GUIDE_STATE_LAND: LandHere(c); break;
+    case GUIDE_STATE_HOOK:
+        HoldThere(c, AskedHeight(s.ropeY, a), true);
+        if (TapDue())
+            c.pilot.TapRope();
+        break;
+    case GUIDE_STATE_RELEASE: SetDownHere(c, mark.kind == GUIDE_SINK); break;
+    case GUIDE_STATE_DROP:
+        HoldThere(c, s.y, false);
+        if (Speed(s) < 1.5f && TapDue())
+            c.pilot.TapAction();
+        break;
+    default: HoldThere(c, s.y, false); break;
+    }
 }
 
 // Toward a place whose frame shows but whose hint line does not yet.
@@ -116,7 +196,21 @@ void ApproachMark(FlightContext& c, const GuideMark& mark) {
     const FlightState& s = c.state;
     const float height = std::max(GroundToward(s, mark.base.m_x, mark.base.m_z, 200), mark.base.m_y) + kApproachAbove;
     c.pilot.Hold(FlyTo(s, mark.base.m_x, mark.base.m_z, height));
-    g_memory.heightSet = false;
+    Forget();
+}
+
+// The engine on again after a landing the part has done with.
+bool EngineBackOn(FlightContext& c) {
+    if (!g_memory.landed)
+        return false;
+    if (c.state.engine) {
+        g_memory.landed = false;
+        return false;
+    }
+    c.pilot.Hold(FlightKeys{});
+    if (TapDue())
+        c.pilot.TapEngine();
+    return true;
 }
 
 }  // namespace
@@ -143,10 +237,11 @@ bool MinimapPendingTarget(float fromX, float fromZ, float& x, float& z) {
     return nearest < 1e29f;
 }
 
-void GuidedRescueFlight(FlightContext& c) {
+void GuidedFlight(FlightContext& c) {
     const FlightState& s = c.state;
     if (c.phase == 0 && c.since == 0)
         g_memory = GuidedMemory{};
+    ++g_memory.frames;
     if (c.phase == 0) {
         if (LiftOff(c, kLiftOffHeight))
             c.phase = 1;
@@ -155,17 +250,17 @@ void GuidedRescueFlight(FlightContext& c) {
     const Guidance& g = g_guidance;
     const GuideMark* mark = g.focus >= 0 ? &g.mark[g.focus] : nullptr;
     if (c.since % 60 == 0 && g.line[0])
-        Trace("guided: \"%s\" rope top (%.1f, %.1f, %.1f)\n", g.line, s.ropeX, s.ropeY, s.ropeZ);
+        Trace("guided: \"%s\"\n", g.line);
+    if (EngineBackOn(c))
+        return;
     const float markDistance = mark ? LevelDistance(s, mark->base.m_x, mark->base.m_z) : 1e30f;
-    const float seenFrom = mark ? std::max(kMarkSeenFrom, mark->radius + 150) : 0;
-    if (mark && markDistance < seenFrom) {
+    const float near = mark ? std::max(300.0f, mark->radius + 150) : 0;
+    if (mark && markDistance < near) {
         AutohoverOn(c);
-        if (!g.line[0])
-            ApproachMark(c, *mark);
-        else if (mark->kind == GUIDE_HOIST)
-            HoistByTheLine(c, g.advice);
+        if (g.line[0])
+            FollowTheLine(c, *mark, g.advice);
         else
-            SearchByTheLine(c, g.advice);
+            ApproachMark(c, *mark);
         return;
     }
     float x = 0, z = 0;

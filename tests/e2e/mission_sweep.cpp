@@ -5,15 +5,17 @@
 // several missions side by side. Prints a table and writes it to a file.
 //
 //   mission_sweep [--maps 1,2,5] [--missions 1-9] [--jobs 8] [--out sweep.txt]
-//                 [--until hoists|end] [--trace DIR]
+//                 [--until hoists|end] [--slow N] [--trace DIR]
 //
 // Run it from the build's bin folder: each worker starts a virtual X server of
 // its own (Xvfb), since games that share one take each other's keyboard focus:
 //   ./mission_sweep --jobs 8
 // --until hoists ends each mission once its last hoist is done (missions
 // without one are left out) and lists every person hoisted with the frames
-// it took from the rotor's spin-up. --trace writes each mission's pilot trace
-// to DIR/mapMM_missionN.txt.
+// it took from the rotor's spin-up. --slow N flies mission N of each map a
+// second time with the world stepped a tenth of a second a frame (10 frames a
+// second, the slowest a frame may move it; 2 unless set, 0 none). --trace
+// writes each mission's pilot trace to DIR/mapMM_missionN.txt.
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -41,6 +43,7 @@ struct SweepOptions {
     int jobs = 8;
     std::string out = "sweep.txt";
     bool untilHoists = false;
+    int slowMission = 2;
     std::string trace;
 };
 
@@ -95,6 +98,7 @@ ScriptFacts ReadScript(int map, int mission) {
 
 struct Outcome {
     int map = 0, mission = 0, helicopter = -1;
+    bool slow = false;
     bool flown = false, succeeded = false;
     int frames = 0;
     float gameMinutes = 0;
@@ -110,10 +114,14 @@ std::string StepReached(const ScenarioProgress& p) {
     return "nothing";
 }
 
-Outcome Fly(int map, int mission, const SweepOptions& o) {
+// The frames a second of a slow flight: each frame moves the world a tenth of a second.
+constexpr int kSlowFramesPerSecond = 10;
+
+Outcome Fly(int map, int mission, bool slow, const SweepOptions& o) {
     Outcome out;
     out.map = map;
     out.mission = mission;
+    out.slow = slow;
     const ScriptFacts facts = ReadScript(map, mission);
     if (!facts.exists || (o.untilHoists && facts.lastHoistPart < 0))
         return out;
@@ -125,18 +133,21 @@ Outcome Fly(int map, int mission, const SweepOptions& o) {
     profile.missionsDone = (map - 1) * 9 + mission - 1;
     profile.reputation = 100 * profile.missionsDone;
     profile.helicopter = std::max(0, out.helicopter);
-    ScenarioOptions options = MissionOnMap(GuidedRescueFlight, profile);
+    ScenarioOptions options = MissionOnMap(GuidedFlight, profile);
     options.endAtFailure = true;
     // The walk and the spin-up, then the mission's whole time at 60 frames a second.
     const int limitSeconds = facts.timeLimit > 0 ? facts.timeLimit : 3600;
-    options.frameLimit = 6000 + limitSeconds * 60;
+    const int rate = slow ? kSlowFramesPerSecond : 60;
+    options.frameLimit = 6000 + limitSeconds * rate;
+    options.framesPerSecond = rate;
     if (o.untilHoists)
         options.endAtPart = facts.lastHoistPart + 1;
     else
         options.stopAfter = kStepMissionDone;
     if (!o.trace.empty()) {
         char path[512];
-        std::snprintf(path, sizeof path, "%s/map%02d_mission%d.txt", o.trace.c_str(), map, mission);
+        std::snprintf(path, sizeof path, "%s/map%02d_mission%d%s.txt", o.trace.c_str(), map, mission,
+                      slow ? "_slow" : "");
         setenv("KORAVEL_PILOT_TRACE", path, 1);
     }
     const ScenarioResult result = RunScenario(options);
@@ -151,8 +162,10 @@ Outcome Fly(int map, int mission, const SweepOptions& o) {
     if (out.frames <= 0)
         out.frames = p.failedAt > 0 ? p.failedAt : 0;
     if (!out.succeeded) {
-        out.why = p.failedAt > 0 ? std::string("failed: ") + p.dialog
-                  : result.run->status == kFrameLimitStatus ? "out of frames at step \"" + StepReached(p) + "\""
+        out.stoppedPart = p.partAtEnd;
+        const std::string where = " in part " + std::to_string(p.partAtEnd) + " (last hint: \"" + p.hint + "\")";
+        out.why = p.failedAt > 0 ? std::string("failed: ") + p.dialog + where
+                  : result.run->status == kFrameLimitStatus ? "out of frames at step \"" + StepReached(p) + "\"" + where
                                                            : "ended with status " + std::to_string(result.run->status);
     }
     for (int i = 0; i < p.hoists; ++i) {
@@ -170,14 +183,15 @@ Outcome Fly(int map, int mission, const SweepOptions& o) {
 
 std::string Row(const Outcome& o) {
     char row[512];
-    std::snprintf(row, sizeof row, "%02d  %d  %d  %-9s %7.1f %7d  %s", o.map, o.mission, o.helicopter,
-                  o.succeeded ? "succeeded" : "FAILED", o.gameMinutes, o.frames, o.why.c_str());
+    std::snprintf(row, sizeof row, "%02d  %d  %d  %-5s %-9s %7.1f %7d  %s", o.map, o.mission, o.helicopter,
+                  o.slow ? "0.1 s" : "1/60", o.succeeded ? "succeeded" : "FAILED", o.gameMinutes, o.frames,
+                  o.why.c_str());
     return row;
 }
 
 // Outcomes travel from a worker to the sweep as lines of text.
 std::string Encode(const Outcome& o) {
-    std::string text = "R\t" + std::to_string(o.map) + "\t" + std::to_string(o.mission) + "\t" +
+    std::string text = std::string(o.slow ? "S" : "R") + "\t" + std::to_string(o.map) + "\t" + std::to_string(o.mission) + "\t" +
                        std::to_string(o.helicopter) + "\t" + std::to_string(o.flown) + "\t" +
                        std::to_string(o.succeeded) + "\t" + std::to_string(o.frames) + "\t" +
                        std::to_string(o.gameMinutes) + "\t" + o.why + "\n";
@@ -197,8 +211,9 @@ std::vector<Outcome> Decode(const std::string& text) {
         while (std::getline(fields, field, '\t'))
             f.push_back(field);
         // A line that ends with an empty reason has no field after its last tab.
-        if (f.size() >= 8 && f[0] == "R") {
+        if (f.size() >= 8 && (f[0] == "R" || f[0] == "S")) {
             Outcome o;
+            o.slow = f[0] == "S";
             o.map = std::atoi(f[1].c_str());
             o.mission = std::atoi(f[2].c_str());
             o.helicopter = std::atoi(f[3].c_str());
@@ -241,6 +256,8 @@ bool ParseArguments(int argc, char** argv, SweepOptions& o) {
             o.jobs = std::max(1, std::atoi(value)), ++i;
         else if (a == "--out" && value)
             o.out = value, ++i;
+        else if (a == "--slow" && value)
+            o.slowMission = std::atoi(value), ++i;
         else if (a == "--trace" && value)
             o.trace = value, ++i;
         else if (a == "--until" && value)
@@ -288,10 +305,18 @@ pid_t StartDisplay() {
 
 // Each worker flies every jobs-th mission and writes its outcomes down a pipe.
 std::vector<Outcome> FlyAll(const SweepOptions& o) {
-    std::vector<std::pair<int, int>> work;
+    struct Job {
+        int map, mission;
+        bool slow;
+    };
+    std::vector<Job> work;
+    // The slow flights first: they take the longest.
+    if (o.slowMission > 0)
+        for (int map : o.maps)
+            work.push_back({map, o.slowMission, true});
     for (int map : o.maps)
         for (int mission : o.missions)
-            work.push_back({map, mission});
+            work.push_back({map, mission, false});
     struct Worker {
         pid_t pid;
         int fd;
@@ -308,7 +333,7 @@ std::vector<Outcome> FlyAll(const SweepOptions& o) {
             if (display < 0)
                 std::fprintf(stderr, "mission_sweep: no Xvfb for worker %d\n", w);
             for (size_t i = static_cast<size_t>(w); i < work.size(); i += static_cast<size_t>(o.jobs)) {
-                const std::string text = Encode(Fly(work[i].first, work[i].second, o));
+                const std::string text = Encode(Fly(work[i].map, work[i].mission, work[i].slow, o));
                 if (write(fds[1], text.data(), text.size()) < 0)
                     break;
             }
@@ -332,7 +357,9 @@ std::vector<Outcome> FlyAll(const SweepOptions& o) {
     }
     std::vector<Outcome> all = Decode(text);
     std::sort(all.begin(), all.end(),
-              [](const Outcome& a, const Outcome& b) { return a.map * 100 + a.mission < b.map * 100 + b.mission; });
+              [](const Outcome& a, const Outcome& b) {
+                  return a.map * 1000 + a.mission * 10 + a.slow < b.map * 1000 + b.mission * 10 + b.slow;
+              });
     return all;
 }
 
@@ -343,7 +370,7 @@ int main(int argc, char** argv) {
     if (!ParseArguments(argc, argv, o))
         return 2;
     const std::vector<Outcome> all = FlyAll(o);
-    std::string table = "map mission helicopter result  minutes  frames  why\n";
+    std::string table = "map mission helicopter step result    minutes  frames  why\n";
     int succeeded = 0, flown = 0;
     for (const Outcome& out : all) {
         if (!out.flown)

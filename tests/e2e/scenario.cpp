@@ -26,6 +26,7 @@
 #include "menus/hangar.h"
 #include "menus/hangar_rules.h"
 #include "menus/menus.h"
+#include "missions/guidance.h"
 #include "missions/hud_state.h"
 #include "missions/missions.h"
 #include "model/zav_ms3d_model.h"
@@ -189,6 +190,7 @@ public:
         if (TestPilot::ReadState(state))
             snprintf(p_.lastState, sizeof p_.lastState, "%s", TestPilot::Describe(state).c_str());
         KeepLastDialog(p_);
+        KeepLastHint();
         KeepPictureIfAsked(frame());
         NoteHoists();
         HashFlightState();
@@ -281,6 +283,8 @@ private:
             memcpy(p_.firstTarget, g_mission.m_part[0].m_target[0].m_point, sizeof p_.firstTarget);
         missionsDoneBefore_ = stats.missions_done;
         p_.playStartMs = p_.lastMs = g_timer;
+        if (o_.framesPerSecond != 60)
+            h_.SetFrameRate(o_.framesPerSecond);
         Reached(kStepInPlay);
     }
 
@@ -396,6 +400,12 @@ private:
         p_.lastStateHash = FlightStateHash();
         if ((frame() - start) % kStateHashInterval == 0 && p_.stateHashes < kStateHashes)
             p_.stateHash[p_.stateHashes++] = p_.lastStateHash;
+    }
+
+    void KeepLastHint() {
+        p_.partAtEnd = g_mission.m_part_num;
+        if (g_guidance.line[0])
+            snprintf(p_.hint, sizeof p_.hint, "%s", g_guidance.line);
     }
 
     // Bookkeeping for the record, never read by the flight: each target of

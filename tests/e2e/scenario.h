@@ -98,6 +98,10 @@ struct ScenarioOptions {
     // The run ends a second after the mission fails, wherever the player is
     // on the road then.
     bool endAtFailure = false;
+    // The frames a second the game runs at once in play (the clock and the
+    // game's own measure): 10 moves the world the tenth of a second a frame
+    // may move it at most, as on a machine at a few frames a second.
+    int framesPerSecond = 60;
     // The run ends the frame the running mission reaches this part (0: never),
     // for a flight that checks the first parts of a long mission.
     int endAtPart = 0;
@@ -132,6 +136,9 @@ struct ScenarioProgress : StepRecord {
     unsigned long long stateHash[kStateHashes];
     int stateHashes;
     unsigned long long lastStateHash;
+    // The mission's part when the run ended, and the last hint line shown.
+    int partAtEnd;
+    char hint[200];
     // The game clock (ms) when play began and when the run ended.
     unsigned int playStartMs, lastMs;
     // Every target of a hoist part seen done, in order: the frame and where.

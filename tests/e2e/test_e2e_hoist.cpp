@@ -101,7 +101,7 @@ TEST(Hoist, DrawnAndMostlyUndrawnFramesFlyTheSameFlight) {
 constexpr ScenarioProfile kSwimmerProfile{1, 50, 2, 1, 1};
 
 TEST(Hoist, TheSwimmerOfMapOneIsHoistedByWhatTheScreenShows) {
-    const ScenarioResult result = ExpectScenarioReachesPart(MissionOnMap(GuidedRescueFlight, kSwimmerProfile), 1, 2, 20000);
+    const ScenarioResult result = ExpectScenarioReachesPart(MissionOnMap(GuidedFlight, kSwimmerProfile), 1, 2, 20000);
     ASSERT_TRUE(result.progress);
     EXPECT_EQ(result.progress->hoists, 1);
 }

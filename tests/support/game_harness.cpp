@@ -36,6 +36,7 @@ void OnSwap() {
 GameHarness::GameHarness() {
     g_active = this;
     g_clockNanoseconds = kClockStart;
+    clockAtRate_ = kClockStart;
     Sys_SetClockForTesting(HarnessClock);
     Sys_SetSwapHookForTesting(OnSwap);
     ::SetFramesPerDrawing(1);
@@ -68,6 +69,16 @@ void GameHarness::EndProgramAtFrameLimit(int exitStatus) {
 void GameHarness::SetSeed(unsigned seed) { ZAV_Srand(seed); }
 
 void GameHarness::SetFramesPerDrawing(int frames) { ::SetFramesPerDrawing(frames); }
+
+void GameHarness::SetFrameRate(int framesPerSecond) {
+    if (framesPerSecond <= 0)
+        return;
+    clockAtRate_ = g_clockNanoseconds;
+    framesAtRate_ = frames_;
+    framesPerSecond_ = framesPerSecond;
+    ZAV_SetFrameRateForTesting(framesPerSecond);
+    PrefillTimeScale(static_cast<float>(framesPerSecond));
+}
 
 void GameHarness::PrefillTimeScale(float framesPerSecond) {
     std::fill(badan_fps, badan_fps + FPS_HISTORY, framesPerSecond);
@@ -131,8 +142,9 @@ int64_t GameHarness::nanoseconds() const { return g_clockNanoseconds - kClockSta
 
 void GameHarness::AdvanceFrame() {
     ++frames_;
-    // Whole frames of 1/60 s from the start, so no rounding piles up.
-    g_clockNanoseconds = kClockStart + static_cast<int64_t>(frames_) * 1000000000 / 60;
+    // Whole frames from the start of the rate, so no rounding piles up.
+    g_clockNanoseconds =
+        clockAtRate_ + static_cast<int64_t>(frames_ - framesAtRate_) * 1000000000 / framesPerSecond_;
     if (observer_)
         observer_(*this);
     DeliverDueEvents();

@@ -65,6 +65,11 @@ public:
     // that rate's from the next frame (1 at 60) as the game's own would be
     // after a steady run.
     void PrefillTimeScale(float framesPerSecond = 60);
+    // From the next frame on, each frame moves the clock 1/framesPerSecond s
+    // and the game measures that rate (60 unless set): at 10 a frame moves the
+    // world the tenth of a second a frame may move it at most, as on a slow
+    // machine. The time scale is that rate's from the next frame.
+    void SetFrameRate(int framesPerSecond);
     // The game draws one frame in `frames` (1, the start: every frame), in
     // play, the main menu and the hangar; the frames between update the game
     // all the same and count as frames here. A frame that a click comes to is
@@ -110,6 +115,10 @@ private:
     size_t next_ = 0;
     int frames_ = 0;
     int frameLimit_ = 0;
+    // The clock runs at framesPerSecond_ from the frame it was set at.
+    int framesPerSecond_ = 60;
+    int framesAtRate_ = 0;
+    int64_t clockAtRate_ = 0;
     bool endProgramAtLimit_ = false;
     int limitExitStatus_ = 0;
     FrameObserver observer_;
