@@ -214,9 +214,11 @@ void RenderGuideMarks() {
 void DrawGuidance() {
     if (g_guidance.marks == 0 && g_guidance.line[0] == 0)
         return;
-    // Whatever the world's drawing left on: the faint band must not fall to an alpha test.
-    const ScopedCapability noDepth(GL_DEPTH_TEST, false), blending(GL_BLEND, true), noAlphaTest(GL_ALPHA_TEST, false);
-    glActiveTexture(GL_TEXTURE0);
+    // Whatever the world's drawing left on: the faint band must not fall to an
+    // alpha test, nor to the world's culling of front faces, which the drawing
+    // of the rescuer on the rope leaves on.
+    const ScopedCapability noDepth(GL_DEPTH_TEST, false), blending(GL_BLEND, true), noAlphaTest(GL_ALPHA_TEST, false),
+        noCulling(GL_CULL_FACE, false);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     PushScreenProjection();
     for (int i = 0; i < g_guidance.marks; ++i)

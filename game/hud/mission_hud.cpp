@@ -530,7 +530,7 @@ void RenderMissionTimeLeft() {
     const float height = PrintHeight(kTimeLeftSize, scwidth, scheight);
     const float x = 0.5f * (ScreenWidth() - width), y = kTimeLeftHeight * ScreenHeight();
     const ScopedCapability noDepthTest(GL_DEPTH_TEST, false), blending(GL_BLEND, true),
-        noAlphaTest(GL_ALPHA_TEST, false);
+        noAlphaTest(GL_ALPHA_TEST, false), noCulling(GL_CULL_FACE, false);
     PushScreenProjection();
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDisable(GL_TEXTURE_2D);

@@ -112,12 +112,18 @@ TEST_F(GuidanceDraw, TheHintLineHasItsBand) {
     glClear(GL_COLOR_BUFFER_BIT);
     snprintf(g_guidance.line, sizeof g_guidance.line, "Hoist spot: 12 m ahead.");
     RenderGuideMarks();
-    // The world's drawing may leave an alpha test on: the faint band passes all the same.
+    // The world's drawing may leave an alpha test on, and the culling of front
+    // faces (the rescuer's on the rope does): the band shows all the same.
     glEnable(GL_ALPHA_TEST);
     glAlphaFunc(GL_GREATER, 0.6f);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_FRONT);
     DrawGuidance();
     EXPECT_TRUE(glIsEnabled(GL_ALPHA_TEST)) << "given back as found";
+    EXPECT_TRUE(glIsEnabled(GL_CULL_FACE)) << "given back as found";
     glDisable(GL_ALPHA_TEST);
+    glDisable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
     // The band's left end, before the first letter.
     const float width = PrintWidth(static_cast<int>(strlen(g_guidance.line)), 0.5f, kSize);
     const auto band = ReadPixel(static_cast<int>(kSize / 2 - width / 2) - 2, static_cast<int>(0.74f * kSize) + 2);
