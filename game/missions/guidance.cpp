@@ -41,6 +41,9 @@ constexpr int kFireReach = 20;
 constexpr unsigned int kFireLookMs = 500;
 // The bucket counts as over the flames' heart this near it.
 constexpr float kOverTheFlames = 8;
+// The water's marked spot lies in open water a few units deep all round; the
+// part's zone round it may take in its shores, where the bucket finds none.
+constexpr float kWaterReach = 12;
 
 btRigidBody* HullBody() { return g_helicopter.m_physic ? g_helicopter.m_physic->m_body : nullptr; }
 
@@ -354,7 +357,7 @@ BucketView BucketOf(const HullFrame& frame, btRigidBody* bucket, const GuideMark
 void GuideWater(Guidance& g, const game_missions_part_t& part, btRigidBody* hull) {
     for (int t = 0; t < std::min(part.m_target_max, MULTITARGET_MAX); ++t) {
         const float* p = part.m_target[t].m_point;
-        AddMark(g, GUIDE_WATER, dVector(p[0], 0, p[2], 1), p[3]);
+        AddMark(g, GUIDE_WATER, dVector(p[0], 0, p[2], 1), kWaterReach);
     }
     btRigidBody* bucket = CarriedLoad(part);
     if (!bucket || !Hooked())

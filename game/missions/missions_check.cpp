@@ -342,8 +342,18 @@ void Advance() {
     GameFadeRequest(GFA_MISSION_PART_COMPLETTE);
 }
 
+// Water has fallen on the fire and no cell burns any more.
+bool FireIsOut() { return g_update_fire && !g_terrain_fire; }
+
+bool NextPartExtinguishes() {
+    const int next = g_mission.m_part_num + 1;
+    return g_mission.m_part && next < g_mission.m_part_max && g_mission.m_part[next].m_type == 6;
+}
+
 void FillRule(const game_missions_part_t& part) {
-    if (g_heli_water_full) {
+    // Water for flames that are out already is not fetched: the part that
+    // would drop it ends at once.
+    if (g_heli_water_full || (FireIsOut() && NextPartExtinguishes())) {
         Advance();
         return;
     }
@@ -368,12 +378,15 @@ void FillRule(const game_missions_part_t& part) {
 // seconds before its last water lands, and a drop that put the last flames
 // out sent the pilot back for water to a fire already out.
 void ExtinguishRule() {
-    if (g_heli_water_full || !g_update_fire)
-        return;
-    if (!g_terrain_fire) {
+    // Once water has fallen, a fire that is out is out, with water in the
+    // bucket or not: a mission of several trips asked for water on flames a
+    // drop before had put out, and waited for it for ever.
+    if (FireIsOut()) {
         GameFadeRequest(GFA_MISSION_PART_COMPLETTE);
         return;
     }
+    if (g_heli_water_full || !g_update_fire)
+        return;
     if (WaterLives() || g_mission.m_part_num == 0)
         return;
     --g_mission.m_part_num;

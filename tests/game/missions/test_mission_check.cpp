@@ -70,6 +70,7 @@ enum : unsigned {
     kFlown = 1 << 8,       // the part is flown: the hull is tested
     kNoRotor = 1 << 9,     // the rotor hinge is gone
     kWaterLives = 1 << 10, // water of a drop still lives
+    kThenFire = 1 << 11,   // the part after the one under test puts out the fire
 };
 
 // Where the pilot on foot and the hull stand.
@@ -85,7 +86,8 @@ std::string Script(int type, int at, int pointTime, unsigned flags, int targets,
         s += "#mission_time " + std::to_string(missionTime) + "\n";
     for (int p = 0; p < 3; ++p) {
         s += "#set_part " + std::to_string(p) + "\n";
-        s += "#type " + std::to_string(p == at ? type : (p == 0 ? 5 : 1)) + "\n";
+        const int other = p == at + 1 && (flags & kThenFire) ? 6 : p == 0 ? 5 : 1;
+        s += "#type " + std::to_string(p == at ? type : other) + "\n";
         s += "#target_max " + std::to_string(p == at ? targets : 1) + "\n";
         for (int t = 0; t < (p == at ? targets : 1); ++t) {
             s += "#set_target " + std::to_string(t) + "\n";
@@ -292,6 +294,14 @@ TEST_F(MissionCheckTest, EachPartTypeAgainstTheWorld) {
          -1, 0, 0, 8, false, false, 2},
         {"extinguish, bucket still full", 6, 1, 0, kWaterFell | kWaterFull | kBurning, 1, kOut, kLoadAway, -1, 0, 0,
          0, false, false, 1},
+        // A second trip for water after the first drop put the fire out: the
+        // flames are gone, so neither the water nor the drop is waited for.
+        {"extinguish, fire out, bucket still full", 6, 1, 0, kWaterFell | kWaterFull, 1, kOut, kLoadAway, -1, 0, 0,
+         8, false, false, 2},
+        {"fill for a fire that is out", 5, 0, 0, kWaterFell | kThenFire, 1, kOut, kLoadAway, -1, 0, 0, 0, false,
+         false, 1},
+        {"fill for a fire still burning", 5, 0, 0, kWaterFell | kBurning | kThenFire, 1, kOut, kLoadAway, -1, 0, 0, 0,
+         false, false, 0},
         {"extinguish as the first part stays", 6, 0, 0, kWaterFell | kBurning, 1, kOut, kLoadAway, -1, 0, 0, 0, false,
          false, 0},
         {"sink, under water", 10, 1, 0, 0, 1, kOut, kLoadSunk, -1, 0, 0, 0, false, false, 2},
