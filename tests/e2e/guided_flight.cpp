@@ -21,7 +21,8 @@ constexpr float kLookAhead = 500;
 constexpr float kApproachAbove = 35;     // over the place until the hint line shows
 constexpr float kMapSpan = 12500;        // world units a map picture spans
 constexpr float kLowestOverGround = 8;   // the hull never asks to go lower over open ground, but to land
-constexpr float kApexAtRest = 5;         // a load's sling apex over the ground once it rests there
+constexpr float kHangClearance = 10;     // what hangs on the hook over the ground on the way
+constexpr float kSlack = 1.5f;           // the rope this much shorter than it hung: the load rests
 constexpr int kTapEvery = 60;            // frames between taps of a key that asks for something
 
 float LevelDistance(const FlightState& s, float x, float z) { return std::hypot(x - s.x, z - s.z); }
@@ -57,6 +58,7 @@ struct GuidedMemory {
     bool landed = false;
     int contactFrames = 0;
     int touchedAt = -1000;
+    float longestHang = 0;  // how far under the hook's top the load hung
 };
 GuidedMemory g_memory;
 
@@ -110,15 +112,21 @@ void HoldThere(FlightContext& c, float height, bool byRope) {
                         : HoverOver(s, g_memory.holdX, g_memory.holdZ, height));
 }
 
-// The hull (or the rope's top, for a hoist or a hook) moved the way the line says.
+// The hull (or the rope's top, for a hoist or a hook) moved the way the line
+// says; on a longer way no lower than the ground along it allows, with what
+// hangs on the hook clear of it.
 void MoveByTheLine(FlightContext& c, const GuideAdvice& a, bool byRope, float floor) {
     const FlightState& s = c.state;
     g_memory.holding = false;
     const float fromX = byRope ? s.ropeX : s.x, fromZ = byRope ? s.ropeZ : s.z;
-    const float height = std::max(AskedHeight(byRope ? s.ropeY : s.y, a), floor);
     float x = 0, z = 0;
     AlongHint(s, fromX, fromZ, a, x, z);
     const float far = std::hypot(a.ahead, a.right);
+    if (far > 30) {
+        const float hanging = s.hasLoad && s.hooked ? s.y - s.loadY + kHangClearance : kLowestOverGround;
+        floor = std::max(floor, GroundToward(s, x, z, far) + hanging);
+    }
+    const float height = std::max(AskedHeight(byRope ? s.ropeY : s.y, a), floor);
     if (byRope)
         c.pilot.Hold(HoverRopeOver(s, x, z, height));
     else if (far > 30)
@@ -151,12 +159,12 @@ void LandHere(FlightContext& c) {
     g_memory.landed = true;
 }
 
-// Down until the hooked load rests on the ground, then the hook lets it go;
-// over deep water it goes at once.
+// Down until the hooked load rests on the ground, which the rope shows as it
+// goes slack, then the hook lets it go; over deep water it goes at once.
 void SetDownHere(FlightContext& c, bool sink) {
     const FlightState& s = c.state;
-    if (!sink && s.hasLoad && s.loadY - s.loadGround > kApexAtRest) {
-        g_memory.holding = g_memory.holding && std::hypot(s.x - g_memory.holdX, s.z - g_memory.holdZ) < 3;
+    const float hang = s.ropeY - s.loadY;
+    if (!sink && s.hasLoad && hang > g_memory.longestHang - kSlack && s.y - std::max(s.ground, 0.0f) > kLowestOverGround) {
         HoldThere(c, s.y - 2, false);
         return;
     }
@@ -242,6 +250,10 @@ void GuidedFlight(FlightContext& c) {
     if (c.phase == 0 && c.since == 0)
         g_memory = GuidedMemory{};
     ++g_memory.frames;
+    if (s.hasLoad && s.hooked)
+        g_memory.longestHang = std::max(g_memory.longestHang, s.ropeY - s.loadY);
+    else
+        g_memory.longestHang = 0;
     if (c.phase == 0) {
         if (LiftOff(c, kLiftOffHeight))
             c.phase = 1;
