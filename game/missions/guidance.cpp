@@ -275,6 +275,16 @@ void GuideSink(Guidance& g, const game_missions_part_t& part, btRigidBody* hull)
 
 // ---- zones: searched, reached and held, landed in -------------------------------------------
 
+PlaceView PlaceOf(const HullFrame& frame, const dVector& point, const GuideMark& mark) {
+    PlaceView view;
+    Copy3(point, view.point);
+    view.noseX = frame.noseX;
+    view.noseZ = frame.noseZ;
+    Copy3(mark.base, view.place);
+    view.place[3] = mark.radius;
+    return view;
+}
+
 // The hull into a zone (or a search area), or for a part that brings a hooked
 // load somewhere, the load.
 void GuideSphere(Guidance& g, GuideKind kind, const game_missions_part_t& part, btRigidBody* hull,
@@ -284,29 +294,15 @@ void GuideSphere(Guidance& g, GuideKind kind, const game_missions_part_t& part, 
     const float toEdge = FocusNearest(g, at);
     if (g.focus < 0)
         return;
-    const HullFrame frame = FrameOf(hull);
-    SphereView view;
-    Copy3(at, view.point);
-    view.noseX = frame.noseX;
-    view.noseZ = frame.noseZ;
-    Copy3(g.mark[g.focus].base, view.centre);
-    view.centre[3] = g.mark[g.focus].radius;
-    Advise(g, AdviseSphere(view), toEdge <= kAreaLineRange);
+    Advise(g, AdviseSphere(PlaceOf(FrameOf(hull), at, g.mark[g.focus])), toEdge <= kAreaLineRange);
 }
 
 void GuideLanding(Guidance& g, const game_missions_part_t& part, btRigidBody* hull) {
     AddZoneMarks(g, GUIDE_LANDING, part);
     const HullFrame frame = FrameOf(hull);
     const float toEdge = FocusNearest(g, frame.matrix.m_posit);
-    if (g.focus < 0)
-        return;
-    LandingView view;
-    Copy3(frame.matrix.m_posit, view.hull);
-    view.noseX = frame.noseX;
-    view.noseZ = frame.noseZ;
-    Copy3(g.mark[g.focus].base, view.zone);
-    view.zone[3] = g.mark[g.focus].radius;
-    Advise(g, AdviseLanding(view), toEdge <= kLineRange);
+    if (g.focus >= 0)
+        Advise(g, AdviseLanding(PlaceOf(frame, frame.matrix.m_posit, g.mark[g.focus])), toEdge <= kLineRange);
 }
 
 // ---- a load to hook -----------------------------------------------------------------------------

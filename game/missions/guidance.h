@@ -124,26 +124,23 @@ struct SetDownView {
 };
 GuideAdvice AdviseSetDown(const SetDownView& view);
 
-// A point that has to come into a sphere round a point on the ground (the
-// hull into a zone or a search area, a hooked load into a zone); the point
-// counts with a radius of 5 of its own.
-struct SphereView {
+// A point and a place: the middle of a zone on the ground and the radius it
+// counts within.
+struct PlaceView {
     float point[3] = {0, 0, 0};
     float noseX = 0, noseZ = 1;
-    float centre[4] = {0, 0, 0, 0};  // on the ground, and the radius it counts within
+    float place[4] = {0, 0, 0, 0};
 };
-GuideAdvice AdviseSphere(const SphereView& view);
+// The point has to come into a sphere round the place's middle (the hull
+// into a zone or a search area, a hooked load into a zone); it counts with a
+// radius of 5 of its own.
+GuideAdvice AdviseSphere(const PlaceView& view);
 // The highest the point may be `distance` (level) from the sphere's middle
 // and still count; the middle's ground when it is too far.
 float SphereCeiling(const float centre[4], float distance);
 
-// The hull over a landing zone: down on it with the engine off counts.
-struct LandingView {
-    float hull[3] = {0, 0, 0};
-    float noseX = 0, noseZ = 1;
-    float zone[4] = {0, 0, 0, 0};
-};
-GuideAdvice AdviseLanding(const LandingView& view);
+// The hull (the point) over a landing zone: down on it with the engine off counts.
+GuideAdvice AdviseLanding(const PlaceView& view);
 
 // The hook's top and a load's sling apex: the hook reaches it a rope's length
 // under the top, within two rope-zone radii.

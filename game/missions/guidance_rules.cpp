@@ -221,17 +221,17 @@ float SphereCeiling(const float centre[4], float distance) {
     return centre[1] + std::sqrt(reach * reach - distance * distance);
 }
 
-GuideAdvice AdviseSphere(const SphereView& v) {
+GuideAdvice AdviseSphere(const PlaceView& v) {
     GuideAdvice advice;
-    const float dx = v.centre[0] - v.point[0], dz = v.centre[2] - v.point[2];
+    const float dx = v.place[0] - v.point[0], dz = v.place[2] - v.point[2];
     const float distance = std::hypot(dx, dz);
-    if (distance > v.centre[3]) {
+    if (distance > v.place[3]) {
         ToNoseFrame(v.noseX, v.noseZ, dx, dz, advice.ahead, advice.right);
         advice.state = GUIDE_STATE_MOVE;
         return advice;
     }
     // Well under the ceiling: the point counts as a sphere of 5 round it.
-    const float ceiling = SphereCeiling(v.centre, distance) - kTestedRadius;
+    const float ceiling = SphereCeiling(v.place, distance) - kTestedRadius;
     if (v.point[1] > ceiling) {
         advice.up = std::min(-1.0f, ceiling - 5 - v.point[1]);
         advice.state = GUIDE_STATE_MOVE;
@@ -241,10 +241,10 @@ GuideAdvice AdviseSphere(const SphereView& v) {
     return advice;
 }
 
-GuideAdvice AdviseLanding(const LandingView& v) {
+GuideAdvice AdviseLanding(const PlaceView& v) {
     GuideAdvice advice;
-    ToNoseFrame(v.noseX, v.noseZ, v.zone[0] - v.hull[0], v.zone[2] - v.hull[2], advice.ahead, advice.right);
-    if (std::hypot(advice.ahead, advice.right) > kLandInside * v.zone[3]) {
+    ToNoseFrame(v.noseX, v.noseZ, v.place[0] - v.point[0], v.place[2] - v.point[2], advice.ahead, advice.right);
+    if (std::hypot(advice.ahead, advice.right) > kLandInside * v.place[3]) {
         advice.state = GUIDE_STATE_MOVE;
         return advice;
     }

@@ -120,9 +120,9 @@ TEST(SetDownGuidance, LeadsTheLoadIntoTheRingAndSaysWhereItLiesAfterAMiss) {
 
 // A search area or a zone to hold: a sphere round a point on the ground.
 TEST(SphereGuidance, TellsWhereAndHowLowItCounts) {
-    SphereView v;
+    PlaceView v;
     const float centre[4] = {1000, 50, 1000, 250};
-    std::copy(centre, centre + 4, v.centre);
+    std::copy(centre, centre + 4, v.place);
     v.noseX = 0;
     v.noseZ = 1;
     // Far off: the way there.
@@ -146,15 +146,15 @@ TEST(SphereGuidance, TellsWhereAndHowLowItCounts) {
 }
 
 TEST(PlaceGuidance, LandingHookBucketAndRelease) {
-    LandingView landing;
+    PlaceView landing;
     const float pad[4] = {100, 30, 100, 20};
-    std::copy(pad, pad + 4, landing.zone);
-    landing.hull[0] = 100;
-    landing.hull[1] = 60;
-    landing.hull[2] = 70;  // 30 short along the nose (+z)
+    std::copy(pad, pad + 4, landing.place);
+    landing.point[0] = 100;
+    landing.point[1] = 60;
+    landing.point[2] = 70;  // 30 short along the nose (+z)
     EXPECT_EQ(AdviseLanding(landing).state, GUIDE_STATE_MOVE);
     EXPECT_NEAR(AdviseLanding(landing).ahead, 30, 0.01f);
-    landing.hull[2] = 95;
+    landing.point[2] = 95;
     EXPECT_EQ(AdviseLanding(landing).state, GUIDE_STATE_LAND);
 
     HookView hook;
