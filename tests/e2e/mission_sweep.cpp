@@ -12,7 +12,8 @@
 //   ./mission_sweep --jobs 8
 // --until hoists ends each mission once its last hoist is done (missions
 // without one are left out) and lists every person hoisted with the frames
-// it took from the rotor's spin-up. --slow N flies mission N of each map a
+// it took from the rotor's spin-up. A mission whose success takes more than
+// half its time limit fails: a person flies slower than the pilot. --slow N flies mission N of each map a
 // second time with the world stepped a tenth of a second a frame (10 frames a
 // second, the slowest a frame may move it; 2 unless set, 0 none). --trace
 // writes each mission's pilot trace to DIR/mapMM_missionN.txt.
@@ -99,6 +100,7 @@ ScriptFacts ReadScript(int map, int mission) {
 struct Outcome {
     int map = 0, mission = 0, helicopter = -1;
     bool slow = false;
+    int limitMinutes = 0;  // the mission's time limit; 0 none
     bool flown = false, succeeded = false;
     int frames = 0;
     float gameMinutes = 0;
@@ -126,6 +128,7 @@ Outcome Fly(int map, int mission, bool slow, const SweepOptions& o) {
     if (!facts.exists || (o.untilHoists && facts.lastHoistPart < 0))
         return out;
     out.flown = true;
+    out.limitMinutes = facts.timeLimit / 60;
     out.helicopter = FirstAllowedHelicopter(map, mission, 0xff);
     ScenarioProfile profile;
     profile.map = map;
@@ -168,6 +171,14 @@ Outcome Fly(int map, int mission, bool slow, const SweepOptions& o) {
                   : result.run->status == kFrameLimitStatus ? "out of frames at step \"" + StepReached(p) + "\"" + where
                                                            : "ended with status " + std::to_string(result.run->status);
     }
+    // A person flies slower than the pilot: a success that took more than half
+    // the limit at the pilot's pace would leave a person too little time.
+    const bool overHalf = out.succeeded && !slow && !o.untilHoists && facts.timeLimit > 0 &&
+                          out.gameMinutes * 60 > facts.timeLimit / 2.0f;
+    if (overHalf) {
+        out.succeeded = false;
+        out.why = "took more than half the limit";
+    }
     for (int i = 0; i < p.hoists; ++i) {
         char line[160];
         std::snprintf(line, sizeof line, "map %02d mission %d part %d target %d: hoisted %d frames after the spin-up",
@@ -183,9 +194,9 @@ Outcome Fly(int map, int mission, bool slow, const SweepOptions& o) {
 
 std::string Row(const Outcome& o) {
     char row[512];
-    std::snprintf(row, sizeof row, "%02d  %d  %d  %-5s %-9s %7.1f %7d  %s", o.map, o.mission, o.helicopter,
-                  o.slow ? "0.1 s" : "1/60", o.succeeded ? "succeeded" : "FAILED", o.gameMinutes, o.frames,
-                  o.why.c_str());
+    std::snprintf(row, sizeof row, "%02d  %d  %d  %-5s %-9s %7.1f  %5d %7d  %s", o.map, o.mission, o.helicopter,
+                  o.slow ? "0.1 s" : "1/60", o.succeeded ? "succeeded" : "FAILED", o.gameMinutes, o.limitMinutes,
+                  o.frames, o.why.c_str());
     return row;
 }
 
@@ -194,7 +205,7 @@ std::string Encode(const Outcome& o) {
     std::string text = std::string(o.slow ? "S" : "R") + "\t" + std::to_string(o.map) + "\t" + std::to_string(o.mission) + "\t" +
                        std::to_string(o.helicopter) + "\t" + std::to_string(o.flown) + "\t" +
                        std::to_string(o.succeeded) + "\t" + std::to_string(o.frames) + "\t" +
-                       std::to_string(o.gameMinutes) + "\t" + o.why + "\n";
+                       std::to_string(o.gameMinutes) + "\t" + std::to_string(o.limitMinutes) + "\t" + o.why + "\n";
     for (const std::string& h : o.hoists)
         text += "H\t" + h + "\n";
     return text;
@@ -211,7 +222,7 @@ std::vector<Outcome> Decode(const std::string& text) {
         while (std::getline(fields, field, '\t'))
             f.push_back(field);
         // A line that ends with an empty reason has no field after its last tab.
-        if (f.size() >= 8 && (f[0] == "R" || f[0] == "S")) {
+        if (f.size() >= 9 && (f[0] == "R" || f[0] == "S")) {
             Outcome o;
             o.slow = f[0] == "S";
             o.map = std::atoi(f[1].c_str());
@@ -221,7 +232,8 @@ std::vector<Outcome> Decode(const std::string& text) {
             o.succeeded = f[5] == "1";
             o.frames = std::atoi(f[6].c_str());
             o.gameMinutes = static_cast<float>(std::atof(f[7].c_str()));
-            o.why = f.size() > 8 ? f[8] : "";
+            o.limitMinutes = std::atoi(f[8].c_str());
+            o.why = f.size() > 9 ? f[9] : "";
             all.push_back(o);
         } else if (f.size() >= 2 && f[0] == "H" && !all.empty()) {
             all.back().hoists.push_back(f[1]);
@@ -370,7 +382,7 @@ int main(int argc, char** argv) {
     if (!ParseArguments(argc, argv, o))
         return 2;
     const std::vector<Outcome> all = FlyAll(o);
-    std::string table = "map mission helicopter step result    minutes  frames  why\n";
+    std::string table = "map mission helicopter step result    minutes  limit  frames  why\n";
     int succeeded = 0, flown = 0;
     for (const Outcome& out : all) {
         if (!out.flown)

@@ -80,6 +80,13 @@ inline int FireCell(float at) { return int(at / kFireCell); }
 // cells half an hour in, 125 units across: one drop, as the scripted pilot's
 // eleven cells seven minutes in were.
 constexpr float kOneBucketFireSpread = 900;
+// The same for fires fought with two or three buckets. The scripted pilot's
+// trip from the fire to the water and back takes some seven minutes; at 30 to
+// 70 s a step the fire gained ten steps on each, more than one drop puts out,
+// and three of the four such missions ran out of time however often it flew.
+// At these it gains a step or two a trip, and each drop wins ground.
+constexpr float kTwoBucketFireSpread = 480;
+constexpr float kThreeBucketFireSpread = 360;
 
 // Whether such a fire takes and has woods to spread into: `wooded(x, z)` holds
 // at the middle of each of its cells and of the ring of cells round them.

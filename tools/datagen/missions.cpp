@@ -58,7 +58,7 @@ constexpr int kTownZoneLowest = 100;  // the altimeter's reading the texts ask t
 // Mission 1 (helicopter 1): a training flight over the town and back to the pad.
 std::string Mission1() {
     Script s;
-    s.Line("#mission_time", {900}).Line("#reputation", {50}).Weather(SunAngleAtHour(10), 0, 0.1f, 0.00005f);
+    s.Line("#mission_time", {1200}).Line("#reputation", {50}).Weather(SunAngleAtHour(10), 0, 0.1f, 0.00005f);
     s.Line("#part_max", {2});
     s.Part(0, kReach, kTown.x, -1, kTown.z, kMarkedZoneRadius).Line("#point_time", {3});
     s.Text("#text", "Fly low over the town|and hold the zone");
@@ -77,7 +77,7 @@ std::string Mission2(const HeightField& field) {
     RoofPad(field, roofX, roofY, roofZ);
     const float sx = kBeach.x + 120, sz = kBeach.z - 520;
     Script s;
-    s.Line("#mission_time", {1200}).Line("#reputation", {80}).Weather(SunAngleAtHour(11), 0, 0.3f, 0.0001f);
+    s.Line("#mission_time", {1500}).Line("#reputation", {80}).Weather(SunAngleAtHour(11), 0, 0.3f, 0.0001f);
     s.Line("#part_max", {3});
     s.Part(0, kReach, sx, 0, sz, 250).Line("#search_point", {sx, sz});
     s.Text("#text", "Search the water|north east of the base");
@@ -105,14 +105,15 @@ void NearestFireWoods(const HeightField& field, float& x, float& z) {
 }
 
 // Missions 3 and 8: the bucket from the base, water from the sea, fire on a
-// wooded hillside near (fireX, fireZ), then the bucket back and a landing.
-std::string FireMission(const HeightField& field, float fireX, float fireZ, float timeOfDay, float clouds, const char* monitor,
-                        float landX, float landZ) {
+// wooded hillside near (fireX, fireZ), then the bucket back and a landing,
+// within `limit` seconds.
+std::string FireMission(const HeightField& field, float fireX, float fireZ, float timeOfDay, float clouds, int limit,
+                        const char* monitor, float landX, float landZ) {
     NearestFireWoods(field, fireX, fireZ);
     const float bucketX = kBasePadX + kBesidePadX, bucketZ = kBasePadZ + kBesidePadZ;
     const float seaZ = kBase.z, seaX = SeaWest(field, kBase.x, seaZ) - 100;
     Script s;
-    s.Line("#mission_time", {1800}).Line("#reputation", {120}).Line("#fire_time_step", {kOneBucketFireSpread});
+    s.Line("#mission_time", {float(limit)}).Line("#reputation", {120}).Line("#fire_time_step", {kOneBucketFireSpread});
     s.Weather(timeOfDay, 0, clouds, 0.0002f);
     s.Line("#object_max", {1});
     s.Load(0, kSlotFireBucket, bucketX, field.At(bucketX, bucketZ), bucketZ);
@@ -135,7 +136,7 @@ std::string FireMission(const HeightField& field, float fireX, float fireZ, floa
 }
 
 std::string Mission3(const HeightField& field) {
-    return FireMission(field, 5200, 7600, SunAngleAtHour(13), 0.2f,
+    return FireMission(field, 5200, 7600, SunAngleAtHour(13), 0.2f, 1800,
                        "Smoke rises from the woods above the town. Take the fire bucket from the base, fill it at "
                        "sea and put the fire out before it spreads.",
                        kBasePadX, kBasePadZ);
@@ -146,7 +147,7 @@ std::string Mission4(const HeightField& field) {
     const float crateX = kQuayX - 50, crateZ = 6330;
     const float dropX = kHospital.x + 40, dropZ = kHospital.z + 40;
     Script s;
-    s.Line("#mission_time", {1200}).Line("#reputation", {90}).Weather(SunAngleAtHour(9.5f), 0, 0.4f, 0.0003f);
+    s.Line("#mission_time", {1800}).Line("#reputation", {90}).Weather(SunAngleAtHour(9.5f), 0, 0.4f, 0.0003f);
     s.Line("#object_max", {1});
     s.Load(0, kSlotCrate, crateX, field.At(crateX, crateZ), crateZ);
     s.Line("#part_max", {3});
@@ -171,7 +172,7 @@ std::string Mission5(const HeightField& field) {
     // The fisherman waits on the open deck aft, where the hoist's zone is centred.
     const DeckSpot deck = ShipDeckSpot(1, boatX, boatZ, heading);
     Script s;
-    s.Line("#mission_time", {1500}).Line("#reputation", {110}).Weather(SunAngleAtHour(15), 0.4f, 0.7f, 0.0006f);
+    s.Line("#mission_time", {1800}).Line("#reputation", {110}).Weather(SunAngleAtHour(15), 0.4f, 0.7f, 0.0006f);
     // The ship: slot 0, the fishing boat's model, drifting.
     s.Ship(1, boatX, boatZ, heading);
     s.Line("#part_max", {3});
@@ -196,7 +197,7 @@ std::string Mission6(const HeightField& field) {
     const float boxX = kQuayX - 50, boxZ = 6390;
     const float siteX = kTown.x - 150, siteZ = kTown.z - 250;
     Script s;
-    s.Line("#mission_time", {1500}).Line("#reputation", {100}).Weather(SunAngleAtHour(12), 0, 0.2f, 0.0002f);
+    s.Line("#mission_time", {1800}).Line("#reputation", {100}).Weather(SunAngleAtHour(12), 0, 0.2f, 0.0002f);
     s.Line("#object_max", {1});
     s.Load(0, kSlotWaterTank, boxX, field.At(boxX, boxZ), boxZ, 90);
     s.Line("#part_max", {4});
@@ -220,7 +221,7 @@ std::string Mission7(const HeightField& field) {
     const float boxX = kQuayX - 50, boxZ = 6530;
     const float deepX = 12100, deepZ = 6300;
     Script s;
-    s.Line("#mission_time", {1500}).Line("#reputation", {100}).Weather(SunAngleAtHour(20.75f), 0.2f, 0.5f, 0.0004f);
+    s.Line("#mission_time", {2100}).Line("#reputation", {100}).Weather(SunAngleAtHour(20.75f), 0.2f, 0.5f, 0.0004f);
     s.Line("#object_max", {1});
     s.Load(0, kSlotWaterTank, boxX, field.At(boxX, boxZ), boxZ);
     s.Line("#part_max", {3});
@@ -238,7 +239,7 @@ std::string Mission7(const HeightField& field) {
 }
 
 std::string Mission8(const HeightField& field) {
-    return FireMission(field, 6300, 9900, SunAngleAtHour(19.5f), 0.6f,
+    return FireMission(field, 6300, 9900, SunAngleAtHour(19.5f), 0.6f, 2700,
                        "Evening. A fire burns on the cape south east of the base, below the lighthouse pad. Fill the bucket at sea, "
                        "put the fire out and land on the cape pad.",
                        kCapePad.x, kCapePad.z);

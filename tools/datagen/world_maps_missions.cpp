@@ -347,14 +347,14 @@ Missions ValleyMissions(const MapDesign& d, const HeightField& field, const std:
     const Spot lake = {d.ports[0].quayX + 400, (d.ports[0].z0 + d.ports[0].z1) / 2};
     Missions m;
     {
-        Flight f = flight(900, 60, kClear);
+        Flight f = flight(1800, 60, kClear);
         m.push_back(Patrol(f, {{dam, "Fly up the valley|to the dam"}, {hut, "Climb to the|mountain hut pad"}},
                            "Get to know the valley. Fly south over the town to the dam, climb to the mountain hut "
                            "pad, then come back to the base.",
                            "Valley patrol complete"));
     }
     {
-        Flight f = flight(1200, 80, kClear);
+        Flight f = flight(1500, 80, kClear);
         const Spot hiker = f.Find().Land({hut.x + 500, hut.z - 400});
         m.push_back(Rescue(f, {hiker}, false, kAnimHelpFlare, "Hoist the hiker",
                            "A hiker broke a leg below the mountain hut and fires a flare. Hoist the hiker and fly "
@@ -387,7 +387,7 @@ Missions ValleyMissions(const MapDesign& d, const HeightField& field, const std:
                            "Both are out of the lake", true));
     }
     {
-        Flight f = flight(1500, 110, kCloudy);
+        Flight f = flight(1800, 110, kCloudy);
         m.push_back(Dump(f, kSlotWaterTank, f.Find().Land({d.ports[0].quayX - 120, lake.z}),
                          f.Find().Water({lake.x, lake.z - 700}, 8),
                          "The old diving tank at the boat landing is to rest on the lake bed as a reef. Lift it and "
@@ -395,9 +395,9 @@ Missions ValleyMissions(const MapDesign& d, const HeightField& field, const std:
                          "The reef is in place"));
     }
     {
-        Flight f = flight(1800, 150, kDusk);
+        Flight f = flight(2700, 150, kDusk);
         const Spot fire = f.Find().Land({dam.x - 900, dam.z + 200});
-        m.push_back(FireFight(f, fire, 2, 8, 70,
+        m.push_back(FireFight(f, fire, 2, 8, kTwoBucketFireSpread,
                               "At dusk a fire spreads on the slope beside the dam. It will need two drops of water "
                               "from the lake. Be quick before it reaches the trees.",
                               "The dam is safe"));
@@ -411,9 +411,9 @@ Missions ValleyMissions(const MapDesign& d, const HeightField& field, const std:
                            "The climber is found", true));
     }
     {
-        Flight f = flight(2100, 180, kStorm);
+        Flight f = flight(3600, 180, kStorm);
         const Spot fire = f.Find().Land({d.town.x - 700, d.town.z + 500});
-        m.push_back(FireFight(f, fire, 3, 12, 45,
+        m.push_back(FireFight(f, fire, 3, 12, kThreeBucketFireSpread,
                               "A storm drove a fire down the valley side towards the town. Three drops will be "
                               "needed and the wind spreads it fast.",
                               "The town is saved"));
@@ -437,7 +437,7 @@ Missions WinterMissions(const MapDesign& d, const HeightField& field, const std:
                          "The lodge has power", false));
     }
     {
-        Flight f = flight(1200, 110, snow);
+        Flight f = flight(1500, 110, snow);
         m.push_back(Rescue(f, {f.Find().Land({ski.x + 600, ski.z - 500})}, false, kAnimHelpFlare, "Hoist the skier",
                            "A skier fell on the slopes below the ski pad. Snow is falling. Hoist the skier and fly to "
                            "the hospital above the town.",
@@ -458,7 +458,7 @@ Missions WinterMissions(const MapDesign& d, const HeightField& field, const std:
                                "The crewman is ashore"));
     }
     {
-        Flight f = flight(1800, 140, snow);
+        Flight f = flight(2100, 140, snow);
         m.push_back(Rescue(f, {f.Find().Land({ski.x - 700, ski.z + 300}), f.Find().Land({ski.x + 300, ski.z + 900})},
                            false, kAnimHelp, "Hoist both skiers",
                            "Two skiers left the piste and are stranded in deep snow. Hoist both of them and fly them to "
@@ -509,7 +509,7 @@ Missions IslesMissions(const MapDesign& d, const HeightField& field, const std::
     const Spot eastJetty = {d.ports[1].quayX - 60, (d.ports[1].z0 + d.ports[1].z1) / 2};
     const Spot southJetty = {d.ports[2].quayX - 60, (d.ports[2].z0 + d.ports[2].z1) / 2};
     {
-        Flight f = flight(1500, 80, kClear);
+        Flight f = flight(3300, 80, kClear);
         m.push_back(Patrol(f,
                            {{eastJetty, "Over the jetty|of the north east isle"}, {southJetty, "Over the south isle jetty"},
                             {f.Pad(0), "Over the north|west isle pad"}},
@@ -526,7 +526,7 @@ Missions IslesMissions(const MapDesign& d, const HeightField& field, const std::
                            "The swimmer is safe", true));
     }
     {
-        Flight f = flight(1500, 110, kCloudy);
+        Flight f = flight(2100, 110, kCloudy);
         m.push_back(Haul(f, kSlotCrate, f.Find().Land(f.Quay(), 2), f.MarkedSpot({eastJetty.x - 80, eastJetty.z}),
                          f.BasePad(), "crate",
                          "The ferry is late and the north east isle shop needs its goods. Fly the crate from the port to "
@@ -534,7 +534,7 @@ Missions IslesMissions(const MapDesign& d, const HeightField& field, const std::
                          "The goods are there"));
     }
     {
-        Flight f = flight(1800, 150, kCloudy);
+        Flight f = flight(2100, 150, kCloudy);
         m.push_back(Haul(f, kSlotContainer, f.Find().Land(f.Quay(), 2), f.MarkedSpot({southJetty.x - 80, southJetty.z}),
                          f.BasePad(), "container",
                          "The south isle is building a school. Carry the container from the port to its jetty.",
@@ -556,7 +556,7 @@ Missions IslesMissions(const MapDesign& d, const HeightField& field, const std::
                            "Both sailors are saved", true));
     }
     {
-        Flight f = flight(1500, 150, kCloudy);
+        Flight f = flight(2100, 150, kCloudy);
         m.push_back(Dump(f, kSlotContainer, f.Find().Land({f.Quay().x - 40, f.Quay().z - 120}),
                          f.Find().Water({11500, 6000}, 18),
                          "A wrecked container blocks the port. Lift it and drop it into the deep channel east of "
@@ -637,8 +637,8 @@ Missions ForestMissions(const MapDesign& d, const HeightField& field, const std:
                            "All hikers are safe"));
     }
     {
-        Flight f = flight(2100, 220, {SunAngleAtHour(13.5f), 0, 0.3f, 0.0007f});
-        m.push_back(FireFight(f, f.Find().Land({d.town.x - 1800, d.town.z - 1400}), 2, 10, 40,
+        Flight f = flight(3000, 220, {SunAngleAtHour(13.5f), 0, 0.3f, 0.0007f});
+        m.push_back(FireFight(f, f.Find().Land({d.town.x - 1800, d.town.z - 1400}), 2, 10, kTwoBucketFireSpread,
                               "A big fire spreads fast in the dry forest between the base and the town. Two drops "
                               "from the river are needed. Hurry.",
                               "The forest fire is out"));
@@ -652,8 +652,8 @@ Missions ForestMissions(const MapDesign& d, const HeightField& field, const std:
                          "The radio is fixed"));
     }
     {
-        Flight f = flight(2400, 300, {SunAngleAtHour(1), 0, 0.5f, 0.0009f});
-        m.push_back(FireFight(f, f.Find().Land({d.town.x - 900, d.town.z + 900}), 3, 14, 30,
+        Flight f = flight(3600, 300, {SunAngleAtHour(1), 0, 0.5f, 0.0009f});
+        m.push_back(FireFight(f, f.Find().Land({d.town.x - 900, d.town.z + 900}), 3, 14, kThreeBucketFireSpread,
                               "The night wind drives a great fire towards the town. Three drops from the river will "
                               "be needed before it reaches the houses.",
                               "Greenwood is saved"));
