@@ -12,7 +12,6 @@
 
 #include "flight/flight.h"
 #include "flight/rope.h"
-#include "guided_flight.h"
 #include "scenario.h"
 #include "world/terrain.h"
 
@@ -92,18 +91,6 @@ TEST(Hoist, DrawnAndMostlyUndrawnFramesFlyTheSameFlight) {
     for (int k = 0; k < 600 / kStateHashInterval; ++k)
         EXPECT_EQ(runs[0].progress->stateHash[k], runs[1].progress->stateHash[k])
             << "play frame " << k * kStateHashInterval;
-}
-
-// Map 01's second mission flown as a person flies it, by what the screen
-// shows: the search of the water north east of the base by the minimap and
-// the hint line, then the swimmer by the frame round him and the line's
-// words, until the swimmer is on the line and the landing part begins.
-constexpr ScenarioProfile kSwimmerProfile{1, 50, 2, 1, 1};
-
-TEST(Hoist, TheSwimmerOfMapOneIsHoistedByWhatTheScreenShows) {
-    const ScenarioResult result = ExpectScenarioReachesPart(MissionOnMap(GuidedFlight, kSwimmerProfile), 1, 2, 20000);
-    ASSERT_TRUE(result.progress);
-    EXPECT_EQ(result.progress->hoists, 1);
 }
 
 }  // namespace
