@@ -395,7 +395,7 @@ Missions ValleyMissions(const MapDesign& d, const HeightField& field, const std:
                          "The reef is in place"));
     }
     {
-        Flight f = flight(2700, 150, kDusk);
+        Flight f = flight(1800, 150, kDusk);
         const Spot fire = f.Find().Land({dam.x - 900, dam.z + 200});
         m.push_back(FireFight(f, fire, 2, 8, kTwoBucketFireSpread,
                               "At dusk a fire spreads on the slope beside the dam. It will need two drops of water "
@@ -411,7 +411,7 @@ Missions ValleyMissions(const MapDesign& d, const HeightField& field, const std:
                            "The climber is found", true));
     }
     {
-        Flight f = flight(3600, 180, kStorm);
+        Flight f = flight(2100, 180, kStorm);
         const Spot fire = f.Find().Land({d.town.x - 700, d.town.z + 500});
         m.push_back(FireFight(f, fire, 3, 12, kThreeBucketFireSpread,
                               "A storm drove a fire down the valley side towards the town. Three drops will be "
@@ -637,7 +637,7 @@ Missions ForestMissions(const MapDesign& d, const HeightField& field, const std:
                            "All hikers are safe"));
     }
     {
-        Flight f = flight(3000, 220, {SunAngleAtHour(13.5f), 0, 0.3f, 0.0007f});
+        Flight f = flight(2100, 220, {SunAngleAtHour(13.5f), 0, 0.3f, 0.0007f});
         m.push_back(FireFight(f, f.Find().Land({d.town.x - 1800, d.town.z - 1400}), 2, 10, kTwoBucketFireSpread,
                               "A big fire spreads fast in the dry forest between the base and the town. Two drops "
                               "from the river are needed. Hurry.",
@@ -652,7 +652,7 @@ Missions ForestMissions(const MapDesign& d, const HeightField& field, const std:
                          "The radio is fixed"));
     }
     {
-        Flight f = flight(3600, 300, {SunAngleAtHour(1), 0, 0.5f, 0.0009f});
+        Flight f = flight(2400, 300, {SunAngleAtHour(1), 0, 0.5f, 0.0009f});
         m.push_back(FireFight(f, f.Find().Land({d.town.x - 900, d.town.z + 900}), 3, 14, kThreeBucketFireSpread,
                               "The night wind drives a great fire towards the town. Three drops from the river will "
                               "be needed before it reaches the houses.",
