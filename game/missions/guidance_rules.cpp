@@ -57,8 +57,10 @@ constexpr float kTestedRadius = 5;
 constexpr float kHeightSlack = 0.5f;
 // A load is over its zone, to be let go, this far inside the ring.
 constexpr float kReleaseInside = 0.7f;
-// A landing is over its zone this far inside the ring.
+// A landing is over its zone this far inside the ring, and comes to it no
+// lower than this over it.
 constexpr float kLandInside = 0.5f;
+constexpr float kOverThePad = 6;
 // The bucket dips until its middle is this far under the surface.
 constexpr float kDipDepth = 2;
 // Over the flames the water falls from no higher than this over the ground.
@@ -245,6 +247,10 @@ GuideAdvice AdviseLanding(const PlaceView& v) {
     GuideAdvice advice;
     ToNoseFrame(v.noseX, v.noseZ, v.place[0] - v.point[0], v.place[2] - v.point[2], advice.ahead, advice.right);
     if (std::hypot(advice.ahead, advice.right) > kLandInside * v.place[3]) {
+        // A pad on a roof stands higher than the ground round it: coming in
+        // lower than the pad, the way to it runs into the walls.
+        if (v.point[1] < v.place[1] + kOverThePad)
+            advice.up = v.place[1] + kOverThePad + 4 - v.point[1];
         advice.state = GUIDE_STATE_MOVE;
         return advice;
     }

@@ -156,6 +156,12 @@ TEST(PlaceGuidance, LandingHookBucketAndRelease) {
     EXPECT_NEAR(AdviseLanding(landing).ahead, 30, 0.01f);
     landing.point[2] = 95;
     EXPECT_EQ(AdviseLanding(landing).state, GUIDE_STATE_LAND);
+    // A pad on a roof: lower than it beside the building, the line says climb first.
+    landing.point[1] = 25;
+    landing.point[2] = 80;
+    const GuideAdvice climb = AdviseLanding(landing);
+    EXPECT_EQ(climb.state, GUIDE_STATE_MOVE);
+    EXPECT_NEAR(climb.up, 30 + 6 + 4 - 25, 0.01f);
 
     HookView hook;
     hook.rope = 12;
