@@ -119,6 +119,19 @@ std::string StepReached(const ScenarioProgress& p) {
 // The frames a second of a slow flight: each frame moves the world a tenth of a second.
 constexpr int kSlowFramesPerSecond = 10;
 
+// Time out, crash, nothing to see or the place not reached, and where.
+std::string WhyItFailed(const ScenarioProgress& p, const GameRun& run) {
+    const std::string where = " in part " + std::to_string(p.partAtEnd) + " (last hint: \"" + p.hint + "\")";
+    if (p.failedAt > 0)
+        return std::string(p.crashed ? "crash" : p.outOfTime ? "time out" : "failed") + where;
+    if (run.status != kFrameLimitStatus)
+        return "ended with status " + std::to_string(run.status);
+    if (p.reachedAt[kStepRotorUp] == kStepNotReached)
+        return "stopped at the step after \"" + StepReached(p) + "\"";
+    // A second and more with nothing on the screen to steer by.
+    return std::string(p.blindFrames > 60 ? "nothing to see" : "zone not reached") + where;
+}
+
 Outcome Fly(int map, int mission, bool slow, const SweepOptions& o) {
     Outcome out;
     out.map = map;
@@ -164,13 +177,8 @@ Outcome Fly(int map, int mission, bool slow, const SweepOptions& o) {
     out.succeeded = o.untilHoists ? p.partReachedAt > 0 : p.reachedAt[kStepMissionDone] >= 0;
     if (out.frames <= 0)
         out.frames = p.failedAt > 0 ? p.failedAt : 0;
-    if (!out.succeeded) {
-        out.stoppedPart = p.partAtEnd;
-        const std::string where = " in part " + std::to_string(p.partAtEnd) + " (last hint: \"" + p.hint + "\")";
-        out.why = p.failedAt > 0 ? std::string("failed: ") + p.dialog + where
-                  : result.run->status == kFrameLimitStatus ? "out of frames at step \"" + StepReached(p) + "\"" + where
-                                                           : "ended with status " + std::to_string(result.run->status);
-    }
+    if (!out.succeeded)
+        out.why = WhyItFailed(p, *result.run);
     // A person flies slower than the pilot: a success that took more than half
     // the limit at the pilot's pace would leave a person too little time.
     const bool overHalf = out.succeeded && !slow && !o.untilHoists && facts.timeLimit > 0 &&

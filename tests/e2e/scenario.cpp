@@ -26,6 +26,7 @@
 #include "menus/hangar.h"
 #include "menus/hangar_rules.h"
 #include "menus/menus.h"
+#include "guided_flight.h"
 #include "missions/guidance.h"
 #include "missions/hud_state.h"
 #include "missions/missions.h"
@@ -381,6 +382,8 @@ private:
     void WatchForFailure() {
         if (p_.failedAt == 0 && g_mission_failed && p_.reachedAt[kStepInPlay] != kStepNotReached) {
             p_.failedAt = frame();
+            p_.crashed = !RotorAttached();
+            p_.outOfTime = g_mission.m_time != 0 && g_timer - g_mission.m_tmp_time > g_mission.m_time;
             Trace("frame %d: mission failed; %s\n", frame(), Seen().c_str());
         }
         if (p_.failedAt == 0 || frame() != p_.failedAt + kFramesAfterFailure)
@@ -404,6 +407,11 @@ private:
 
     void KeepLastHint() {
         p_.partAtEnd = g_mission.m_part_num;
+        if (p_.reachedAt[kStepRotorUp] != kStepNotReached) {
+            float x = 0, z = 0;
+            const bool seen = g_guidance.marks > 0 || MinimapPendingTarget(0, 0, x, z);
+            p_.blindFrames = seen ? 0 : p_.blindFrames + 1;
+        }
         if (g_guidance.line[0])
             snprintf(p_.hint, sizeof p_.hint, "%s", g_guidance.line);
     }

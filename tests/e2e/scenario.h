@@ -139,6 +139,11 @@ struct ScenarioProgress : StepRecord {
     // The mission's part when the run ended, and the last hint line shown.
     int partAtEnd;
     char hint[200];
+    // Why the mission failed: the rotor was lost (a crash), or its time ran out.
+    bool crashed, outOfTime;
+    // Frames in a row, up to the run's end, in which the screen showed no
+    // place to go: no guidance mark and no minimap marker.
+    int blindFrames;
     // The game clock (ms) when play began and when the run ended.
     unsigned int playStartMs, lastMs;
     // Every target of a hoist part seen done, in order: the frame and where.
