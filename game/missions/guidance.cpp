@@ -123,7 +123,10 @@ float FocusNearest(Guidance& g, const dVector& from) {
 }
 
 // The advice becomes the line when the place is near enough.
-void Advise(Guidance& g, const GuideAdvice& advice, bool near) {
+void Advise(Guidance& g, const GuideAdvice& given, bool near) {
+    GuideAdvice advice = given;
+    if (btRigidBody* hull = HullBody())
+        advice.sinking = ZAV_PhysicBodyGetLinearVelocity(hull).m_y < -kSinkingFast;
     g.advice = advice;
     if (g.focus < 0)
         return;

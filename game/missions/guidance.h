@@ -60,7 +60,12 @@ struct GuideAdvice {
     float ahead = 0, right = 0;  // metres to the place along the nose and to its right
     float up = 0;                // metres to climb, or (below 0) to come down; 0: the height is right
     bool tooFast = false;        // faster than the place allows
+    bool sinking = false;        // the helicopter sinks faster than a person can catch near the ground
 };
+// Sinking faster than this (units a second) the line says so: at a few frames
+// a second a sink built up between two looks at the screen put people into
+// the sea beside the spot they were told to come down to.
+constexpr float kSinkingFast = 4;
 
 // Each place's frame shows on the picture from this far (level distance);
 // farther out the minimap leads.

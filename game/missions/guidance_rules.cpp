@@ -49,6 +49,8 @@ enum GuideRow {
     kRowToDrop,
     kRowOverDeepWaterPress,
     kRowToLetGo,
+    kRowTimeLeft,
+    kRowSinking,
 };
 
 // What a point counts with in the mission check's zones.
@@ -322,6 +324,8 @@ void ComposeGuideLine(GuideKind kind, const GuideAdvice& advice, char* out, size
     case GUIDE_STATE_DROP: line = PressLine(kRowOverTheFlamesPress, KEY_ACTION, kRowToDrop); break;
     default: break;
     }
+    if (advice.sinking && !line.empty())
+        line += " " + Row(kRowSinking);
     std::snprintf(out, size, "%s", line.c_str());
 }
 

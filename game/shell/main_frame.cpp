@@ -697,11 +697,12 @@ void UpdatePlayFrame() {
 // the shadow map, the passes, the heads-up layer, the fade, the window.
 void DrawHeadsUpLayer() {
     RenderMissionProgressTime();
-    DrawGuidance();
     RenderMissionTimeLeft();
     DrawConsole();
     DrawKeyHelp();
     DrawInstruments();
+    // Over the instruments: a place below the helicopter is framed at the screen's foot.
+    DrawGuidance();
     if (!GameFadeShowsLoadingPicture())
         DrawPostedDialogLabels();
     DrawStartCinematic();

@@ -75,7 +75,7 @@ struct LanguageFile {
 const LanguageFile kFiles[] = {
     {"menu.gam", {40, 400, 100, 100}, {7, 76, 5, 6}},
     {"keys.gam", {100}, {31}},
-    {"texts.gam", {400}, {57}},
+    {"texts.gam", {400}, {58}},
     {"tutorial.gam", {400}, {22}},
 };
 

@@ -258,6 +258,8 @@ TEST_F(GuideLine, SaysWhatIsMissingInTheGamesWords) {
     a.state = GUIDE_STATE_HOLD;
     EXPECT_EQ(Line(GUIDE_SEARCH, a), "Searching. Stay low over the area.");
     EXPECT_EQ(Line(GUIDE_ZONE, a), "In the zone. Hold here.");
+    a.sinking = true;
+    EXPECT_EQ(Line(GUIDE_ZONE, a), "In the zone. Hold here. Sinking fast. Raise the collective.");
     EXPECT_EQ(Line(GUIDE_HOIST, GuideAdvice{}), "");
 }
 
