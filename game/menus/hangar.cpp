@@ -184,10 +184,14 @@ void LoadCurrentMission() {
     PushScreenProjection();
     // A map without missions (the airfield, flown only in free flight) still
     // shows its own places on the computer, not the last map's or none.
-    if (!SetupHangarMissionData(level, g_mission.m_num))
+    const bool loaded = SetupHangarMissionData(level, g_mission.m_num);
+    if (!loaded)
         RenderHangarMap(level);
     PopScreenProjection();
     glEnable(GL_DEPTH_TEST);
+    // The television tells the chosen mission's hour and weather.
+    if (loaded)
+        CheckMissionWeather();
 }
 
 // The chosen helicopter parked, and the mechanic at its door.

@@ -58,7 +58,8 @@ void StatsBoardLines(const statistics& s, char (&lines)[STATS_BOARD_LINES][200])
 // closes; returns true.
 void DrawWeatherTable(bool vis, bool active);
 bool DrawWeather();
-// The icon from the current mission's weather and the board clock's time.
+// The board shows the current mission's weather: its clock the hour the
+// mission starts at, its icon the mission's sky, rain or snow, or night.
 void CheckMissionWeather();
 // The hangar computer. With `active` false: one frame of the mission page into
 // textureshadow (the computer's screen in the hangar), returning false. With

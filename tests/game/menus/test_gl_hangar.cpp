@@ -270,6 +270,64 @@ TEST_F(Hangar, AcceptStartsMissionOneOnlyWithAnAllowedHelicopter) {
     }
 }
 
+// The television and its board show the chosen mission's hour and weather,
+// the ones the level start will use, and follow the computer's choice.
+TEST_F(Hangar, TheWeatherBoardTellsTheChosenMissionsHourAndWeather) {
+    struct Case {
+        const char* what;
+        int map, mission;
+        bool nextOnTheComputer;  // the computer's next arrow, then leave
+        bool openTheBoard;       // the television's board opened and closed
+        int hours, minutes, icon;
+    };
+    const Case cases[] = {
+        {"map 03 mission 2: noon, snow", 3, 2, false, true, 12, 0, 5},
+        {"map 04 mission 6: 15:30, rain", 4, 6, false, false, 15, 30, 3},
+        {"map 01 mission 1: 10:00, clear", 1, 1, false, false, 10, 0, 0},
+        {"map 01 mission 2 on the computer: 11:00, clouds", 1, 1, true, false, 11, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        harness.reset();
+        harness = std::make_unique<GameHarness>();
+        harness->PrefillTimeScale();
+        level = stats.maxlevel = c.map;
+        stats.maxmission = c.mission + 1;
+        g_mission.m_num = c.mission;
+        g_weather_num = 0;
+        pogodapos = 0;
+        possx = 179.6;  // the clock at start-up: 18:43
+        int esc = 6;
+        if (c.nextOnTheComputer) {
+            AimAt(HOTSPOT_COMPUTER);
+            Click(3);
+            ClickAt(8, kNextArrow);
+            ClickAt(14, kLeaveRow);
+            esc = 24;
+        } else if (c.openTheBoard) {
+            AimAt(HOTSPOT_TELEVISION);
+            Click(3);
+            harness->SetFrameObserver([](GameHarness& h) {
+                if (h.frames() == 10)
+                    koravel_test::KeepWindowPictureIfAsked("weather-board-map03-mission2");
+            });
+            harness->KeyTap(12, ZAVK_ESCAPE);  // the board closes
+            esc = 18;
+        }
+        harness->KeyTap(esc, ZAVK_ESCAPE);
+        EXPECT_EQ(Run(60), 0);
+        EXPECT_FALSE(done);
+        int hours = -1, minutes = -1;
+        WeatherClock(possx, hours, minutes);
+        EXPECT_EQ(hours, c.hours);
+        EXPECT_EQ(minutes, c.minutes);
+        EXPECT_EQ(pogodapos, c.icon);
+        EXPECT_EQ(possx, static_cast<double>(g_mission.m_timeofday)) << "the script's hour, which the level start uses";
+        ReleaseEverything();
+        escbutton = but_ent = false;
+    }
+}
+
 TEST_F(Hangar, TheHelicopterStartsFreeFlightInDeveloperMode) {
     devmode = true;
     numheli = 2;
