@@ -64,7 +64,7 @@ void CheckMissionWeather();
 // The hangar computer. With `active` false: one frame of the mission page into
 // textureshadow (the computer's screen in the hangar), returning false. With
 // `active` true: runs until the player leaves (false) or accepts the mission
-// with the helicopter page having found the helicopter allowed (true).
+// with a helicopter it allows (true).
 bool DrawMonitorBackground(bool active);
 // Loads mission `mission` of the current map and renders the hangar map; with
 // `map` >= 0 the height picture of that map is loaded first. False, nothing

@@ -158,7 +158,36 @@ static void FindArrowsUnderPointer(ComputerState& state, const ComputerContext& 
     state.nextmiss = nextShown && ArrowButtonUnderPointer(arrows.next, in.mx, in.my, c.W, c.H);
 }
 
+// Accept starts the chosen mission at once. On the helicopter page it takes
+// the helicopter shown there, and a locked one starts nothing (the page shows
+// the lock). From the other pages a helicopter the mission does not allow
+// gives way to the first one it does; with none allowed the helicopter page
+// says why. A mission without parts has nothing to start.
+static void AcceptMission(ComputerState& state, const ComputerContext& c, int page, ComputerStepResult& result) {
+    if (!c.missionHasParts) {
+        state.option = ROW_MISSION;
+        return;
+    }
+    if (page == ROW_HELICOPTER) {
+        state.option = ROW_HELICOPTER;
+        if (state.allowtostart)
+            result.outcome = ComputerOutcome::Accept;
+        return;
+    }
+    if (!HeliAvailable(c.map, c.mission, c.numheli)) {
+        const int allowed = FirstAllowedHelicopter(c.map, c.mission, c.heliTypes);
+        if (allowed < 0) {
+            state.option = ROW_HELICOPTER;
+            return;
+        }
+        result.heliChoice = allowed;
+        state.undiscov = false;
+    }
+    result.outcome = ComputerOutcome::Accept;
+}
+
 static void ActOnClick(ComputerState& state, const ComputerContext& c, ComputerStepResult& result) {
+    const int page = state.option;
     if (state.mouseop != -1) state.option = state.mouseop;
     switch (state.option) {
     case ROW_MISSION:
@@ -181,14 +210,7 @@ static void ActOnClick(ComputerState& state, const ComputerContext& c, ComputerS
         result.outcome = ComputerOutcome::Leave;
         break;
     case ROW_ACCEPT:
-        // Accept before the helicopter page was seen shows that page first;
-        // a mission without parts has nothing to start.
-        if (!c.missionHasParts)
-            state.option = ROW_MISSION;
-        else if (state.allowtostart)
-            result.outcome = ComputerOutcome::Accept;
-        else
-            state.option = ROW_HELICOPTER;
+        AcceptMission(state, c, page, result);
         break;
     }
 }

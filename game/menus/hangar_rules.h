@@ -229,7 +229,7 @@ struct ComputerStepResult {
     ComputerOutcome outcome = ComputerOutcome::Stay;
     int missionStep = 0;  // -1 or +1: load that neighbouring mission
     int heliStep = 0;     // -1 or +1: the helicopter choice moved
-    int heliChoice = -1;  // the helicopter page opened on a locked helicopter: take this one
+    int heliChoice = -1;  // the helicopter page opened, or accept came, on a locked helicopter: take this one
     bool loadModel = false;  // the wait ran out: load the chosen helicopter's model
 };
 // `escbutton` is the hangar screens' shared Esc latch.

@@ -270,6 +270,29 @@ TEST_F(Hangar, AcceptStartsMissionOneOnlyWithAnAllowedHelicopter) {
     }
 }
 
+// Mission 2 allows helicopters 0 and 1: one accept on the mission page starts it.
+TEST_F(Hangar, OneAcceptOnTheMissionPageStartsMissionTwo) {
+    stats.maxmission = 2;
+    g_mission.m_num = 2;
+    numheli = 1;
+    AimAt(HOTSPOT_COMPUTER);
+    Click(3);
+    ClickAt(8, kAcceptRow);
+    harness->SetFrameObserver([](GameHarness& h) {
+        if (h.frames() == 14)
+            koravel_test::KeepWindowPictureIfAsked("computer-after-one-accept");
+    });
+    harness->KeyTap(18, ZAVK_ESCAPE);  // out of the computer when it stays
+    harness->KeyTap(24, ZAVK_ESCAPE);  // out of the hangar
+    EXPECT_EQ(Run(60), 1) << "the mission starts";
+    koravel_test::KeepWindowPictureIfAsked("computer-accept-last-frame");
+    EXPECT_FALSE(done);
+    EXPECT_FALSE(undiscov);
+    EXPECT_EQ(numheli, 1);
+    EXPECT_EQ(g_mission.m_num, 2);
+    ExpectCleanedUp();
+}
+
 // The television and its board show the chosen mission's hour and weather,
 // the ones the level start will use, and follow the computer's choice.
 TEST_F(Hangar, TheWeatherBoardTellsTheChosenMissionsHourAndWeather) {
