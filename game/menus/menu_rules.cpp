@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "menus/menus.h"
 #include "shell/font.h"
@@ -12,6 +13,7 @@
 #include "shell/settings.h"
 #include "shell/texts.h"
 #include "sys_files.h"
+#include "world/world.h"
 
 namespace {
 
@@ -89,6 +91,9 @@ bool StepDrawRange(int dir) {
 
 const char* MenuText(int row) { return text[row].menu; }
 const char* ValueText(int row) { return text[row].script; }
+
+// The map row's words: "Map", and what it says when an arrow finds no map.
+constexpr int kTextMap = 16, kTextOpensWhenFinished = 76, kTextNoMapBefore = 77;
 
 // A switch row: off shows the way on, on the way off.
 void SwitchText(char* out, size_t size, const char* label, bool on, const char* on_text, const char* off_text) {
@@ -287,6 +292,30 @@ void OptionRowText(int row, char* out, size_t size) {
         case 16: snprintf(out, size, "%s", MenuText(13)); break;
         default: break;
     }
+}
+
+void MapRowText(int note, int map, const char* name, char* out, size_t size) {
+    if (out == nullptr || size == 0)
+        return;
+    // The name as the map's file gives it, without its line end.
+    const char* shown = name ? name : "";
+    const int length = static_cast<int>(strcspn(shown, "\r\n"));
+    if (note == kMapNoteLocked) {
+        char next[sizeof text[0].menu + 16];  // a map's name, or "Map" and its number
+        if (!MapDisplayName(map + 1, next, sizeof next) || next[0] == '\0')
+            snprintf(next, sizeof next, "%s %d", MenuText(kTextMap), map + 1);
+        snprintf(out, size, "%s %s %.*s", next, MenuText(kTextOpensWhenFinished), length, shown);
+    } else if (note == kMapNoteFirst) {
+        snprintf(out, size, "%s %.*s", MenuText(kTextNoMapBefore), length, shown);
+    } else {
+        snprintf(out, size, "%s %.*s", MenuText(kTextMap), length, shown);
+    }
+}
+
+float MenuRowTextSize(int length, int w) {
+    const float room = 0.6f * static_cast<float>(w);
+    const float wide = PrintWidth(length, menufontsize, w);
+    return wide > room ? menufontsize * room / wide : menufontsize;
 }
 
 MapRowStep StepMapRow(int current, int dir, int limit, bool (*map_exists)(int)) {
