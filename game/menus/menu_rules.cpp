@@ -257,10 +257,11 @@ void OptionRowText(int row, char* out, size_t size) {
         case 6: ThreeStepText(out, size, MenuText(6), GFXDETAILS, ValueText(4), ValueText(5), ValueText(6)); break;
         case 7: SwitchText(out, size, MenuText(7), anisotropy, ValueText(0), ValueText(1)); break;
         case 8:
+            // Named like every switch; Left is full screen, so on shows the way right.
             if (fullscreen)
-                snprintf(out, size, "%s >", MenuText(8));
+                snprintf(out, size, "%s %s >", MenuText(8), ValueText(0));
             else
-                snprintf(out, size, "< %s", MenuText(9));
+                snprintf(out, size, "%s < %s", MenuText(8), ValueText(1));
             break;
         case 9: {
             const int step = antialias < 0 ? 0 : antialias == 0 ? 1 : 2;
