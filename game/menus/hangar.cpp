@@ -17,6 +17,7 @@
 #include "flight/vehicles.h"
 #include "flight/wind.h"
 #include "gl/zav_cascadedshadow.h"
+#include "hud/hud.h"
 #include "math/dMatrix.h"
 #include "math/dVector.h"
 #include "math/zav_matrix.h"
@@ -369,6 +370,7 @@ void DrawFrame(const HangarFrame& frame, int dx, int dy) {
     DrawHangarShadow(cams);
     DrawHangarScene(cams, GlowingHotspot(g_hotspot_live));
     DrawLabels(frame);
+    DrawKeyHelp();
     DrawDebugLines(dx, dy);
     glDisable(GL_BLEND);
     glDisable(GL_ALPHA_TEST);
@@ -517,6 +519,7 @@ int ShowHangar() {
         TurnHangarEye(cams, static_cast<float>(dx), static_cast<float>(dy), mousespeed);
         ActorWalkerUpdate(&actor_walker, false);
         ActorWalkerUpdate(&actor_walker_mechanic, false);
+        CheckKeyHelpInput();
         const HangarFrame frame = UpdateFrame();
         if (FrameDrawn())
             DrawFrame(frame, dx, dy);

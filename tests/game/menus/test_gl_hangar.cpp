@@ -95,6 +95,7 @@ protected:
         stats.maxlevel = 1;
         stats.maxmission = 1;
         escbutton = but_ent = false;
+        ingame_help = false;
         mousespeed = 0.1f;
         ZAV_MissionPartFree();
         g_mission.m_num = 1;
@@ -162,6 +163,19 @@ protected:
         EXPECT_EQ(actor_walker.m_actor.m_model.GetNumGroups(), 0) << "the walker's model";
         EXPECT_EQ(actor_walker_mechanic.m_actor.m_model.GetNumGroups(), 0) << "the mechanic's model";
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    }
+
+    // The share of dark pixels where the key help's panel stands, at the left
+    // from 0.25 H to 0.6 H down, in the picture last drawn.
+    static float DarkShareOfKeyHelpPanel() {
+        const int x = kWidth / 25, y = static_cast<int>(0.4f * kHeight), w = kWidth / 6, h = kHeight / 3;
+        std::vector<uint8_t> rgb(static_cast<size_t>(w) * h * 3);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(x, y, w, h, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+        size_t dark = 0;
+        for (size_t i = 0; i < rgb.size(); i += 3)
+            dark += std::max({rgb[i], rgb[i + 1], rgb[i + 2]}) < 70 ? 1 : 0;
+        return static_cast<float>(dark) / static_cast<float>(static_cast<size_t>(w) * h);
     }
 
     char testFolder_[4096] = {};
@@ -349,6 +363,29 @@ TEST_F(Hangar, TheWeatherBoardTellsTheChosenMissionsHourAndWeather) {
         ReleaseEverything();
         escbutton = but_ent = false;
     }
+}
+
+// F1 shows the key help over the hangar as over a flight, and hides it again.
+TEST_F(Hangar, F1ShowsTheKeyHelp) {
+    AimAt(HOTSPOT_COMPUTER);
+    harness->KeyTap(4, ZAVK_F1);
+    harness->KeyTap(12, ZAVK_ESCAPE);
+    EXPECT_EQ(Run(30), 0);
+    EXPECT_TRUE(ingame_help);
+    koravel_test::KeepWindowPictureIfAsked("hangar-f1");
+    const float shown = DarkShareOfKeyHelpPanel();
+
+    harness.reset();
+    harness = std::make_unique<GameHarness>();
+    harness->PrefillTimeScale();
+    ReleaseEverything();
+    escbutton = false;
+    AimAt(HOTSPOT_COMPUTER);
+    harness->KeyTap(4, ZAVK_F1);
+    harness->KeyTap(12, ZAVK_ESCAPE);
+    EXPECT_EQ(Run(30), 0);
+    EXPECT_FALSE(ingame_help) << "a second press hides it";
+    EXPECT_GT(shown, DarkShareOfKeyHelpPanel() + 0.3f) << "the panel's dark ground under its lines";
 }
 
 TEST_F(Hangar, TheHelicopterStartsFreeFlightInDeveloperMode) {
