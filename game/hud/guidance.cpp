@@ -138,18 +138,12 @@ void DrawFrame(float x, float y, float half) {
     glEnd();
 }
 
-// Text at (x, y) over a dark band that keeps it readable on snow, sea and sky.
+// Text at (x, y) in the guidance's colour over a dark band that keeps it
+// readable on snow, sea and sky.
 void PrintOnBand(const char* line, float x, float y, float size, unsigned int font, int fontMode) {
-    const float width = PrintWidth(static_cast<int>(std::strlen(line)), size, scwidth);
-    const float height = PrintHeight(size, scwidth, scheight);
-    const float pad = 0.3f * height;
-    glDisable(GL_TEXTURE_2D);
-    glColor4f(0, 0, 0, 0.5f);
-    glRectf(x - 2 * pad, y - pad, x + width + 2 * pad, y + height + pad);
-    glEnable(GL_TEXTURE_2D);
-    glColor4f(1, 0.93f, 0.75f, 1);
     UseFont(font, fontMode);
-    glPrint2d(static_cast<int>(x), static_cast<int>(y), line, 1, size);
+    glColor4f(1, 0.93f, 0.75f, 1);
+    glPrint2dOnBand(x, y, line, size);
 }
 
 float HullDistance(const GuideMark& mark) {

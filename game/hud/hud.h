@@ -16,8 +16,8 @@ void DrawConsole();
 
 // ==== key help (hud/key_help.cpp) ========================================================
 
-// Frame step 18: every action with its binding (KeyHelpLine) over a dark
-// panel, while ingame_help is on.
+// Frame step 18, and the hangar's overlay: every action with its binding
+// (KeyHelpLine) over a dark panel, while ingame_help is on.
 void DrawKeyHelp();
 
 // ==== developer overlay (hud/overlay.cpp) ================================================

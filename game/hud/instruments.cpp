@@ -183,6 +183,16 @@ void Print(float x, float y, const std::string& text, float size) {
     glPrint2d(static_cast<int>(x), static_cast<int>(y), text.c_str(), 0, size);
 }
 
+// A cluster's figure stands over the scene, above its gauge: on a dark band,
+// so that it reads over the light pad, snow and sky. The panel's figures lie
+// on the panel's own background.
+void PrintFigure(float x, float y, const std::string& text, float size, bool cluster) {
+    if (cluster)
+        glPrint2dOnBand(x, y, text.c_str(), size);
+    else
+        Print(x, y, text, size);
+}
+
 // Each gauge stands in a frame of its own: the cluster's scaled by 0.8, the
 // panel's stretched onto the cockpit's panel.
 void EnterGauge(float x, float y, bool panel) {
@@ -194,16 +204,16 @@ void EnterGauge(float x, float y, bool panel) {
         glScalef(0.8f, 0.8f, 1);
 }
 
-void SpeedGauge(float fwd, float side, float total, bool redText) {
+void SpeedGauge(float fwd, float side, float total, bool redText, bool cluster) {
     const std::string forward = SpeedGaugeText(fwd * speedscale);
     if (redText)
         glColor4f(1, 0, 0, 1);
-    Print(-static_cast<float>(forward.size()) * 0.009375f * H(), 0.125f * H(), forward, 0.37f);
+    PrintFigure(-static_cast<float>(forward.size()) * 0.009375f * H(), 0.125f * H(), forward, 0.37f, cluster);
     glColor4f(1, 1, 1, 1);
     glPushMatrix();
     glRotatef(90, 0, 0, 1);
     const std::string sideways = SpeedGaugeText(side * speedscale);
-    Print(-static_cast<float>(sideways.size()) * 0.009375f * H(), 0.125f * H(), sideways, 0.37f);
+    PrintFigure(-static_cast<float>(sideways.size()) * 0.009375f * H(), 0.125f * H(), sideways, 0.37f, cluster);
     glPopMatrix();
     Face(kSpeedFace);
     // The needle trembles more at speed.
@@ -261,7 +271,7 @@ void AttitudeGauge(float bank, float pitch, float heading, bool cluster) {
     DrawBQuad(Tex(kHeadingPointer), 0, 1, 0, 1, -p, p, -p, p);
     glPopMatrix();
     if (cluster)
-        Print(-0.029f * H(), 0.125f * H(), HeadingText(heading), 0.37f);
+        PrintFigure(-0.029f * H(), 0.125f * H(), HeadingText(heading), 0.37f, true);
 }
 
 // A two-cell icon: the left cell off, the right one on.
@@ -317,7 +327,7 @@ void RenderPanel(const GaugeInputs& in, int hour, int min, int sec) {
     AttitudeGauge(in.bank, in.pitch, in.heading, false);
     glPopMatrix();
     EnterGauge(W() / 6, 0.75f * H(), true);
-    SpeedGauge(in.panelForward, in.panelSide, in.panelTotal, false);
+    SpeedGauge(in.panelForward, in.panelSide, in.panelTotal, false, false);
     glPopMatrix();
     EnterGauge(W() - W() / 6, 0.75f * H(), true);
     Face(kAltFace);
@@ -352,7 +362,7 @@ void DrawCluster(const GaugeInputs& in) {
         glTranslatef(0, 0.73f * H(), 0);
     EnterGauge(W() - 0.14f * H(), 0.14f * H(), false);
     const bool braking = g_heli_dlc.airplane1.enable && g_plane_object.m_brake;
-    SpeedGauge(in.clusterForward, in.clusterSide, in.clusterTotal, braking);
+    SpeedGauge(in.clusterForward, in.clusterSide, in.clusterTotal, braking, true);
     glPopMatrix();
     StatusIcons();
     EnterGauge(W() - 0.39f * H(), 0.14f * H(), false);

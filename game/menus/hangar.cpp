@@ -17,6 +17,7 @@
 #include "flight/vehicles.h"
 #include "flight/wind.h"
 #include "gl/zav_cascadedshadow.h"
+#include "hud/hud.h"
 #include "math/dMatrix.h"
 #include "math/dVector.h"
 #include "math/zav_matrix.h"
@@ -184,10 +185,14 @@ void LoadCurrentMission() {
     PushScreenProjection();
     // A map without missions (the airfield, flown only in free flight) still
     // shows its own places on the computer, not the last map's or none.
-    if (!SetupHangarMissionData(level, g_mission.m_num))
+    const bool loaded = SetupHangarMissionData(level, g_mission.m_num);
+    if (!loaded)
         RenderHangarMap(level);
     PopScreenProjection();
     glEnable(GL_DEPTH_TEST);
+    // The television tells the chosen mission's hour and weather.
+    if (loaded)
+        CheckMissionWeather();
 }
 
 // The chosen helicopter parked, and the mechanic at its door.
@@ -365,6 +370,7 @@ void DrawFrame(const HangarFrame& frame, int dx, int dy) {
     DrawHangarShadow(cams);
     DrawHangarScene(cams, GlowingHotspot(g_hotspot_live));
     DrawLabels(frame);
+    DrawKeyHelp();
     DrawDebugLines(dx, dy);
     glDisable(GL_BLEND);
     glDisable(GL_ALPHA_TEST);
@@ -513,6 +519,7 @@ int ShowHangar() {
         TurnHangarEye(cams, static_cast<float>(dx), static_cast<float>(dy), mousespeed);
         ActorWalkerUpdate(&actor_walker, false);
         ActorWalkerUpdate(&actor_walker_mechanic, false);
+        CheckKeyHelpInput();
         const HangarFrame frame = UpdateFrame();
         if (FrameDrawn())
             DrawFrame(frame, dx, dy);

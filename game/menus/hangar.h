@@ -58,12 +58,13 @@ void StatsBoardLines(const statistics& s, char (&lines)[STATS_BOARD_LINES][200])
 // closes; returns true.
 void DrawWeatherTable(bool vis, bool active);
 bool DrawWeather();
-// The icon from the current mission's weather and the board clock's time.
+// The board shows the current mission's weather: its clock the hour the
+// mission starts at, its icon the mission's sky, rain or snow, or night.
 void CheckMissionWeather();
 // The hangar computer. With `active` false: one frame of the mission page into
 // textureshadow (the computer's screen in the hangar), returning false. With
 // `active` true: runs until the player leaves (false) or accepts the mission
-// with the helicopter page having found the helicopter allowed (true).
+// with a helicopter it allows (true).
 bool DrawMonitorBackground(bool active);
 // Loads mission `mission` of the current map and renders the hangar map; with
 // `map` >= 0 the height picture of that map is loaded first. False, nothing

@@ -158,7 +158,36 @@ static void FindArrowsUnderPointer(ComputerState& state, const ComputerContext& 
     state.nextmiss = nextShown && ArrowButtonUnderPointer(arrows.next, in.mx, in.my, c.W, c.H);
 }
 
+// Accept starts the chosen mission at once. On the helicopter page it takes
+// the helicopter shown there, and a locked one starts nothing (the page shows
+// the lock). From the other pages a helicopter the mission does not allow
+// gives way to the first one it does; with none allowed the helicopter page
+// says why. A mission without parts has nothing to start.
+static void AcceptMission(ComputerState& state, const ComputerContext& c, int page, ComputerStepResult& result) {
+    if (!c.missionHasParts) {
+        state.option = ROW_MISSION;
+        return;
+    }
+    if (page == ROW_HELICOPTER) {
+        state.option = ROW_HELICOPTER;
+        if (state.allowtostart)
+            result.outcome = ComputerOutcome::Accept;
+        return;
+    }
+    if (!HeliAvailable(c.map, c.mission, c.numheli)) {
+        const int allowed = FirstAllowedHelicopter(c.map, c.mission, c.heliTypes);
+        if (allowed < 0) {
+            state.option = ROW_HELICOPTER;
+            return;
+        }
+        result.heliChoice = allowed;
+        state.undiscov = false;
+    }
+    result.outcome = ComputerOutcome::Accept;
+}
+
 static void ActOnClick(ComputerState& state, const ComputerContext& c, ComputerStepResult& result) {
+    const int page = state.option;
     if (state.mouseop != -1) state.option = state.mouseop;
     switch (state.option) {
     case ROW_MISSION:
@@ -181,14 +210,7 @@ static void ActOnClick(ComputerState& state, const ComputerContext& c, ComputerS
         result.outcome = ComputerOutcome::Leave;
         break;
     case ROW_ACCEPT:
-        // Accept before the helicopter page was seen shows that page first;
-        // a mission without parts has nothing to start.
-        if (!c.missionHasParts)
-            state.option = ROW_MISSION;
-        else if (state.allowtostart)
-            result.outcome = ComputerOutcome::Accept;
-        else
-            state.option = ROW_HELICOPTER;
+        AcceptMission(state, c, page, result);
         break;
     }
 }
@@ -308,8 +330,11 @@ static const int kWeatherWinter[6] = {0, 1, 2, 5, 6, 7};
 void WeatherClock(double possx, int& hours, int& minutes) {
     float h = static_cast<float>((184.5 - possx) * 24 / 6.2831);
     if (h > 24) h -= 24;
-    hours = static_cast<int>(h);
-    minutes = static_cast<int>((h - static_cast<float>(hours)) * 60);
+    // To the nearest minute: a script's hour, written to four decimals of the
+    // sun angle, lies a few seconds either side of it.
+    const int total = static_cast<int>(std::lround(h * 60)) % (24 * 60);
+    hours = total / 60;
+    minutes = total % 60;
 }
 
 void RunWeatherClock(double& possx, double& posmx, float rt, bool left, bool right) {
@@ -341,13 +366,16 @@ int StepWeatherChoice(int choice, bool forward) {
 }
 
 int MissionWeatherIcon(float clouds, float rain, bool winter, double possx) {
-    int icon = static_cast<int>(clouds);
-    int r = static_cast<int>(rain);
-    if (winter && r > 0) r += 2;
-    icon += r;
     const float t = static_cast<float>((possx - 177.3) / 6.283185307179586);
-    if (t < 0.25f || t > 0.75f) icon = 7;
-    return icon;
+    if (t < 0.25f || t > 0.75f) return 7;
+    // The icon whose free flight weather lies nearest: rain or snow from 0.15
+    // (light at 0.3), heavy from 0.55 (0.8); clouds from 0.25 (0.5), heavy
+    // from 0.75 (1).
+    if (rain >= 0.15f) {
+        const int heavy = rain >= 0.55f ? 1 : 0;
+        return (winter ? 5 : 3) + heavy;
+    }
+    return clouds >= 0.75f ? 2 : clouds >= 0.25f ? 1 : 0;
 }
 
 bool WeatherClockUnderPointer(int mx, int my, int W, int H) {
@@ -678,7 +706,8 @@ void DrawWeatherBoard(const ScreenInput& in) {
 }  // namespace
 
 bool DrawWeather() {
-    pogodapos = static_cast<float>(WeatherIconOfChoice(g_weather_num, level));
+    // The board opens on the weather the television shows: the chosen
+    // mission's, or the choice made on the board before.
     WeatherBoardState board;
     while (!ShouldStop()) {
         BoardTimeStep();
@@ -698,8 +727,12 @@ bool DrawWeather() {
 }
 
 void CheckMissionWeather() {
+    // The board's clock shows the hour the mission starts at, the moon where
+    // the day's draw puts it.
+    possx = MissionTimeOfDay();
+    posmx = possx + 3;
     pogodapos = static_cast<float>(
-        MissionWeatherIcon(MissionGetClouds(0, 2), MissionGetRain(0, 2), atmtype == 1, possx));
+        MissionWeatherIcon(MissionGetClouds(0, 1), MissionGetRain(0, 1), atmtype == 1, possx));
 }
 
 // ---- the hangar map and the mission it shows -----------------------------------------------

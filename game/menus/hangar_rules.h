@@ -156,7 +156,7 @@ void FlightHoursMinutes(int32_t seconds, int& hours, int& minutes);
 // The distance (units of 10 m) in kilometres.
 float DistanceKm(float distance);
 
-// The board's digital clock at the sun angle possx.
+// The board's digital clock at the sun angle possx, to the nearest minute.
 void WeatherClock(double possx, int& hours, int& minutes);
 // Holding a button over the clock runs the sun and moon angles forward (left)
 // or back (right), wrapping inside 177.3 .. 183.5831.
@@ -166,8 +166,10 @@ void RunWeatherClock(double& possx, double& posmx, float rt, bool left, bool rig
 constexpr int kWeatherChoices = 5;
 int WeatherIconOfChoice(int choice, int map);
 int StepWeatherChoice(int choice, bool forward);
-// The icon a mission's weather shows: clouds 0..2, rain on top (snow on a winter
-// map), and night whenever the sun angle puts the time outside the day's half.
+// The icon a mission's weather shows, from its sky and rain (0..1, the values
+// the flight starts with): the icon whose free flight weather lies nearest,
+// rain as snow on a winter map, and night whenever the sun angle puts the time
+// outside the day's half.
 int MissionWeatherIcon(float clouds, float rain, bool winter, double possx);
 
 // The boards' pointer zones.
@@ -227,7 +229,7 @@ struct ComputerStepResult {
     ComputerOutcome outcome = ComputerOutcome::Stay;
     int missionStep = 0;  // -1 or +1: load that neighbouring mission
     int heliStep = 0;     // -1 or +1: the helicopter choice moved
-    int heliChoice = -1;  // the helicopter page opened on a locked helicopter: take this one
+    int heliChoice = -1;  // the helicopter page opened, or accept came, on a locked helicopter: take this one
     bool loadModel = false;  // the wait ran out: load the chosen helicopter's model
 };
 // `escbutton` is the hangar screens' shared Esc latch.

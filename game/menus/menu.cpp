@@ -97,9 +97,10 @@ namespace {
 
 constexpr int kTexBar = 6, kTexValueBox = 7;
 constexpr int kTextHint = 22;
-constexpr int kTextLocked = 73;
-// Time units the map row still says the next map is locked.
-float maplockedtext = 0;
+// What the map row says after an arrow found no map, and the time units it
+// still says it.
+int mapnote = kMapNoteNone;
+float mapnotetime = 0;
 constexpr int kWaitingText = 50;
 
 // The game's sounds that stop while the menu is open, and play on when it resumes.
@@ -170,9 +171,9 @@ void DrawPointedRow(const MenuState& state, float mx, float my) {
     }
 }
 
-void PrintRow(int row, const char* line) {
+void PrintRow(int row, const char* line, float size = menufontsize) {
     glPrint(static_cast<int>(0.1f * Width()), static_cast<int>((0.85f - 0.05f * static_cast<float>(row)) * Height()),
-            line, 0, menufontsize);
+            line, 0, size);
 }
 
 void PrintMainPage(const MenuState& state) {
@@ -182,12 +183,8 @@ void PrintMainPage(const MenuState& state) {
     PrintRow(3, !state.gamewas ? text[1].menu : misjaczynie ? text[27].menu : text[34].menu);
     PrintRow(4, text[2].menu);
     if (!state.gamewas) {
-        if (maplockedtext > 0)  // the name without its line end, the word after it
-            snprintf(line, sizeof line, "%s %.*s  %s", text[16].menu, static_cast<int>(strcspn(mapname, "\r\n")),
-                     mapname, text[kTextLocked].menu);
-        else
-            snprintf(line, sizeof line, "%s %s", text[16].menu, mapname);
-        PrintRow(6, line);
+        MapRowText(mapnotetime > 0 ? mapnote : kMapNoteNone, level, mapname, line, sizeof line);
+        PrintRow(6, line, MenuRowTextSize(static_cast<int>(strlen(line)), scwidth));
     }
     if (steeringtype == 0)
         snprintf(line, sizeof line, "%s >", text[24].menu);
@@ -267,9 +264,10 @@ void CarryOut(const MenuStep& step) {
     if (step.reload_map) {
         LoadMapData(level);
         ChangeLoadingTexture(level);
-        maplockedtext = step.map_locked ? kLockedShowTime : 0;
+        mapnote = step.map_note;
+        mapnotetime = step.map_note != kMapNoteNone ? kLockedShowTime : 0;
     }
-    CountDown(maplockedtext);
+    CountDown(mapnotetime);
 }
 
 void PauseGameSounds() {

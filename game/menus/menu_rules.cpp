@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "menus/menus.h"
 #include "shell/font.h"
@@ -12,6 +13,7 @@
 #include "shell/settings.h"
 #include "shell/texts.h"
 #include "sys_files.h"
+#include "world/world.h"
 
 namespace {
 
@@ -89,6 +91,9 @@ bool StepDrawRange(int dir) {
 
 const char* MenuText(int row) { return text[row].menu; }
 const char* ValueText(int row) { return text[row].script; }
+
+// The map row's words: "Map", and what it says when an arrow finds no map.
+constexpr int kTextMap = 16, kTextOpensWhenFinished = 76, kTextNoMapBefore = 77;
 
 // A switch row: off shows the way on, on the way off.
 void SwitchText(char* out, size_t size, const char* label, bool on, const char* on_text, const char* off_text) {
@@ -252,10 +257,11 @@ void OptionRowText(int row, char* out, size_t size) {
         case 6: ThreeStepText(out, size, MenuText(6), GFXDETAILS, ValueText(4), ValueText(5), ValueText(6)); break;
         case 7: SwitchText(out, size, MenuText(7), anisotropy, ValueText(0), ValueText(1)); break;
         case 8:
+            // Named like every switch; Left is full screen, so on shows the way right.
             if (fullscreen)
-                snprintf(out, size, "%s >", MenuText(8));
+                snprintf(out, size, "%s %s >", MenuText(8), ValueText(0));
             else
-                snprintf(out, size, "< %s", MenuText(9));
+                snprintf(out, size, "%s < %s", MenuText(8), ValueText(1));
             break;
         case 9: {
             const int step = antialias < 0 ? 0 : antialias == 0 ? 1 : 2;
@@ -287,6 +293,30 @@ void OptionRowText(int row, char* out, size_t size) {
         case 16: snprintf(out, size, "%s", MenuText(13)); break;
         default: break;
     }
+}
+
+void MapRowText(int note, int map, const char* name, char* out, size_t size) {
+    if (out == nullptr || size == 0)
+        return;
+    // The name as the map's file gives it, without its line end.
+    const char* shown = name ? name : "";
+    const int length = static_cast<int>(strcspn(shown, "\r\n"));
+    if (note == kMapNoteLocked) {
+        char next[sizeof text[0].menu + 16];  // a map's name, or "Map" and its number
+        if (!MapDisplayName(map + 1, next, sizeof next) || next[0] == '\0')
+            snprintf(next, sizeof next, "%s %d", MenuText(kTextMap), map + 1);
+        snprintf(out, size, "%s %s %.*s", next, MenuText(kTextOpensWhenFinished), length, shown);
+    } else if (note == kMapNoteFirst) {
+        snprintf(out, size, "%s %.*s", MenuText(kTextNoMapBefore), length, shown);
+    } else {
+        snprintf(out, size, "%s %.*s", MenuText(kTextMap), length, shown);
+    }
+}
+
+float MenuRowTextSize(int length, int w) {
+    const float room = 0.6f * static_cast<float>(w);
+    const float wide = PrintWidth(length, menufontsize, w);
+    return wide > room ? menufontsize * room / wide : menufontsize;
 }
 
 MapRowStep StepMapRow(int current, int dir, int limit, bool (*map_exists)(int)) {

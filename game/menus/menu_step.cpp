@@ -73,10 +73,15 @@ void StepMap(MenuStep& step, int dir) {
     const MapRowStep moved = StepMapRow(level, dir, limit, MapFolderExists);
     level = moved.level;
     step.reload_map = true;
-    // Nothing tells a new pilot why the next map will not come, unless we say it is locked.
-    step.map_locked = !moved.changed && dir > 0 && !devmode && level < kLastMapOpened;
-    if (!moved.changed)
+    // An arrow that finds no map says why: the next map is locked until this
+    // one is finished, or there is none before this one.
+    if (!moved.changed) {
+        if (dir > 0 && !devmode && level < kLastMapOpened)
+            step.map_note = kMapNoteLocked;
+        else if (dir < 0)
+            step.map_note = kMapNoteFirst;
         return;
+    }
     step.sound_hit = true;
     // Outside developer mode a new map starts at its first mission; going
     // down does so in developer mode too.

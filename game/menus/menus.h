@@ -100,6 +100,18 @@ bool StepOptionRow(int row, int dir);
 // An options row's text, with "<" and ">" where steps remain.
 void OptionRowText(int row, char* out, size_t size);
 
+// What the map row says for a moment after an arrow found no map that way:
+// the next map is locked (Right at the last map the profile has opened), or
+// there is no map before this one (Left at the first).
+enum MapRowNote { kMapNoteNone, kMapNoteLocked, kMapNoteFirst };
+// The map row's text for map `map` shown as `name`: the map, or while a note
+// shows what stopped the arrow: "<next map> opens when you finish <map>", or
+// "No map before <map>". The next map's name comes from its "map.ini".
+void MapRowText(int note, int map, const char* name, char* out, size_t size);
+// The print size that fits `length` characters on a row's bar (0.1 W to
+// 0.7 W of a w wide screen), the menu's size at most.
+float MenuRowTextSize(int length, int w);
+
 // The map row's next map that way within 1..limit, skipping maps `map_exists`
 // denies; when there is none the map stays (kept within range) unchanged.
 struct MapRowStep {
@@ -148,7 +160,7 @@ struct MenuStep {
     bool save_options = false;   // the options or a controls page was left
     bool save_keybinds = false;  // the steering type changed or an input was rebound
     bool reload_map = false;     // the map row was pressed: map data and loading picture again
-    bool map_locked = false;     // Right on the map row met a map the profile has not opened yet
+    int map_note = 0;            // what the map row's arrow met: a MapRowNote
     int option_row = -1;         // the options row stepped this frame
     bool option_changed = false;
     int rebind_action = -1;      // the action to bind to rebind_input

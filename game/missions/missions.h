@@ -248,6 +248,9 @@ bool SetMission(int num);
 bool NextMission();
 // The weather without a script: the defaults, nothing fixed.
 void ZAV_DefaultDay();
+// The sun angle the mission starts at: the script's time of day, or the one
+// drawn where the script leaves it open.
+double MissionTimeOfDay();
 // The script's weather mapped onto a..b; open values give 0 (time of day) or
 // the current sky (clouds, rain).
 float MissionGetTimeOfDay(float a, float b);

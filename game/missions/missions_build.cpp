@@ -61,7 +61,7 @@ float Chosen(float fixed, float drawn) { return fixed > -1 ? fixed : drawn; }
 void ApplyWeather() {
     raindensity = Chosen(g_mission.m_rain, g_mission.m_rnd_rain);
     skyboxchange = Chosen(g_mission.m_clouds, g_mission.m_rnd_clouds);
-    possx = Chosen(g_mission.m_timeofday, g_mission.m_rnd_timeofday);
+    possx = MissionTimeOfDay();
     wind.strength = Chosen(g_mission.m_wind_speed, g_mission.m_rnd_wind_speed);
 }
 
@@ -298,6 +298,8 @@ void ZAV_RandomDay() {
         g_mission.m_rnd_wind_speed = wind.strength = ZAV_Rndi(0, 1000) * 0.005f;
 }
 
+
+double MissionTimeOfDay() { return Chosen(g_mission.m_timeofday, g_mission.m_rnd_timeofday); }
 
 float MissionGetTimeOfDay(float a, float b) {
     return ZAV_ConversionForward(a, b, g_mission.m_timeofday > -1 ? g_mission.m_timeofday : 0);

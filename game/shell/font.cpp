@@ -125,6 +125,22 @@ void glPrint2d(int x, int y, const char* string, int, float size) {
         glEnable(GL_DEPTH_TEST);
 }
 
+void glPrint2dOnBand(float x, float y, const char* string, float size) {
+    if (!string)
+        return;
+    const float width = PrintWidth(static_cast<int>(strlen(string)), size, scwidth);
+    const float height = PrintHeight(size, scwidth, scheight);
+    const float pad = 0.3f * height;
+    GLfloat colour[4];
+    glGetFloatv(GL_CURRENT_COLOR, colour);
+    glDisable(GL_TEXTURE_2D);
+    glColor4f(0, 0, 0, 0.5f);
+    glRectf(x - 2 * pad, y - pad, x + width + 2 * pad, y + height + pad);
+    glEnable(GL_TEXTURE_2D);
+    glColor4fv(colour);
+    glPrint2d(static_cast<int>(x), static_cast<int>(y), string, 0, size);
+}
+
 float PrintWidth(int length, float size, int w) {
     const float advance = static_cast<float>(static_cast<int>(w * 31 * 0.00065));
     return static_cast<float>(length) * advance * size;

@@ -27,6 +27,9 @@ void glPrint(int x, int y, const char* string, int set, float size);
 // The same in the current projection, never depth-tested (the caller's depth
 // test is left as it was).
 void glPrint2d(int x, int y, const char* string, int set, float size);
+// glPrint2d over a dark band a little larger than the text, so that it reads on
+// snow, sea, sky and a light pad alike; the text keeps the current colour.
+void glPrint2dOnBand(float x, float y, const char* string, float size);
 void KillFonts();
 // What a print of `length` characters at `size` covers on a w by h screen, in
 // pixels: every glyph moves the pen alike, and its square is drawn from the

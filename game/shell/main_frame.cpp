@@ -236,13 +236,20 @@ const char* BindingName(int action) {
     return name ? name : "";
 }
 
+// The key help's small print shows a lone grave accent as a speck: the key
+// is named by where it lies as well.
+const char* ReadableBindingName(int action) {
+    const char* name = BindingName(action);
+    return strcmp(name, "`") == 0 ? "` (left of 1)" : name;
+}
+
 }  // namespace
 
 std::string KeyHelpLine(int action) {
     if (action < 0 || action >= MAXTEXTS)
         return "";
     char line[sizeof(text[0].keyname) + 128];
-    snprintf(line, sizeof(line), "%s - %s", text[action].keyname, BindingName(action));
+    snprintf(line, sizeof(line), "%s - %s", text[action].keyname, ReadableBindingName(action));
     return line;
 }
 

@@ -383,9 +383,13 @@ InGameKeyRequests ReadInGameKeys() {
         editor.stawianie = false;
         asked.pauseMenu = true;
     }
+    CheckKeyHelpInput();
+    return asked;
+}
+
+void CheckKeyHelpInput() {
     if (PressEdge(ActionDown(KEY_HELP), keyhelp))
         ingame_help = !ingame_help;
-    return asked;
 }
 
 void CheckInput() {

@@ -119,7 +119,7 @@ int MissionHintRow(float x, float z);
 // to do what is already done.
 void ShowMissionHint(float x, float z);
 // Line `action` of the key help: "key text - binding", an unbound action
-// naming nothing.
+// naming nothing, the grave accent key with where it lies.
 std::string KeyHelpLine(int action);
 // The free-flight crash hint (how to reset, or leave by Esc) into out,
 // truncated to size.
@@ -184,6 +184,9 @@ extern dVector g_editor_rot;  // the stored editor camera's heading and pitch (x
 
 // The camera and HUD actions, each once per press; true when g_camera_mode changed.
 bool CheckInputCameras();
+// The help action shows or hides the key help panel, once per press; the
+// frame of play and the hangar both read it.
+void CheckKeyHelpInput();
 
 // What CheckInput's keys ask for beyond the state they set themselves.
 struct InGameKeyRequests {

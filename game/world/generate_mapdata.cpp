@@ -123,6 +123,22 @@ void LoadMapDescFromBytes(const char* text, size_t size) {
     mapdesc.ptile = ReadPlaceList(reader, line, mapdesc.ports);
 }
 
+bool MapDisplayName(int map, char* out, size_t size) {
+    if (!out || size == 0)
+        return false;
+    out[0] = '\0';
+    char path[64];
+    snprintf(path, sizeof(path), "gfx/maps/map%02d/map.ini", map);
+    std::vector<unsigned char> bytes;
+    if (!ReadTextFile(path, bytes))
+        return false;
+    LineReader reader(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    char name[50] = "";
+    reader.Read(name, sizeof(name));
+    snprintf(out, size, "%.*s", static_cast<int>(strcspn(name, "\r\n")), name);
+    return true;
+}
+
 bool LoadMapIni(const char* path) {
     std::vector<unsigned char> bytes;
     if (!ReadTextFile(path, bytes))

@@ -50,6 +50,10 @@ void LoadMapIniFromBytes(const char* text, size_t size);
 // holding '-'. A list stops at the end of the text and keeps at most
 // MAPDESC_VALUES values.
 void LoadMapDescFromBytes(const char* text, size_t size);
+// The display name of map `map` from the first line of its "map.ini" (as
+// LoadMapIni reads it, without the line end); false, `out` empty, when the
+// file cannot be read.
+bool MapDisplayName(int map, char* out, size_t size);
 // The file forms: false when the file cannot be read, every value then kept
 // ("mapdesc.txt" logs "no mapdesc.txt").
 bool LoadMapIni(const char* path);

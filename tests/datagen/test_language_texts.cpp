@@ -73,7 +73,7 @@ struct LanguageFile {
 // pilot's hint line;
 // tutorial.gam: the free-flight tutorial.
 const LanguageFile kFiles[] = {
-    {"menu.gam", {40, 400, 100, 100}, {7, 76, 5, 6}},
+    {"menu.gam", {40, 400, 100, 100}, {7, 78, 5, 6}},
     {"keys.gam", {100}, {31}},
     {"texts.gam", {400}, {58}},
     {"tutorial.gam", {400}, {22}},

@@ -1,7 +1,5 @@
 #include "e2e_player.h"
 
-#include <GL/glew.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdarg>
@@ -14,9 +12,9 @@
 #include "core/zav.h"
 #include "core/zav_keyboard.h"
 #include "first_screens.h"
-#include "image_files.h"
 #include "flight/flight.h"
 #include "flight/player.h"
+#include "gl_window.h"
 #include "math/dMatrix.h"
 #include "math/dVector.h"
 #include "menus/hangar.h"
@@ -83,23 +81,9 @@ void KeepPictureIfAsked(int frame) {
     static const int every = std::getenv("KORAVEL_E2E_SHOT_EVERY") ? std::atoi(std::getenv("KORAVEL_E2E_SHOT_EVERY")) : 300;
     if (!folder || every <= 0 || frame % every != 0 || scwidth <= 0 || scheight <= 0)
         return;
-    std::vector<unsigned char> rows(static_cast<size_t>(scwidth) * scheight * 3);
-    // Just after the swap the back buffer still holds the frame on llvmpipe
-    // under Xvfb, where the front buffer reads black.
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, scwidth, scheight, GL_RGB, GL_UNSIGNED_BYTE, rows.data());
-    // GL reads bottom up; the picture goes top down.
-    std::vector<unsigned char> picture(rows.size());
-    const size_t line = static_cast<size_t>(scwidth) * 3;
-    for (int y = 0; y < scheight; ++y)
-        memcpy(&picture[y * line], &rows[(scheight - 1 - y) * line], line);
     char path[512];
     snprintf(path, sizeof path, "%s/f%06d.png", folder, frame);
-    if (FILE* file = fopen(path, "wb")) {
-        const std::string png = PngPicture(scwidth, scheight, 3, picture);
-        fwrite(png.data(), 1, png.size(), file);
-        fclose(file);
-    }
+    WriteWindowPicture(path, scwidth, scheight);
 }
 
 GameRunOptions SmallWindowRun(int frameLimit) {

@@ -2,7 +2,12 @@
 
 #include <GL/glew.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
 #include "core/zav.h"
+#include "image_files.h"
 
 namespace koravel_test {
 
@@ -50,6 +55,31 @@ std::array<uint8_t, 4> ReadPixel(int x, int y) {
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     return rgba;
+}
+
+bool WriteWindowPicture(const std::string& path, int width, int height) {
+    if (width <= 0 || height <= 0)
+        return false;
+    const size_t line = static_cast<size_t>(width) * 3;
+    std::vector<unsigned char> rows(line * static_cast<size_t>(height));
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, rows.data());
+    // GL reads bottom up; the picture goes top down.
+    std::vector<unsigned char> picture(rows.size());
+    for (int y = 0; y < height; ++y)
+        memcpy(&picture[static_cast<size_t>(y) * line], &rows[static_cast<size_t>(height - 1 - y) * line], line);
+    FILE* file = fopen(path.c_str(), "wb");
+    if (!file)
+        return false;
+    const std::string png = PngPicture(width, height, 3, picture);
+    const bool written = fwrite(png.data(), 1, png.size(), file) == png.size();
+    return fclose(file) == 0 && written;
+}
+
+void KeepWindowPictureIfAsked(const std::string& name) {
+    const char* folder = std::getenv("KORAVEL_SHOTS");
+    if (folder && folder[0])
+        WriteWindowPicture(std::string(folder) + "/" + name + ".png", ZAV_WIN_W, ZAV_WIN_H);
 }
 
 int TextureLevelParameter(unsigned texture, int level, unsigned pname) {

@@ -19,6 +19,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "wait_until.h"
@@ -68,6 +69,15 @@ inline bool NearRgb(const std::array<uint8_t, 4>& a, const std::array<uint8_t, 4
             return false;
     return true;
 }
+
+// The window's picture, width by height from the bottom left of the buffer GL
+// reads from, written to `path` as a PNG (top row first); false when it could
+// not be written. Just after a swap the back buffer still holds the frame on
+// llvmpipe under Xvfb, where the front buffer reads black.
+bool WriteWindowPicture(const std::string& path, int width, int height);
+// With KORAVEL_SHOTS naming a folder, the window's whole picture goes there
+// as "<name>.png", for a person to look at; nothing otherwise.
+void KeepWindowPictureIfAsked(const std::string& name);
 
 // A value of one level of a 2D texture (glGetTexLevelParameteriv): its width,
 // internal format and so on; the texture is left bound.

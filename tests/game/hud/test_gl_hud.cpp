@@ -8,6 +8,7 @@
 #include <GL/glew.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -190,6 +191,28 @@ TEST_F(InstrumentsDraw, TheWorldsFaceCullingHidesNoInstrument) {
     EXPECT_TRUE(NearRgb(ReadPixel(GaugeX(0.64f), static_cast<int>(0.14f * kH)), kMagenta)) << "the horizon";
     EXPECT_TRUE(NearRgb(ReadPixel(GaugeX(0.14f) + 30, static_cast<int>(0.14f * kH)), kYellow)) << "the speed face";
     glDisable(GL_CULL_FACE);
+}
+
+// Over the light pad (a white picture here) the cluster's figures above the
+// speed and attitude gauges stand on a dark band; the gauges' faces stay clear of it.
+TEST_F(InstrumentsDraw, TheClustersFiguresStandOnADarkBandOverALightPad) {
+    glClearColor(1, 1, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    DrawCockpitCircles(false, 0, 0, 0);
+    // The figures' middle, 0.125 H and half a line above each gauge's centre,
+    // in the cluster's 0.8 scale: above the faces' discs.
+    const int above = static_cast<int>(0.14f * kH + 0.8f * 0.138f * kH);
+    const struct {
+        const char* what;
+        int x;
+    } figures[] = {{"heading", GaugeX(0.64f) - 8}, {"forward speed", GaugeX(0.14f) - 8}};
+    for (const auto& f : figures) {
+        const Pixel p = ReadPixel(f.x, above);
+        EXPECT_LT(std::max({p[0], p[1], p[2]}), 200) << f.what << " over white";
+        EXPECT_GT(std::min({p[0], p[1], p[2]}), 40) << f.what << ": a see-through band, not a black box";
+    }
+    EXPECT_TRUE(NearRgb(ReadPixel(GaugeX(0.64f), static_cast<int>(0.14f * kH)), kMagenta)) << "the horizon";
+    glClearColor(0, 0, 0, 1);
 }
 
 TEST_F(InstrumentsDraw, NoFlownBodyDrawsNothing) {

@@ -95,6 +95,7 @@ protected:
         stats.maxlevel = 1;
         stats.maxmission = 1;
         escbutton = but_ent = false;
+        ingame_help = false;
         mousespeed = 0.1f;
         ZAV_MissionPartFree();
         g_mission.m_num = 1;
@@ -162,6 +163,19 @@ protected:
         EXPECT_EQ(actor_walker.m_actor.m_model.GetNumGroups(), 0) << "the walker's model";
         EXPECT_EQ(actor_walker_mechanic.m_actor.m_model.GetNumGroups(), 0) << "the mechanic's model";
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    }
+
+    // The share of dark pixels where the key help's panel stands, at the left
+    // from 0.25 H to 0.6 H down, in the picture last drawn.
+    static float DarkShareOfKeyHelpPanel() {
+        const int x = kWidth / 25, y = static_cast<int>(0.4f * kHeight), w = kWidth / 6, h = kHeight / 3;
+        std::vector<uint8_t> rgb(static_cast<size_t>(w) * h * 3);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(x, y, w, h, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+        size_t dark = 0;
+        for (size_t i = 0; i < rgb.size(); i += 3)
+            dark += std::max({rgb[i], rgb[i + 1], rgb[i + 2]}) < 70 ? 1 : 0;
+        return static_cast<float>(dark) / static_cast<float>(static_cast<size_t>(w) * h);
     }
 
     char testFolder_[4096] = {};
@@ -268,6 +282,110 @@ TEST_F(Hangar, AcceptStartsMissionOneOnlyWithAnAllowedHelicopter) {
         ReleaseEverything();
         escbutton = but_ent = false;
     }
+}
+
+// Mission 2 allows helicopters 0 and 1: one accept on the mission page starts it.
+TEST_F(Hangar, OneAcceptOnTheMissionPageStartsMissionTwo) {
+    stats.maxmission = 2;
+    g_mission.m_num = 2;
+    numheli = 1;
+    AimAt(HOTSPOT_COMPUTER);
+    Click(3);
+    ClickAt(8, kAcceptRow);
+    harness->SetFrameObserver([](GameHarness& h) {
+        if (h.frames() == 14)
+            koravel_test::KeepWindowPictureIfAsked("computer-after-one-accept");
+    });
+    harness->KeyTap(18, ZAVK_ESCAPE);  // out of the computer when it stays
+    harness->KeyTap(24, ZAVK_ESCAPE);  // out of the hangar
+    EXPECT_EQ(Run(60), 1) << "the mission starts";
+    koravel_test::KeepWindowPictureIfAsked("computer-accept-last-frame");
+    EXPECT_FALSE(done);
+    EXPECT_FALSE(undiscov);
+    EXPECT_EQ(numheli, 1);
+    EXPECT_EQ(g_mission.m_num, 2);
+    ExpectCleanedUp();
+}
+
+// The television and its board show the chosen mission's hour and weather,
+// the ones the level start will use, and follow the computer's choice.
+TEST_F(Hangar, TheWeatherBoardTellsTheChosenMissionsHourAndWeather) {
+    struct Case {
+        const char* what;
+        int map, mission;
+        bool nextOnTheComputer;  // the computer's next arrow, then leave
+        bool openTheBoard;       // the television's board opened and closed
+        int hours, minutes, icon;
+    };
+    const Case cases[] = {
+        {"map 03 mission 2: noon, snow", 3, 2, false, true, 12, 0, 5},
+        {"map 04 mission 6: 15:30, rain", 4, 6, false, false, 15, 30, 3},
+        {"map 01 mission 1: 10:00, clear", 1, 1, false, false, 10, 0, 0},
+        {"map 01 mission 2 on the computer: 11:00, clouds", 1, 1, true, false, 11, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        harness.reset();
+        harness = std::make_unique<GameHarness>();
+        harness->PrefillTimeScale();
+        level = stats.maxlevel = c.map;
+        stats.maxmission = c.mission + 1;
+        g_mission.m_num = c.mission;
+        g_weather_num = 0;
+        pogodapos = 0;
+        possx = 179.6;  // the clock at start-up: 18:43
+        int esc = 6;
+        if (c.nextOnTheComputer) {
+            AimAt(HOTSPOT_COMPUTER);
+            Click(3);
+            ClickAt(8, kNextArrow);
+            ClickAt(14, kLeaveRow);
+            esc = 24;
+        } else if (c.openTheBoard) {
+            AimAt(HOTSPOT_TELEVISION);
+            Click(3);
+            harness->SetFrameObserver([](GameHarness& h) {
+                if (h.frames() == 10)
+                    koravel_test::KeepWindowPictureIfAsked("weather-board-map03-mission2");
+            });
+            harness->KeyTap(12, ZAVK_ESCAPE);  // the board closes
+            esc = 18;
+        }
+        harness->KeyTap(esc, ZAVK_ESCAPE);
+        EXPECT_EQ(Run(60), 0);
+        EXPECT_FALSE(done);
+        int hours = -1, minutes = -1;
+        WeatherClock(possx, hours, minutes);
+        EXPECT_EQ(hours, c.hours);
+        EXPECT_EQ(minutes, c.minutes);
+        EXPECT_EQ(pogodapos, c.icon);
+        EXPECT_EQ(possx, static_cast<double>(g_mission.m_timeofday)) << "the script's hour, which the level start uses";
+        ReleaseEverything();
+        escbutton = but_ent = false;
+    }
+}
+
+// F1 shows the key help over the hangar as over a flight, and hides it again.
+TEST_F(Hangar, F1ShowsTheKeyHelp) {
+    AimAt(HOTSPOT_COMPUTER);
+    harness->KeyTap(4, ZAVK_F1);
+    harness->KeyTap(12, ZAVK_ESCAPE);
+    EXPECT_EQ(Run(30), 0);
+    EXPECT_TRUE(ingame_help);
+    koravel_test::KeepWindowPictureIfAsked("hangar-f1");
+    const float shown = DarkShareOfKeyHelpPanel();
+
+    harness.reset();
+    harness = std::make_unique<GameHarness>();
+    harness->PrefillTimeScale();
+    ReleaseEverything();
+    escbutton = false;
+    AimAt(HOTSPOT_COMPUTER);
+    harness->KeyTap(4, ZAVK_F1);
+    harness->KeyTap(12, ZAVK_ESCAPE);
+    EXPECT_EQ(Run(30), 0);
+    EXPECT_FALSE(ingame_help) << "a second press hides it";
+    EXPECT_GT(shown, DarkShareOfKeyHelpPanel() + 0.3f) << "the panel's dark ground under its lines";
 }
 
 TEST_F(Hangar, TheHelicopterStartsFreeFlightInDeveloperMode) {

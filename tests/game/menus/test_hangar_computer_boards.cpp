@@ -8,7 +8,9 @@
 #include <utility>
 
 #include "flight/vehicles.h"
+#include "menus/hangar.h"
 #include "menus/hangar_rules.h"
+#include "missions/missions.h"
 #include "shell/daylight.h"
 #include "world/sky.h"
 
@@ -222,7 +224,10 @@ TEST(WeatherBoard, ClockDigits) {
         double possx;
         int hours, minutes;
     };
-    const Case cases[] = {{179.6, 18, 43}, {177.3, 3, 30}, {183.5831, 3, 30}, {184.5, 0, 0}};
+    // To the nearest minute: a script's 15:30 lies a second before it, and the
+    // last half minute of the day shows midnight.
+    const Case cases[] = {{179.6, 18, 43},  {177.3, 3, 30},     {183.5831, 3, 30},
+                          {184.5, 0, 0},    {180.4422, 15, 30}, {178.2171, 0, 0}};
     for (const Case& c : cases) {
         int hours = -1, minutes = -1;
         WeatherClock(c.possx, hours, minutes);
@@ -262,6 +267,9 @@ TEST(WeatherBoard, ChoicesAndIcons) {
 }
 
 TEST(WeatherBoard, MissionWeather) {
+    // The sky and rain the flight starts with, 0..1: each shows the icon whose
+    // free flight weather (clear 0, clouds 0.5, heavy 1; rain 0.3, heavy 0.8)
+    // lies nearest.
     struct Case {
         float clouds, rain;
         bool winter;
@@ -269,14 +277,52 @@ TEST(WeatherBoard, MissionWeather) {
         int icon;
     };
     const Case cases[] = {
-        {2, 1, true, 179.6, 5}, {2, 0, true, 179.6, 2}, {1, 1, false, 179.6, 2},
-        {0.9f, 1.9f, false, 179.6, 1},  // whole numbers are cut
-        {2, 1, true, 178.5, 7},         // t about 0.19: night
-        {0, 0, false, 182.1, 7},        // t above 0.75
+        {1, 0.5f, true, 179.6, 5},     {1, 0, true, 179.6, 2},      {0.7f, 0.4f, true, 181.36, 5},
+        {0.8f, 0.5f, false, 180.44, 3}, {1, 0.8f, false, 180.4, 4}, {0.95f, 0.9f, true, 180.4, 6},
+        {0.1f, 0, false, 181.7, 0},    {0.3f, 0, false, 181.5, 1},   {0.3f, 0.1f, false, 181.5, 1},
+        {1, 0.5f, true, 178.5, 7},     // t about 0.19: night
+        {0, 0, false, 182.1, 7},       // t above 0.75
     };
     for (const Case& c : cases)
         EXPECT_EQ(MissionWeatherIcon(c.clouds, c.rain, c.winter, c.possx), c.icon)
             << "clouds " << c.clouds << " rain " << c.rain << " possx " << c.possx;
+}
+
+// The board shows what the level start will use: the script's hour and
+// weather, or the hour drawn where the script leaves it open.
+TEST(WeatherBoard, ShowsTheChosenMissionsHourAndWeather) {
+    struct Case {
+        const char* script;
+        int atmosphere;
+        int hours, minutes, icon;
+    };
+    const Case cases[] = {
+        {"#timeofday 181.3584\n#rain 0.4\n#clouds 0.7\n", 1, 12, 0, 5},   // map 03 mission 2: noon, snow
+        {"#timeofday 180.4422\n#rain 0.5\n#clouds 0.8\n", 0, 15, 30, 3},  // map 04 mission 6: 15:30, rain
+        {"#timeofday 181.882\n#rain 0\n#clouds 0.1\n", 0, 10, 0, 0},     // map 01 mission 1
+        {"#timeofday 181.6202\n#rain 0\n#clouds 0.3\n", 0, 11, 0, 1},     // map 01 mission 2
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        possx = 179.6;  // the clock at start-up: 18:43
+        atmtype = c.atmosphere;
+        const std::string script = c.script;
+        ASSERT_TRUE(ZAV_MissionPrepareText(script.data(), static_cast<int>(script.size()), "board.txt"));
+        CheckMissionWeather();
+        int hours = 0, minutes = 0;
+        WeatherClock(possx, hours, minutes);
+        EXPECT_EQ(hours, c.hours);
+        EXPECT_EQ(minutes, c.minutes);
+        EXPECT_EQ(pogodapos, c.icon);
+        EXPECT_EQ(possx, static_cast<double>(g_mission.m_timeofday)) << "the script's hour, which the level start uses";
+    }
+    const std::string open = "#rain 0\n#clouds 0\n";
+    ASSERT_TRUE(ZAV_MissionPrepareText(open.data(), static_cast<int>(open.size()), "open.txt"));
+    possx = 179.6;
+    CheckMissionWeather();
+    EXPECT_EQ(possx, static_cast<double>(g_mission.m_rnd_timeofday)) << "the drawn hour";
+    ZAV_MissionPartFree();
+    atmtype = 0;
 }
 
 TEST(Boards, PointerZonesAtBothScreenSizes) {

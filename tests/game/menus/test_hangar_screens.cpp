@@ -48,26 +48,42 @@ ComputerStepResult ClickAt(ComputerState& state, const ComputerContext& c, Spot 
     return ComputerStep(state, c, At(spot, true), esc);
 }
 
-TEST(ComputerScreen, AcceptFirstShowsTheHelicopterPageThenStartsOnlyWithAnAllowedHelicopter) {
-    // Map 1, mission 1 allows helicopter 1 only. A locked helicopter browsed to
-    // on the page stays locked: accept then starts nothing.
+TEST(ComputerScreen, OneAcceptStartsTheMissionWithAHelicopterItAllows) {
+    // Map 1, mission 1 allows helicopter 1 only, mission 2 helicopters 0 and 1.
     struct Case {
-        int numheli;
-        bool browsedTo;  // chosen on the page, after it opened
-        ComputerOutcome second;
-        bool lock;
+        const char* what;
+        int map, mission, numheli;
+        bool onHeliPage;  // accept from the helicopter page, seen a frame before
+        ComputerOutcome outcome;
+        int choice;  // the helicopter taken instead; -1: the choice stays
+        int page;    // the page shown after a click that starts nothing
     };
-    const Case cases[] = {{1, false, ComputerOutcome::Accept, false}, {0, true, ComputerOutcome::Stay, true}};
+    const Case cases[] = {
+        {"mission 2 with an allowed helicopter", 1, 2, 1, false, ComputerOutcome::Accept, -1, ROW_ACCEPT},
+        {"a locked one gives way to the first allowed", 1, 1, 0, false, ComputerOutcome::Accept, 1, ROW_ACCEPT},
+        {"allowed, on its page", 1, 1, 1, true, ComputerOutcome::Accept, -1, ROW_HELICOPTER},
+        {"a locked one on its page stays locked", 1, 1, 0, true, ComputerOutcome::Stay, -1, ROW_HELICOPTER},
+        {"none allowed in mission 10: the page says why", 1, 10, 0, false, ComputerOutcome::Stay, -1,
+         ROW_HELICOPTER},
+        {"none allowed on map 6", 6, 1, 0, false, ComputerOutcome::Stay, -1, ROW_HELICOPTER},
+    };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         ComputerState state;
         bool esc = false;
-        ComputerContext context = MapOneMissionOne(c.browsedTo ? 1 : c.numheli);
-        EXPECT_EQ(ClickAt(state, context, kAcceptRow, esc).outcome, ComputerOutcome::Stay);
-        EXPECT_EQ(state.option, ROW_HELICOPTER) << "helicopter " << c.numheli;
-        context.numheli = c.numheli;
-        EXPECT_EQ(ClickAt(state, context, kAcceptRow, esc).outcome, c.second) << "helicopter " << c.numheli;
-        EXPECT_EQ(state.undiscov, c.lock);
-        EXPECT_EQ(state.allowtostart, !c.lock);
+        ComputerContext context = MapOneMissionOne(c.numheli);
+        context.map = context.maxlevel = c.map;
+        context.mission = c.mission;
+        if (c.onHeliPage) {
+            state.option = ROW_HELICOPTER;
+            ComputerStep(state, context, At(kNowhere), esc);
+        }
+        const ComputerStepResult r = ClickAt(state, context, kAcceptRow, esc);
+        EXPECT_EQ(r.outcome, c.outcome);
+        EXPECT_EQ(r.heliChoice, c.choice);
+        EXPECT_EQ(state.undiscov, c.outcome != ComputerOutcome::Accept) << "the hangar starts only an unlocked one";
+        if (c.outcome == ComputerOutcome::Stay)
+            EXPECT_EQ(state.option, c.page);
     }
 }
 
@@ -81,11 +97,10 @@ TEST(ComputerScreen, TheHelicopterPageOpensOnTheFirstHelicopterTheMissionAllows)
     };
     const Case cases[] = {
         {"locked, by the row", 1, 1, 0, 0xFF, kHeliRow, 1},
-        {"locked, by accept", 1, 3, 0, 0xFF, kAcceptRow, 2},  // mission 3 allows 2 and 4
-        {"the first allowed type is missing", 1, 3, 0, 0xFF & ~(1u << 2), kHeliRow, 4},
+        {"the first allowed type is missing", 1, 3, 0, 0xFF & ~(1u << 2), kHeliRow, 4},  // 2 and 4
         {"allowed already", 1, 3, 4, 0xFF, kHeliRow, -1},
         {"nothing allowed on map 6", 6, 1, 0, 0xFF, kHeliRow, -1},
-        {"nothing allowed in mission 10", 1, 10, 0, 0xFF, kHeliRow, -1},
+        {"nothing allowed in mission 10, by accept", 1, 10, 0, 0xFF, kAcceptRow, -1},
     };
     for (const Case& c : cases) {
         ComputerState state;

@@ -4,16 +4,20 @@
 
 #include <sys/stat.h>
 
+#include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "in_folder.h"
 #include "menus/menus.h"
 #include "missions/missions.h"
+#include "shell/font.h"
 #include "shell/input.h"
 #include "shell/profiles.h"
 #include "shell/settings.h"
 #include "shell/shell.h"
+#include "shell/texts.h"
 #include "shell/time_scale.h"
 #include "test_support.h"
 
@@ -142,8 +146,9 @@ protected:
         for (const char* folder : {"gfx", "gfx/maps", "gfx/maps/map01", "gfx/maps/map02", "gfx/maps/map03",
                                    "gfx/maps/map04"})
             ASSERT_EQ(mkdir(dir_.file(folder).c_str(), 0755), 0);
-        for (const char* map : {"gfx/maps/map01/map.ini", "gfx/maps/map03/map.ini", "gfx/maps/map04/map.ini"})
-            koravel_test::WriteBytes(dir_.file(map), "x\n");
+        koravel_test::WriteBytes(dir_.file("gfx/maps/map01/map.ini"), "Koravel Island\n");
+        koravel_test::WriteBytes(dir_.file("gfx/maps/map03/map.ini"), "Frostholm\r\n");
+        koravel_test::WriteBytes(dir_.file("gfx/maps/map04/map.ini"), "Seven Isles\n");
     }
     koravel_test::TempDir dir_;
 };
@@ -156,22 +161,29 @@ TEST_F(MenuMapRow, ArrowsAndKeysStepTheMapWithinTheUnlockedOnes) {
         MenuInput in;
         int after, mission;
         bool hit;
-        bool locked;  // the row says the next map is locked
+        int note;  // what the row says of a map the arrow did not find
     };
     const Case cases[] = {
-        {"Right key over the missing map", false, 4, 1, With(OnLabel(6), &MenuInput::right), 3, 1, true, false},
+        {"Right key over the missing map", false, 4, 1, With(OnLabel(6), &MenuInput::right), 3, 1, true,
+         kMapNoteNone},
         {"right arrow click", false, 4, 3, With(OnArrow(6, kZoneRightArrow), &MenuInput::mouse_left), 4, 1, true,
-         false},
-        {"Right at the unlocked limit", false, 3, 3, With(OnLabel(6), &MenuInput::right), 3, 7, false, true},
+         kMapNoteNone},
+        {"Right at the unlocked limit", false, 3, 3, With(OnLabel(6), &MenuInput::right), 3, 7, false,
+         kMapNoteLocked},
         {"right arrow click at a new pilot's only map", false, 1, 1,
-         With(OnArrow(6, kZoneRightArrow), &MenuInput::mouse_left), 1, 7, false, true},
+         With(OnArrow(6, kZoneRightArrow), &MenuInput::mouse_left), 1, 7, false, kMapNoteLocked},
         {"Right at the last map a pilot can open", false, 5, 5, With(OnLabel(6), &MenuInput::right), 5, 7, false,
-         false},
+         kMapNoteNone},
         {"left arrow click over the missing map", false, 4, 3, With(OnArrow(6, kZoneLeftArrow),
-                                                                    &MenuInput::mouse_left), 1, 1, true, false},
-        {"Left at the first map", false, 4, 1, With(OnLabel(6), &MenuInput::left), 1, 7, false, false},
-        {"developer Right keeps the mission", true, 1, 3, With(OnLabel(6), &MenuInput::right), 4, 7, true, false},
-        {"developer Right at the last map", true, 1, 6, With(OnLabel(6), &MenuInput::right), 6, 7, false, false},
+                                                                    &MenuInput::mouse_left), 1, 1, true,
+         kMapNoteNone},
+        {"Left at the first map", false, 4, 1, With(OnLabel(6), &MenuInput::left), 1, 7, false, kMapNoteFirst},
+        {"left arrow click at the first map", false, 1, 1, With(OnArrow(6, kZoneLeftArrow), &MenuInput::mouse_left),
+         1, 7, false, kMapNoteFirst},
+        {"developer Right keeps the mission", true, 1, 3, With(OnLabel(6), &MenuInput::right), 4, 7, true,
+         kMapNoteNone},
+        {"developer Right at the last map", true, 1, 6, With(OnLabel(6), &MenuInput::right), 6, 7, false,
+         kMapNoteNone},
     };
     for (const Case& c : cases) {
         but_lf = but_rt = but_ent = false;
@@ -187,8 +199,37 @@ TEST_F(MenuMapRow, ArrowsAndKeysStepTheMapWithinTheUnlockedOnes) {
         EXPECT_EQ(g_mission.m_num, c.mission) << c.what;
         EXPECT_EQ(step.sound_hit, c.hit) << c.what;
         EXPECT_TRUE(step.reload_map) << c.what;
-        EXPECT_EQ(step.map_locked, c.locked) << c.what;
+        EXPECT_EQ(step.map_note, c.note) << c.what;
     }
+}
+
+// Menu text 16 reads "Map", 76 "opens when you finish", 77 "No map before".
+TEST_F(MenuMapRow, TheRowNamesTheLockedMapAndHowItOpensAndSaysWhenNoneIsBefore) {
+    snprintf(text[16].menu, sizeof text[16].menu, "Map");
+    snprintf(text[76].menu, sizeof text[76].menu, "opens when you finish");
+    snprintf(text[77].menu, sizeof text[77].menu, "No map before");
+    struct Case {
+        int note, map;
+        const char* name;  // as the current map's "map.ini" gives it
+        const char* row;
+    };
+    const Case cases[] = {
+        {kMapNoteNone, 1, "Koravel Island\n", "Map Koravel Island"},
+        {kMapNoteLocked, 3, "Frostholm\n", "Seven Isles opens when you finish Frostholm"},
+        {kMapNoteLocked, 2, "Highwater Valley\n", "Frostholm opens when you finish Highwater Valley"},
+        {kMapNoteLocked, 1, "Koravel Island\n", "Map 2 opens when you finish Koravel Island"},  // no map.ini
+        {kMapNoteFirst, 1, "Koravel Island\r\n", "No map before Koravel Island"},
+    };
+    for (const Case& c : cases) {
+        char row[256];
+        koravel_test::InFolder(dir_.path(), [&] { MapRowText(c.note, c.map, c.name, row, sizeof row); });
+        EXPECT_STREQ(row, c.row);
+    }
+    // The longest a player meets fits the row's bar, at a smaller print when need be.
+    scwidth = kW;
+    const int longest = static_cast<int>(strlen("Highwater Valley opens when you finish Koravel Island"));
+    EXPECT_LE(PrintWidth(longest, MenuRowTextSize(longest, kW), kW), 0.6f * kW);
+    EXPECT_EQ(MenuRowTextSize(18, kW), menufontsize) << "a short row keeps the menu's size";
 }
 
 TEST_F(MenuStepTest, SteeringRowSavesTheBindingsOnAChange) {

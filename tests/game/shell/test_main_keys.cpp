@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 #include "core/zav.h"
@@ -27,6 +28,7 @@
 #include "shell/input.h"
 #include "shell/models.h"
 #include "shell/shell.h"
+#include "shell/texts.h"
 #include "shell/time_scale.h"
 #include "sys_clock.h"
 #include "test_support.h"
@@ -137,6 +139,15 @@ TEST_F(InGameKeysTest, TheHelpActionTogglesOncePerPress) {
     FrameWith({});
     FrameWith({ZAVK_F1});
     EXPECT_FALSE(ingame_help);
+}
+
+// The help panel prints small: the searchlight's grave accent, a speck
+// there, is named by where the key lies; other keys keep their names.
+TEST_F(InGameKeysTest, TheKeyHelpNamesTheSearchlightKeyReadably) {
+    snprintf(text[KEY_SEARCHLIGHT].keyname, sizeof text[KEY_SEARCHLIGHT].keyname, "Searchlight");
+    snprintf(text[KEY_HELP].keyname, sizeof text[KEY_HELP].keyname, "Help");
+    EXPECT_EQ(KeyHelpLine(KEY_SEARCHLIGHT), "Searchlight - ` (left of 1)");
+    EXPECT_EQ(KeyHelpLine(KEY_HELP), "Help - F1");
 }
 
 // One press of a camera action (default keyboard bindings), released afterwards.
