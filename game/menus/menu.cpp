@@ -91,6 +91,11 @@ void RestoreMenuScreenState() {
     glPopAttrib();
 }
 
+const char* MenuPlayRowLabel(bool gamewas) {
+    const bool underWay = g_mission_in_progress && !g_mission_failed;
+    return text[MenuPlayRowText(gamewas, misjaczynie, underWay)].menu;
+}
+
 // ---- the main menu screen -------------------------------------------------------------
 
 namespace {
@@ -180,7 +185,7 @@ void PrintMainPage(const MenuState& state) {
     char line[2 * sizeof text[0].menu + sizeof mapname + 4];
     if (state.gamewas)
         PrintRow(2, text[0].menu);
-    PrintRow(3, !state.gamewas ? text[1].menu : misjaczynie ? text[27].menu : text[34].menu);
+    PrintRow(3, MenuPlayRowLabel(state.gamewas));
     PrintRow(4, text[2].menu);
     if (!state.gamewas) {
         MapRowText(mapnotetime > 0 ? mapnote : kMapNoteNone, level, mapname, line, sizeof line);

@@ -34,6 +34,8 @@ constexpr int kRowKinds[kMenuPages][kMenuRows] = {
 constexpr int kResumeRow = 2;
 constexpr int kMapRow = 6;
 constexpr int kControlsPageRow = 14;  // the first of a controls page's two page rows
+// Menu texts of the main page's play row.
+constexpr int kTextPlay = 1, kTextAbandonMission = 27, kTextBackToTheHangar = 34;
 
 // n/1280 of the width and n/720 of the height, in whole pixels.
 int OfWidth(int n, int w) { return n * w / 1280; }
@@ -190,6 +192,12 @@ bool MenuRowShown(int page, int row, bool gamewas) {
     if (page == kPageMain && row == kMapRow)
         return !gamewas;
     return true;
+}
+
+int MenuPlayRowText(bool gamewas, bool missionFlown, bool missionUnderWay) {
+    if (!gamewas)
+        return kTextPlay;
+    return missionFlown && missionUnderWay ? kTextAbandonMission : kTextBackToTheHangar;
 }
 
 int MenuRowOrdinal(int page, int row) {

@@ -88,6 +88,13 @@ MenuHighlight MenuPointedHighlight(int page, int row, int zone);
 // Whether a row is on the page: the main page's resume row only while a game
 // runs, its map row only while none does.
 bool MenuRowShown(int page, int row, bool gamewas);
+// The menu text of the main page's play row: "Play" without a game running;
+// "Abandon mission" while the mission flown is still to be done; "Back to the
+// hangar" in free flight and once the mission has ended (a success stays in
+// flight until the player leaves, and abandons nothing).
+int MenuPlayRowText(bool gamewas, bool missionFlown, bool missionUnderWay);
+// That row's label for the game as it stands.
+const char* MenuPlayRowLabel(bool gamewas);
 // The rows before it on the page (hidden ones counted): the key of its action.
 int MenuRowOrdinal(int page, int row);
 // The ordinal of the pointed row; -1 for none, a hidden row, or a button

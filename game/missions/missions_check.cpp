@@ -8,6 +8,7 @@
 // black.
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include <BulletSoftBody/btSoftRigidDynamicsWorld.h>
@@ -35,6 +36,7 @@
 #include "shell/geometry.h"
 #include "shell/input.h"
 #include "shell/profiles.h"
+#include "shell/shell.h"
 #include "shell/sounds.h"
 #include "shell/texts.h"
 #include "shell/time_scale.h"
@@ -56,6 +58,8 @@ constexpr float kRopeSlack = 2;        // the hoist counts as down this close to
 constexpr float kPartDialogTime = 100;
 constexpr float kEndDialogTime = 150;
 constexpr float kDegree = 0.017453292f;
+constexpr int kTextPress = 36;        // menu text "Press "
+constexpr int kTextToTheHangar = 67;  // menu text "to return to the hangar."
 
 unsigned int Now() { return g_timer; }
 
@@ -589,12 +593,31 @@ void StartNextPart(int k) {
 // player who looked away found a burning wreck without a word.
 bool FailureTextHeld() { return g_mission_in_progress && g_mission_failed && !vehicle[0].exist; }
 
+// The level's opening shot shows the place, not the task: the first part's
+// text waits through it and runs its whole time once play begins. Counted
+// down under the shot, which lasts longer than the text, it was gone before
+// the player could act, and the first objective was never seen.
+bool TextWaitsForPlay() { return cinematicmode; }
+
+// A menu text without the line end it was read with.
+std::string MenuLine(int row) { return std::string(text[row].menu, std::strcspn(text[row].menu, "\r\n")); }
+
+// After the success the end text says how to go on: the game stays in flight
+// until the player leaves it.
+std::string EndText() {
+    return std::string(g_mission_text) + "|" + MenuLine(kTextPress) + "[ESCAPE] " + MenuLine(kTextToTheHangar);
+}
+
 }  // namespace
 
 bool MissionHasParts() { return g_mission.m_part && g_mission.m_part_max > 0; }
 
 void UpdateMission() {
-    if (!FailureTextHeld())
+    // A text's time is the reader's, so it counts by the frame's time scale,
+    // not the world's: below ten frames a second the world slows, reading
+    // does not. A text of 100 stays 8.3 s of wall time at any rate from 1 to
+    // 60 frames a second, and 8 frames at least below that.
+    if (!FailureTextHeld() && !TextWaitsForPlay())
         g_mission.m_dialog_time -= 0.2f * g_rt;
     if (g_mission.m_dialog_time < 0)
         g_mission.m_dialog_time = 0;
@@ -602,7 +625,7 @@ void UpdateMission() {
         if (g_mission.update)
             g_mission.update(false);
     } else if (g_mission.m_dialog_time != 0) {
-        PostDialogLabel(g_mission_text, g_mission.m_dialog_time);
+        PostDialogLabel(EndText().c_str(), g_mission.m_dialog_time);
     }
 }
 

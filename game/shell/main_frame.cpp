@@ -137,6 +137,20 @@ float TimeOfDayHours() {
     return hours > 24 ? hours - 24 : hours;
 }
 
+int ClockSecond() {
+    const float hours = TimeOfDayHours();
+    const float minutes = (hours - static_cast<int>(hours)) * 60;
+    return static_cast<int>((minutes - static_cast<int>(minutes)) * 60);
+}
+
+void AdvanceTimeOfDay() {
+    // About a clock second for each second the world moves. Stepped by the
+    // frame's own time scale, the day ran with the wall clock while the world
+    // below ten frames a second moved a fraction of it: the sun, the clock and
+    // the flight seconds counted from it ran ahead of the mission's clock.
+    possx -= 1.2e-6 * WorldTimeScale();
+}
+
 void CountFlightStatistics(int second, float x, float z) {
     if (second != timerlotu)
         ++stats.time;
@@ -415,15 +429,13 @@ bool InstrumentsShown() { return !g_pause && !cinematicmode && (RotorAttached() 
 void AdvanceFlightClock() {
     if (!InstrumentsShown())
         return;
-    const float minutes = (TimeOfDayHours() - static_cast<int>(TimeOfDayHours())) * 60;
-    const int ss = static_cast<int>((minutes - static_cast<int>(minutes)) * 60);
     if (!editmode && !PilotOnFoot()) {
         if (btRigidBody* body = FlownBodyOrHull()) {
             const dMatrix m = ZAV_PhysicBodyGetMatrix(body);
-            CountFlightStatistics(ss, m.m_posit.m_x, m.m_posit.m_z);
+            CountFlightStatistics(ClockSecond(), m.m_posit.m_x, m.m_posit.m_z);
         }
     }
-    possx -= 1.2e-6 * g_rt;
+    AdvanceTimeOfDay();
 }
 
 // Step 19: clock, instruments and the minimap.
@@ -434,7 +446,7 @@ void DrawInstruments() {
     const int hh = static_cast<int>(hours);
     const float minutes = (hours - hh) * 60;
     const int mm = static_cast<int>(minutes);
-    const int ss = static_cast<int>((minutes - mm) * 60);
+    const int ss = ClockSecond();
     // The strip reads where the nose points, or where the pilot looks on foot.
     float heading = 0;
     if (PilotOnFoot() && g_physic_player)

@@ -103,6 +103,13 @@ bool WorldRefreshDue(bool forced);
 void UpdateTimeOfDay();
 // The clock of the time of day: hours 0..24 from possx.
 float TimeOfDayHours();
+// The second (0..59) the clock of the time of day shows.
+int ClockSecond();
+// The day moves on by the time the world moved this frame, as the game clock
+// does: below ten frames a second the world, and with it the clock on screen,
+// the flight seconds counted from it and the mission's limits, runs slower
+// than the wall clock.
+void AdvanceTimeOfDay();
 // Counts flown seconds (each change of the clock's second) and the ground
 // distance from the last position to (x, z).
 void CountFlightStatistics(int second, float x, float z);

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/zav_keyboard.h"
 #include "first_screens.h"
 #include "flight/flight.h"
 #include "flight/player.h"
@@ -194,6 +195,7 @@ public:
         KeepLastHint();
         KeepPictureIfAsked(frame());
         NoteHoists();
+        NoteObjective();
         HashFlightState();
         WatchForFailure();
         switch (NextStep()) {
@@ -205,11 +207,17 @@ public:
             case kStepHelicopterChosen: ChooseHelicopter(); break;
             case kStepAccepted: Accept(); break;
             case kStepInPlay: WaitForPlay(); break;
-            case kStepBoarded: WalkToAndPress(kStepBoarded); break;
+            case kStepBoarded:
+                if (!(o_.watchOpeningShot && cinematicmode))
+                    WalkToAndPress(kStepBoarded);
+                break;
             case kStepEngineOn: ReachedIf(StartEngine(player.enginestart), kStepEngineOn); break;
             case kStepRotorUp: ReachedIf(g_heli_add_rot_accelerate >= ROT_ACCELERATE_MAX, kStepRotorUp); break;
             case kStepMissionDone: Fly(state); break;
-            case kStepOnFoot: LeaveHelicopter(); break;
+            case kStepOnFoot:
+                if (LookedAtThePauseMenu())
+                    LeaveHelicopter();
+                break;
             case kStepBaseMenu: WalkToAndPress(kStepBaseMenu); break;
             case kStepPlayAgain: WaitForHangar(); break;
             case kStepDoorChosen: LookAndActivate(HOTSPOT_DOOR, kStepDoorChosen, 0); break;
@@ -354,6 +362,19 @@ private:
                   g_helicopter.m_autohover ? 1 : 0);
     }
 
+    // With menuAfterSuccess: Esc a second after the success, the menu's play
+    // row read while it is open, and Esc two seconds later back to the flight.
+    bool LookedAtThePauseMenu() {
+        if (!o_.menuAfterSuccess || menuLookedAt_)
+            return true;
+        if (Waited() == 60 || Waited() == 180)
+            h_.KeyTap(frame(), ZAVK_ESCAPE);
+        if (musicmenu && p_.menuPlayRow[0] == '\0')
+            snprintf(p_.menuPlayRow, sizeof p_.menuPlayRow, "%s", MenuPlayRowLabel(true));
+        menuLookedAt_ = Waited() > 180 && !musicmenu;
+        return menuLookedAt_;
+    }
+
     void LeaveHelicopter() {
         if (WalkingPilotBody()) {
             Reached(kStepOnFoot);
@@ -446,6 +467,29 @@ private:
             }
     }
 
+    // From the end of the opening shot on: the frames whose dialog box shows
+    // the text of the part that runs, and the clocks.
+    void NoteObjective() {
+        if (p_.reachedAt[kStepInPlay] == kStepNotReached)
+            return;
+        if (p_.openingShotEndedAt == 0 && !cinematicmode) {
+            p_.openingShotEndedAt = frame();
+            p_.dayAtShotEnd = TimeOfDayHours() * 3600;
+            p_.timerAtShotEnd = g_timer;
+        }
+        if (p_.openingShotEndedAt == 0)
+            return;
+        p_.dayAtEnd = TimeOfDayHours() * 3600;
+        const game_missions_part_t* part = MissionCurrentPart();
+        if (!part || !g_mission_in_progress)
+            return;
+        for (const PostedDialog& posted : PostedDialogLabels())
+            if (part->m_text && posted.text == part->m_text) {
+                ++p_.objectiveFrames;
+                return;
+            }
+    }
+
     void KeepBodies() {
         if (btRigidBody* hull = HullBody()) {
             const dMatrix m = ZAV_PhysicBodyGetMatrix(hull);
@@ -476,6 +520,7 @@ private:
     int lastPhase_ = -1;
     int phaseSince_ = 0;
     int seenPart_ = -1;
+    bool menuLookedAt_ = false;
     bool seenDone_[MULTITARGET_MAX] = {};
 };
 
@@ -632,6 +677,9 @@ ScenarioResult ExpectScenarioMissionSucceeds(const ScenarioOptions& options, con
         return result;
     SCOPED_TRACE(result.Account());
     ExpectStepsReached(result, options, kStepMissionDone);
+    // The end text says how to go on, in the game's own words.
+    EXPECT_NE(std::string(result.progress->dialog).find("|Press [ESCAPE] to return to the hangar."), std::string::npos)
+        << result.progress->dialog;
     // "stats.txt" as the success saved it, through the game's own reader.
     stats = statistics{};
     EXPECT_TRUE(LoadStatsFromBytes(result.progress->stats, static_cast<size_t>(result.progress->statsSize)));

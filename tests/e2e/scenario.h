@@ -105,6 +105,12 @@ struct ScenarioOptions {
     // The run ends the frame the running mission reaches this part (0: never),
     // for a flight that checks the first parts of a long mission.
     int endAtPart = 0;
+    // The player watches the level's opening shot to its end, touching
+    // nothing, before walking to the helicopter.
+    bool watchOpeningShot = false;
+    // A second after the success the player opens the pause menu with Esc,
+    // reads its play row, and goes back to the flight with Esc again.
+    bool menuAfterSuccess = false;
 };
 
 constexpr int kStateHashInterval = 60;
@@ -151,6 +157,16 @@ struct ScenarioProgress : StepRecord {
     struct {
         int frame, part, target;
     } hoist[kMostHoists];
+    // The frame the level's opening shot ended (0: it did not), and the
+    // frames from then on whose dialog box showed the running part's text.
+    int openingShotEndedAt;
+    int objectiveFrames;
+    // The clock of the time of day, in seconds, and the game clock (ms) when
+    // the opening shot ended; the clock of the time of day when the run ended.
+    float dayAtShotEnd, dayAtEnd;
+    unsigned int timerAtShotEnd;
+    // The pause menu's play row as it read after the success.
+    char menuPlayRow[64];
 };
 
 struct ScenarioResult {

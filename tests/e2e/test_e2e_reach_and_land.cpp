@@ -61,8 +61,17 @@ TEST(ReachAndLand, TheShortMissionStandsInForMissionOneToTheLevelStart) {
 // The whole flight takes about 7900 frames (the walk to the helicopter and
 // the rotor's spin-up 2950 of them), flown headless: one play frame in 300 is
 // drawn. KORAVEL_E2E_FLIGHT=1 draws every frame, for watching it.
+// After the success the player opens the pause menu, which offers the way
+// back to the hangar as it reads once the mission is over, and goes back to
+// the flight to walk in at the base.
 TEST(ReachAndLand, FlownFromAWrittenProfileToTheMissionsSuccess) {
-    ExpectShortMissionSucceeds(ShortMission(), 9000, 10);
+    ScenarioOptions options = ShortMission();
+    options.menuAfterSuccess = true;
+    options.framesAfterStop = 300;
+    const ScenarioResult result = ExpectShortMissionSucceeds(options, 9000, 10);
+    ASSERT_TRUE(result.progress);
+    EXPECT_STREQ(result.progress->menuPlayRow, "Back to the hangar\n");
+    EXPECT_STREQ(result.progress->dialog, "Scenario complete|Press [ESCAPE] to return to the hangar.");
 }
 
 }  // namespace

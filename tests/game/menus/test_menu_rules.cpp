@@ -134,6 +134,28 @@ TEST(MenuRows, PointedOrdinalWithAndWithoutAGame) {
         EXPECT_EQ(MenuPointedOrdinal(c.page, c.x, c.y, 1280, 720, c.gamewas), c.ordinal) << c.what;
 }
 
+// The play row says where it leads, in the game's own words: after a
+// success the flight goes on, and leaving it abandons nothing.
+TEST(MenuRows, ThePlayRowSaysWhereItLeads) {
+    koravel_test::InFolder(KORAVEL_RUNTIME_DIR, [] { LoadLocal(); });
+    struct Case {
+        const char* what;
+        bool gamewas, missionFlown, underWay;
+        const char* label;
+    };
+    const Case cases[] = {
+        {"no game running", false, false, false, "Play"},
+        {"a mission under way", true, true, true, "Abandon mission"},
+        {"a mission that succeeded or failed", true, true, false, "Back to the hangar"},
+        {"free flight", true, false, false, "Back to the hangar"},
+    };
+    for (const Case& c : cases) {
+        // As the file holds it, with its line end.
+        const std::string label = text[MenuPlayRowText(c.gamewas, c.missionFlown, c.underWay)].menu;
+        EXPECT_EQ(label, std::string(c.label) + "\n") << c.what;
+    }
+}
+
 // Menu text N reads "M<N>", value text N "V<N>".
 class OptionRows : public ::testing::Test {
 protected:

@@ -548,7 +548,8 @@ TEST_F(MissionCheckTest, TheDialogShowsTheTextOfTheMoment) {
         float dialogTime;
         std::vector<std::string> posted;
     } rows[] = {
-        {"the end text after a mission", false, false, "", 50, {"The end"}},
+        {"the end text after a mission, and how to go on", false, false, "", 50,
+         {"The end|Press[ESCAPE] to leave."}},
         {"nothing once its time is up", false, false, "", 0, {}},
         {"the part's text", true, false, "", 50, {"part text"}},
         {"the part's failure text", true, true, "#text_fail \"Too late\"\n", 50, {"Too late"}},
@@ -584,6 +585,44 @@ TEST_F(MissionCheckTest, TheDialogShowsTheTextOfTheMoment) {
     UpdateMission();
     EXPECT_EQ(Posted(), std::vector<std::string>{longText + " Press[" + key + "] to retry,or [ESCAPE] " + longText});
     vehicle[0].exist = wasFlying;
+}
+
+// The first part's text waits through the level's opening shot, then stays
+// its reading time: 8.3 s of wall time for a text of 100 at 60, 10, 2 and 1
+// frames a second alike, where the world's time would keep it 83 s at one
+// frame a second.
+TEST_F(MissionCheckTest, TheFirstTextWaitsForPlayThenStaysItsReadingTime) {
+    const std::vector<std::string> partText{"part text"};
+    for (int fps : {60, 10, 2, 1}) {
+        SCOPED_TRACE(std::to_string(fps) + " frames a second");
+        for (int i = 0; i < FPS_HISTORY; ++i)
+            UpdateTimeScale(static_cast<float>(fps));
+        Start(Script(1, 0, 0, 0, 1), 0, 0);
+        Put(pilot_.get(), kAway);
+        cinematicmode = true;
+        int shotFrames = 0, shownInShot = 0;
+        // The shot's own countdown, as the frame runs it.
+        for (float shot = 1500; shot >= 0; shot -= 1.8f * g_rt, ++shotFrames) {
+            ClearPostedDialogLabels();
+            UpdateMission();
+            shownInShot += Posted() == partText ? 1 : 0;
+        }
+        cinematicmode = false;
+        EXPECT_EQ(shownInShot, shotFrames);
+        int frames = 0;
+        for (; frames < 100000; ++frames) {
+            ClearPostedDialogLabels();
+            UpdateMission();
+            if (Posted() != partText)
+                break;
+        }
+        const float seconds = static_cast<float>(frames) / static_cast<float>(fps);
+        EXPECT_GE(seconds, 7.9f) << frames << " frames";
+        EXPECT_LE(seconds, 8.4f) << frames << " frames";
+    }
+    for (int i = 0; i < FPS_HISTORY; ++i)
+        UpdateTimeScale(60);
+    g_rt = 1;
 }
 
 // ---- success --------------------------------------------------------------------------------

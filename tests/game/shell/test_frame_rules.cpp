@@ -194,6 +194,45 @@ TEST(FlightStatistics, SecondsAndStraightGroundDistance) {
     }
 }
 
+// A minute of wall time flown at a steady rate: the clock on screen, the
+// flight seconds counted from it and the game clock that times the mission
+// all move by what the world moved, six seconds at one frame a second.
+TEST(OneClock, TheDayTheFlightSecondsAndTheGameClockKeepToTheWorld) {
+    struct Case {
+        int fps;
+        float worldSeconds;
+    };
+    const Case cases[] = {{60, 60}, {10, 60}, {2, 12}, {1, 6}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.fps) + " frames a second");
+        for (int i = 0; i < FPS_HISTORY; ++i)
+            UpdateTimeScale(static_cast<float>(c.fps));
+        possx = 181.5;
+        const float dayStart = TimeOfDayHours();
+        stats = statistics{};
+        timerlotu = ClockSecond();
+        xlotu = zlotu = 0;
+        unsigned int real = 100000, pause = 0;
+        g_timer = real;
+        const unsigned int timerStart = g_timer;
+        for (int frame = 1; frame <= 60 * c.fps; ++frame) {
+            real = 100000 + static_cast<unsigned int>(std::lround(frame * 1000.0 / c.fps));
+            pause = PauseAfterFrame(real, g_timer, pause);
+            g_timer = real - pause;
+            CountFlightStatistics(ClockSecond(), 0, 0);
+            AdvanceTimeOfDay();
+        }
+        const float gameClock = static_cast<float>(g_timer - timerStart) / 1000;
+        EXPECT_NEAR(gameClock, c.worldSeconds, 0.01f * c.worldSeconds);
+        // About a clock second a second of the world's.
+        EXPECT_NEAR((TimeOfDayHours() - dayStart) * 3600, c.worldSeconds, 0.02f * c.worldSeconds);
+        EXPECT_NEAR(stats.time, c.worldSeconds, 1.0f);
+    }
+    for (int i = 0; i < FPS_HISTORY; ++i)
+        UpdateTimeScale(60);
+    possx = 179.6;
+}
+
 TEST(CountDown, DropsByTheTimeScaleAndStopsAtZero) {
     const float cases[][3] = {{10, 1, 9}, {10, 2, 8}, {0.5f, 1, 0}, {0, 1, 0}, {-3, 1, 0}};
     for (const auto& c : cases) {
