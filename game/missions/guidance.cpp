@@ -33,6 +33,8 @@ constexpr float kAreaLineRange = 150;
 // to find the surface it would reach.
 constexpr float kSurfaceRayExtra = 60;
 constexpr int kRayMask = 0x404;  // passes over the helicopter's own bodies and the trees' trunks
+// How far below the hull the sinking warning looks for what it would hit.
+constexpr float kSinkLookDown = 400;
 // How long after a release outside the zone the line says so, in ms of game time.
 constexpr unsigned int kReleasedOutsideMs = 12000;
 // The flames' heart is looked for this many cells round the fire part's middle,
@@ -125,8 +127,11 @@ float FocusNearest(Guidance& g, const dVector& from) {
 // The advice becomes the line when the place is near enough.
 void Advise(Guidance& g, const GuideAdvice& given, bool near) {
     GuideAdvice advice = given;
-    if (btRigidBody* hull = HullBody())
-        advice.sinking = ZAV_PhysicBodyGetLinearVelocity(hull).m_y < -kSinkingFast;
+    if (btRigidBody* hull = HullBody()) {
+        const dVector at = ZAV_PhysicBodyGetMatrix(hull).m_posit;
+        const float below = at.m_y - SurfaceBelow(hull, at, kSinkLookDown);
+        advice.sinking = SinkingTooFast(-ZAV_PhysicBodyGetLinearVelocity(hull).m_y, below);
+    }
     g.advice = advice;
     if (g.focus < 0)
         return;

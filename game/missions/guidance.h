@@ -66,6 +66,13 @@ struct GuideAdvice {
 // a second a sink built up between two looks at the screen put people into
 // the sea beside the spot they were told to come down to.
 constexpr float kSinkingFast = 4;
+// ...but only while the sink would reach what lies below within this many
+// seconds: a steady descent from high up is no danger yet, and a warning
+// that comes with every one is soon not read.
+constexpr float kSinkWarningSeconds = 8;
+// Whether a helicopter sinking at `sink` units a second (down counts
+// positive) with `height` units over what lies below gets the warning.
+bool SinkingTooFast(float sink, float height);
 
 // Each place's frame shows on the picture from this far (level distance);
 // farther out the minimap leads.

@@ -159,6 +159,10 @@ std::string ReleaseLine(GuideKind kind) {
 
 }  // namespace
 
+bool SinkingTooFast(float sink, float height) {
+    return sink > kSinkingFast && std::max(height, 0.0f) < sink * kSinkWarningSeconds;
+}
+
 GuideAdvice AdviseHoist(const HoistView& v) {
     GuideAdvice advice;
     if (!v.hasHoist) {

@@ -209,6 +209,24 @@ TEST(PlaceGuidance, LandingHookBucketAndRelease) {
     EXPECT_EQ(AdviseSetDown(release).state, GUIDE_STATE_RELEASE);
 }
 
+// The sinking warning comes when the sink would reach what lies below within
+// seconds, not with every steady descent from high up.
+TEST(SinkGuidance, WarnsOnlyWhenTheSinkWouldSoonReachWhatLiesBelow) {
+    struct Case {
+        float sink, height;
+        bool warned;
+    } const cases[] = {
+        {10, 150, false},  // a quick descent from high up: 15 s to go
+        {5, 30, true},     // 6 s to the water
+        {12, 80, true},
+        {3, 5, false},     // slow enough to catch at any height
+        {6, -1, true},     // already at the surface
+        {-5, 10, false},   // climbing
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SinkingTooFast(c.sink, c.height), c.warned) << c.sink << " u/s at " << c.height;
+}
+
 class GuideLine : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
