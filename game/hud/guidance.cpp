@@ -33,6 +33,7 @@ constexpr float kMarkAbovePerson = ACTOR_H;  // the frame sits round the person'
 constexpr float kLineHeight = 0.74f;       // the hint line's middle, of the screen's height
 constexpr float kLineTextSize = 0.5f;
 constexpr float kLabelTextSize = 0.4f;
+constexpr float kEdgeMargin = 6;          // pixels between a frame's label and the picture's edge
 
 // What the scene's camera was when the world was drawn, to find the places on the picture.
 struct SceneCamera {
@@ -106,21 +107,31 @@ void KeepSceneCamera() {
     g_scene_camera.valid = true;
 }
 
-// Where a world point lies on the picture, in pixels of a `w` by `h` screen;
-// false behind the camera or off the picture.
-bool OnPicture(const dVector& p, float& x, float& y) {
+// Where a world point lies on the picture, in pixels of the screen; false
+// behind the camera or off the picture, with (dx, dy) the way it lies from
+// the picture's middle (y up).
+bool OnPicture(const dVector& p, float& x, float& y, float& dx, float& dy) {
     if (!g_scene_camera.valid)
         return false;
-    GLdouble sx = 0, sy = 0, sz = 0;
-    if (gluProject(p.m_x, p.m_y, p.m_z, g_scene_camera.modelview, g_scene_camera.projection, g_scene_camera.viewport,
-                   &sx, &sy, &sz) != GL_TRUE)
-        return false;
+    const GLdouble* m = g_scene_camera.modelview;
     const GLint* vp = g_scene_camera.viewport;
-    if (sz <= 0 || sz >= 1 || vp[2] <= 0 || vp[3] <= 0)
+    if (vp[2] <= 0 || vp[3] <= 0)
+        return false;
+    // In the camera's own frame: x to the right, y up, looking down -z.
+    const double ex = m[0] * p.m_x + m[4] * p.m_y + m[8] * p.m_z + m[12];
+    const double ey = m[1] * p.m_x + m[5] * p.m_y + m[9] * p.m_z + m[13];
+    const double ez = m[2] * p.m_x + m[6] * p.m_y + m[10] * p.m_z + m[14];
+    dx = static_cast<float>(ex);
+    dy = static_cast<float>(ey);
+    GLdouble sx = 0, sy = 0, sz = 0;
+    if (ez >= 0 || gluProject(p.m_x, p.m_y, p.m_z, m, g_scene_camera.projection, vp, &sx, &sy, &sz) != GL_TRUE)
         return false;
     x = static_cast<float>((sx - vp[0]) / vp[2]) * static_cast<float>(scwidth);
     y = static_cast<float>((sy - vp[1]) / vp[3]) * static_cast<float>(scheight);
-    return x >= 0 && y >= 0 && x <= static_cast<float>(scwidth) && y <= static_cast<float>(scheight);
+    dx = x - 0.5f * static_cast<float>(scwidth);
+    dy = y - 0.5f * static_cast<float>(scheight);
+    return sz > 0 && sz < 1 && x >= 0 && y >= 0 && x <= static_cast<float>(scwidth) &&
+           y <= static_cast<float>(scheight);
 }
 
 // Four corners of a frame round (x, y).
@@ -153,15 +164,23 @@ float HullDistance(const GuideMark& mark) {
     return std::hypot(h.m_x - mark.base.m_x, h.m_z - mark.base.m_z);
 }
 
+// The place's frame with its name and distance; a place beyond the picture's
+// edge or behind the camera (right below the helicopter, or behind it) keeps
+// its frame on the edge the way it lies, so the way there always shows.
 void DrawMarkOnPicture(const GuideMark& mark) {
     const float distance = HullDistance(mark);
     if (distance > kGuideFrameRange + mark.radius)
         return;
     const float lift = mark.kind == GUIDE_HOIST ? kMarkAbovePerson : 0;
-    float x = 0, y = 0;
-    if (!OnPicture(dVector(mark.base.m_x, mark.base.m_y + lift, mark.base.m_z, 1), x, y))
-        return;
     const float half = kFramePixels * static_cast<float>(scheight);
+    const float height = PrintHeight(kLabelTextSize, scwidth, scheight);
+    float x = 0, y = 0, dx = 0, dy = 0;
+    if (!OnPicture(dVector(mark.base.m_x, mark.base.m_y + lift, mark.base.m_z, 1), x, y, dx, dy)) {
+        if (!g_scene_camera.valid)
+            return;
+        PictureEdgeToward(dx, dy, static_cast<float>(scwidth), static_cast<float>(scheight),
+                          half + 2 * height + kEdgeMargin, x, y);
+    }
     glDisable(GL_TEXTURE_2D);
     glLineWidth(2);
     MarkColour(mark, 0.95f);
@@ -170,8 +189,9 @@ void DrawMarkOnPicture(const GuideMark& mark) {
     char label[128];
     ComposeGuideLabel(mark.kind, distance, label, sizeof label);
     const float width = PrintWidth(static_cast<int>(std::strlen(label)), kLabelTextSize, scwidth);
-    const float height = PrintHeight(kLabelTextSize, scwidth, scheight);
-    PrintOnBand(label, x - 0.5f * width, y - half - 1.4f * height, kLabelTextSize, font_mini, 2);
+    const float left = std::clamp(x - 0.5f * width, kEdgeMargin,
+                                  std::max(kEdgeMargin, static_cast<float>(scwidth) - width - kEdgeMargin));
+    PrintOnBand(label, left, y - half - 1.4f * height, kLabelTextSize, font_mini, 2);
 }
 
 // The hint line, centred.

@@ -182,3 +182,8 @@ GuideAdvice AdviseDrop(const BucketView& view);
 void ComposeGuideLine(GuideKind kind, const GuideAdvice& advice, char* out, size_t size);
 // The name of a place of kind `kind` and its distance, under its frame.
 void ComposeGuideLabel(GuideKind kind, float distance, char* out, size_t size);
+// A place off the picture (beyond its edge, or behind the camera) keeps its
+// frame on the picture's edge the way it lies: the point `inset` pixels inside
+// the edge of a `width` by `height` picture on the ray from its middle along
+// (dx, dy) (y up). No direction (0, 0) counts as straight down.
+void PictureEdgeToward(float dx, float dy, float width, float height, float inset, float& x, float& y);

@@ -337,3 +337,16 @@ void ComposeGuideLabel(GuideKind kind, float distance, char* out, size_t size) {
     if (out && size > 0)
         std::snprintf(out, size, "%s %s", Row(LabelRow(kind)).c_str(), Metres(distance).c_str());
 }
+
+void PictureEdgeToward(float dx, float dy, float width, float height, float inset, float& x, float& y) {
+    const float cx = 0.5f * width, cy = 0.5f * height;
+    if (std::fabs(dx) < 1e-6f && std::fabs(dy) < 1e-6f)
+        dy = -1;
+    // The ray leaves the inset box through the nearer of its sides.
+    const float reachX = std::max(cx - inset, 0.0f), reachY = std::max(cy - inset, 0.0f);
+    const float tx = std::fabs(dx) > 1e-6f ? reachX / std::fabs(dx) : 1e30f;
+    const float ty = std::fabs(dy) > 1e-6f ? reachY / std::fabs(dy) : 1e30f;
+    const float t = std::min(tx, ty);
+    x = cx + dx * t;
+    y = cy + dy * t;
+}

@@ -107,6 +107,27 @@ TEST_F(GuidanceDraw, TheRingLiesWhereThePlaceIs) {
     EXPECT_EQ(OrangeAround(static_cast<float>(sx) + 100, static_cast<float>(sy), 3), 0);
 }
 
+// A spot right below the helicopter, under the camera's view, and one behind
+// it: each keeps its frame on the picture's edge the way it lies.
+TEST_F(GuidanceDraw, APlaceOffThePictureKeepsItsFrameOnTheEdge) {
+    struct Case {
+        const char* where;
+        dVector base;
+        float x, y;  // the edge's part where the frame must stand, of the picture
+    } const cases[] = {
+        {"below", dVector(0, -120, -10, 1), 0.5f, 0.1f},
+        {"behind, to the left", dVector(-60, 0, 40, 1), 0.08f, 0.5f},
+    };
+    for (const Case& c : cases) {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        g_guidance.mark[0].base = c.base;
+        RenderGuideMarks();
+        DrawGuidance();
+        EXPECT_GT(OrangeAround(c.x * kSize, c.y * kSize, 14), 4) << c.where;
+        EXPECT_EQ(OrangeAround(0.5f * kSize, 0.5f * kSize, 20), 0) << c.where << ": nothing in the middle";
+    }
+}
+
 TEST_F(GuidanceDraw, TheHintLineHasItsBand) {
     glClearColor(0.6f, 0.6f, 0.6f, 1);  // a bright sky
     glClear(GL_COLOR_BUFFER_BIT);

@@ -227,6 +227,26 @@ TEST(SinkGuidance, WarnsOnlyWhenTheSinkWouldSoonReachWhatLiesBelow) {
         EXPECT_EQ(SinkingTooFast(c.sink, c.height), c.warned) << c.sink << " u/s at " << c.height;
 }
 
+// A place off the picture keeps its frame on the edge the way it lies.
+TEST(EdgeGuidance, TheFrameStandsOnTheEdgeTheWayThePlaceLies) {
+    struct Case {
+        const char* where;
+        float dx, dy, x, y;
+    } const cases[] = {
+        {"straight down", 0, -5, 400, 20},
+        {"no direction counts as down", 0, 0, 400, 20},
+        {"to the right", 300, 0, 780, 300},
+        {"up and to the left, the top side nearer", -100, 100, 120, 580},
+        {"down and to the right, the right side nearer", 1000, -100, 780, 262},
+    };
+    for (const Case& c : cases) {
+        float x = 0, y = 0;
+        PictureEdgeToward(c.dx, c.dy, 800, 600, 20, x, y);
+        EXPECT_NEAR(x, c.x, 0.01f) << c.where;
+        EXPECT_NEAR(y, c.y, 0.01f) << c.where;
+    }
+}
+
 class GuideLine : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
