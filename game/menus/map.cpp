@@ -145,12 +145,23 @@ void PlaceWorldPoint(float x, float z, int flag) {
 
 int TargetCount(const game_missions_part_t& part) { return std::clamp(part.m_target_max, 0, MULTITARGET_MAX); }
 
+// Parts that end with the load set down: a delivery, and a sinking whose
+// drop zone is marked as a search area in flight.
+bool SetsTheLoadDown(const game_missions_part_t& part) { return part.m_type == 4 || part.m_type == 10; }
+
 void PlacePart(const game_missions_part_t& part) {
+    const int targets = TargetCount(part);
+    // A drop zone reads as a place to set the load down, not as a search
+    // for someone: the search area's icon is a person.
+    if (SetsTheLoadDown(part)) {
+        for (int t = 0; t < targets; ++t)
+            PlaceWorldPoint(part.m_target[t].m_point[0], part.m_target[t].m_point[2], 64);
+        return;
+    }
     if (part.m_search_point) {
         PlaceWorldPoint(part.m_search_point_pos[0], part.m_search_point_pos[1], 16);
         return;
     }
-    const int targets = TargetCount(part);
     if (part.m_type == 3) {
         const int objects = std::clamp(g_mission.m_object_max, 0, MISSION_OBJECT_MAX);
         for (int i = 0; i < objects; ++i)
@@ -159,9 +170,8 @@ void PlacePart(const game_missions_part_t& part) {
                     PlaceWorldPoint(g_mission.m_object[i].m_posit.m_x, g_mission.m_object[i].m_posit.m_z, 32);
         return;
     }
-    const int flag = part.m_type == 4 ? 64 : 128;
     for (int t = 0; t < targets; ++t)
-        PlaceWorldPoint(part.m_target[t].m_point[0], part.m_target[t].m_point[2], flag);
+        PlaceWorldPoint(part.m_target[t].m_point[0], part.m_target[t].m_point[2], 128);
 }
 
 // An icon's picture: its strip, the cell's u range and its size in bins.

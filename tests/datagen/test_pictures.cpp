@@ -87,8 +87,9 @@ TEST_F(PicturesTest, EveryBootPictureExistsAndLoads) {
         ASSERT_NE(surface, nullptr);
         EXPECT_GT(surface->w, 0);
         EXPECT_GT(surface->h, 0);
-        if (IsDds(relative))
+        if (IsDds(relative)) {
             EXPECT_GT(surface->m, 1) << "a DDS carries its mip chain";
+        }
     }
 }
 
@@ -257,8 +258,9 @@ protected:
     static Texels Open(const char* relative) {
         Texels t{Load(PathOf(relative))};
         EXPECT_NE(t.surface, nullptr) << relative;
-        if (t.surface)
+        if (t.surface) {
             EXPECT_EQ(t.surface->c, 4) << relative;
+        }
         return t;
     }
     static bool Amber(const uint8_t* p) { return p[3] > 200 && p[0] > 200 && p[1] > 110 && p[1] < 190 && p[2] < 90; }
@@ -367,6 +369,29 @@ TEST_F(InstrumentPictures, TheArrowButtonPointsLeftInBothCells) {
             }
         EXPECT_GT(cx - left, 1.3f * (right - cx)) << "cell " << cell << ": the tip is on the left";
     }
+}
+
+// The held zone's bar: its frame is stretched over a quad eight times as
+// wide as high, and its fill takes its colour from the gradient's row of its
+// progress. A round clock picture in the frame read as a flat disc over the
+// town, and a fill of white fading to clear as a pale see-through plate.
+TEST_F(InstrumentPictures, TheZoneBarIsAWideFrameWithAFillThatStaysSolid) {
+    const Texels frame = Open("gfx/meters/waittime.png");
+    ASSERT_TRUE(frame.surface);
+    const int w = frame.surface->w, h = frame.surface->h;
+    EXPECT_GE(w, 6 * h) << "shaped as the bar it frames";
+    EXPECT_TRUE(Amber(frame.at(w / 2, 0)) && Amber(frame.at(0, h / 2))) << "an amber edge";
+    EXPECT_LT(frame.at(w / 2, h / 2)[3], 200) << "the fill's track shows through";
+
+    const Texels fill = Open("gfx/gradient.png");
+    ASSERT_TRUE(fill.surface);
+    const int rows = fill.surface->h, x = fill.surface->w / 2;
+    for (int y = 0; y < rows; ++y)
+        ASSERT_GT(fill.at(x, y)[3], 200) << "row " << y << " of the fill is see-through";
+    EXPECT_TRUE(Amber(fill.at(x, 1))) << "amber as the bar starts";
+    // The fill's picture repeats: when full it samples where the last row
+    // meets the first.
+    EXPECT_TRUE(Green(fill.at(x, rows - 1)) && Green(fill.at(x, 0))) << "green when it is full";
 }
 
 // The hangar map draws one icon as a quarter of u and the whole of v: each icon

@@ -227,6 +227,13 @@ TEST_F(GeneratedVehicles, RotorDiscsAreTexturedAndSeeThrough) {
         for (int i = 0; i < blur->w * blur->h; ++i)
             alpha += blur->data[size_t(i) * 4 + 3];
         EXPECT_LT(alpha / (blur->w * blur->h), 100) << "the disc is mostly see-through";
+        // Dark everywhere, its clear texels too: filtering brings no pale
+        // fringe to the rim, and the rim itself is no light ring.
+        int light = 0;
+        for (int i = 0; i < blur->w * blur->h; ++i)
+            for (int c = 0; c < 3; ++c)
+                light += blur->data[size_t(i) * 4 + size_t(c)] > 64;
+        EXPECT_EQ(light, 0) << "light channels in the disc's picture";
         ZAV_FreeSurface(blur);
     }
 }

@@ -716,18 +716,27 @@ Image PaintPilotNormals(int size) {
     return NormalMapFromHeight(height, size, size, 4);
 }
 
-// Radial streaks that fade toward the rim: the spinning blades as a blur.
+// The spinning blades as a blur: a faint dark veil with soft bands, a little
+// denser where the tips pass, that thins to nothing just inside the disc's
+// edge. Every texel is the veil's dark grey, the clear ones too, so that
+// filtering never brings a pale fringe to the rim: a light rim showed as a
+// pale ring round the disc, and from the cockpit, seen edge on, as a white
+// band across the sky.
 Image PaintRotorBlur(int size) {
     Image image(size, size, 4);
+    const auto ramp = [](float from, float to, float x) { return Clamp01((x - from) / (to - from)); };
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
             const float dx = (x + 0.5f) / size - 0.5f, dy = (y + 0.5f) / size - 0.5f;
             const float r = 2 * std::sqrt(dx * dx + dy * dy);
-            const float ring = r > 0.94f ? 0.25f : 0.0f;
-            const float a = r > 1 ? 0 : Clamp01(0.18f + 0.12f * std::sin(r * 40) * 0.3f + ring) * (r < 0.08f ? 0 : 1);
+            const float tips = 0.06f * ramp(0.78f, 0.9f, r);
+            const float veil = 0.16f + 0.036f * std::sin(r * 40) + tips;
+            const float a = veil * ramp(0.06f, 0.1f, r) * (1 - ramp(0.93f, 0.99f, r));
             uint8_t* px = image.at(x, y);
-            px[0] = px[1] = px[2] = static_cast<uint8_t>(r > 0.94f ? 200 : 40);
-            px[3] = static_cast<uint8_t>(255 * a);
+            px[0] = 36;
+            px[1] = 38;
+            px[2] = 42;
+            px[3] = static_cast<uint8_t>(255 * Clamp01(a));
         }
     return image;
 }

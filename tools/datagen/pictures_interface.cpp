@@ -268,14 +268,19 @@ void Panel(const Context& context, const std::string& path) {
     WriteInstrument(context, path, canvas);
 }
 
+// The frame of the bar that fills while a zone is held: the game stretches
+// it over a quad eight times as wide as it is high and runs the fill inside
+// its outer 2.5 % across and 18 % up and down. A round picture squashed
+// into that quad read as a flat disc floating over the town.
 void WaitTime(const Context& context, const std::string& path) {
-    const int s = PictureSize(context, 256);
-    Canvas canvas(s, s);
-    const float c = s / 2.0f;
-    FillCircle(canvas, c, c, s * 0.46f, kPanel);
-    Ring(canvas, c, c, s * 0.4f, s * 0.05f, kAmber);
-    Line(canvas, c, c, c, c - s * 0.28f, s * 0.04f, kWhite);
-    Line(canvas, c, c, c + s * 0.18f, c, s * 0.04f, kWhite);
+    const int w = PictureSize(context, 512), h = w / 8;
+    Canvas canvas(w, h);
+    const float edge = h * 0.1f;
+    FillRect(canvas, 0, 0, float(w), float(h), {0.07f, 0.09f, 0.11f, 0.6f}, h * 0.3f);
+    FillRect(canvas, 0, 0, float(w), edge, kAmber);
+    FillRect(canvas, 0, h - edge, float(w), float(h), kAmber);
+    FillRect(canvas, 0, 0, edge, float(h), kAmber);
+    FillRect(canvas, w - edge, 0, float(w), float(h), kAmber);
     WriteCanvas(context, path, canvas);
 }
 

@@ -193,13 +193,23 @@ void CloudShadows(const Context& context, const std::string& path) {
     WriteCanvas(context, path, canvas, 3);
 }
 
-// A vertical ramp from opaque white at the top to clear at the bottom.
+// A vertical ramp of colour, nearly opaque all along: amber from the second
+// row, green in the last. The held zone's bar takes its fill's colour from
+// the row of its progress, amber as it starts to green when it is full (a
+// ramp of white fading to clear left a pale see-through plate), and the
+// developer overlay colours its frame-rate graph from it. The picture
+// repeats, so a full bar's row (v = 1) meets the first row: that row is
+// green too (at v = 0 the bar has no width).
 void Gradient(const Context& context, const std::string& path) {
     const int s = PictureSize(context, 256);
     Canvas canvas(s, s);
-    for (int y = 0; y < s; ++y)
+    const float amber[3] = {1.0f, 0.62f, 0.12f}, green[3] = {0.3f, 0.9f, 0.35f};
+    for (int y = 0; y < s; ++y) {
+        const float t = y == 0 ? 1.0f : (y - 1.0f) / (s - 2.0f);
         for (int x = 0; x < s; ++x)
-            canvas.Blend(x, y, 1, 1, 1, 1.0f - (y + 0.5f) / s);
+            canvas.Blend(x, y, amber[0] + (green[0] - amber[0]) * t, amber[1] + (green[1] - amber[1]) * t,
+                         amber[2] + (green[2] - amber[2]) * t, 0.9f);
+    }
     WriteCanvas(context, path, canvas);
 }
 

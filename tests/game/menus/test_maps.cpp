@@ -162,6 +162,36 @@ TEST_F(MapScreen, MissionObjectivesPerPartKind) {
     EXPECT_EQ(PlacedIcons(), (std::vector<Icon>{{16, 14, 7}, {32, 22, 3}, {64, 5, 3}, {128, 2, 14}, {128, 22, 12}}));
 }
 
+// A load's drop zone carries a search point for the flight's marker; on the
+// map it is the place to set the load down, while a search for someone keeps
+// the search area's icon.
+TEST_F(MapScreen, ADropZoneIsAPlaceToSetTheLoadDown) {
+    struct Case {
+        const char* part;
+        int type;
+        int flag;
+    } cases[] = {
+        {"sink the load in the deep water", 10, 64},
+        {"deliver the load", 4, 64},
+        {"search the water for a swimmer", 1, 16},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.part);
+        game_missions_part_t part;
+        ResetMissionPart(&part);
+        part.m_type = c.type;
+        part.m_search_point = true;
+        part.m_search_point_pos[0] = part.m_search_point_pos[1] = 6250;
+        part.m_target_max = 1;
+        part.m_target[0].m_point[0] = part.m_target[0].m_point[2] = 6250;
+        g_mission.m_part = &part;
+        g_mission.m_part_max = 1;
+        ResetBData();
+        PlaceMissionObjectives();
+        EXPECT_EQ(PlacedIcons(), (std::vector<Icon>{{c.flag, 14, 7}}));
+    }
+}
+
 // ---- the minimap's objectives ----------------------------------------------------------------
 
 class MinimapObjectives : public MapScreen {

@@ -436,8 +436,9 @@ TEST_F(PlayFrame, TheSunsSilhouettesAreDrawnOnlyForAFrameThatReadsThem) {
         const bool markKept = silhouettes[1].size() >= 4 && silhouettes[1][0] == 255 && silhouettes[1][1] == 0 &&
                               silhouettes[1][2] == 255;
         EXPECT_EQ(markKept, !towardsTheSun) << "left out exactly when nothing reads them";
-        if (towardsTheSun)
+        if (towardsTheSun) {
             EXPECT_EQ(silhouettes[1], silhouettes[0]);
+        }
     }
 }
 
@@ -643,6 +644,124 @@ TEST_F(PlayFrame, OnFootAMouseMoveTurnsTheViewByItsAmountFromTheFirstFrame) {
         EXPECT_NEAR(cam.rotx, heading - 11, 1e-3);
         EXPECT_NEAR(g_rot_y, pitch + 3, 1e-3);
     }
+}
+
+// ---- the spinning rotor's disc -------------------------------------------------------------
+
+// The main disc's radius: its farthest vertex from the hub.
+float MainDiscRadius() {
+    float radius = 0;
+    for (int i = 0; i < g_model_smooth_rotor_add.GetNumVertices(); ++i) {
+        const float* v = g_model_smooth_rotor_add.GetVertex(i)->position;
+        radius = std::max(radius, std::hypot(v[0], v[2]));
+    }
+    return radius;
+}
+
+// Where a point of the rotor's frame shows in the frame's picture.
+std::array<double, 2> OnScreen(const dMatrix& frame, float x, float z) {
+    const dVector p = frame.TransformVector(dVector(x, 0, z, 1));
+    GLdouble model[16], projection[16], sx = 0, sy = 0, sz = 0;
+    GLint viewport[4];
+    glGetDoublev(GL_MODELVIEW_MATRIX, model);
+    glGetDoublev(GL_PROJECTION_MATRIX, projection);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    gluProject(p.m_x, p.m_y, p.m_z, model, projection, viewport, &sx, &sy, &sz);
+    return {sx, sy};
+}
+
+constexpr float kSky[3] = {0.45f, 0.6f, 0.85f};
+
+// The discs alone, as the late translucent pass lays them over the frame,
+// on a cleared sky; written as `name` to KORAVEL_PLAY_FRAME_PNG when set.
+std::vector<uint8_t> DiscsOverTheSky(const char* name) {
+    glClearColor(kSky[0], kSky[1], kSky[2], 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    DrawVehiclesMaxRotors();
+    glDisable(GL_BLEND);
+    std::vector<uint8_t> picture = FrameRgb();
+    if (const char* folder = getenv("KORAVEL_PLAY_FRAME_PNG"))
+        WritePicture(picture, std::string(folder) + "/" + name + ".png");
+    return picture;
+}
+
+// How far a pixel's channels rose over the sky's, at most, and how far they
+// stand from it either way.
+int RiseOverTheSky(const uint8_t* p) {
+    int rise = 0;
+    for (int c = 0; c < 3; ++c)
+        rise = std::max(rise, static_cast<int>(p[c]) - static_cast<int>(std::lround(255 * kSky[c])));
+    return rise;
+}
+int ApartFromTheSky(const uint8_t* p) {
+    int apart = 0;
+    for (int c = 0; c < 3; ++c)
+        apart = std::max(apart, std::abs(static_cast<int>(p[c]) - static_cast<int>(std::lround(255 * kSky[c]))));
+    return apart;
+}
+
+// The spinning rotor's disc is a dark veil over what lies behind it: seen
+// from above it neither lightens the picture nor touches it beyond its rim
+// (its rim had a whitish ring, which read as a see-through plate), and from
+// the cockpit, looking forward under it, it makes no bright band across the
+// sky (the ring's far side, seen edge on, was a white stripe).
+TEST_F(PlayFrame, TheSpinningRotorsDiscIsADarkVeilWithoutABrightRim) {
+    GFXDETAILS = 2;
+    StandAtTheStart();
+    g_heli_add_rot_accelerate = ROT_ACCELERATE_MAX;
+    const float radius = MainDiscRadius();
+    ASSERT_GT(radius, 1);
+    const dMatrix frame = HelicopterMainRotorFrame(ZAV_PhysicBodyGetMatrix(g_helicopter.m_physic->m_body));
+
+    // From above, looking down on the hub.
+    editmode = true;
+    cam = camera{};
+    cam.x = frame.m_posit.m_x;
+    cam.z = frame.m_posit.m_z;
+    cam.y = frame.m_posit.m_y + 2.2f * radius;
+    cam.roty = 89;
+    Perspective();
+    editmode = false;
+    const std::vector<uint8_t> above = DiscsOverTheSky("rotor_disc_above");
+    const std::array<double, 2> hub = OnScreen(frame, 0, 0);
+    double rim = 0;
+    for (int k = 0; k < 16; ++k) {
+        const float a = static_cast<float>(k) * 0.3927f;
+        const std::array<double, 2> r = OnScreen(frame, radius * std::cos(a), radius * std::sin(a));
+        rim = std::max(rim, std::hypot(r[0] - hub[0], r[1] - hub[1]));
+    }
+    ASSERT_GT(rim, 20) << "the disc is too small on the screen to look at";
+    int risen = 0, beyondTheRim = 0, square = 0;
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            const uint8_t* p = &above[(static_cast<size_t>(y) * kW + x) * 3];
+            const double out = std::hypot(x - hub[0], y - hub[1]);
+            const bool inSquare = std::abs(x - hub[0]) < rim && std::abs(y - hub[1]) < rim;
+            risen += RiseOverTheSky(p) > 8;
+            if (inSquare && out > 1.05 * rim) {
+                ++square;
+                beyondTheRim += ApartFromTheSky(p) > 2;
+            }
+        }
+    EXPECT_EQ(risen, 0) << "pixels lighter than the sky under the disc";
+    ASSERT_GT(square, 0);
+    EXPECT_EQ(beyondTheRim, 0) << "of " << square << " pixels of the disc's square beyond its rim changed";
+
+    // From the cockpit.
+    g_camera_mode = 2;
+    Perspective();
+    const std::vector<uint8_t> cockpit = DiscsOverTheSky("rotor_disc_cockpit");
+    int band = 0;
+    for (size_t i = 0; i < cockpit.size(); i += 3)
+        band += RiseOverTheSky(&cockpit[i]) > 8;
+    EXPECT_EQ(band, 0) << "pixels lighter than the sky seen from the cockpit";
+
+    g_camera_mode = 0;
+    g_heli_add_rot_accelerate = 0;
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 }  // namespace
