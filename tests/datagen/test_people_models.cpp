@@ -205,11 +205,11 @@ TEST_F(PeopleModelsTest, VehiclesCarryTheirLightJoints) {
     }
 }
 
-// Tree models and their first LODs: bark in group 0 with the first material,
+// Every tree model and its first LOD: bark in group 0 with the first material,
 // foliage in group 1 with the second, and the LOD found by the engine's own
 // sibling naming.
 TEST_F(PeopleModelsTest, TreesHaveBarkAndFoliageGroupsInEveryLevel) {
-    for (int kind = 0; kind < datagen::kTreeKinds; ++kind) {
+    for (int kind = 0; kind < datagen::kTreeModels; ++kind) {
         SCOPED_TRACE(datagen::kTreeNames[kind]);
         const std::string name = datagen::kTreeNames[kind];
         for (int lod : {-1, 0}) {
@@ -242,7 +242,7 @@ using Surface = std::unique_ptr<ZAV_surface, SurfaceDeleter>;
 // The leaves are cut out by their alpha: clear and solid texels both occur.
 TEST_F(PeopleModelsTest, LeafTexturesAreCutOutByAlpha) {
     ZAV_SetInverseAlpha(true);
-    for (int kind = 0; kind < datagen::kTreeKinds; ++kind) {
+    for (int kind = 0; kind < datagen::kTreeModels; ++kind) {
         SCOPED_TRACE(datagen::kTreeNames[kind]);
         Surface leaves(
             ZAV_LoadImage(PathOf(std::string("models/trees/") + datagen::kTreeNames[kind] + "_leaves.png").c_str()));
@@ -259,27 +259,31 @@ TEST_F(PeopleModelsTest, LeafTexturesAreCutOutByAlpha) {
     ZAV_SetInverseAlpha(false);
 }
 
-// The billboard atlas: four square columns, each holding its tree, with
-// clear texels between them so no tree bleeds into its neighbour's billboard.
+// Every map's billboard atlas: four square columns, each holding its tree,
+// with clear texels between them so no tree bleeds into its neighbour's
+// billboard.
 TEST_F(PeopleModelsTest, BillboardAtlasHoldsOneTreePerColumn) {
-    ZAV_SetInverseAlpha(true);
-    Surface atlas(ZAV_LoadImage(PathOf(datagen::kTreeAtlasPath).c_str()));
-    ZAV_SetInverseAlpha(false);
-    ASSERT_NE(atlas, nullptr);
-    ASSERT_EQ(atlas->c, 4);
-    ASSERT_EQ(atlas->w, 4 * atlas->h);
-    const int column = atlas->w / datagen::kTreeKinds;
-    auto alpha = [&](int x, int y) { return atlas->data[(size_t(y) * atlas->w + x) * 4 + 3]; };
-    for (int kind = 0; kind < datagen::kTreeKinds; ++kind) {
-        SCOPED_TRACE(datagen::kTreeNames[kind]);
-        int covered = 0;
-        for (int y = 0; y < atlas->h; ++y) {
-            EXPECT_EQ(alpha(kind * column, y), 0);
-            EXPECT_EQ(alpha(kind * column + column - 1, y), 0);
-            for (int x = 0; x < column; ++x)
-                covered += alpha(kind * column + x, y) > 128;
+    for (int map = 1; map <= datagen::kMapsWithTrees; ++map) {
+        SCOPED_TRACE(datagen::TreeAtlasPath(map));
+        ZAV_SetInverseAlpha(true);
+        Surface atlas(ZAV_LoadImage(PathOf(datagen::TreeAtlasPath(map)).c_str()));
+        ZAV_SetInverseAlpha(false);
+        ASSERT_NE(atlas, nullptr);
+        ASSERT_EQ(atlas->c, 4);
+        ASSERT_EQ(atlas->w, 4 * atlas->h);
+        const int column = atlas->w / datagen::kTreeKinds;
+        auto alpha = [&](int x, int y) { return atlas->data[(size_t(y) * atlas->w + x) * 4 + 3]; };
+        for (int kind = 0; kind < datagen::kTreeKinds; ++kind) {
+            SCOPED_TRACE(datagen::kTreeNames[datagen::MapForest(map)[size_t(kind)]]);
+            int covered = 0;
+            for (int y = 0; y < atlas->h; ++y) {
+                EXPECT_EQ(alpha(kind * column, y), 0);
+                EXPECT_EQ(alpha(kind * column + column - 1, y), 0);
+                for (int x = 0; x < column; ++x)
+                    covered += alpha(kind * column + x, y) > 128;
+            }
+            EXPECT_GT(covered, column * atlas->h / 40);
         }
-        EXPECT_GT(covered, column * atlas->h / 40);
     }
 }
 

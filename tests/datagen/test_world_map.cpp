@@ -28,6 +28,7 @@
 #include "ms3d_load.h"
 #include "test_support.h"
 #include "world/compass.h"
+#include "trees.h"
 #include "world_maps.h"
 #include "world_data_readers.h"
 
@@ -59,8 +60,8 @@ protected:
         context.out = folder_->path();
         context.assets = KORAVEL_ASSETS;
         context.small = true;
-        const std::set<std::string> stages = {"model_lists", "map01_terrain", "map01_files", "missions",
-                                              "maps",        "map_missions", "buildings",    "ships"};
+        const std::set<std::string> stages = {"model_lists", "map01_terrain", "map01_files", "missions", "maps",
+                                              "map_missions", "buildings",    "ships",       "trees"};
         for (const datagen::Stage& stage : datagen::Stages())
             if (stages.count(stage.name))
                 stage.run(context);
@@ -288,6 +289,76 @@ TEST_P(WorldMap, ListsFillEverySlotTheGameLoads) {
     ASSERT_LE(lists.lights.size(), 10u);
     for (const auto& light : lists.lights)
         EXPECT_LT(std::hypot(light[0] - padX, light[2] - padZ), 30);
+}
+
+// ---- the trees ------------------------------------------------------------------
+
+// The models of tree slots 6 to 9 of a map's list, kind by kind.
+std::vector<std::string> TreeModels(const std::string& listText) {
+    ModelLists lists;
+    ReadList(listText, lists);
+    std::vector<std::string> models;
+    for (int slot = datagen::kFirstTreeSlot; slot < datagen::kFirstTreeSlot + datagen::kTreeKinds; ++slot)
+        models.push_back(lists.trees[slot]);
+    return models;
+}
+
+// The map's trees are those of its climate: where snow falls only conifers
+// stand, and palms grow on the islands (maps 01 and 04) alone.
+TEST_P(WorldMap, TreesAreThoseOfTheMapsClimate) {
+    MapIni ini;
+    std::string why;
+    ASSERT_TRUE(ReadMapIni(Text(Folder() + "map.ini"), ini, why)) << why;
+    const bool snow = int(ini.values[7]) == 1;
+    const bool palms = Map() == 1 || Map() == 4;
+    const std::set<std::string> conifers = {datagen::TreeModelPath(datagen::kConifer),
+                                            datagen::TreeModelPath(datagen::kSnowFir)};
+    for (const std::string& model : TreeModels(Text(Folder() + "model.txt"))) {
+        SCOPED_TRACE(model);
+        if (snow)
+            EXPECT_TRUE(conifers.count(model)) << "a tree other than a conifer on the snow";
+        if (!palms)
+            EXPECT_EQ(model.find("palm"), std::string::npos) << "a palm away from the islands";
+    }
+}
+
+// The billboards far off show the trees the models near by are: each column
+// of a map's atlas holds the picture of its slot's tree, the same picture
+// wherever that tree grows, and another for another tree.
+TEST_P(WorldMap, TreeAtlasColumnsShowTheListedTrees) {
+    struct Column {
+        std::string model;
+        std::string texels;
+    };
+    auto columnsOf = [&](int map) {
+        const std::vector<std::string> models = TreeModels(Text(Folder(map) + "model.txt"));
+        const bool inverse = ZAV_GetInverseAlpha();
+        ZAV_SetInverseAlpha(true);
+        Surface atlas(ZAV_LoadImage(File(Folder(map) + "vegetation/trees.png").c_str()));
+        ZAV_SetInverseAlpha(inverse);
+        std::vector<Column> columns;
+        if (!atlas || atlas->w != datagen::kTreeKinds * atlas->h) {
+            ADD_FAILURE() << "map " << map << ": no atlas of four square columns";
+            return columns;
+        }
+        const int width = atlas->h;
+        for (int kind = 0; kind < datagen::kTreeKinds; ++kind) {
+            Column column{models[size_t(kind)], {}};
+            for (int y = 0; y < atlas->h; ++y)
+                column.texels.append(reinterpret_cast<const char*>(atlas->data) + size_t(y) * atlas->r +
+                                         size_t(kind * width * atlas->c),
+                                     size_t(width * atlas->c));
+            columns.push_back(column);
+        }
+        return columns;
+    };
+    const std::vector<Column> here = columnsOf(Map());
+    for (int other = 1; other <= kMaps; ++other)
+        for (const Column& a : here)
+            for (const Column& b : columnsOf(other)) {
+                SCOPED_TRACE(a.model + " beside map " + std::to_string(other) + "'s " + b.model);
+                EXPECT_EQ(a.model == b.model, a.texels == b.texels);
+            }
 }
 
 TEST_P(WorldMap, PlacedBuildingsUseListedSlotsAndStandOnTheGround) {

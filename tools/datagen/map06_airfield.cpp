@@ -49,6 +49,7 @@ const MapDesign& AirfieldDesign() {
         {1.03f, 1.0f, 0.95f},
         {{0.45f, 0.6f, 0.28f}, {0.5f, 0.46f, 0.32f}, {0.7f, 0.64f, 0.46f}, 0, false},
         0.2f,
+        kTemperateForest,
         {{"The airfield terminal", {5600, 5650}},
          {"The long runway", {kRunwayWest + 300, kRunwayZ}},
          {"Market town by the field", {8700, 4000}},

@@ -2,7 +2,8 @@
 // loaded) and "gfx/maps/map01/model.txt" (read at every level start of map 01).
 //
 // Slots by owner: buildings and objects 1..15, sling loads 40..43 and the
-// hangar 100..102 are building models; trees are m_model 6..9 (6 + kind);
+// hangar 100..102 are building models; trees are m_model 6..9 (6 + kind, the
+// map's forest);
 // people are actor sources 0..21 and the walkers' vehicles 22..26; the 30
 // animations keep their ids; ships are ship slots 0..2. Every file name comes
 // from the header of the stage that writes the file, so the two cannot drift.
@@ -55,14 +56,14 @@ std::string GlobalList() {
 
 }  // namespace
 
-// A map's own list: its buildings with their levels of detail, its trees, its
-// ships, the base zone and the base pad's lights.
-std::string MapModelList(GroundPoint pad, GroundPoint baseZone) {
+// A map's own list: its buildings with their levels of detail, its forest's
+// trees, its ships, the base zone and the base pad's lights.
+std::string MapModelList(const Forest& forest, GroundPoint pad, GroundPoint baseZone) {
     std::string list = "#SetLOD 1\n";
     for (const BuildingModel& model : WorldBuildings())
         list += Line("#b_model", model.slot, model.path);
     for (int kind = 0; kind < kTreeKinds; ++kind)
-        list += Line("#m_model", kFirstTreeSlot + kind, TreeModelPath(kind));
+        list += Line("#m_model", kFirstTreeSlot + kind, TreeModelPath(forest[kind]));
     for (int slot = 0; slot < kShipTypes; ++slot)
         list += Line("#s_model", slot, ShipFolder(slot));
     // The base zone, where the action key takes the pilot back to the hangar,
@@ -83,7 +84,7 @@ namespace {
 std::string Map01List(const Context& context) {
     using namespace map01;
     const HeightField& heights = IslandHeights(context.small);
-    return MapModelList({kBasePadX, heights.At(kBasePadX, kBasePadZ) + 0.5f, kBasePadZ},
+    return MapModelList(MapForest(1), {kBasePadX, heights.At(kBasePadX, kBasePadZ) + 0.5f, kBasePadZ},
                         {kBaseZoneX, heights.At(kBaseZoneX, kBaseZoneZ), kBaseZoneZ});
 }
 

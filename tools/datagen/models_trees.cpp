@@ -1,7 +1,7 @@
-// The four trees of the model table (slots 6 to 9: conifer, broadleaf, palm,
-// birch), each with its first level of detail, and the billboard atlas drawn
-// from the same models. Group 0 is the bark (first material), group 1 the
-// foliage: two-sided cards on alpha-tested leaf pictures (second material).
+// The tree models (conifer, broadleaf, palm, birch and the snow-laden fir),
+// each with its first level of detail, and every map's billboard atlas drawn
+// from the models of its forest. Group 0 is the bark (first material), group 1
+// the foliage: two-sided cards on alpha-tested leaf pictures (second material).
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -16,10 +16,10 @@
 
 namespace datagen {
 
-const char* const kTreeNames[kTreeKinds] = {"conifer", "broadleaf", "palm", "birch"};
+const char* const kTreeNames[kTreeModels] = {"conifer", "broadleaf", "palm", "birch", "snowfir"};
 
-std::string TreeModelPath(int kind, int lod) {
-    const std::string base = std::string("models/trees/") + kTreeNames[kind];
+std::string TreeModelPath(int model, int lod) {
+    const std::string base = std::string("models/trees/") + kTreeNames[model];
     return lod < 0 ? base + ".ms3d" : base + "_lod" + std::to_string(lod) + ".ms3d";
 }
 
@@ -98,18 +98,29 @@ bool Keep(Random& random, const Detail& detail) {
     return random.Uniform() < detail.cardShare;
 }
 
-RigMesh Conifer(const Detail& detail) {
+// The shape of a conifer: its height and how far its lowest branches reach.
+struct ConiferShape {
+    const char* name;
+    float height;
+    int tiers;
+    float reach;
+};
+const ConiferShape kSpruce{"conifer", 13, 11, 3.4f};
+// The snow-laden fir stands a little lower and slimmer, its branches bowed.
+const ConiferShape kFir{"snowfir", 12, 12, 2.7f};
+
+RigMesh Conifer(const Detail& detail, const ConiferShape& shape) {
     RigMesh mesh;
-    const TreeParts parts = StartTree(mesh, "conifer");
-    Random random("conifer cards");
-    const float height = 13;
+    const TreeParts parts = StartTree(mesh, shape.name);
+    Random random(std::string(shape.name) + " cards");
+    const float height = shape.height;
     Trunk(mesh, parts.bark, {{0, -0.3f, 0}, {0, 4, 0}, {0, height, 0}}, 0.28f, 0.04f, detail.sides, 0.25f);
     // Tiers of drooping branch cards, long at the bottom, short at the top.
-    const int tiers = 11;
+    const int tiers = shape.tiers;
     for (int tier = 0; tier < tiers; ++tier) {
         const float t = static_cast<float>(tier) / tiers;
         const float y = 2.2f + t * (height - 2.6f);
-        const float length = (1 - t) * 3.4f + 0.5f;
+        const float length = (1 - t) * shape.reach + 0.5f;
         const int cards = 7;
         for (int k = 0; k < cards; ++k) {
             if (!Keep(random, detail))
@@ -199,12 +210,13 @@ RigMesh Birch(const Detail& detail) {
     return mesh;
 }
 
-RigMesh BuildTree(int kind, const Detail& detail) {
-    switch (kind) {
-    case 0: return Conifer(detail);
-    case 1: return Broadleaf(detail);
-    case 2: return Palm(detail);
-    default: return Birch(detail);
+RigMesh BuildTree(int model, const Detail& detail) {
+    switch (model) {
+    case kConifer: return Conifer(detail, kSpruce);
+    case kBroadleaf: return Broadleaf(detail);
+    case kPalm: return Palm(detail);
+    case kBirch: return Birch(detail);
+    default: return Conifer(detail, kFir);
     }
 }
 
@@ -223,11 +235,12 @@ Canvas Bark(int kind, int size) {
     Canvas c(size, size);
     const std::vector<float> noise = TileableNoise(size, size, 4, 4, HashName(kTreeNames[kind]) ^ 0xBA4Cu);
     const std::vector<float> fine = TileableNoise(size, size, 16, 2, HashName(kTreeNames[kind]) ^ 0x1234u);
-    const Colour colours[kTreeKinds][2] = {
+    const Colour colours[kTreeModels][2] = {
         {Rgb(70, 48, 32), Rgb(120, 90, 62)},
         {Rgb(62, 55, 45), Rgb(112, 102, 88)},
         {Rgb(105, 88, 62), Rgb(160, 140, 105)},
         {Rgb(60, 55, 50), Rgb(232, 230, 222)},
+        {Rgb(58, 44, 34), Rgb(104, 84, 64)},
     };
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
@@ -263,7 +276,37 @@ void Leaf(Canvas& c, float x, float y, float a, float l, float w, Colour colour)
     FillPolygon(c, xy, colour);
 }
 
+Canvas Leaves(int kind, int size);
+
+// Snow lying on a twig: white clumps over its needles, none beyond them, so
+// the twig keeps its outline.
+Canvas SnowLaden(Canvas twig) {
+    Random random("snow on the twig");
+    const int size = twig.w;
+    const float s = static_cast<float>(size);
+    for (int i = 0; i < 90; ++i) {
+        const float x = random.Range(0, s * 0.95f), y = s * 0.5f + random.Range(-0.3f, 0.3f) * s;
+        const float radius = s * random.Range(0.02f, 0.05f);
+        Canvas clump(size, size);
+        FillCircle(clump, x, y, radius, Mix(Rgb(226, 232, 240), Rgb(250, 252, 255), random.Uniform()));
+        const int x0 = std::max(0, int(x - radius) - 1), x1 = std::min(size - 1, int(x + radius) + 1);
+        const int y0 = std::max(0, int(y - radius) - 1), y1 = std::min(size - 1, int(y + radius) + 1);
+        for (int py = y0; py <= y1; ++py)
+            for (int px = x0; px <= x1; ++px) {
+                float* p = twig.at(px, py);
+                const float* q = clump.at(px, py);
+                if (p[3] < 0.5f || q[3] <= 0)  // only where needles are
+                    continue;
+                for (int k = 0; k < 3; ++k)
+                    p[k] = p[k] + (q[k] - p[k]) * q[3];
+            }
+    }
+    return twig;
+}
+
 Canvas Leaves(int kind, int size) {
+    if (kind == kSnowFir)
+        return SnowLaden(Leaves(kConifer, size));
     Canvas c(size, size);  // transparent
     Random random(std::string(kTreeNames[kind]) + " leaves");
     const float s = static_cast<float>(size);
@@ -305,56 +348,69 @@ Canvas Leaves(int kind, int size) {
 
 // ---- the billboard atlas -------------------------------------------------------------
 
-// Four columns, one per kind; each tree drawn from the side, standing on the
-// column's bottom edge, all at one scale (so their sizes compare as the models
-// do), at twice the size and halved for soft edges.
-Image Billboards(const std::vector<RigMesh>& trees, const std::vector<std::vector<Image>>& textures, int column,
-                 int height) {
-    Canvas atlas(column * kTreeKinds, height);
+// Every tree drawn from the side, standing on its picture's bottom edge, all
+// at one scale (so their sizes compare as the models do, whichever forest
+// they stand in), at twice the size and halved for soft edges.
+std::vector<Canvas> TreePictures(const std::vector<RigMesh>& trees, const std::vector<std::vector<Image>>& textures,
+                                 int column, int height) {
     float scale = 1e9f;
     for (const RigMesh& tree : trees)
         for (const RigMesh::Vertex& v : tree.vertices) {
             scale = std::min(scale, 2.0f * height * 0.98f / std::max(v.p.y, 0.01f));
             scale = std::min(scale, 2.0f * column * 0.49f / std::max({std::fabs(v.p.x), std::fabs(v.p.z), 0.01f}));
         }
-    for (int kind = 0; kind < kTreeKinds; ++kind) {
+    std::vector<Canvas> pictures;
+    for (size_t model = 0; model < trees.size(); ++model) {
         Raster raster(2 * column, 2 * height);
         RasterView view;
         view.scale = scale;
         view.centre = {0, height / scale, 0};  // the ground at the bottom edge
-        raster.Draw(trees[kind], {&textures[kind][0], &textures[kind][1]}, view);
+        raster.Draw(trees[model], {&textures[model][0], &textures[model][1]}, view);
         const Image drawn = HalfSize(raster.Picture().ToImage(4));
+        Canvas picture(column, height);
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < column; ++x) {
                 const uint8_t* p = drawn.at(x, y);
-                float* q = atlas.at(kind * column + x, y);
+                float* q = picture.at(x, y);
                 // Halving averaged the clear texels' black in: undo it by the coverage.
                 const float a = p[3] / 255.0f;
                 for (int i = 0; i < 3; ++i)
                     q[i] = a > 0 ? p[i] / 255.0f / a : 0;
                 q[3] = a;
             }
+        pictures.push_back(picture);
     }
+    return pictures;
+}
+
+// A forest's atlas: four columns, the picture of each kind's tree in kind order.
+Image Billboards(const std::vector<Canvas>& pictures, const Forest& forest) {
+    const int column = pictures[0].w, height = pictures[0].h;
+    Canvas atlas(column * kTreeKinds, height);
+    for (int kind = 0; kind < kTreeKinds; ++kind)
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < column; ++x)
+                std::copy_n(pictures[forest[kind]].at(x, y), 4, atlas.at(kind * column + x, y));
     return atlas.ToImage(4);
 }
 
 void WriteTrees(const Context& context) {
     const int textureSize = context.small ? 64 : 256;
-    std::vector<RigMesh> trees(kTreeKinds);
-    std::vector<std::vector<Image>> textures(kTreeKinds);
-    ParallelFor(kTreeKinds, [&](int kind) {
-        const std::string name = kTreeNames[kind];
-        trees[kind] = BuildTree(kind, kFull);
-        trees[kind].Save(OutputPath(context, TreeModelPath(kind, -1)));
-        BuildTree(kind, kLod).Save(OutputPath(context, TreeModelPath(kind, 0)));
-        textures[kind] = {Bark(kind, textureSize).ToImage(3), Leaves(kind, textureSize).ToImage(4)};
-        WritePng(context, "models/trees/" + name + "_bark.png", textures[kind][0]);
-        WritePng(context, "models/trees/" + name + "_leaves.png", textures[kind][1]);
+    std::vector<RigMesh> trees(kTreeModels);
+    std::vector<std::vector<Image>> textures(kTreeModels);
+    ParallelFor(kTreeModels, [&](int model) {
+        const std::string name = kTreeNames[model];
+        trees[model] = BuildTree(model, kFull);
+        trees[model].Save(OutputPath(context, TreeModelPath(model, -1)));
+        BuildTree(model, kLod).Save(OutputPath(context, TreeModelPath(model, 0)));
+        textures[model] = {Bark(model, textureSize).ToImage(3), Leaves(model, textureSize).ToImage(4)};
+        WritePng(context, "models/trees/" + name + "_bark.png", textures[model][0]);
+        WritePng(context, "models/trees/" + name + "_leaves.png", textures[model][1]);
     });
     const int column = context.small ? 64 : 256;
-    const Image atlas = Billboards(trees, textures, column, column);
+    const std::vector<Canvas> pictures = TreePictures(trees, textures, column, column);
     for (int map = 1; map <= kMapsWithTrees; ++map)
-        WritePng(context, TreeAtlasPath(map), atlas);
+        WritePng(context, TreeAtlasPath(map), Billboards(pictures, MapForest(map)));
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "image.h"
 #include "map01_terrain.h"
 #include "models_buildings.h"
+#include "trees.h"
 
 namespace datagen {
 namespace maps {
@@ -83,6 +84,7 @@ struct MapDesign {
     float grade[3];  // colour grading of "map.ini"
     Palette palette;
     float woodLevel;  // woods where the wood noise rises above this (lower: more forest)
+    Forest forest;    // the trees its climate grows there, kind by kind
     Caption captions[8];
 };
 
@@ -128,9 +130,9 @@ struct GroundPoint {
 // The base zone's radius (the pilot's reach of 5 comes on top).
 constexpr float kBaseZoneRadius = 10;
 
-// The model list of a map folder: buildings, trees, ships, the pad's lights
+// The model list of a map folder: buildings, its forest's trees, ships, the pad's lights
 // round the pad and the base zone by the hangar door
 // (model_lists.cpp).
-std::string MapModelList(GroundPoint pad, GroundPoint baseZone);
+std::string MapModelList(const Forest& forest, GroundPoint pad, GroundPoint baseZone);
 
 }  // namespace datagen

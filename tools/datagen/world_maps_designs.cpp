@@ -141,6 +141,7 @@ const MapDesign kValley = {
     {1.0f, 1.0f, 1.03f},
     {{0.38f, 0.55f, 0.26f}, {0.46f, 0.42f, 0.36f}, {0.62f, 0.58f, 0.46f}, 330, false},
     -0.1f,
+    kMountainForest,
     {{"The base at the valley mouth", {6150, 1800}},
      {"Valley town beside the river", {6470, 4300}},
      {"The hospital south of town", {6430, 5050}},
@@ -176,6 +177,7 @@ const MapDesign kWinter = {
     {0.95f, 0.98f, 1.08f},
     {{0.9f, 0.92f, 0.95f}, {0.8f, 0.82f, 0.86f}, {0.72f, 0.7f, 0.66f}, 0, true},
     -0.05f,
+    kWinterForest,
     {{"The base in the snowfields", {4000, 2200}},
      {"Frostholm on the frozen shore", {7150, 3400}},
      {"The hospital above the town", {6800, 4000}},
@@ -211,6 +213,7 @@ const MapDesign kArchipelago = {
     {1.02f, 1.0f, 0.98f},
     {{0.4f, 0.6f, 0.28f}, {0.5f, 0.48f, 0.34f}, {0.9f, 0.84f, 0.64f}, 0, false},
     0.0f,
+    kIslandForest,
     {{"The base on the main island", {3900, 6000}},
      {"The port city", {7450, 6350}},
      {"City hospital", {7300, 7150}},
@@ -246,6 +249,7 @@ const MapDesign kForest = {
     {0.98f, 1.02f, 0.96f},
     {{0.3f, 0.48f, 0.2f}, {0.4f, 0.42f, 0.28f}, {0.6f, 0.55f, 0.4f}, 0, false},
     -0.35f,
+    kTemperateForest,
     {{"The base in the clearing", {3500, 4000}},
      {"The river town", {7250, 6150}},
      {"The hospital by the woods", {6750, 5600}},
@@ -270,4 +274,8 @@ const MapDesign& Design(int map) {
 }
 
 }  // namespace maps
+
+// Map 01 is an island with sandy shores.
+const Forest& MapForest(int map) { return map == 1 ? kIslandForest : maps::Design(map).forest; }
+
 }  // namespace datagen

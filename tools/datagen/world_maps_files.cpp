@@ -218,7 +218,7 @@ void WriteLoadingText(const Context& context, const MapDesign& d) {
 void WriteModelList(const Context& context, const MapDesign& d, const HeightField& field) {
     const GroundPoint pad{d.basePad.x, field.At(d.basePad.x, d.basePad.z) + 0.5f, d.basePad.z};
     const GroundPoint baseZone{d.baseZone.x, field.At(d.baseZone.x, d.baseZone.z), d.baseZone.z};
-    WriteFile(OutputPath(context, Folder(d.number) + "model.txt"), MapModelList(pad, baseZone));
+    WriteFile(OutputPath(context, Folder(d.number) + "model.txt"), MapModelList(d.forest, pad, baseZone));
 }
 
 constexpr int kSurfaceCount = 7;
