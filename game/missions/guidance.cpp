@@ -15,6 +15,7 @@
 #include "flight/player.h"
 #include "flight/rope.h"
 #include "math/dMatrix.h"
+#include "model/zav_ms3d_model.h"
 #include "physics/zav_physic.h"
 #include "shell/clock.h"
 #include "shell/models.h"
@@ -305,12 +306,22 @@ void GuideSphere(Guidance& g, GuideKind kind, const game_missions_part_t& part, 
     Advise(g, AdviseSphere(PlaceOf(FrameOf(hull), at, g.mark[g.focus])), toEdge <= kAreaLineRange);
 }
 
+// The skids' height over what lies under the hull: a roof, a deck or the
+// ground. The hull stands on them this high over its middle.
+float SkidsClearance(btRigidBody* hull, const dVector& at) {
+    const float standing = g_helicopter.m_model ? std::fabs(g_helicopter.m_model->m_boxMin[1]) : 0;
+    return at.m_y - standing - SurfaceBelow(hull, at, kSinkLookDown);
+}
+
 void GuideLanding(Guidance& g, const game_missions_part_t& part, btRigidBody* hull) {
     AddZoneMarks(g, GUIDE_LANDING, part);
     const HullFrame frame = FrameOf(hull);
     const float toEdge = FocusNearest(g, frame.matrix.m_posit);
-    if (g.focus >= 0)
-        Advise(g, AdviseLanding(PlaceOf(frame, frame.matrix.m_posit, g.mark[g.focus])), toEdge <= kLineRange);
+    if (g.focus < 0)
+        return;
+    PlaceView view = PlaceOf(frame, frame.matrix.m_posit, g.mark[g.focus]);
+    view.clearance = SkidsClearance(hull, frame.matrix.m_posit);
+    Advise(g, AdviseLanding(view), toEdge <= kLineRange);
 }
 
 // ---- a load to hook -----------------------------------------------------------------------------

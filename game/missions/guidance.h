@@ -142,6 +142,7 @@ struct PlaceView {
     float point[3] = {0, 0, 0};
     float noseX = 0, noseZ = 1;
     float place[4] = {0, 0, 0, 0};
+    float clearance = 0;  // for a landing: the skids' height over what lies under them
 };
 // The point has to come into a sphere round the place's middle (the hull
 // into a zone or a search area, a hooked load into a zone); it counts with a

@@ -63,6 +63,8 @@ constexpr float kReleaseInside = 0.7f;
 // lower than this over it.
 constexpr float kLandInside = 0.5f;
 constexpr float kOverThePad = 6;
+// Skids this near what lies under them are down, as far as the line says.
+constexpr float kLandedClearance = 1.5f;
 // The bucket dips until its middle is this far under the surface.
 constexpr float kDipDepth = 2;
 // Over the flames the water falls from no higher than this over the ground.
@@ -261,6 +263,10 @@ GuideAdvice AdviseLanding(const PlaceView& v) {
         return advice;
     }
     advice.ahead = advice.right = 0;
+    // Over a roof the height on the instruments is the ground's far below:
+    // the line says how far the pad still is.
+    if (v.clearance > kLandedClearance)
+        advice.up = -v.clearance;
     advice.state = GUIDE_STATE_LAND;
     return advice;
 }
@@ -323,7 +329,11 @@ void ComposeGuideLine(GuideKind kind, const GuideAdvice& advice, char* out, size
         line = Row(kRowReleasedOutside) + " " + Way(advice.ahead, advice.right) + " " + Row(kRowOfTheLoad);
         break;
     case GUIDE_STATE_HOLD: line = HoldLine(kind); break;
-    case GUIDE_STATE_LAND: line = Row(kRowLandHere); break;
+    case GUIDE_STATE_LAND:
+        line = Row(kRowLandHere);
+        if (advice.up < 0)
+            line += " " + Row(kRowComeDown) + " " + Metres(-advice.up) + ".";
+        break;
     case GUIDE_STATE_HOOK: line = PressLine(kRowInReachPress, KEY_ROPE, kRowToHook); break;
     case GUIDE_STATE_DROP: line = PressLine(kRowOverTheFlamesPress, KEY_ACTION, kRowToDrop); break;
     default: break;

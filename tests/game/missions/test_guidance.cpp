@@ -156,6 +156,13 @@ TEST(PlaceGuidance, LandingHookBucketAndRelease) {
     EXPECT_NEAR(AdviseLanding(landing).ahead, 30, 0.01f);
     landing.point[2] = 95;
     EXPECT_EQ(AdviseLanding(landing).state, GUIDE_STATE_LAND);
+    EXPECT_EQ(AdviseLanding(landing).up, 0) << "standing on it";
+    // Over a roof pad the instruments read the ground's height far below: the
+    // line says how far the pad still is.
+    landing.clearance = 12;
+    EXPECT_EQ(AdviseLanding(landing).state, GUIDE_STATE_LAND);
+    EXPECT_NEAR(AdviseLanding(landing).up, -12, 0.01f);
+    landing.clearance = 0;
     // A pad on a roof: lower than it beside the building, the line says climb first.
     landing.point[1] = 25;
     landing.point[2] = 80;
@@ -293,6 +300,11 @@ TEST_F(GuideLine, SaysWhatIsMissingInTheGamesWords) {
     EXPECT_EQ(Line(GUIDE_SINK, a), "Over deep water. Press G to let it go.");
     a.state = GUIDE_STATE_DROP;
     EXPECT_EQ(Line(GUIDE_FIRE, a), "Over the flames. Press E to drop the water.");
+    a.state = GUIDE_STATE_LAND;
+    EXPECT_EQ(Line(GUIDE_LANDING, a), "Over the zone. Land and stop the engine.");
+    a.up = -12;
+    EXPECT_EQ(Line(GUIDE_LANDING, a), "Over the zone. Land and stop the engine. Come down 12 m.");
+    a.up = 0;
     a.state = GUIDE_STATE_HOLD;
     EXPECT_EQ(Line(GUIDE_SEARCH, a), "Searching. Stay low over the area.");
     EXPECT_EQ(Line(GUIDE_ZONE, a), "In the zone. Hold here.");
