@@ -634,6 +634,11 @@ void Mission(bool) {
     if (!part)
         return;
     ShowDialog(*part);
+    // The level's opening shot shows the place: the limit and the checks wait
+    // for play to begin, as the first text does. Counted under the shot, a
+    // player was handed a clock already running.
+    if (cinematicmode)
+        return;
     StartClocks();
     if (!GateOpen() || g_mission_failed)
         return;

@@ -497,6 +497,23 @@ TEST_F(MissionCheckTest, TheMissionsClockRunsFromItsFirstPartWithoutStartingAgai
     }
 }
 
+// The opening shot shows the place: the mission's limit starts when play does.
+TEST_F(MissionCheckTest, TheLimitWaitsThroughTheOpeningShot) {
+    Start(Script(1, 0, 0, 0, 1, 10), 0, 0);
+    Put(pilot_.get(), kAway);
+    Put(hull_.get(), kAway);
+    cinematicmode = true;
+    Check(14000);
+    const bool startedInShot = g_mission.m_clock_started;
+    cinematicmode = false;
+    EXPECT_FALSE(startedInShot) << "the clock ran under the opening shot";
+    EXPECT_FALSE(g_mission_failed) << "a 10 s limit ran out under a 14 s shot";
+    Check(9000);
+    EXPECT_FALSE(g_mission_failed) << "9 s of play of a 10 s limit";
+    Check(1500);
+    EXPECT_TRUE(g_mission_failed) << "10.5 s of play";
+}
+
 TEST_F(MissionCheckTest, TheRotorStrikesThePeopleNearTheHull) {
     const struct {
         const char* what;
@@ -598,6 +615,9 @@ TEST_F(MissionCheckTest, TheFirstTextWaitsForPlayThenStaysItsReadingTime) {
         for (int i = 0; i < FPS_HISTORY; ++i)
             UpdateTimeScale(static_cast<float>(fps));
         Start(Script(1, 0, 0, 0, 1), 0, 0);
+        g_mission_in_progress = true;  // as the level start leaves it
+        g_mission_failed = false;
+        g_mission.update = Mission;
         Put(pilot_.get(), kAway);
         cinematicmode = true;
         int shotFrames = 0, shownInShot = 0;
