@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "in_folder.h"
+#include "menus/hangar_rules.h"
 #include "menus/menus.h"
 #include "shell/profiles.h"
 #include "shell/settings.h"
@@ -154,6 +155,25 @@ TEST(MenuRows, ThePlayRowSaysWhereItLeads) {
         const std::string label = text[MenuPlayRowText(c.gamewas, c.missionFlown, c.underWay)].menu;
         EXPECT_EQ(label, std::string(c.label) + "\n") << c.what;
     }
+}
+
+// The hangar's objects say what a click on them does. The door ends the game
+// (as the main menu's Exit does): labelled "Leave the hangar", players took it
+// for the way out to the airfield and lost the game.
+TEST(HangarLabels, EachObjectSaysWhatItDoes) {
+    koravel_test::InFolder(KORAVEL_RUNTIME_DIR, [] { LoadLocal(); });
+    struct Case {
+        int hotspot, tutorialdone;
+        const char* label;
+    };
+    const Case cases[] = {
+        {HOTSPOT_DOOR, 1, "Exit the game"},
+        {HOTSPOT_HELICOPTER, 1, "Free flight"},
+        {HOTSPOT_HELICOPTER, 0, "Tutorial flight"},
+        {HOTSPOT_COMPUTER, 0, "Computer"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(text[HotspotLabel(c.hotspot, c.tutorialdone)].menu, std::string(c.label) + "\n") << c.label;
 }
 
 // Menu text N reads "M<N>", value text N "V<N>".
