@@ -20,10 +20,14 @@ btRigidBody* CastRay(btDynamicsWorld* world, btCollisionWorld::ClosestRayResultC
     world->rayTest(callback.m_rayFromWorld, callback.m_rayToWorld, callback);
     if (!callback.hasHit())
         return nullptr;
+    // Bullet fills only the first three floats of its hit vectors; handing the
+    // fourth on as it lay in memory made equal points compare unequal.
+    const btVector3& p = callback.m_hitPointWorld;
+    const btVector3& n = callback.m_hitNormalWorld;
     if (hitPoint)
-        *hitPoint = callback.m_hitPointWorld;
+        hitPoint->setValue(p.x(), p.y(), p.z());
     if (hitNormal)
-        *hitNormal = callback.m_hitNormalWorld;
+        hitNormal->setValue(n.x(), n.y(), n.z());
     return RigidBodyOf(callback.m_collisionObject);
 }
 

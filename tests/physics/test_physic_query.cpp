@@ -42,6 +42,9 @@ TEST_F(PhysicQueryTest, RaysFindTheNearestBodyAndReportWhereTheyHit) {
               ground->m_body);
     EXPECT_TRUE(point.distance(btVector3(3, 0, 0)) < 1e-4f);
     EXPECT_TRUE(normal.distance(btVector3(0, 1, 0)) < 1e-4f);
+    // Whole vectors: a copy compares equal (btVector3's == reads all four floats).
+    EXPECT_EQ(point.w(), 0);
+    EXPECT_EQ(normal.w(), 0);
 
     point = normal = kUnset;
     EXPECT_EQ(ZAV_PhysicGetRayBody(&physics.world, btVector3(60, 20, 0), btVector3(60, -20, 0), point, normal),
