@@ -371,6 +371,46 @@ TEST_F(InstrumentPictures, TheArrowButtonPointsLeftInBothCells) {
     }
 }
 
+// The profile screen draws a profile's delete icon from the third quarter of
+// the value box picture, and the confirmation's cancel and delete buttons from
+// the halves of the quiet button. With nothing drawn there, no player could
+// find how to delete a profile.
+TEST_F(InstrumentPictures, TheProfileScreensDeleteIconAndItsConfirmationAreDrawn) {
+    // The share of a cell's texels that are opaque, and of those the dark ones (a symbol on a light button).
+    auto Cell = [](const Texels& t, int x0, int x1, float& opaque, float& symbol, bool darkSymbol) {
+        int all = 0, solid = 0, marked = 0;
+        for (int y = 0; y < t.surface->h; ++y)
+            for (int x = x0; x < x1; ++x, ++all) {
+                const uint8_t* p = t.at(x, y);
+                if (p[3] < 200)
+                    continue;
+                ++solid;
+                const int sum = p[0] + p[1] + p[2];
+                marked += darkSymbol ? sum < 150 : sum > 660;
+            }
+        opaque = float(solid) / float(all);
+        symbol = solid ? float(marked) / float(solid) : 0;
+    };
+    const Texels icons = Open("gfx/menu/button2.png");
+    ASSERT_TRUE(icons.surface);
+    const int quarter = icons.surface->w / 4;
+    float opaque = 0, symbol = 0;
+    Cell(icons, 2 * quarter, 3 * quarter, opaque, symbol, true);
+    EXPECT_GT(opaque, 0.5f) << "the delete icon's button";
+    EXPECT_GT(symbol, 0.03f) << "its cross";
+
+    const Texels confirm = Open("gfx/menu/button3.png");
+    ASSERT_TRUE(confirm.surface);
+    const int half = confirm.surface->w / 2;
+    float cancelSymbol = 0, deleteSymbol = 0;
+    Cell(confirm, 0, half, opaque, cancelSymbol, false);
+    EXPECT_GT(opaque, 0.5f) << "the cancel button";
+    Cell(confirm, half, 2 * half, opaque, deleteSymbol, false);
+    EXPECT_GT(opaque, 0.5f) << "the delete button";
+    EXPECT_GT(cancelSymbol, 0.02f) << "the cancel button's arrow";
+    EXPECT_GT(deleteSymbol, 0.02f) << "the delete button's cross";
+}
+
 // The held zone's bar: its frame is stretched over a quad eight times as
 // wide as high, and its fill takes its colour from the gradient's row of its
 // progress. A round clock picture in the frame read as a flat disc over the

@@ -460,6 +460,26 @@ void ButtonNormal(const Context& context, const std::string& path) {
 // The options' value box: the menu shows u 0..0.25 of it as the left arrow
 // and 0.25..0.5 as the right one, each a lit button cell with its arrow; the
 // right half is not shown.
+const Colour kSymbolDark{0.12f, 0.12f, 0.14f};
+const Colour kSymbolLight{0.95f, 0.95f, 0.97f};
+
+// A cross in the middle of a button, as tall as half of it.
+void DeleteCross(Canvas& button, Colour colour) {
+    const float cx = button.w / 2.0f, cy = button.h / 2.0f, r = button.h * 0.22f;
+    const float width = button.h * 0.09f;
+    Line(button, cx - r, cy - r, cx + r, cy + r, width, colour);
+    Line(button, cx - r, cy + r, cx + r, cy - r, width, colour);
+}
+
+// An arrow pointing back (left) in the middle of a button.
+void BackArrow(Canvas& button, Colour colour) {
+    const float cx = button.w / 2.0f, cy = button.h / 2.0f, r = button.h * 0.22f;
+    const float width = button.h * 0.09f;
+    Line(button, cx - r, cy, cx + r, cy, width, colour);
+    Line(button, cx - r, cy, cx - r * 0.2f, cy - r * 0.8f, width, colour);
+    Line(button, cx - r, cy, cx - r * 0.2f, cy + r * 0.8f, width, colour);
+}
+
 void ValueBox(const Context& context, const std::string& path) {
     Canvas canvas(PictureSize(context, 512), PictureSize(context, 128));
     const int cell = canvas.w / 4;
@@ -487,11 +507,32 @@ void ValueBox(const Context& context, const std::string& path) {
             for (int x = 0; x < box.w; ++x)
                 std::copy(box.at(x, y), box.at(x, y) + 4, canvas.at(side * cell + x, y));
     }
+    // The third cell is the profile screen's delete icon: a light button (the
+    // screen tints it red under the pointer) with a dark cross.
+    Canvas icon(cell, canvas.h);
+    Button(icon, {0.92f, 0.92f, 0.94f}, {0.7f, 0.71f, 0.74f}, {1.0f, 1.0f, 1.0f});
+    DeleteCross(icon, kSymbolDark);
+    for (int y = 0; y < icon.h; ++y)
+        for (int x = 0; x < icon.w; ++x)
+            std::copy(icon.at(x, y), icon.at(x, y) + 4, canvas.at(2 * cell + x, y));
     WriteCanvas(context, path, canvas);
 }
+// The profile screen's delete confirmation: its left half cancels (a back
+// arrow), its right half deletes for good (the delete icon's cross).
 void ButtonQuiet(const Context& context, const std::string& path) {
     Canvas canvas(PictureSize(context, 512), PictureSize(context, 128));
-    Button(canvas, {0.35f, 0.36f, 0.38f, 0.8f}, {0.2f, 0.21f, 0.23f, 0.8f}, {0.45f, 0.46f, 0.5f});
+    const int half = canvas.w / 2;
+    for (int side = 0; side < 2; ++side) {
+        Canvas button(half, canvas.h);
+        Button(button, {0.35f, 0.36f, 0.38f, 0.8f}, {0.2f, 0.21f, 0.23f, 0.8f}, {0.45f, 0.46f, 0.5f});
+        if (side == 0)
+            BackArrow(button, kSymbolLight);
+        else
+            DeleteCross(button, kSymbolLight);
+        for (int y = 0; y < button.h; ++y)
+            for (int x = 0; x < button.w; ++x)
+                std::copy(button.at(x, y), button.at(x, y) + 4, canvas.at(side * half + x, y));
+    }
     WriteCanvas(context, path, canvas);
 }
 
