@@ -460,6 +460,13 @@ void ButtonNormal(const Context& context, const std::string& path) {
 // The options' value box: the menu shows u 0..0.25 of it as the left arrow
 // and 0.25..0.5 as the right one, each a lit button cell with its arrow; the
 // right half is not shown.
+// A cell drawn on its own canvas goes into the strip at column x0, whole.
+void PasteCell(Canvas& strip, const Canvas& cell, int x0) {
+    for (int y = 0; y < cell.h; ++y)
+        for (int x = 0; x < cell.w; ++x)
+            std::copy(cell.at(x, y), cell.at(x, y) + 4, strip.at(x0 + x, y));
+}
+
 const Colour kSymbolDark{0.12f, 0.12f, 0.14f};
 const Colour kSymbolLight{0.95f, 0.95f, 0.97f};
 
@@ -503,18 +510,14 @@ void ValueBox(const Context& context, const std::string& path) {
                 if (inside > 0)
                     box.Blend(x, y, 0.22f, 0.1f, 0.02f, float(inside) / (kSamples * kSamples));
             }
-        for (int y = 0; y < box.h; ++y)
-            for (int x = 0; x < box.w; ++x)
-                std::copy(box.at(x, y), box.at(x, y) + 4, canvas.at(side * cell + x, y));
+        PasteCell(canvas, box, side * cell);
     }
     // The third cell is the profile screen's delete icon: a light button (the
     // screen tints it red under the pointer) with a dark cross.
     Canvas icon(cell, canvas.h);
     Button(icon, {0.92f, 0.92f, 0.94f}, {0.7f, 0.71f, 0.74f}, {1.0f, 1.0f, 1.0f});
     DeleteCross(icon, kSymbolDark);
-    for (int y = 0; y < icon.h; ++y)
-        for (int x = 0; x < icon.w; ++x)
-            std::copy(icon.at(x, y), icon.at(x, y) + 4, canvas.at(2 * cell + x, y));
+    PasteCell(canvas, icon, 2 * cell);
     WriteCanvas(context, path, canvas);
 }
 // The profile screen's delete confirmation: its left half cancels (a back
@@ -529,9 +532,7 @@ void ButtonQuiet(const Context& context, const std::string& path) {
             BackArrow(button, kSymbolLight);
         else
             DeleteCross(button, kSymbolLight);
-        for (int y = 0; y < button.h; ++y)
-            for (int x = 0; x < button.w; ++x)
-                std::copy(button.at(x, y), button.at(x, y) + 4, canvas.at(side * half + x, y));
+        PasteCell(canvas, button, side * half);
     }
     WriteCanvas(context, path, canvas);
 }
