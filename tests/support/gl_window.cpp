@@ -1,6 +1,7 @@
 #include "gl_window.h"
 
 #include <GL/glew.h>
+#include <GL/glu.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -55,6 +56,17 @@ std::array<uint8_t, 4> ReadPixel(int x, int y) {
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     return rgba;
+}
+
+std::array<double, 3> ProjectOnWindow(double x, double y, double z) {
+    GLdouble model[16], projection[16];
+    GLint viewport[4];
+    glGetDoublev(GL_MODELVIEW_MATRIX, model);
+    glGetDoublev(GL_PROJECTION_MATRIX, projection);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    std::array<double, 3> at{};
+    gluProject(x, y, z, model, projection, viewport, &at[0], &at[1], &at[2]);
+    return at;
 }
 
 bool WriteWindowPicture(const std::string& path, int width, int height) {

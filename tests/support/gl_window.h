@@ -62,6 +62,9 @@ bool PumpUntil(const std::function<bool()>& condition, std::chrono::milliseconds
 // The colour of one pixel of the buffer GL reads from (the back buffer unless
 // changed), bottom-left origin: R, G, B, A.
 std::array<uint8_t, 4> ReadPixel(int x, int y);
+// Where (x, y, z) lands in the window (x, y in pixels, z the depth 0..1),
+// through the current modelview, projection and viewport.
+std::array<double, 3> ProjectOnWindow(double x, double y, double z);
 // Whether two read-back pixels agree in red, green and blue within `tolerance`.
 inline bool NearRgb(const std::array<uint8_t, 4>& a, const std::array<uint8_t, 4>& b, int tolerance = 3) {
     for (int i = 0; i < 3; ++i)

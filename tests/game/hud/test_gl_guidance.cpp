@@ -7,6 +7,7 @@
 #include <GL/glew.h>
 #include <GL/glu.h>
 
+#include <array>
 #include <cstdio>
 #include <cstring>
 
@@ -51,14 +52,9 @@ protected:
     }
     // Where the frame goes: the person's head over the ring's middle.
     static void Projected(float& x, float& y) {
-        GLdouble mv[16], pr[16], sx, sy, sz;
-        GLint vp[4];
-        glGetDoublev(GL_MODELVIEW_MATRIX, mv);
-        glGetDoublev(GL_PROJECTION_MATRIX, pr);
-        glGetIntegerv(GL_VIEWPORT, vp);
-        gluProject(0, -4 + 2, -40, mv, pr, vp, &sx, &sy, &sz);
-        x = static_cast<float>(sx);
-        y = static_cast<float>(sy);
+        const std::array<double, 3> at = koravel_test::ProjectOnWindow(0, -4 + 2, -40);
+        x = static_cast<float>(at[0]);
+        y = static_cast<float>(at[1]);
     }
     // Orange pixels in the square of `half` round (x, y).
     static int OrangeAround(float x, float y, int half) {
@@ -95,16 +91,12 @@ TEST_F(GuidanceDraw, TheFrameShowsThroughTheCockpitAtNight) {
 
 TEST_F(GuidanceDraw, TheRingLiesWhereThePlaceIs) {
     RenderGuideMarks();
-    GLdouble mv[16], pr[16], sx, sy, sz;
-    GLint vp[4];
-    glGetDoublev(GL_MODELVIEW_MATRIX, mv);
-    glGetDoublev(GL_PROJECTION_MATRIX, pr);
-    glGetIntegerv(GL_VIEWPORT, vp);
     // The near edge of the ring, six units nearer the camera than its middle.
-    gluProject(0, -4 + 0.3, -40 + 6 - 0.2, mv, pr, vp, &sx, &sy, &sz);
-    EXPECT_GT(OrangeAround(static_cast<float>(sx), static_cast<float>(sy), 1), 0);
+    const std::array<double, 3> edge = koravel_test::ProjectOnWindow(0, -4 + 0.3, -40 + 6 - 0.2);
+    const float x = static_cast<float>(edge[0]), y = static_cast<float>(edge[1]);
+    EXPECT_GT(OrangeAround(x, y, 1), 0);
     // Nothing far to the side of it.
-    EXPECT_EQ(OrangeAround(static_cast<float>(sx) + 100, static_cast<float>(sy), 3), 0);
+    EXPECT_EQ(OrangeAround(x + 100, y, 3), 0);
 }
 
 // A spot right below the helicopter, under the camera's view, and one behind

@@ -661,13 +661,8 @@ float MainDiscRadius() {
 // Where a point of the rotor's frame shows in the frame's picture.
 std::array<double, 2> OnScreen(const dMatrix& frame, float x, float z) {
     const dVector p = frame.TransformVector(dVector(x, 0, z, 1));
-    GLdouble model[16], projection[16], sx = 0, sy = 0, sz = 0;
-    GLint viewport[4];
-    glGetDoublev(GL_MODELVIEW_MATRIX, model);
-    glGetDoublev(GL_PROJECTION_MATRIX, projection);
-    glGetIntegerv(GL_VIEWPORT, viewport);
-    gluProject(p.m_x, p.m_y, p.m_z, model, projection, viewport, &sx, &sy, &sz);
-    return {sx, sy};
+    const std::array<double, 3> at = koravel_test::ProjectOnWindow(p.m_x, p.m_y, p.m_z);
+    return {at[0], at[1]};
 }
 
 constexpr float kSky[3] = {0.45f, 0.6f, 0.85f};
