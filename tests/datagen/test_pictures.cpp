@@ -169,6 +169,27 @@ TEST_F(PicturesTest, ParticleCellsAreSeparate) {
     EXPECT_GT(alpha(cell / 2, cell / 2), 100);
 }
 
+// The rotor's downwash raises the dust cell (type 6) over every ground, snow
+// included: it must be a pale grey, not a sand colour that reads as orange
+// over snow once lit.
+TEST_F(PicturesTest, DustCellIsAPaleNeutralGrey) {
+    const Surface atlas = Load(PathOf("gfx/flares/flares.png"));
+    ASSERT_NE(atlas, nullptr);
+    const int cell = atlas->w / 4, type = 6, x0 = (type % 4) * cell, y0 = (type / 4) * cell;
+    double sum[3] = {0, 0, 0}, weight = 0;
+    for (int y = y0; y < y0 + cell; ++y)
+        for (int x = x0; x < x0 + cell; ++x) {
+            const unsigned char* texel = atlas->data + (size_t(y) * atlas->w + x) * 4;
+            for (int k = 0; k < 3; ++k)
+                sum[k] += texel[k] * texel[3];
+            weight += texel[3];
+        }
+    ASSERT_GT(weight, 0) << "the dust cell is drawn";
+    const double r = sum[0] / weight, g = sum[1] / weight, b = sum[2] / weight;
+    EXPECT_GT(std::min({r, g, b}), 0.7 * 255) << "pale";
+    EXPECT_LT(std::max({r, g, b}) - std::min({r, g, b}), 0.04 * 255) << "grey: " << r << ", " << g << ", " << b;
+}
+
 // The joint lights draw the flare picture's left eighth on a square glow and
 // the rest on streaks twenty times wider than tall that can span the view: the
 // streak part must be one thin horizontal line, or its rows away from the

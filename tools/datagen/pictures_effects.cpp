@@ -42,7 +42,9 @@ void DrawParticle(Canvas& canvas, int x0, int y0, int s, Puff puff, const std::v
     case Puff::Fire: soft(0.9f, {1, 0.9f, 0.5f, 1}, {0.9f, 0.25f, 0.02f, 0.6f}, 0.6f); break;
     case Puff::Spark: soft(0.35f, {1, 1, 0.85f, 1}, {1, 0.6f, 0.2f, 0.5f}, 0.1f); break;
     case Puff::Smoke: soft(0.95f, {0.45f, 0.45f, 0.46f, 0.8f}, {0.3f, 0.3f, 0.31f, 0.3f}, 0.8f); break;
-    case Puff::Dust: soft(0.6f, {0.75f, 0.68f, 0.55f, 0.5f}, {0.7f, 0.62f, 0.5f, 0.1f}, 0.5f); break;
+    // The rotor raises the one dust cell over every ground, snow and earth alike:
+    // a pale grey that the world's light colours, never a tint of its own.
+    case Puff::Dust: soft(0.6f, {0.86f, 0.86f, 0.85f, 0.5f}, {0.8f, 0.8f, 0.79f, 0.1f}, 0.5f); break;
     case Puff::Water:
         for (int i = 0; i < 14; ++i)
             FillCircle(canvas, x0 + c + random.Range(-0.3f, 0.3f) * s, y0 + c + random.Range(-0.3f, 0.3f) * s,
