@@ -4,6 +4,7 @@
 // (cell u, cell v, roll in radians, alpha). Texture matrix 5 holds the
 // camera's rotation: its transpose turns a screen-plane corner into the world.
 #include "lib/fog.glsl"
+#include "lib/sun.glsl"
 uniform float fog2;
 uniform float fogcolors;
 uniform vec4 fogcolors2;
@@ -11,14 +12,25 @@ uniform float modyf;
 uniform float sunpower;
 uniform vec3 lpos;
 // Adjustments no binder sets (they read 0, which changes nothing): a world
-// shift, an alpha cut, an atlas shift, a corner shift and "modyf", the night's
-// dimming of the particles (0 full light, 1 dark).
+// shift, an alpha cut, an atlas shift, a corner shift and "modyf", a darkness
+// (0 full light, 1 dark) that can only darken the particles further.
 uniform vec3 cpos;
 uniform float calpha;
 uniform vec2 txcrd;
 uniform vec2 sincos;
 
 out float fogFactor;
+out float dayLight;
+
+// The binder hands the particles their own sun power, 0.4 (0.9 - darkness),
+// darkness being the time of day's 0 at noon to 0.78 at night: the darkness
+// comes back from it, and with it the light the ground gets in clear weather
+// (sun power 2 + 2 darkness, dimmed by the day's light), so that a particle is
+// lit as the ground under it is, and is as dark as the night round it.
+float darknessOf(float particleSunPower)
+{
+    return clamp(0.9 - particleSunPower * 2.5, 0.0, 0.78);
+}
 
 void main()
 {
@@ -32,10 +44,10 @@ void main()
     vec3 offset = (vec4(rolled, 0.0, 0.0) * gl_TextureMatrix[5]).xyz;
     vec4 eye = gl_ModelViewMatrix * vec4(centre + offset, 1.0);
 
-    vec3 towardSun = mat3(gl_ModelViewMatrix) * normalize(lpos + vec3(0.0, 1e-4, 0.0));
-    float backLight = max(dot(normalize(eye.xyz), towardSun), 0.0);
-    float light = (0.6 + sunpower + 0.4 * backLight * backLight) * mix(1.0, 0.35, modyf);
-    gl_FrontColor = vec4(vec3(light), gl_Color.w * (1.0 - calpha));
+    float darkness = max(darknessOf(sunpower), modyf);
+    dayLight = 1.0 - darkness;
+    vec3 ground = sunLight(vec3(0.0, 1.0, 0.0), lpos + vec3(0.0, 1e-4, 0.0), 2.0 + 2.0 * darkness, dayLight);
+    gl_FrontColor = vec4(ground, gl_Color.w * (1.0 - calpha));
     gl_TexCoord[0] = vec4(gl_Color.xy + gl_MultiTexCoord0.zw + txcrd, 0.0, 1.0);
     // "fog2" (8) is the density every world program uses in rain; sprites take it as
     // their distance scale so they fog like the ground behind them.

@@ -325,9 +325,13 @@ ParticleStreams PackParticle(Vec3 at, float size, int type, float roll, float al
     return s;
 }
 
+// The particle program's sun power as the binder sets it: 0.4 (0.9 - the
+// time of day's darkness, 0 at noon to 0.78 at night).
+float ParticleSunPower(float darkness) { return (0.9f - darkness) * 0.4f; }
+
 // The particle program set up as the particle drawer leaves it, lit so that
-// the atlas colour comes through unchanged (no fog, no back light).
-GLuint UseParticles(ShaderProbeTest& test, const Camera& cam, Vec3 towards_camera) {
+// the atlas colour comes through unchanged (no fog, noon, the sun overhead).
+GLuint UseParticles(ShaderProbeTest& test, const Camera& cam, float darkness = 0, Vec3 sun = {0, 1, 0}) {
     const GLuint p = test.Program("flares.frag", "flares.vert");
     SetSampler(p, "dtexture", 0);
     SetSampler(p, "Ztexture", 1);
@@ -337,9 +341,9 @@ GLuint UseParticles(ShaderProbeTest& test, const Camera& cam, Vec3 towards_camer
     SetVec2(p, "rozm", kWindow, kWindow);
     SetFloat(p, "fogcolors", 0);
     SetVec4(p, "fogcolors2", 0.3f, 0.41f, 0.57f, 1);
-    SetFloat(p, "modyf", 0);  // as in the game, where no binder sets it: no night dimming
-    SetFloat(p, "sunpower", 0.4f);
-    SetVec3(p, "lpos", towards_camera.x, towards_camera.y, towards_camera.z);
+    SetFloat(p, "modyf", 0);  // as in the game, where no binder sets it
+    SetFloat(p, "sunpower", ParticleSunPower(darkness));
+    SetVec3(p, "lpos", sun.x, sun.y, sun.z);
     LoadCameraTurn(5, cam);
     return p;
 }
@@ -354,13 +358,50 @@ TEST_F(ParticleProbe, LandsOnItsPixelWithItsCellsColourFacingTheCameraAtAnyHeadi
         ApplyCamera(cam);
         const Axes a = CameraAxes(cam);
         const Vec3 centre = cam.eye + a.forward * kDistance;
-        UseParticles(*this, cam, a.forward * -1.0f);
+        UseParticles(*this, cam);
         Bind(0, Keep(MakeAtlas(8)));
         Bind(1, Keep(MakeDepth(1)));
         const float size = 3;
         const ParticleStreams s = PackParticle(centre, size, type, 0, 1);
         Draw(GL_QUADS, 4, s.position, 4, s.corner, 4, s.colour, 4);
         ExpectFacingSprite(cam, centre, size, size, CellColour(type % 4, type / 4));
+    }
+}
+
+// Particles take the world's light as the ground does: at night, with the sun
+// below the horizon, dust is as dark as the ground round it (its ambient floor,
+// 0.35 of the sun's light, dimmed by the night), not lit as by day; the far
+// ones fade into the night's dimmed fog, not into the day's.
+TEST_F(ParticleProbe, DustAtNightIsAsDarkAsTheNight) {
+    const Camera cam = kViews[0];
+    const float farPlane = 5000;
+    ApplyCamera(cam, farPlane);
+    const Axes a = CameraAxes(cam);
+    Bind(0, Keep(MakeAtlas(8)));
+    Bind(1, Keep(MakeDepth(1)));
+    struct Case {
+        const char* what;
+        float darkness, distance;
+        Vec3 sun;
+        int maxBlue, minBlue;  // the cell's blue is 200; the day's fog colour's blue 145
+    };
+    const Case cases[] = {
+        {"noon, near", 0, kDistance, {0.3f, 1, 0}, 255, 180},
+        {"night, near", 0.78f, kDistance, {0.3f, -1, 0}, 60, 0},
+        {"night, far in the fog", 0.78f, 2500, {0.3f, -1, 0}, 36, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        glClear(GL_COLOR_BUFFER_BIT);
+        const GLuint p = UseParticles(*this, cam, c.darkness, c.sun);
+        SetFloat(p, "fogcolors", 1);  // thick enough to hide the far one whole
+        SetVec2(p, "persp", 1, farPlane);
+        const Vec3 centre = cam.eye + a.forward * c.distance;
+        const ParticleStreams s = PackParticle(centre, c.distance * 0.1f, 6, 0, 1);
+        Draw(GL_QUADS, 4, s.position, 4, s.corner, 4, s.colour, 4);
+        const int blue = PixelAt(centre)[2];
+        EXPECT_LE(blue, c.maxBlue);
+        EXPECT_GE(blue, c.minBlue);
     }
 }
 
@@ -371,7 +412,7 @@ TEST_F(ParticleProbe, RollsAboutTheViewAxis) {
     ApplyCamera(cam);
     const Axes a = CameraAxes(cam);
     const Vec3 centre = cam.eye + a.forward * kDistance;
-    UseParticles(*this, cam, a.forward * -1.0f);
+    UseParticles(*this, cam);
     Bind(0, Keep(MakeAtlas(8)));
     Bind(1, Keep(MakeDepth(1)));
     const float size = 3;
@@ -398,7 +439,7 @@ TEST_F(ParticleProbe, FadesWhereTheSceneLiesJustBehindAndVanishesBehindNearerDep
     std::vector<int> red;
     for (float scene : {1.0f, behind, in_front}) {
         glClear(GL_COLOR_BUFFER_BIT);
-        UseParticles(*this, cam, a.forward * -1.0f);
+        UseParticles(*this, cam);
         Bind(1, Keep(MakeDepth(scene)));
         Draw(GL_QUADS, 4, s.position, 4, s.corner, 4, s.colour, 4);
         red.push_back(PixelAt(centre)[0]);
