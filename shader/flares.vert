@@ -32,6 +32,13 @@ float darknessOf(float particleSunPower)
     return clamp(0.9 - particleSunPower * 2.5, 0.0, 0.78);
 }
 
+// Fire (atlas cell 0) and the explosion's flash (cell 17) give their own
+// light: the night must not darken them as it does dust and smoke.
+bool glows(vec2 cell)
+{
+    return distance(cell, vec2(0.0, 0.0)) < 0.01 || distance(cell, vec2(0.25, 0.5)) < 0.01;
+}
+
 void main()
 {
     vec3 centre = gl_Vertex.xyz + cpos;
@@ -47,7 +54,8 @@ void main()
     float darkness = max(darknessOf(sunpower), modyf);
     dayLight = 1.0 - darkness;
     vec3 ground = sunLight(vec3(0.0, 1.0, 0.0), lpos + vec3(0.0, 1e-4, 0.0), 2.0 + 2.0 * darkness, dayLight);
-    gl_FrontColor = vec4(ground, gl_Color.w * (1.0 - calpha));
+    vec3 light = glows(gl_Color.xy) ? vec3(1.0) : ground;
+    gl_FrontColor = vec4(light, gl_Color.w * (1.0 - calpha));
     gl_TexCoord[0] = vec4(gl_Color.xy + gl_MultiTexCoord0.zw + txcrd, 0.0, 1.0);
     // "fog2" (8) is the density every world program uses in rain; sprites take it as
     // their distance scale so they fog like the ground behind them.

@@ -371,8 +371,9 @@ TEST_F(ParticleProbe, LandsOnItsPixelWithItsCellsColourFacingTheCameraAtAnyHeadi
 // Particles take the world's light as the ground does: at night, with the sun
 // below the horizon, dust is as dark as the ground round it (its ambient floor,
 // 0.35 of the sun's light, dimmed by the night), not lit as by day; the far
-// ones fade into the night's dimmed fog, not into the day's.
-TEST_F(ParticleProbe, DustAtNightIsAsDarkAsTheNight) {
+// ones fade into the night's dimmed fog, not into the day's. Fire and the
+// explosion's flash give their own light and stay bright.
+TEST_F(ParticleProbe, DustAtNightIsAsDarkAsTheNightWhileFireStillGlows) {
     const Camera cam = kViews[0];
     const float farPlane = 5000;
     ApplyCamera(cam, farPlane);
@@ -381,14 +382,17 @@ TEST_F(ParticleProbe, DustAtNightIsAsDarkAsTheNight) {
     Bind(1, Keep(MakeDepth(1)));
     struct Case {
         const char* what;
+        int type;
         float darkness, distance;
         Vec3 sun;
         int maxBlue, minBlue;  // the cell's blue is 200; the day's fog colour's blue 145
     };
     const Case cases[] = {
-        {"noon, near", 0, kDistance, {0.3f, 1, 0}, 255, 180},
-        {"night, near", 0.78f, kDistance, {0.3f, -1, 0}, 60, 0},
-        {"night, far in the fog", 0.78f, 2500, {0.3f, -1, 0}, 36, 0},
+        {"dust at noon, near", 6, 0, kDistance, {0.3f, 1, 0}, 255, 180},
+        {"dust at night, near", 6, 0.78f, kDistance, {0.3f, -1, 0}, 60, 0},
+        {"dust at night, far in the fog", 6, 0.78f, 2500, {0.3f, -1, 0}, 36, 0},
+        {"fire at night", 0, 0.78f, kDistance, {0.3f, -1, 0}, 255, 180},
+        {"explosion's flash at night", 17, 0.78f, kDistance, {0.3f, -1, 0}, 255, 180},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -397,7 +401,7 @@ TEST_F(ParticleProbe, DustAtNightIsAsDarkAsTheNight) {
         SetFloat(p, "fogcolors", 1);  // thick enough to hide the far one whole
         SetVec2(p, "persp", 1, farPlane);
         const Vec3 centre = cam.eye + a.forward * c.distance;
-        const ParticleStreams s = PackParticle(centre, c.distance * 0.1f, 6, 0, 1);
+        const ParticleStreams s = PackParticle(centre, c.distance * 0.1f, c.type, 0, 1);
         Draw(GL_QUADS, 4, s.position, 4, s.corner, 4, s.colour, 4);
         const int blue = PixelAt(centre)[2];
         EXPECT_LE(blue, c.maxBlue);
