@@ -66,7 +66,11 @@ void main()
 
     float fade = shadowDistanceFade(eyeDistance, shadowsize, shadowdistfade);
     float inSun = cascadeShadow(stex, eyePosition, far_d, ShadowPower, fade, 4);
-    vec3 colour = c.rgb * sunLightShaded(normal, lpos, sunpower, modyf, inSun);
+    // The building profile of "sunpower" falls with the night by itself (2.4
+    // at noon, 1.3 to 1.6 at night) about as the ground's profile times the
+    // night's dimming does: dimmed by "modyf" once more, buildings at night
+    // took 0.4 of the ground's light, and a pad on the snow drew black.
+    vec3 colour = c.rgb * sunLightShaded(normal, lpos, sunpower, 1.0, inSun);
     float shine = max(specularpower, specmin);
     colour += specularcolor * surfaceSpecular(eyePosition.xyz, eyeNormal, towardSunEye, 1.0, 2.0) * shine * inSun;
 

@@ -203,6 +203,20 @@ TEST_F(GeneratedVehicles, RotorsSitAtTheirHubsAndTheCockpitHasItsScreenGroup) {
     }
 }
 
+// A mission starts with the rotor standing as its model lies, the pilot
+// beside the hull (looking along x) and the outside cameras behind it
+// (looking along z). From both, the blades at rest reach well across the
+// view: the two-bladed Kestrel's lay along x, and the pilot saw their tips.
+TEST_F(GeneratedVehicles, MainRotorsAtRestShowTheirBladesFromTheSideAndFromBehind) {
+    for (int n = 0; n < datagen::kVehicleTypes; ++n) {
+        SCOPED_TRACE(n);
+        auto rotor = Model(Folder(n) + "vehicle_add1.ms3d");
+        const float radius = rotor->m_originRadius;
+        EXPECT_GT(rotor->m_boxMax[2] - rotor->m_boxMin[2], radius) << "seen from the side";
+        EXPECT_GT(rotor->m_boxMax[0] - rotor->m_boxMin[0], radius) << "seen from behind";
+    }
+}
+
 // The engine gives a masked material a texture only from its colour picture
 // and a separate alpha map: a mask without an alpha map draws untextured, and
 // the fast rotor's disc turned into a black plate. The disc's own picture

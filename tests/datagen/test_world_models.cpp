@@ -191,23 +191,69 @@ TEST_F(WorldModels, HospitalRoofCarriesItsMarkedPad) {
     EXPECT_TRUE(pad);
 }
 
-// Buildings take under half the light the ground takes at dusk. A pad of dark
-// asphalt (0.25) was drawn black while the snow round it read grey; concrete
-// (as the atlas's concrete strip, 0.55 to 0.72) still reads lit.
-TEST_F(WorldModels, BothPadsAreLightConcreteBetweenTheEdgeAndTheMarks) {
+// The texture rectangle the pad's marked disc spans, read from the faces
+// lying flat at the disc's height `y`.
+struct UvRect {
+    float u0 = 1e9f, v0 = 1e9f, u1 = -1e9f, v1 = -1e9f;
+};
+
+UvRect DiscUv(ZAV_Ms3d_model& model, float y) {
+    UvRect r;
+    for (int t = 0; t < model.GetNumTriangles(); ++t) {
+        ms3d_triangle_t* triangle = model.GetTriangle(t);
+        bool flat = true;
+        for (int k = 0; k < 3; ++k) {
+            float p[3];
+            model.GetVertexPosition(triangle->vertexIndices[k], p);
+            flat = flat && std::fabs(p[1] - y) < 0.005f && triangle->vertexNormals[k][1] > 0.99f;
+        }
+        for (int k = 0; flat && k < 3; ++k) {
+            r.u0 = std::min(r.u0, triangle->s[k]);
+            r.u1 = std::max(r.u1, triangle->s[k]);
+            r.v0 = std::min(r.v0, triangle->t[k]);
+            r.v1 = std::max(r.v1, triangle->t[k]);
+        }
+    }
+    return r;
+}
+
+// Both marked pads: their disc spans as many atlas texels across as along,
+// so the marks painted round in the atlas stay round on the pad (the
+// helipad's ring was an oval twice as long as wide, its ends at the pad's
+// edge), and the disc reads light: buildings take under half the light the
+// ground takes at dusk, and a pad of dark asphalt (0.25) was drawn black
+// while the snow round it read grey.
+TEST_F(WorldModels, BothPadsShowTheirMarksRoundOnLightConcrete) {
     ZAV_SurfacePtr atlas(ZAV_LoadImage(File("models/buildings/atlas.png").c_str()));
     ASSERT_TRUE(atlas);
-    const int strip = atlas->h / 8, square = atlas->w / 4;  // the markings are the last strip, four squares
-    for (int pad = 0; pad < 2; ++pad) {
-        // Left of the helipad's ring and the hospital's circle, at mid height.
+    const struct {
+        const char* path;
+        float discY;
+    } pads[] = {{"models/buildings/helipad.ms3d", 0.31f},
+                {"models/buildings/hospital.ms3d", datagen::kHospitalRoof + 0.31f}};
+    for (const auto& pad : pads) {
+        SCOPED_TRACE(pad.path);
+        ZAV_Ms3d_model model;
+        ASSERT_TRUE(Load(model, File(pad.path)));
+        const UvRect r = DiscUv(model, pad.discY);
+        ASSERT_LT(r.u0, r.u1);
+        const float across = (r.u1 - r.u0) * atlas->w, along = (r.v1 - r.v0) * atlas->h;
+        EXPECT_NEAR(across / along, 1.0f, 0.03f) << across << " by " << along << " texels";
+
+        // The texels within the disc (the markings strip is the atlas's last rows).
         double sum = 0;
         int count = 0;
-        for (int y = 7 * strip + strip * 2 / 5; y < 7 * strip + strip * 3 / 5; ++y)
-            for (int x = pad * square + square / 30; x < pad * square + square / 5; ++x, ++count) {
+        const float cu = (r.u0 + r.u1) / 2 * atlas->w, cv = (r.v0 + r.v1) / 2 * atlas->h, radius = across / 2;
+        for (int y = 0; y < atlas->h; ++y)
+            for (int x = 0; x < atlas->w; ++x) {
+                if (std::hypot(x + 0.5f - cu, y + 0.5f - cv) > radius)
+                    continue;
                 const unsigned char* p = atlas->data + size_t(y) * atlas->r + size_t(x) * atlas->c;
                 sum += (p[0] + p[1] + p[2]) / (3 * 255.0);
+                ++count;
             }
-        EXPECT_GT(sum / count, 0.55) << "pad square " << pad;
+        ASSERT_GT(count, 0);
+        EXPECT_GT(sum / count, 0.55);
     }
 }
 

@@ -148,12 +148,17 @@ void FlatRoof(WorldMesh& mesh, float x0, float z0, float x1, float z1, float y) 
 }
 
 // A marked pad: a thin slab with the marking square of the atlas on its top.
+// A markings cell is twice as wide as the strip is high, and its marks are
+// drawn round the cell's centre in strip heights: the disc takes the middle
+// square, so the ring stays round instead of a long oval whose ends ran out
+// to the pad's edge.
 void MarkedPad(WorldMesh& mesh, Vec3 centre, float radius, int square) {
     mesh.SetStrip(kConcrete, kStrips, centre.y - 0.3f, centre.y);
     mesh.Cylinder(centre - Vec3{0, 0.3f, 0}, radius, 0.3f, 24, false);
     mesh.SetStrip(-1, 1, 0, 1);
     const float v0 = float(kMarkings) / kStrips, v1 = float(kMarkings + 1) / kStrips;
-    mesh.SetDiscRect(square * 0.25f + 0.005f, v0 + 0.005f, square * 0.25f + 0.245f, v1 - 0.005f);
+    const float u0 = square * 0.25f + (0.25f - (v1 - v0)) / 2;
+    mesh.SetDiscRect(u0 + 0.005f, v0 + 0.005f, u0 + (v1 - v0) - 0.005f, v1 - 0.005f);
     mesh.Disc(centre + Vec3{0, 0.01f, 0}, radius, 24);
 }
 

@@ -386,6 +386,11 @@ Mesh BuildRotor(int blades, float radius, bool tail, float x, bool fast) {
     const int group = m.AddGroup("rotor", material);
     const float chord = std::max(0.12f, radius * 0.065f), thick = chord * 0.12f;
     AddCylinder(m, group, {0, -0.12f, 0}, {0, 0.14f, 0}, radius * 0.07f + 0.05f, radius * 0.05f + 0.04f, 10, kDarkUv);
+    // The rotor stands at this turn until the engine first spins it. The pilot
+    // starts beside the hull (along x) and the outside cameras behind it
+    // (along z), so a pair of blades along either axis showed them its tips
+    // alone: two main blades rest across the hull at 45 degrees.
+    const float rest = blades == 2 && !tail ? kPi / 4 : 0;
     for (int b = 0; b < blades; ++b) {
         const size_t first = m.vertices.size();
         // A blade along +x: root grip, then the blade with a slight taper.
@@ -398,7 +403,7 @@ Mesh BuildRotor(int blades, float radius, bool tail, float x, bool fast) {
             corners[i] = {out ? length : radius * 0.18f, i & 2 ? thick : -thick, i & 4 ? c * 0.5f : -c * 0.5f};
         }
         AddHexahedron(m, group, corners, kBladeUv);
-        TransformFrom(m, first, 2 * kPi * static_cast<float>(b) / static_cast<float>(blades), 0, {});
+        TransformFrom(m, first, rest + 2 * kPi * static_cast<float>(b) / static_cast<float>(blades), 0, {});
     }
     if (tail) {
         // The disc stands upright, spinning about x: swap y into x.

@@ -33,6 +33,7 @@
 #include "model/zav_ms3d_model.h"
 #include "shell/camera.h"
 #include "shell/font.h"
+#include "world/shader_rules.h"
 #include "world/sky.h"
 #include "world/trees_internal.h"
 
@@ -1109,6 +1110,61 @@ TEST_F(TerrainProbe, FullShadowDarkensTheSunlitColourWithoutBlackeningIt) {
         expect_shaded_not_black(c.fragment);
     }
     glDisable(GL_DEPTH_TEST);
+}
+
+// At every hour a building's flat roof of the ground's colour takes about the
+// light the ground round it takes: the building profile of "sunpower" falls
+// with the night by itself, where the ground's rises and the night's dimming
+// ("modyf") brings it down. Dimmed once more, a pad on the night's snow drew
+// black.
+TEST_F(TerrainProbe, ABuildingsRoofTakesTheGroundsLightAtEveryHour) {
+    const Camera cam = {{50, 10, 50}, 180, 30};
+    ApplyCamera(cam);
+    const Vec3 spot = {57, 0, 66};
+    const struct {
+        const char* hour;
+        float m;         // the night's darkness, mnoznik
+        Vec3 towardSun;  // under the horizon at night
+    } hours[] = {{"noon", 0, {0.2f, 1, 0.1f}}, {"dusk", 0.4f, {1, 0.15f, 0.2f}}, {"night", 0.78f, {0.3f, -1, 0.1f}}};
+    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    const GLuint sand = Keep(MakeSolid({200, 180, 120, 255})), flat = Keep(MakeSolid({128, 128, 255, 255}));
+    for (const auto& h : hours)
+        for (const float cloud : {0.0f, 1.0f}) {
+            SCOPED_TRACE(std::string(h.hour) + (cloud > 0 ? " overcast" : " clear"));
+            const Vec3 l = h.towardSun;
+            glClear(GL_COLOR_BUFFER_BIT);
+            GLuint p = UseTerrain(*this, 0, 0);
+            SetFloat(p, "sunpower", SunPower(SunProfile::Ground, h.m, cloud));
+            SetFloat(p, "modyf", Modyf(h.m));
+            SetVec3(p, "lpos", l.x, l.y, l.z);
+            DrawGround(0, 100, 0, 200);
+            const Rgba ground = PixelAt(spot);
+
+            glClear(GL_COLOR_BUFFER_BIT);
+            p = Program("building.frag", "building.vert");
+            SetFloat(p, "sunpower", SunPower(SunProfile::Building, h.m, cloud));
+            SetFloat(p, "modyf", Modyf(h.m));
+            SetVec3(p, "lpos", l.x, l.y, l.z);
+            SetFloat(p, "nodetail", 1);
+            SetSampler(p, "stex", 6);
+            glUniformMatrix4fv(Location(p, "modelview"), 1, GL_FALSE, identity);
+            Bind(0, sand);
+            Bind(1, flat);
+            glBegin(GL_QUADS);  // a model's vertices, not the terrain buffer's
+            glNormal3f(0, 1, 0);
+            glVertex3f(0, 0, 0);
+            glVertex3f(0, 0, 200);
+            glVertex3f(100, 0, 200);
+            glVertex3f(100, 0, 0);
+            glEnd();
+            const Rgba roof = PixelAt(spot);
+            for (int i = 0; i < 3; ++i) {
+                ASSERT_GT(ground[i], 10) << "channel " << i;
+                const float ratio = float(roof[i]) / float(ground[i]);
+                EXPECT_GT(ratio, 0.8f) << "channel " << i << ": roof " << int(roof[i]) << ", ground " << int(ground[i]);
+                EXPECT_LT(ratio, 1.3f) << "channel " << i << ": roof " << int(roof[i]) << ", ground " << int(ground[i]);
+            }
+        }
 }
 
 TEST_F(TerrainProbe, FogTendsToTheFogColourWithDistance) {
