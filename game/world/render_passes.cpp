@@ -108,8 +108,11 @@ void AttachColour(unsigned int texture) {
 }
 
 // A full-screen quad over the current pixel projection; texture -1 keeps
-// what is bound.
+// what is bound. Screen quads face the other way from the world's faces: with
+// the scene's front-face culling left on (as the mirror passes leave it), the
+// quad would draw nothing and the target would keep its clear colour.
 void FullScreenQuad(int texture, int width, int height) {
+    const ScopedCapability noCulling(GL_CULL_FACE, false);
     DrawBQuad(texture, 0, 1, 0, 1, 0, static_cast<float>(width), 0, static_cast<float>(height));
 }
 

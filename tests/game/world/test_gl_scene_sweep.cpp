@@ -65,13 +65,14 @@ TEST_F(SceneSweep, NoonAndNightFromTheChaseAndFreeCamerasShowNoBandsAcrossTheVie
 }
 
 
-// The mean colour of the water's refraction picture, what the water shows of
-// what lies under it.
+// The mean colour of one of the water's pictures: the refraction picture,
+// what the water shows of what lies under it, or the reflection picture, what
+// it mirrors.
 struct MeanRgb {
     double r = 0, g = 0, b = 0;
 };
-MeanRgb RefractionMean() {
-    glBindTexture(GL_TEXTURE_2D, texturerefr);
+MeanRgb PictureMean(unsigned int texture) {
+    glBindTexture(GL_TEXTURE_2D, texture);
     GLint w = 0, h = 0;
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &w);
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &h);
@@ -101,10 +102,51 @@ TEST_F(SceneSweep, AtTheLowestDetailTheShallowsShowASeaBedNotTheSky) {
     SetSceneHour(kSceneHours[1].hour, MissionWeather(kMap));
     PoseSceneView(*harness, SceneView::Chase);
     RunPlayFrame();
-    const MeanRgb under = RefractionMean();
+    const MeanRgb under = PictureMean(texturerefr);
     GFXDETAILS = detail;
     EXPECT_GT(under.r, under.b + 20) << under.r << " " << under.g << " " << under.b;
     EXPECT_LT(under.r, 200);
+}
+
+// The water's reflection picture as the water draws it: later passes of the
+// frame use its texture for pictures of their own.
+MeanRgb g_mirrored;
+MeanRgb MirroredMean() {
+    SetRenderPassHook([](const char* pass, bool begins) {
+        if (!begins && std::string(pass) == "water reflection")
+            g_mirrored = PictureMean(texturerefl);
+    });
+    RunPlayFrame();
+    SetRenderPassHook(nullptr);
+    return g_mirrored;
+}
+
+// The mirror's picture reached the water's reflection picture through a
+// screen quad that the mirror pass's face culling threw away, so the water
+// mirrored the white it was cleared to at every hour: at midnight the lake
+// was the brightest thing in view. It mirrors the sky: blue at noon, about as
+// dark as the night sky at midnight.
+TEST_F(SceneSweep, TheWaterMirrorsTheSkyAtNoonAndAtMidnight) {
+    ASSERT_TRUE(StartSceneLevel(*harness, kMap, 0));
+    PoseSceneView(*harness, SceneView::Chase);
+    const struct {
+        const char* name;
+        float hour;
+        double most, least;  // the bounds of the mirrored picture's mean channel
+        bool blue;
+    } hours[] = {{"noon", 12, 200, 40, true}, {"midnight", 0, 40, 0, false}};
+    for (const auto& hour : hours) {
+        SCOPED_TRACE(hour.name);
+        SetSceneHour(hour.hour, MissionWeather(kMap));
+        TapAndSettle(*harness, 0, 10);
+        const MeanRgb mirrored = MirroredMean();
+        const double mean = (mirrored.r + mirrored.g + mirrored.b) / 3;
+        EXPECT_LT(mean, hour.most) << mirrored.r << " " << mirrored.g << " " << mirrored.b;
+        EXPECT_GE(mean, hour.least) << mirrored.r << " " << mirrored.g << " " << mirrored.b;
+        if (hour.blue) {
+            EXPECT_GT(mirrored.b, mirrored.r + 20) << "the noon sky mirrored is not blue";
+        }
+    }
 }
 
 }  // namespace
