@@ -3,9 +3,10 @@
 // the surface (the refraction picture) seen through a depth of water that
 // tints it towards the deep-water colour ("waterDepth" mixed with the "water_2"
 // picture); the sky and shore mirrored on top by a Fresnel term; sun glitter,
-// searchlight and cloud shadows. The depth comes from the height picture,
-// filtered finer than the terrain's cells, so the shallows brighten smoothly
-// towards the shore whatever the triangles' line along it. 8 fetches.
+// searchlight and cloud shadows. The depth comes from the terrain's own
+// heights in tenths of a unit, filtered between its points, so the shallows
+// brighten smoothly towards the shore whatever the triangles' line along it.
+// 8 fetches.
 #include "lib/searchlight.glsl"
 #include "lib/cloudshadow.glsl"
 uniform sampler2D water_normalmap;
@@ -15,7 +16,7 @@ uniform sampler2D water_dudvmap;
 uniform sampler2D water_nmap;
 uniform sampler2D water_2;
 uniform sampler2D cShadowMap;
-uniform sampler2D heightmap;
+uniform sampler2D seadepth;
 uniform vec4 waterDepth;
 uniform float LightAtten;
 uniform float heightalpha;
@@ -34,14 +35,13 @@ in vec3 worldPosition;
 in vec4 clipPosition;
 in vec4 eyePosition;
 
-// The height picture's top row is the map's far edge (z = 12500), as the
-// level build reads it; beyond the map lies the open sea of its edges.
-float seaFloorHeight(vec2 worldXZ)
+// The depth picture holds a byte per terrain point, in steps of a tenth of a
+// unit; terrain point (i, k), at (25 i, 25 k), is the centre of texel
+// (i, k). Beyond the map lies the open sea of its edge points.
+float seaDepth(vec2 worldXZ)
 {
-    vec2 uv = clamp(vec2(worldXZ.x, 12500.0 - worldXZ.y) * texscale, 0.0, 1.0);
-    vec3 h = texture2D(heightmap, uv).rgb;
-    float grey = (h.r + h.g + h.b) / 3.0 * 255.0;
-    return (grey * 0.25 - 1.0) * 25.0;
+    vec2 uv = (clamp(worldXZ, 0.0, 12475.0) + 12.5) * texscale;
+    return texture2D(seadepth, uv).r * 25.5;
 }
 
 // How much of the ground under `depth` units of water still shows: all of it
@@ -73,7 +73,7 @@ void main()
     vec3 refraction = texture2D(water_refraction, screen - ripple).rgb;
 
     vec3 deepColour = mix(texture2D(water_2, uv * 0.25).rgb, waterDepth.rgb * 0.4, waterDepth.a);
-    float depth = -seaFloorHeight(worldPosition.xz);
+    float depth = seaDepth(worldPosition.xz);
     vec3 below = mix(deepColour, refraction, waterClarity(depth));
     vec3 toEye = normalize(viewpos.xyz - worldPosition);
     vec3 colour = mix(below, reflection, waterFresnel(dot(toEye, normal)));

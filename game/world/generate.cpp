@@ -51,6 +51,7 @@
 #include "world/buildings.h"
 #include "world/particles.h"
 #include "world/render_targets.h"
+#include "world/sea_depth.h"
 #include "world/sky.h"
 #include "world/terrain.h"
 #include "world/vegetation.h"
@@ -276,6 +277,7 @@ void BuildMeshesAndBirds(void (*loadingFrame)()) {
     loadingFrame();
     AddBirds();
     UpdateFoam();
+    UpdateSeaDepth();
     loadingFrame();
 }
 

@@ -234,7 +234,7 @@ const FixedUniformRow kFixedUniforms[] = {
     {&fx_water, "water_nmap", Unit(4)},
     {&fx_water, "water_2", Unit(5)},
     {&fx_water, "cShadowMap", Unit(6)},
-    {&fx_water, "heightmap", Unit(7)},
+    {&fx_water, "seadepth", Unit(7)},
     {&fx_water, "waterDepth", Float(0.5f, 0.7f, 0.8f, 0.7f)},
     {&fx_water, "LightAtten", Float(1)},
     {&fx_water, "heightalpha", Float(0.08f)},

@@ -18,6 +18,7 @@
 #include "shell/textures.h"
 #include "shell/time_scale.h"
 #include "world/render_targets.h"
+#include "world/sea_depth.h"
 #include "world/shaders.h"
 #include "world/terrain.h"
 #include "world/world.h"
@@ -461,6 +462,7 @@ void KillTerrainData() {
         glDeleteBuffers(1, buffer);
         *buffer = 0;
     }
+    KillSeaDepth();
     g_terrain_pieces.clear();
 }
 
@@ -572,7 +574,7 @@ void DrawWater(float alpha) {
         {0, gTexture[kSlotWaterNormal1]}, {1, texturerefl},
         {2, texturerefr},                 {3, gTexture[kSlotWaterDudv]},
         {4, gTexture[kSlotWaterNormal2]}, {5, gTexture[kSlotWater2]},
-        {6, gTexture[kSlotCloudShadows]}, {7, gt_heightmap},
+        {6, gTexture[kSlotCloudShadows]}, {7, gt_seadepth},
     };
     BindUnits(units);
     DrawQuadBuffers(wmaxvbo, {vbo_wvertex, 3}, {vbo_wtexture, 2});

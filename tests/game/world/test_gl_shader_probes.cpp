@@ -16,6 +16,7 @@
 #include <GL/glu.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -34,7 +35,9 @@
 #include "shell/camera.h"
 #include "shell/font.h"
 #include "world/shader_rules.h"
+#include "world/sea_depth.h"
 #include "world/sky.h"
+#include "world/terrain.h"
 #include "world/trees_internal.h"
 
 using koravel_test::ReadPixel;
@@ -1192,12 +1195,12 @@ TEST_F(TerrainProbe, FogTendsToTheFogColourWithDistance) {
 
 // The water program with plain pictures: what lies under the surface (the
 // refraction picture) pure red, the mirrored sky pure green, the deep-water
-// picture pure blue, flat waves, no sun glitter and no cloud shadow. The height
-// picture is two rows as the game loads a map's: the first uploaded is the
-// picture's top row, the map's far half (z above 6250), here shallows two
-// units deep; the near half is the sea floor at -25. It repeats, as the
-// game's textures do.
-GLuint UseWater(ShaderProbeTest& test, const Camera& cam) {
+// picture pure blue, flat waves, no sun glitter and no cloud shadow. The depth
+// picture is two rows laid out as the game's: the first uploaded is the map's
+// near half (z below 6250), the open sea 25 units deep; the far half is
+// shallows two units deep. It repeats, so the water must keep its reads
+// within the map; `depths` replaces it when given.
+GLuint UseWater(ShaderProbeTest& test, const Camera& cam, GLuint depths = 0) {
     const GLuint p = test.Program("water.frag", "water.vert");
     const char* samplers[] = {"water_normalmap", "water_reflection", "water_refraction", "water_dudvmap",
                               "water_nmap",      "water_2",          "cShadowMap"};
@@ -1208,13 +1211,16 @@ GLuint UseWater(ShaderProbeTest& test, const Camera& cam) {
         SetSampler(p, samplers[unit], unit);
         Bind(unit, test.Keep(MakeSolid(pictures[unit])));
     }
-    const GLuint heights = test.Keep(MakeTexture(1, 2, {{4, 4, 3, 255}, {0, 0, 0, 255}}));
-    Bind(7, heights);
-    glActiveTexture(GL_TEXTURE7);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-    glActiveTexture(GL_TEXTURE0);
-    SetSampler(p, "heightmap", 7);
+    if (!depths) {
+        depths = test.Keep(MakeTexture(1, 2, {{250, 250, 250, 255}, {20, 20, 20, 255}}));
+        Bind(7, depths);
+        glActiveTexture(GL_TEXTURE7);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+        glActiveTexture(GL_TEXTURE0);
+    }
+    Bind(7, depths);
+    SetSampler(p, "seadepth", 7);
     SetVec4(p, "waterDepth", 0.5f, 0.7f, 0.8f, 0.7f);
     SetFloat(p, "LightAtten", 1);
     SetFloat(p, "heightalpha", 0.08f);
@@ -1280,6 +1286,37 @@ TEST_F(ShaderProbeTest, SeaShowsItsGroundOnlyInTheShallowsAndMirrorsTheSkyOnlyAt
                 break;
         }
     }
+}
+
+// A shelf whose floor falls a quarter of a unit with every terrain point
+// along z, from the shore at z = 0 to the sea floor at z = 2500, through the
+// game's own depth picture: the ground shows through as much as the terrain's
+// depth under each point lets it, between the points as well as on them. Read
+// from the map's height picture, in steps of 6.25 units, the whole shelf was
+// four flat bands.
+TEST_F(ShaderProbeTest, ShallowsShowTheGroundAsDeepAsTheTerrainLiesUnderThem) {
+    static poletko saved[TERRAIN_GRID][TERRAIN_GRID];
+    std::memcpy(saved, pole, sizeof pole);
+    for (int i = 0; i < TERRAIN_GRID; ++i)
+        for (int k = 0; k < TERRAIN_GRID; ++k)
+            pole[i][k].y = -0.25f * static_cast<float>(std::min(k, 100));
+    UpdateSeaDepth();
+    std::memcpy(pole, saved, sizeof pole);
+    // The ground share of the water's colour with the probe's pictures: the
+    // deep colour's red (blue picture mixed with waterDepth) is 0.5 x 0.4 x 0.7.
+    const float deepRed = 0.5f * 0.4f * 0.7f * 255;
+    for (const float z : {30.0f, 112.5f, 250.0f, 337.5f, 500.0f, 612.5f, 900.0f, 1262.5f}) {
+        const Camera cam = {{3000, 300, z - 173}, 180, 60};
+        ApplyCamera(cam, 40000);
+        glClear(GL_COLOR_BUFFER_BIT);
+        UseWater(*this, cam, gt_seadepth);
+        DrawSeaPlane();
+        const float depth = z / 25 * 0.25f;
+        const float want = std::exp(-depth * 0.08f * 2);
+        const float seen = (static_cast<float>(PixelAt({3000, 0, z})[0]) - deepRed) / (255 - deepRed);
+        EXPECT_NEAR(seen, want, 0.04f) << "at z " << z << ", " << depth << " units deep";
+    }
+    KillSeaDepth();
 }
 
 // The low terrain program with plain pictures, as `useTerrainLow(param, 0)` leaves it.

@@ -67,7 +67,7 @@ const ProgramRow kPrograms[] = {
      "dtexture:s2 sampleDist:f sampleStrength:f sunf:v2 ralpha:f"},
     {"fx_water", "water.frag", "water.vert",
      "water_normalmap:s2 water_reflection:s2 water_refraction:s2 water_dudvmap:s2 water_nmap:s2 "
-     "water_2:s2 cShadowMap:s2 heightmap:s2 waterDepth:v4 LightAtten:f heightalpha:f viewpos:v4 "
+     "water_2:s2 cShadowMap:s2 seadepth:s2 waterDepth:v4 LightAtten:f heightalpha:f viewpos:v4 "
      "lightpos:v4 time:f time2:f modyf:f specularpower:f texscale:f shadowscale:f windxy:v2 alp:f "
      "LightPower:f"},
     {"fx_trees", "trees.frag", "trees.vert",

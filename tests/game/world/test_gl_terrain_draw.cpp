@@ -32,6 +32,7 @@
 #include "solid_texture.h"
 #include "test_support.h"
 #include "world/render_targets.h"
+#include "world/sea_depth.h"
 #include "world/shader_rules.h"
 #include "world/shaders.h"
 #include "world/terrain.h"
@@ -49,7 +50,7 @@ const int kWidth = 800, kHeight = 600;
 std::vector<unsigned int*> TerrainTextureGlobals() {
     return {&grasstexture,      &terrainnormaltexture, &rocktexture,    &rocknormaltexture, &sandtexture,
             &roadmaptexture,    &dirttexture,          &dirtnormaltexture, &detailtexture,  &detailNtexture,
-            &groundtexture,     &texturerefl,          &texturerefr,    &gt_heightmap,      &gTexture[19],
+            &groundtexture,     &texturerefl,          &texturerefr,    &gt_seadepth,       &gTexture[19],
             &gTexture[20],      &gTexture[24],         &gTexture[78],   &gTexture[104],     &gTexture[131]};
 }
 

@@ -46,6 +46,7 @@
 #include "world/buildings.h"
 #include "world/particles.h"
 #include "world/render_targets.h"
+#include "world/sea_depth.h"
 #include "world/shaders.h"
 #include "world/sky.h"
 #include "world/terrain.h"
@@ -275,6 +276,7 @@ protected:
         UpdateTerrain();
         UpdateLowTerrain();
         UpdateFoam();
+        UpdateSeaDepth();
         BuildWaterVBO();
 
         ZAV_Srand(2024);
