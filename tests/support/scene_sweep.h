@@ -157,6 +157,9 @@ inline void LiftHelicopterFacingTheSea(float height) {
     ZAV_PhysicBodySetMatrix(body, m);
     ZAV_PhysicBodySetLinearVelocity(body, dVector(0, 0, 0, 0));
     ZAV_PhysicBodySetAngularVelocity(body, dVector(0, 0, 0, 0));
+    // The rotors are bodies of their own: hinged back on where the hull now
+    // stands, or the stretched hinge tears them off and the flight ends in a crash.
+    HelicopterAddUpRotor();
 }
 
 // The airplane's own camera for a view aboard: its camera keys step through
