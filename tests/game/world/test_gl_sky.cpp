@@ -114,14 +114,8 @@ void ApplyCamera() {
 }
 
 std::array<float, 2> Project(float x, float y, float z) {
-    GLdouble model[16], projection[16];
-    GLint viewport[4];
-    glGetDoublev(GL_MODELVIEW_MATRIX, model);
-    glGetDoublev(GL_PROJECTION_MATRIX, projection);
-    glGetIntegerv(GL_VIEWPORT, viewport);
-    GLdouble wx = 0, wy = 0, wz = 0;
-    gluProject(x, y, z, model, projection, viewport, &wx, &wy, &wz);
-    return {static_cast<float>(wx), static_cast<float>(wy)};
+    const std::array<double, 3> at = koravel_test::ProjectOnWindow(x, y, z);
+    return {static_cast<float>(at[0]), static_cast<float>(at[1])};
 }
 
 // A flat wall across the view at depth z (the camera looks along -z), drawn
