@@ -49,6 +49,17 @@ in vec3 worldPosition;
 in vec3 worldNormal;
 in vec4 eyePosition;
 
+// The sun's glint takes the sun's hue only: the binder's sun colour grows
+// with the night (past 10 in red at midnight, orange throughout), which lit a
+// wall turned to the sunken sun as a bright orange edge. No glint comes from a
+// sun under the horizon.
+vec3 sunGlintColour()
+{
+    float strongest = max(max(specularcolor.r, specularcolor.g), max(specularcolor.b, 1e-3));
+    float sunUp = smoothstep(-0.05, 0.1, normalize(lpos).y);
+    return specularcolor / max(strongest, 1.0) * sunUp;
+}
+
 void main()
 {
     vec2 uv = gl_TexCoord[0].st;
@@ -72,7 +83,7 @@ void main()
     // took 0.4 of the ground's light, and a pad on the snow drew black.
     vec3 colour = c.rgb * sunLightShaded(normal, lpos, sunpower, 1.0, inSun);
     float shine = max(specularpower, specmin);
-    colour += specularcolor * surfaceSpecular(eyePosition.xyz, eyeNormal, towardSunEye, 1.0, 2.0) * shine * inSun;
+    colour += sunGlintColour() * surfaceSpecular(eyePosition.xyz, eyeNormal, towardSunEye, 1.0, 2.0) * shine * inSun;
 
     if (mirror > 0.0) {
         float turn = radians(roty);

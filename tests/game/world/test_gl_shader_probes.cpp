@@ -33,7 +33,9 @@
 #include "math/dVector.h"
 #include "model/zav_ms3d_model.h"
 #include "shell/camera.h"
+#include "shell/daylight.h"
 #include "shell/font.h"
+#include "shell/shell.h"
 #include "world/shader_rules.h"
 #include "world/sea_depth.h"
 #include "world/sky.h"
@@ -55,6 +57,8 @@ Vec3 operator+(Vec3 a, Vec3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
 Vec3 operator*(Vec3 a, float s) { return {a.x * s, a.y * s, a.z * s}; }
 Vec3 operator-(Vec3 a, Vec3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 float Dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+Vec3 Cross(Vec3 a, Vec3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
+Vec3 Normalized(Vec3 a) { return a * (1.0f / std::sqrt(Dot(a, a))); }
 
 using Rgba = std::array<uint8_t, 4>;
 
@@ -1168,6 +1172,69 @@ TEST_F(TerrainProbe, ABuildingsRoofTakesTheGroundsLightAtEveryHour) {
                 EXPECT_LT(ratio, 1.3f) << "channel " << i << ": roof " << int(roof[i]) << ", ground " << int(ground[i]);
             }
         }
+}
+
+// A wall turned so that it mirrors the sun into the camera shows the sun's
+// glint by day, in the sun's colour and light, and none once the sun has set:
+// the game's sun colour grows with the night (past 10 in red at midnight), and
+// a pad's wall turned to the sunken sun drew as a bright orange edge.
+TEST_F(TerrainProbe, ABuildingsWallGlintsInTheSunByDayAndNotAtNight) {
+    const Camera cam = {{50, 10, 50}, 180, 0};
+    ApplyCamera(cam);
+    const Axes a = CameraAxes(cam);
+    const Vec3 spot = cam.eye + a.forward * 30.0f;
+    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    const GLuint grey = Keep(MakeSolid({120, 120, 120, 255})), flat = Keep(MakeSolid({128, 128, 255, 255}));
+    const double saved = possx;
+    // The wall's face and brightness, with the glint at the game's strength or none.
+    auto wall = [&](float shine) {
+        const Vec3 sun = Normalized({lp[0], lp[1], lp[2]});
+        const Vec3 n = Normalized(sun - a.forward);  // the half way between the sun and the eye
+        const Vec3 across = Normalized(Cross(n, {0, 1, 0})), along = Cross(across, n);
+        glClear(GL_COLOR_BUFFER_BIT);
+        const GLuint p = Program("building.frag", "building.vert");
+        SetFloat(p, "sunpower", SunPower(SunProfile::Building, mnoznik, 0));
+        SetFloat(p, "modyf", Modyf(mnoznik));
+        SetVec3(p, "lpos", lp[0], lp[1], lp[2]);
+        SetVec3(p, "specularcolor", col_r, col_g, col_b);
+        SetFloat(p, "specularpower", shine);
+        SetFloat(p, "specmin", shine);
+        SetFloat(p, "nodetail", 1);
+        SetSampler(p, "stex", 6);
+        glUniformMatrix4fv(Location(p, "modelview"), 1, GL_FALSE, identity);
+        Bind(0, grey);
+        Bind(1, flat);
+        glBegin(GL_QUADS);
+        glNormal3f(n.x, n.y, n.z);
+        for (const auto& [u, v] : {std::pair{-1, -1}, {1, -1}, {1, 1}, {-1, 1}}) {
+            const Vec3 corner = spot + across * (5.0f * u) + along * (5.0f * v);
+            glVertex3f(corner.x, corner.y, corner.z);
+        }
+        glEnd();
+        return PixelAt(spot);
+    };
+    const struct {
+        const char* hour;
+        float clock;
+        bool glints;
+    } hours[] = {{"noon", 12, true}, {"evening", 19, true}, {"midnight", 23.5f, false}, {"small hours", 2, false}};
+    for (const auto& h : hours) {
+        SCOPED_TRACE(h.hour);
+        possx = 184.5 - h.clock * 6.2831 / 24;
+        UpdateTimeOfDay();
+        const Rgba plain = wall(0);
+        const Rgba glint = wall(std::max(BuildingSpecularPower(mnoznik, 0), 0.1f));
+        if (h.glints) {
+            EXPECT_GT(glint[0], plain[0] + 15) << "no glint by day";
+        } else {
+            for (int i = 0; i < 3; ++i)
+                EXPECT_LE(glint[i], plain[i] + 4) << "channel " << i << ": a glint from the sunken sun";
+        }
+        // The glint is the sun's hue, never a colour stronger than white light on grey.
+        EXPECT_LE(glint[0] - glint[2], plain[0] - plain[2] + 30) << "an orange glint";
+    }
+    possx = saved;
+    UpdateTimeOfDay();
 }
 
 TEST_F(TerrainProbe, FogTendsToTheFogColourWithDistance) {
