@@ -102,8 +102,9 @@ TEST_F(PeopleModelsTest, EveryActorSourceLoadsWithItsTexture) {
         ASSERT_GE(model->GetNumMaterials(), 1);
         const std::string folder = std::filesystem::path(PathOf(datagen::ActorModelPath(slot))).parent_path();
         EXPECT_TRUE(koravel_test::FileExists(folder + "/" + model->GetMaterial(0)->tex));
-        if (slot < datagen::kPeopleSources)
+        if (slot < datagen::kPeopleSources) {
             EXPECT_EQ(JointNames(*model), SkeletonNames());
+        }
     }
 }
 
