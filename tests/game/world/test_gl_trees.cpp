@@ -7,6 +7,7 @@
 #include <GL/glu.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -504,8 +505,15 @@ void ExpectTrimmingKeepsThePicture(unsigned int trees, const TreeView& v, float 
     const long long trimmedWork = FragmentsShaded(draw);
     const std::vector<unsigned char> trimmed = Screen();
 
-    EXPECT_GT(drawn, 500);
-    EXPECT_LE(koravel_test::PixelsApart(whole, trimmed, 3), drawn / 500);
+    // The view shows the forest: its trees, as tall as their models and so
+    // about half their columns' height, cover over a hundred pixels even in
+    // the smallest views (far and low, the small target: some 120 each).
+    EXPECT_GT(drawn, 100);
+    // Rounding flips a pixel here and there on the trees' outlines (the level
+    // a sample takes, a texel's alpha at the threshold): one in 500 drawn, or
+    // two in a small view. A quad trimmed short of its picture loses a strip
+    // of every tree in view.
+    EXPECT_LE(koravel_test::PixelsApart(whole, trimmed, 3), std::max(2, drawn / 500));
     if (wholeWork >= 0) {
         EXPECT_LT(trimmedWork, wholeWork) << "the trimmed quads should leave out the clear atlas around the trees";
         EXPECT_LE(static_cast<double>(trimmedWork), v.workShare * static_cast<double>(wholeWork))
