@@ -204,7 +204,7 @@ bool AttemptTree(const LevelGrids& grids, int j, int k) {
     t.rot = t.x * t.z * 10;
     t.sinrot = std::sin(t.rot * kDegToRad);
     t.cosrot = std::cos(t.rot * kDegToRad);
-    t.y1 = t.y + 5.5f * t.size;
+    t.y1 = t.y + kTreeBillboardHeight * t.size;
     ++MAXTREES;
     return true;
 }

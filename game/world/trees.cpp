@@ -143,7 +143,7 @@ std::vector<BillboardPiece> CutBillboards(const std::vector<float>& vertices, co
         const float* top = foot + 8;
         // The foot's second texture component is size + 1, the top's -size.
         const float size = texcoords[static_cast<size_t>(q) * 8 + 1] - 1;
-        const float treeHeight = std::fabs(size) * 5.5f, half = treeHeight * 0.5f;
+        const float treeHeight = std::fabs(size) * kTreeBillboardHeight, half = treeHeight * 0.5f;
         const float low[3] = {foot[0] - half, std::min(foot[1], top[1] - treeHeight), foot[2] - half};
         const float high[3] = {foot[0] + half, std::max(foot[1], top[1] - treeHeight) + treeHeight, foot[2] + half};
         for (int k = 0; k < 3; ++k) {
@@ -465,7 +465,7 @@ float TreeReach(const drzewa& t, ZAV_Ms3d_model& model) {
     float radius = model.m_originRadius;
     if (model.GetNumLods() > 0 && model.GetLod(0))
         radius = std::max(radius, model.GetLod(0)->m_originRadius);
-    return radius * t.size * 0.2f * (1 + std::fabs(wind.strength * 0.08f)) * 1.01f + 0.01f;
+    return radius * t.size * kTreeModelScale * (1 + std::fabs(wind.strength * 0.08f)) * 1.01f + 0.01f;
 }
 
 // The near trees the shadow split being drawn takes: those whose reach meets
@@ -517,7 +517,7 @@ void DrawTreePass(bool black, bool shadow, float shadows, int group, const std::
             continue;
         ZAV_Ms3d_model& model = m_model[kFirstTreeModel + t.typ];
         glUniform4f(at.pos, t.x, t.y, t.z, 0);
-        glUniform3f(at.rot, t.sinrot, t.cosrot, t.size * 0.2f);
+        glUniform3f(at.rot, t.sinrot, t.cosrot, t.size * kTreeModelScale);
         if (choice.lod) {
             if (!shadow)
                 SetLevelAlpha(at, lit, true);

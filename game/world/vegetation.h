@@ -11,13 +11,17 @@
 
 // A tree's billboard leaves this much of its atlas column bare on either side.
 constexpr float kTreeColumnMargin = 0.01f;
+// A tree's billboard stands this many times its size high, and as wide.
+constexpr float kTreeBillboardHeight = 5.5f;
+// A tree's model is drawn at this share of its size: one model unit.
+constexpr float kTreeModelScale = 0.2f;
 
 // One tree. The level build plants them (three attempts per wooded cell, in
 // cell order); a mission's forced fires append unreal ones later.
 struct drzewa {
     float x;
     float y;       // the foot
-    float y1;      // the top: y + 5.5 size
+    float y1;      // the billboard's top: y + 5.5 size
     float z;
     float texo1;   // left edge of its column in the tree atlas: typ 0.25 + 0.01
     float texo2;   // right edge: typ 0.25 + 0.25 - 0.01

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "people_rig.h"
 #include "test_support.h"
 #include "trees.h"
+#include "world/vegetation.h"
 
 namespace {
 
@@ -102,8 +104,9 @@ TEST_F(PeopleModelsTest, EveryActorSourceLoadsWithItsTexture) {
         ASSERT_GE(model->GetNumMaterials(), 1);
         const std::string folder = std::filesystem::path(PathOf(datagen::ActorModelPath(slot))).parent_path();
         EXPECT_TRUE(koravel_test::FileExists(folder + "/" + model->GetMaterial(0)->tex));
-        if (slot < datagen::kPeopleSources)
+        if (slot < datagen::kPeopleSources) {
             EXPECT_EQ(JointNames(*model), SkeletonNames());
+        }
     }
 }
 
@@ -259,30 +262,110 @@ TEST_F(PeopleModelsTest, LeafTexturesAreCutOutByAlpha) {
     ZAV_SetInverseAlpha(false);
 }
 
+// A billboard atlas, read as the game loads it.
+Surface LoadAtlas(const std::string& path) {
+    ZAV_SetInverseAlpha(true);
+    Surface atlas(ZAV_LoadImage(path.c_str()));
+    ZAV_SetInverseAlpha(false);
+    return atlas;
+}
+
+// What a column of the atlas shows on a billboard: the texels whose alpha
+// passes the billboard program's 0.3 threshold, their bounds (rows counted
+// from the top, texels from the column's left edge) and their number.
+struct Shown {
+    int top = std::numeric_limits<int>::max(), bottom = -1;
+    int left = std::numeric_limits<int>::max(), right = -1;
+    int texels = 0;
+};
+
+Shown ShownInColumn(const ZAV_surface& atlas, int kind) {
+    const int column = atlas.w / datagen::kTreeKinds;
+    Shown shown;
+    for (int y = 0; y < atlas.h; ++y)
+        for (int x = 0; x < column; ++x) {
+            if (atlas.data[(size_t(y) * atlas.w + size_t(kind * column + x)) * 4 + 3] < 77)
+                continue;
+            shown.top = std::min(shown.top, y);
+            shown.bottom = std::max(shown.bottom, y);
+            shown.left = std::min(shown.left, x);
+            shown.right = std::max(shown.right, x);
+            ++shown.texels;
+        }
+    return shown;
+}
+
+// Model units per atlas texel, down and across a column: the billboard
+// stands kTreeBillboardHeight sizes high and shows the column less its
+// margins as wide, where a model unit is kTreeModelScale sizes.
+float UnitsPerTexelDown(const ZAV_surface& atlas) {
+    return kTreeBillboardHeight / kTreeModelScale / static_cast<float>(atlas.h);
+}
+float UnitsPerTexelAcross(const ZAV_surface& atlas) {
+    const float shown = static_cast<float>(atlas.w) * (0.25f - 2 * kTreeColumnMargin);
+    return kTreeBillboardHeight / kTreeModelScale / shown;
+}
+
 // Every map's billboard atlas: four square columns, each holding its tree,
 // with clear texels between them so no tree bleeds into its neighbour's
-// billboard.
+// billboard. A tree fills a good share of the box its model spans in the
+// column, not a few stray texels (a palm's fronds fill a fifth of theirs).
 TEST_F(PeopleModelsTest, BillboardAtlasHoldsOneTreePerColumn) {
     for (int map = 1; map <= datagen::kMapsWithTrees; ++map) {
         SCOPED_TRACE(datagen::TreeAtlasPath(map));
-        ZAV_SetInverseAlpha(true);
-        Surface atlas(ZAV_LoadImage(PathOf(datagen::TreeAtlasPath(map)).c_str()));
-        ZAV_SetInverseAlpha(false);
+        const Surface atlas = LoadAtlas(PathOf(datagen::TreeAtlasPath(map)));
         ASSERT_NE(atlas, nullptr);
         ASSERT_EQ(atlas->c, 4);
         ASSERT_EQ(atlas->w, 4 * atlas->h);
         const int column = atlas->w / datagen::kTreeKinds;
         auto alpha = [&](int x, int y) { return atlas->data[(size_t(y) * atlas->w + x) * 4 + 3]; };
         for (int kind = 0; kind < datagen::kTreeKinds; ++kind) {
-            SCOPED_TRACE(datagen::kTreeNames[datagen::MapForest(map)[size_t(kind)]]);
-            int covered = 0;
+            const int model = datagen::MapForest(map)[size_t(kind)];
+            SCOPED_TRACE(datagen::kTreeNames[model]);
             for (int y = 0; y < atlas->h; ++y) {
                 EXPECT_EQ(alpha(kind * column, y), 0);
                 EXPECT_EQ(alpha(kind * column + column - 1, y), 0);
-                for (int x = 0; x < column; ++x)
-                    covered += alpha(kind * column + x, y) > 128;
             }
-            EXPECT_GT(covered, column * atlas->h / 40);
+            auto tree = Load(datagen::TreeModelPath(model));
+            ASSERT_NE(tree, nullptr);
+            float lo[3], hi[3];
+            Bounds(*tree, lo, hi);
+            const float box = (hi[0] - lo[0]) / UnitsPerTexelAcross(*atlas) * hi[1] / UnitsPerTexelDown(*atlas);
+            const Shown shown = ShownInColumn(*atlas, kind);
+            EXPECT_GT(shown.texels, box / 8);
+        }
+    }
+}
+
+// A far tree stands as tall and as wide as the same tree near by: its
+// column's picture stands on the bottom edge and spans what the model spans,
+// seen from the front, at the scale the game draws both (a picture filling
+// its column stood twice as tall as the model, and the forest grew as one
+// flew away from it). The cut-out leaves at the crown's edges leave the
+// picture a little inside the model's bounds.
+TEST_F(PeopleModelsTest, AFarTreeStandsAsTallAndAsWideAsItsModelNearBy) {
+    for (int map = 1; map <= datagen::kMapsWithTrees; ++map) {
+        SCOPED_TRACE(datagen::TreeAtlasPath(map));
+        const Surface atlas = LoadAtlas(PathOf(datagen::TreeAtlasPath(map)));
+        ASSERT_NE(atlas, nullptr);
+        const float down = UnitsPerTexelDown(*atlas), across = UnitsPerTexelAcross(*atlas);
+        const float middle = static_cast<float>(atlas->w / datagen::kTreeKinds) * 0.5f;
+        for (int kind = 0; kind < datagen::kTreeKinds; ++kind) {
+            const int model = datagen::MapForest(map)[size_t(kind)];
+            SCOPED_TRACE(datagen::kTreeNames[model]);
+            auto tree = Load(datagen::TreeModelPath(model));
+            ASSERT_NE(tree, nullptr);
+            float lo[3], hi[3];
+            Bounds(*tree, lo, hi);
+            const Shown shown = ShownInColumn(*atlas, kind);
+            ASSERT_GT(shown.texels, 0);
+            EXPECT_EQ(shown.bottom, atlas->h - 1) << "the tree stands on the picture's bottom edge";
+            const float height = static_cast<float>(atlas->h - shown.top) * down;
+            const float left = (static_cast<float>(shown.left) - middle) * across;
+            const float right = (static_cast<float>(shown.right + 1) - middle) * across;
+            EXPECT_NEAR(height, hi[1], 0.05f * hi[1] + down);
+            EXPECT_NEAR(left, lo[0], 0.1f * (hi[0] - lo[0]) + across);
+            EXPECT_NEAR(right, hi[0], 0.1f * (hi[0] - lo[0]) + across);
         }
     }
 }

@@ -13,6 +13,7 @@
 #include "raster.h"
 #include "rig_mesh.h"
 #include "trees.h"
+#include "world/vegetation.h"
 
 namespace datagen {
 
@@ -348,23 +349,26 @@ Canvas Leaves(int kind, int size) {
 
 // ---- the billboard atlas -------------------------------------------------------------
 
-// Every tree drawn from the side, standing on its picture's bottom edge, all
-// at one scale (so their sizes compare as the models do, whichever forest
-// they stand in), at twice the size and halved for soft edges.
+// A far tree's billboard stands kTreeBillboardHeight times its size high and
+// shows its atlas column, less the margins, as wide; near by the same tree is
+// its model drawn at kTreeModelScale times its size. So a picture's height
+// spans this many model units, and every tree drawn at that one scale stands
+// as tall and as wide far away as its model does near by.
+constexpr float kPictureHeightInModelUnits = kTreeBillboardHeight / kTreeModelScale;
+// The share of a column's width the billboard shows across that height.
+constexpr float kShownColumnWidth = 1 - 2 * kTreeColumnMargin * kTreeKinds;
+
+// Every tree drawn from the side, standing on its picture's bottom edge, at
+// the game's own scale (above), at twice the resolution and halved for soft edges.
 std::vector<Canvas> TreePictures(const std::vector<RigMesh>& trees, const std::vector<std::vector<Image>>& textures,
                                  int column, int height) {
-    float scale = 1e9f;
-    for (const RigMesh& tree : trees)
-        for (const RigMesh::Vertex& v : tree.vertices) {
-            scale = std::min(scale, 2.0f * height * 0.98f / std::max(v.p.y, 0.01f));
-            scale = std::min(scale, 2.0f * column * 0.49f / std::max({std::fabs(v.p.x), std::fabs(v.p.z), 0.01f}));
-        }
     std::vector<Canvas> pictures;
     for (size_t model = 0; model < trees.size(); ++model) {
         Raster raster(2 * column, 2 * height);
         RasterView view;
-        view.scale = scale;
-        view.centre = {0, height / scale, 0};  // the ground at the bottom edge
+        view.scale = 2.0f * static_cast<float>(height) / kPictureHeightInModelUnits;
+        view.across = kShownColumnWidth * static_cast<float>(column) / static_cast<float>(height);
+        view.centre = {0, kPictureHeightInModelUnits * 0.5f, 0};  // the ground at the bottom edge
         raster.Draw(trees[model], {&textures[model][0], &textures[model][1]}, view);
         const Image drawn = HalfSize(raster.Picture().ToImage(4));
         Canvas picture(column, height);

@@ -46,7 +46,7 @@ void Raster::Draw(const RigMesh& mesh, const std::vector<const Image*>& textures
         Vec3 s[3];
         for (int k = 0; k < 3; ++k) {
             const Vec3 v = toView(at[t.v[k]]);
-            s[k] = {canvas_.w * 0.5f + v.x * view.scale, canvas_.h * 0.5f - v.y * view.scale, -v.z};
+            s[k] = {canvas_.w * 0.5f + v.x * view.scale * view.across, canvas_.h * 0.5f - v.y * view.scale, -v.z};
         }
         const float area = (s[1].x - s[0].x) * (s[2].y - s[0].y) - (s[2].x - s[0].x) * (s[1].y - s[0].y);
         if (std::fabs(area) < 1e-9f)

@@ -16,6 +16,7 @@ struct RasterView {
     float pitch = 0;  // degrees; positive looks down on the model
     Vec3 centre;      // model point drawn at the canvas centre
     float scale = 1;  // texels per model unit
+    float across = 1;  // texels per model unit across the canvas, as a share of scale
 };
 
 class Raster {

@@ -2,11 +2,13 @@
 // every drawer leaves (grass gives back unit 4's shadow-split matrix), one
 // blade, one leaf and one near tree each showing up on the screen, and the
 // billboards, lit and as silhouettes, trimmed to where the generated atlas
-// shows giving the picture of the whole quads for fewer fragments.
+// shows giving the picture of the whole quads for fewer fragments, and a
+// generated tree as large on its billboard as in its model.
 #include <GL/glew.h>
 #include <GL/glu.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -504,8 +506,15 @@ void ExpectTrimmingKeepsThePicture(unsigned int trees, const TreeView& v, float 
     const long long trimmedWork = FragmentsShaded(draw);
     const std::vector<unsigned char> trimmed = Screen();
 
-    EXPECT_GT(drawn, 500);
-    EXPECT_LE(koravel_test::PixelsApart(whole, trimmed, 3), drawn / 500);
+    // The view shows the forest: its trees, as tall as their models and so
+    // about half their columns' height, cover over a hundred pixels even in
+    // the smallest views (far and low, the small target: some 120 each).
+    EXPECT_GT(drawn, 100);
+    // Rounding flips a pixel here and there on the trees' outlines (the level
+    // a sample takes, a texel's alpha at the threshold): one in 500 drawn, or
+    // two in a small view. A quad trimmed short of its picture loses a strip
+    // of every tree in view.
+    EXPECT_LE(koravel_test::PixelsApart(whole, trimmed, 3), std::max(2, drawn / 500));
     if (wholeWork >= 0) {
         EXPECT_LT(trimmedWork, wholeWork) << "the trimmed quads should leave out the clear atlas around the trees";
         EXPECT_LE(static_cast<double>(trimmedWork), v.workShare * static_cast<double>(wholeWork))
@@ -586,6 +595,110 @@ TEST_F(TrimmedBillboardsTest, SilhouettesDrawTheSamePictureInPerspectiveAndAlong
     };
     for (const TreeView& v : views)
         ExpectTrimmingKeepsThePicture(trees_, v, cx, cz, white_, DrawBTrees);
+}
+
+// The rows and columns the drawn pixels span, and whether any were drawn.
+struct DrawnBox {
+    int low = kHeight, high = -1, left = kWidth, right = -1;
+};
+
+DrawnBox DrawnBounds() {
+    const std::vector<unsigned char> rgba = Screen();
+    DrawnBox box;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            const unsigned char* p = &rgba[(static_cast<size_t>(y) * kWidth + static_cast<size_t>(x)) * 4];
+            if (p[0] == 255 && p[1] == 0 && p[2] == 255)
+                continue;
+            box.low = std::min(box.low, y);
+            box.high = std::max(box.high, y);
+            box.left = std::min(box.left, x);
+            box.right = std::max(box.right, x);
+        }
+    return box;
+}
+
+// Map 1's conifer (kind 0) as the level start loads it: the model with its
+// level of detail and its textures, beside its column of the map's atlas.
+class TreeSwapTest : public TrimmedBillboardsTest {
+protected:
+    void SetUp() override {
+        TrimmedBillboardsTest::SetUp();
+        if (IsSkipped())
+            return;
+        MAXTREES = 0;
+        IndexTreeCells();
+        koravel_test::ResetMs3dModule(true);
+        ZAV_Ms3d_EnableLOD(true);
+        // Textures are made as start-up leaves the settings: mipmapped.
+        const bool inverse = ZAV_GetInverseAlpha();
+        ZAV_SetInverseAlpha(true);
+        ZAV_Enable(ZAV_MIPMAP);
+        ZAV_SetFilter(GL_LINEAR_MIPMAP_NEAREST, GL_LINEAR);
+        bool loaded = false;
+        InFolder(KORAVEL_RUNTIME_DIR, [&] {
+            loaded = m_model[kTreeModel].Load("models/trees/conifer.ms3d");
+            if (loaded)
+                m_model[kTreeModel].LoadTextures();
+        });
+        ZAV_SetFilter(GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR);
+        ZAV_Disable(ZAV_MIPMAP);
+        ZAV_SetInverseAlpha(inverse);
+        ZAV_Ms3d_EnableLOD(false);
+        ASSERT_TRUE(loaded);
+        ASSERT_EQ(m_model[kTreeModel].GetNumLods(), 1);
+    }
+    void TearDown() override {
+        m_model[kTreeModel].Unload();
+        koravel_test::ResetMs3dModule(false);
+        TrimmedBillboardsTest::TearDown();
+    }
+};
+
+// Where a near tree's model gives way to its billboard (70 to 90 from the
+// camera, the two cross-faded) the tree keeps its size: drawn alone, each at
+// full strength, model and billboard reach the same height over the ground
+// and spread as wide. The billboard stood twice as tall as the model.
+TEST_F(TreeSwapTest, ATreeKeepsItsSizeWhereItsModelGivesWayToItsBillboard) {
+    const float distance = 80;
+    Plant(cx, cz, distance);
+    tree[0].size = 6;
+    tree[0].y1 = tree[0].y + kTreeBillboardHeight * tree[0].size;
+    LookFrom(cx, kGround + 8, cz + distance);
+    UpdateTreesFrom({0, 0, 0, 0});
+    UpdateTreesVBO();
+    ASSERT_EQ(maxtreestab, 1);
+    ASSERT_EQ(treemaxvbo, 4);
+
+    // The full model, unfaded: fade distances far beyond the tree.
+    treelodalpha1 = 400;
+    treelodalpha2 = 500;
+    ClearScreen();
+    DrawLodTrees2(false, false, 0);
+    const DrawnBox model = DrawnBounds();
+    // The billboard, unfaded: its fade starts at treelodalpha2.
+    treelodalpha1 = 0;
+    treelodalpha2 = 0;
+    treesdecal = trees_;
+    MeasureTreeAtlas();
+    glDisable(GL_CULL_FACE);  // the model pass leaves it on
+    ClearScreen();
+    DrawTrees();
+    const DrawnBox billboard = DrawnBounds();
+    treesdecal = white_;
+    MeasureTreeAtlas();
+    treelodalpha1 = 40;
+    treelodalpha2 = 70;
+
+    ASSERT_GE(model.high, 0);
+    ASSERT_GE(billboard.high, 0);
+    const int modelHeight = model.high - model.low + 1, modelWidth = model.right - model.left + 1;
+    EXPECT_GT(modelHeight, 30) << "the tree should stand some 16 units high, 40 pixels at 80";
+    // A pixel for the trunk's foot below the ground line, two for the
+    // texels the atlas halves its pictures by.
+    EXPECT_NEAR(billboard.low, model.low, 1);
+    EXPECT_NEAR(billboard.high, model.high, 2);
+    EXPECT_NEAR(billboard.right - billboard.left + 1, modelWidth, 2 + modelWidth / 10);
 }
 
 }  // namespace
