@@ -21,11 +21,14 @@
 #include "shell/geometry.h"
 #include "shell/render.h"
 #include "shell/settings.h"
+#include "world/terrain.h"
 
 namespace {
 
 constexpr int kRingSegments = 72;
 constexpr float kRingLift = 0.3f;          // over the surface, clear of its waves and dents
+constexpr float kRingStripWidth = 2;       // a ring's strips, narrow beside the ground's 25-unit cells
+constexpr float kOnGroundSlack = 1;        // a mark this near the ground under it lies on the ground
 constexpr float kBeamHeight = 90;          // seen over trees and from afar
 constexpr float kBeamRadius = 1.2f;
 constexpr float kFramePixels = 0.022f;     // the frame's half size, of the screen's height
@@ -53,16 +56,45 @@ void MarkColour(const GuideMark& mark, float alpha) {
         glColor4f(1, 0.62f, 0.08f, alpha);
 }
 
-// A flat band round (x, y, z) from `inner` to `outer`.
-void DrawFlatRing(const dVector& at, float inner, float outer) {
-    glBegin(GL_TRIANGLE_STRIP);
-    for (int i = 0; i <= kRingSegments; ++i) {
-        const float a = 2 * 3.14159265f * static_cast<float>(i) / kRingSegments;
-        const float s = std::sin(a), c = std::cos(a);
-        glVertex3f(at.m_x + inner * s, at.m_y, at.m_z + inner * c);
-        glVertex3f(at.m_x + outer * s, at.m_y, at.m_z + outer * c);
+// A ring lies on what is under it. One on the ground follows the ground, so
+// the rises inside a zone tens of units wide do not come through it in
+// wedges; one on a deck or a roof lies flat there, lifted only where the
+// ground stands higher.
+struct RingSurface {
+    dVector base;
+    bool onGround;
+};
+
+float SurfaceHeight(float x, float z) { return std::max(GetLandHeight(x, z), 0.0f); }
+
+RingSurface SurfaceUnder(const dVector& base) {
+    return {base, base.m_y <= SurfaceHeight(base.m_x, base.m_z) + kOnGroundSlack};
+}
+
+float RingHeightAt(const RingSurface& under, float x, float z) {
+    const float surface = SurfaceHeight(x, z);
+    return (under.onGround ? surface : std::max(static_cast<float>(under.base.m_y), surface)) + kRingLift;
+}
+
+// A band round the mark from `inner` to `outer`, in strips narrow enough to
+// follow the surface between the ground's points.
+void DrawSurfaceRing(const RingSurface& under, float inner, float outer) {
+    const int strips = std::max(1, static_cast<int>(std::ceil((outer - inner) / kRingStripWidth)));
+    for (int strip = 0; strip < strips; ++strip) {
+        const float r0 = inner + (outer - inner) * static_cast<float>(strip) / static_cast<float>(strips);
+        const float r1 = inner + (outer - inner) * static_cast<float>(strip + 1) / static_cast<float>(strips);
+        glBegin(GL_TRIANGLE_STRIP);
+        for (int i = 0; i <= kRingSegments; ++i) {
+            const float a = 2 * 3.14159265f * static_cast<float>(i) / kRingSegments;
+            const float s = std::sin(a), c = std::cos(a);
+            for (const float r : {r0, r1}) {
+                const float x = static_cast<float>(under.base.m_x) + r * s;
+                const float z = static_cast<float>(under.base.m_z) + r * c;
+                glVertex3f(x, RingHeightAt(under, x, z), z);
+            }
+        }
+        glEnd();
     }
-    glEnd();
 }
 
 // A column of light, strongest at its foot.
@@ -85,14 +117,14 @@ void DrawMarkInWorld(const GuideMark& mark) {
     // the minimap and the frame lead there.
     if (mark.kind == GUIDE_SEARCH || mark.kind == GUIDE_FIRE || mark.kind == GUIDE_HOOK || mark.radius <= 0)
         return;
-    const dVector at(mark.base.m_x, mark.base.m_y + kRingLift, mark.base.m_z, 1);
+    const RingSurface under = SurfaceUnder(mark.base);
     // A band that stays a few pixels wide from afar, and a thin edge inside it
     // where the place ends.
     const float band = std::max(0.6f, 0.08f * mark.radius);
     MarkColour(mark, 0.7f);
-    DrawFlatRing(at, mark.radius - band, mark.radius);
+    DrawSurfaceRing(under, mark.radius - band, mark.radius);
     MarkColour(mark, 0.25f);
-    DrawFlatRing(at, 0, mark.radius - band);
+    DrawSurfaceRing(under, 0, mark.radius - band);
     if (mark.kind == GUIDE_HOIST) {
         glBlendFunc(GL_SRC_ALPHA, GL_ONE);
         DrawBeam(mark);

@@ -8,6 +8,7 @@
 #include <GL/glu.h>
 
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -17,12 +18,14 @@
 #include "missions/guidance.h"
 #include "shell/font.h"
 #include "shell/settings.h"
+#include "world/terrain.h"
 
 namespace {
 
 using koravel_test::ReadPixel;
 
 constexpr int kSize = 256;
+constexpr float kEyeHeight = 4;
 
 class GuidanceDraw : public koravel_test::GLWindowTest {
 protected:
@@ -34,7 +37,7 @@ protected:
         g_guidance.marks = 1;
         GuideMark& mark = g_guidance.mark[0];
         mark.kind = GUIDE_HOIST;
-        mark.base = dVector(0, -4, -40, 1);
+        mark.base = dVector(0, 0, -40, 1);  // on the sea, four units under the camera
         mark.radius = 6;
         glClearColor(0, 0, 0, 1);  // a night without moon
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -45,14 +48,16 @@ protected:
         gluPerspective(60, 1, 0.5, 1000);
         glMatrixMode(GL_MODELVIEW);
         glLoadIdentity();
+        glTranslatef(0, -kEyeHeight, 0);
     }
     void TearDown() override {
         g_guidance = Guidance{};
+        memset(pole, 0, sizeof pole);
         GLWindowTest::TearDown();
     }
     // Where the frame goes: the person's head over the ring's middle.
     static void Projected(float& x, float& y) {
-        const std::array<double, 3> at = koravel_test::ProjectOnWindow(0, -4 + 2, -40);
+        const std::array<double, 3> at = koravel_test::ProjectOnWindow(0, 2, -40);
         x = static_cast<float>(at[0]);
         y = static_cast<float>(at[1]);
     }
@@ -92,11 +97,53 @@ TEST_F(GuidanceDraw, TheFrameShowsThroughTheCockpitAtNight) {
 TEST_F(GuidanceDraw, TheRingLiesWhereThePlaceIs) {
     RenderGuideMarks();
     // The near edge of the ring, six units nearer the camera than its middle.
-    const std::array<double, 3> edge = koravel_test::ProjectOnWindow(0, -4 + 0.3, -40 + 6 - 0.2);
+    const std::array<double, 3> edge = koravel_test::ProjectOnWindow(0, 0.3, -40 + 6 - 0.2);
     const float x = static_cast<float>(edge[0]), y = static_cast<float>(edge[1]);
     EXPECT_GT(OrangeAround(x, y, 1), 0);
     // Nothing far to the side of it.
     EXPECT_EQ(OrangeAround(x + 100, y, 3), 0);
+}
+
+// A set-down zone tens of units wide on rolling ground: its ring follows the
+// ground, so no rise inside it comes through (a flat ring at the zone's own
+// height showed the snow through it in wedges). Seen from above, every pixel
+// of the zone's fill over the grey ground is tinted.
+TEST_F(GuidanceDraw, AWideZoneOnRollingGroundLiesOverAllOfIt) {
+    const float cx = 1000, cz = 1000, radius = 20;
+    const auto ground = [&](float x, float z) {
+        return 3 + 1.5f * std::sin((x - cx) * 0.09f) + 1.2f * std::cos((z - cz) * 0.13f);
+    };
+    for (int i = 36; i <= 45; ++i)
+        for (int j = 36; j <= 45; ++j)
+            pole[i][j].y = ground(i * TERRAIN_CELL_SIZE, j * TERRAIN_CELL_SIZE);
+    GuideMark& mark = g_guidance.mark[0];
+    mark.kind = GUIDE_SET_DOWN;
+    mark.base = dVector(cx, GetLandHeight(cx, cz), cz, 1);
+    mark.radius = radius;
+    glLoadIdentity();
+    gluLookAt(cx, 60, cz + 0.01, cx, 0, cz, 0, 1, 0);
+    // The ground as it is drawn: the height rule's triangles, sampled finely.
+    glColor4f(0.5f, 0.5f, 0.5f, 1);
+    for (float z = cz - 30; z < cz + 30; z += 1) {
+        glBegin(GL_TRIANGLE_STRIP);
+        for (float x = cx - 30; x <= cx + 30; x += 1) {
+            glVertex3f(x, GetLandHeight(x, z), z);
+            glVertex3f(x, GetLandHeight(x, z + 1), z + 1);
+        }
+        glEnd();
+    }
+    RenderGuideMarks();
+    int inside = 0, grey = 0;
+    for (float r = 1; r < radius - 3; r += 2)
+        for (int k = 0; k < 36; ++k) {
+            const float a = 2 * 3.14159265f * static_cast<float>(k) / 36;
+            const float x = cx + r * std::sin(a), z = cz + r * std::cos(a);
+            const std::array<double, 3> at = koravel_test::ProjectOnWindow(x, GetLandHeight(x, z), z);
+            const auto p = ReadPixel(static_cast<int>(at[0]), static_cast<int>(at[1]));
+            ++inside;
+            grey += std::abs(p[0] - p[2]) < 8;
+        }
+    EXPECT_EQ(grey, 0) << "of " << inside << " points of the zone, the bare ground showed through";
 }
 
 // A spot right below the helicopter, under the camera's view, and one behind
