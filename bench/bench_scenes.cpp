@@ -1,8 +1,10 @@
-// The scene sweep as pictures to look at: every map (01 to 06) at four hours
-// (dawn, noon, dusk, night; the weather of the map's first mission) from four
-// views (on foot at the pilot's start, and aboard with the engine off: the
-// chase camera, the cockpit, the free camera), with each of the eight
-// helicopters, written as PNG files to look at one by one or as contact sheets.
+// The scene sweep as pictures to look at: every map (01 to 06) at five hours
+// (dawn, noon, dusk, night, midnight; the weather of the map's first mission)
+// from seven views (on foot at the pilot's start; aboard with the engine off:
+// the chase camera, the cockpit, the free camera, the sea from 300 units up;
+// in flight, the rotor at flying speed: the chase camera and the cockpit),
+// with each of the eight helicopters, written as PNG files to look at one by
+// one or as contact sheets.
 // Each map and helicopter runs in a child process of its own: the game's own
 // start-up in a fresh per-user folder and the hangar's free flight on the map.
 //
@@ -134,7 +136,7 @@ int main(int argc, char** argv) {
     Options o = ParseOptions(argc, argv);
     if (o.out.empty()) {
         fprintf(stderr, "usage: bench_scenes --out DIR [--settings FILE] [--maps 1,2] [--hours noon,night] "
-                        "[--views foot,chase,cockpit,free] [--helicopters 0,1]\n");
+                        "[--views foot,chase,cockpit,free,sea,flying,flying-cockpit] [--helicopters 0,1]\n");
         return 2;
     }
     // The game runs in the folder of its data; the pictures go where asked.

@@ -15,7 +15,9 @@
 // end-to-end scene test (a small part of it, checked). Beside the views a
 // flight begins with, bench_scenes can show the sea from altitude: the
 // helicopter lifted 300 units over its pad, turned to the nearest edge of the map,
-// in the chase camera.
+// in the chase camera; and the helicopter in flight: the engine running and
+// the rotor at flying speed, hovering 40 units over its pad, in the chase
+// camera and the cockpit.
 #pragma once
 
 #include <GL/glew.h>
@@ -56,16 +58,19 @@ struct SceneHour {
     const char* name;
     float hour;  // on the game's clock, 0..24
 };
-constexpr SceneHour kSceneHours[] = {{"dawn", 6.5f}, {"noon", 12.0f}, {"dusk", 19.0f}, {"night", 21.0f}};
+// Night falls at nine; the night missions start at half past eleven, in the dark.
+constexpr SceneHour kSceneHours[] = {
+    {"dawn", 6.5f}, {"noon", 12.0f}, {"dusk", 19.0f}, {"night", 21.0f}, {"midnight", 23.5f}};
 
-enum class SceneView { OnFoot, Chase, Cockpit, Free, Sea };
+enum class SceneView { OnFoot, Chase, Cockpit, Free, Sea, Flying, FlyingCockpit };
 struct SceneViewName {
     SceneView view;
     const char* name;
 };
 constexpr SceneViewName kSceneViews[] = {
-    {SceneView::OnFoot, "foot"}, {SceneView::Chase, "chase"}, {SceneView::Cockpit, "cockpit"},
-    {SceneView::Free, "free"},   {SceneView::Sea, "sea"}};
+    {SceneView::OnFoot, "foot"}, {SceneView::Chase, "chase"},   {SceneView::Cockpit, "cockpit"},
+    {SceneView::Free, "free"},   {SceneView::Sea, "sea"},       {SceneView::Flying, "flying"},
+    {SceneView::FlyingCockpit, "flying-cockpit"}};
 
 constexpr int kSceneMaps = 6;
 constexpr int kSceneHelicopters = 8;
@@ -162,6 +167,42 @@ inline void LiftHelicopterFacingTheSea(float height) {
     HelicopterAddUpRotor();
 }
 
+// Moves the hull and its rotors together to `height` units over the ground
+// under the hull, without speed: the rotors keep their hinges and their spin.
+inline void HoldHelicopterOver(float height) {
+    btRigidBody* hull = g_helicopter.m_physic->m_body;
+    const dVector at = ZAV_PhysicBodyGetMatrix(hull).m_posit;
+    const dVector by(0, GetLandHeight(at.m_x, at.m_z) + height - at.m_y, 0, 0);
+    for (ZAV_PhysicRigid* rigid : {g_helicopter.m_physic, g_helicopter.m_physic_add, g_helicopter.m_physic_add2}) {
+        if (!rigid)
+            continue;
+        dMatrix m = ZAV_PhysicBodyGetMatrix(rigid->m_body);
+        m.m_posit = m.m_posit + by;
+        ZAV_PhysicBodySetMatrix(rigid->m_body, m);
+        ZAV_PhysicBodySetLinearVelocity(rigid->m_body, dVector(0, 0, 0, 0));
+    }
+}
+
+// The helicopter in flight: lifted `height` units over the ground with its
+// nose to the sea, the engine started and the rotor run up to flying speed
+// while the hull is held there, then the autohover on. Once up to speed it
+// is only held back at its height.
+inline void FlyHelicopterAt(float height) {
+    if (!g_helicopter.m_physic)
+        return;
+    if (g_heli_add_rot_accelerate < ROT_ACCELERATE_MAX) {
+        LiftHelicopterFacingTheSea(height);
+        player.enginestart = true;
+        s_enginestart = 4;  // past the start's pause
+        for (int i = 0; i < 1000 && g_heli_add_rot_accelerate < ROT_ACCELERATE_MAX; ++i) {
+            HoldHelicopterOver(height);
+            RunPlayFrame();
+        }
+    }
+    g_helicopter.m_autohover = true;
+    HoldHelicopterOver(height);
+}
+
 // The airplane's own camera for a view aboard: its camera keys step through
 // seven views and none of them is inside, so the sweep sets the view itself:
 // the chase behind along its nose, the view from ahead onto the cockpit, and
@@ -169,7 +210,8 @@ inline void LiftHelicopterFacingTheSea(float height) {
 // camera would start.
 inline void PoseAirplaneView(GameHarness& harness, SceneView view) {
     const int kChase = 0, kAhead = 2, kOrbit = 5;
-    g_camera_view = view == SceneView::Cockpit ? kAhead : view == SceneView::Free ? kOrbit : kChase;
+    const bool cockpit = view == SceneView::Cockpit || view == SceneView::FlyingCockpit;
+    g_camera_view = cockpit ? kAhead : view == SceneView::Free ? kOrbit : kChase;
     if (view == SceneView::Free) {
         g_rot_x = cam.rotx + 90;
         g_rot_y = cam.roty - 45;
@@ -206,6 +248,11 @@ inline void PoseSceneView(GameHarness& harness, SceneView view) {
             LiftHelicopterFacingTheSea(300);
             // Long enough for the chase camera to catch up with the lift.
             TapAndSettle(harness, ZAVK_F2, 90);
+            break;
+        case SceneView::Flying:
+        case SceneView::FlyingCockpit:
+            FlyHelicopterAt(40);
+            TapAndSettle(harness, view == SceneView::Flying ? ZAVK_F2 : ZAVK_F4, 90);
             break;
     }
 }
