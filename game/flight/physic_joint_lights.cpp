@@ -71,6 +71,9 @@ joint_flare_group* Group(int g) {
 // Past this distance a flare is drawn without asking the depth buffer.
 constexpr float kOcclusionRange = 250;
 constexpr float kNearLightRange = 100;
+// The flare picture's levels its streaks are read from: down to a quarter of
+// its size, 64 texels along a streak at the picture's 256.
+constexpr int kFlarePictureLevels = 3;
 
 void Append(float* array, int& last, float a, float b, float c, float d) {
     array[++last] = a;
@@ -318,6 +321,13 @@ void DrawFlareQuads(const float* verts, const float* texs, const float* cols, in
     glBindTexture(GL_TEXTURE_2D, texturez);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, gTexture[132]);
+    // A streak's quad is twenty times longer than tall, and the GL reads its
+    // picture at the level the quad's height asks for: at the smallest levels
+    // the glow beside the streak and the line's average filled the quad, and
+    // each streak ended in a grey block with hard edges (the sharp rectangles
+    // round a helicopter's lights at night). The picture's finest levels keep
+    // the line and its fade.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, kFlarePictureLevels - 1);
 
     // The program turns the corners towards the viewer with the camera's
     // rotation in unit 5's texture matrix; that matrix is also a shadow

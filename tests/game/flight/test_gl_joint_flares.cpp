@@ -5,6 +5,7 @@
 #include <GL/glu.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -12,6 +13,8 @@
 #include <vector>
 
 #include "flight/joint_lights.h"
+#include "gl/zav_gl.h"
+#include "image/zav_image.h"
 #include "flight/vehicles.h"
 #include "gl_window.h"
 #include "in_folder.h"
@@ -29,6 +32,7 @@
 #include "shell/shell.h"
 #include "shell/textures.h"
 #include "test_support.h"
+#include "texture_state.h"
 #include "world/postprocess.h"
 #include "world/render_targets.h"
 #include "world/shaders.h"
@@ -69,6 +73,17 @@ GLuint GlowOnlyTexture() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 8, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
     glBindTexture(GL_TEXTURE_2D, 0);
+    return texture;
+}
+
+// The flare picture with the settings the boot loads it with.
+GLuint LoadFlarePicture(const std::string& path) {
+    ZAV_Enable(ZAV_MIPMAP);
+    ZAV_SetFilter(GL_LINEAR_MIPMAP_NEAREST, GL_LINEAR);
+    ZAV_SetWrap(GL_REPEAT);
+    ZAV_SetInverseAlpha(true);
+    const GLuint texture = ZAV_LoadTexture(path.c_str());
+    ZAV_SetInverseAlpha(false);
     return texture;
 }
 
@@ -265,9 +280,52 @@ TEST_F(JointFlareDraw, TheMatrixFormsStrengthViewTestAndNearLights) {
         JointFlareRender(&list_, &model_, r.placement, r.flag);
         EXPECT_EQ(ffmaxvbo, r.vertices);
         EXPECT_EQ(g_light_max, r.light ? 1 : 0);
-        if (r.light)
+        if (r.light) {
             EXPECT_NEAR(g_light[0].m_power, 0.8f * r.power, 1e-5f);
+        }
     }
+}
+
+// The game's own flare picture, made and loaded as the boot loads it
+// (mipmapped, repeating). A light seen from across a quay, or a helicopter's
+// lights from its pad: along each streak the light only fades outwards from
+// the light. The streak's quads are twenty times longer than tall, so their
+// picture was read from its smallest levels, where the glow beside the
+// streak and the line's own average spread over them: each streak ended in
+// a grey block with hard edges.
+TEST_F(JointFlareDraw, AStreakFadesAwayFromItsLightWithoutABlockAtItsEnds) {
+    const std::string picture = data_ + "/gfx/lightflare.png";
+    if (!koravel_test::FileExists(picture))
+        GTEST_SKIP() << "no generated data in " << data_;
+    const koravel_test::ScopedTextureState textureSettings;
+    ASSERT_TRUE(ZAV_InitTextureManager());
+    glDeleteTextures(1, &gTexture[kFlareTexture]);
+    gTexture[kFlareTexture] = LoadFlarePicture(picture);
+    ASSERT_NE(gTexture[kFlareTexture], 0u);
+    Load(LightBox({{"#flare_group0_num0", {0, 0, 0}}}), {{0.25f, 0.25f, 0.25f}});
+    for (const float distance : {20.0f, 40.0f, 70.0f}) {
+        SCOPED_TRACE("a light " + std::to_string(int(distance)) + " units away");
+        BeginFrame();
+        const dMatrix at = koravel_test::At(0, 0, -distance);
+        JointFlareRender(&list_, &model_, at, 1);
+        const std::array<int, 2> light = Project(dVector(0, 0, -distance, 1));
+        const std::vector<uint8_t> frame = ReadFrame();
+        for (const int side : {-1, 1}) {
+            int brightest = 255, rise = 0, lit = 0;
+            for (int x = light[0] + side * 4; x >= 0 && x < kWidth; x += side) {
+                int here = 0;
+                for (int y = light[1] - 6; y <= light[1] + 6; ++y)
+                    here = std::max<int>(here, frame[(static_cast<size_t>(y) * kWidth + x) * 4]);
+                lit += here > 8;
+                rise = std::max(rise, here - brightest);
+                brightest = std::min(brightest, here);
+            }
+            EXPECT_GT(lit, 10) << "a streak to side " << side;
+            EXPECT_LE(rise, 3) << "the streak to side " << side << " brightens again away from its light";
+        }
+    }
+    ZAV_FreeTextureManager();  // it gives its textures back
+    gTexture[kFlareTexture] = 0;
 }
 
 // The walkers' lights: only vehicles shine, a braking one (move 1) with group 4
