@@ -21,7 +21,6 @@
 #include "shell/geometry.h"
 #include "shell/render.h"
 #include "shell/settings.h"
-#include "world/terrain.h"
 
 namespace {
 
@@ -65,14 +64,12 @@ struct RingSurface {
     bool onGround;
 };
 
-float SurfaceHeight(float x, float z) { return std::max(GetLandHeight(x, z), 0.0f); }
-
 RingSurface SurfaceUnder(const dVector& base) {
-    return {base, base.m_y <= SurfaceHeight(base.m_x, base.m_z) + kOnGroundSlack};
+    return {base, base.m_y <= GuideSurfaceAt(base.m_x, base.m_z) + kOnGroundSlack};
 }
 
 float RingHeightAt(const RingSurface& under, float x, float z) {
-    const float surface = SurfaceHeight(x, z);
+    const float surface = GuideSurfaceAt(x, z);
     return (under.onGround ? surface : std::max(static_cast<float>(under.base.m_y), surface)) + kRingLift;
 }
 

@@ -24,6 +24,8 @@
 
 Guidance g_guidance;
 
+float GuideSurfaceAt(float x, float z) { return std::max(GetLandHeight(x, z), 0.0f); }
+
 namespace {
 
 // The line shows this near a place (level distance from its edge), and this
@@ -78,9 +80,6 @@ void Copy3(const dVector& v, float out[3]) {
 }
 
 float LevelDistance(const dVector& a, const dVector& b) { return std::hypot(a.m_x - b.m_x, a.m_z - b.m_z); }
-
-// The ground, or the sea's surface over it.
-float SurfaceAt(float x, float z) { return std::max(GetLandHeight(x, z), 0.0f); }
 
 // The highest of what lies under `from` (passing over the hull and the
 // trees' trunks) and the sea.
@@ -249,7 +248,7 @@ SetDownView SetDownOf(const HullFrame& frame, const dVector& load, const GuideMa
     Copy3(load, view.load);
     Copy3(mark.base, view.zone);
     view.zone[3] = mark.radius;
-    view.surface = SurfaceAt(view.hull[0], view.hull[2]);
+    view.surface = GuideSurfaceAt(view.hull[0], view.hull[2]);
     view.releaseHeight = g_rope_len + ROPE_MIN_DROP_DIST;
     view.hooked = Hooked();
     return view;
@@ -364,7 +363,7 @@ BucketView BucketOf(const HullFrame& frame, btRigidBody* bucket, const GuideMark
     view.noseZ = frame.noseZ;
     Copy3(mark.base, view.place);
     view.place[3] = mark.radius;
-    view.ground = SurfaceAt(mark.base.m_x, mark.base.m_z);
+    view.ground = GuideSurfaceAt(mark.base.m_x, mark.base.m_z);
     view.full = g_heli_water_full;
     return view;
 }
@@ -431,7 +430,7 @@ void GuideFire(Guidance& g, const game_missions_part_t& part, btRigidBody* hull)
     float x = 0, z = 0;
     if (!FlamesHeart(p[0], p[2], x, z))
         return;
-    AddMark(g, GUIDE_FIRE, dVector(x, SurfaceAt(x, z), z, 1), kOverTheFlames);
+    AddMark(g, GUIDE_FIRE, dVector(x, GuideSurfaceAt(x, z), z, 1), kOverTheFlames);
     btRigidBody* bucket = CarriedLoad(part);
     if (!bucket || !Hooked())
         return;

@@ -93,6 +93,10 @@ extern Guidance g_guidance;
 // advice about the nearest; cleared without a running mission.
 void UpdateGuidance();
 
+// The ground at (x, z), or the sea's surface over it: where the places lie
+// and their rings are drawn.
+float GuideSurfaceAt(float x, float z);
+
 // ---- the rules, apart from the world (missions/guidance_rules.cpp) -------------------------
 
 // The helicopter at one frame: where the nose points (level, of unit length) and how fast it goes.
